@@ -1,0 +1,109 @@
+#include "core/AppFrameFunctions.h"
+
+#include "core/MemFunctions.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <unistd.h>
+
+namespace
+{
+
+constinit NoDestroy<AppFrameFunctions> DefaultAppFrameFunctions;
+std::atomic<void (*)()> FatalShutdownHook{nullptr};
+std::atomic<bool> FatalStarted{false};
+
+// Message buffers: the text limits are the buffer sizes less the terminating NUL.
+const int LogLineSize = 512;
+const int WarningSize = 1024;
+const int FatalSize = 256;
+// Report lines have no stated bound; this one is wide enough for any line the program makes.
+const int ReportLineSize = 2048;
+
+} // namespace
+
+AppFrameFunctions *GAppFrameFunctions = &DefaultAppFrameFunctions._value;
+
+void AppFrameFunctions::LogText(const char *text) { std::fprintf(stderr, "%s\n", text); }
+
+void AppFrameFunctions::ReportText(const char *text) { std::fprintf(stderr, "%s\n", text); }
+
+void AppFrameFunctions::FatalText(const char *text)
+{
+  if (FatalStarted.exchange(true))
+    return;
+  if (void (*hook)() = FatalShutdownHook.load())
+    hook();
+  std::fprintf(stderr, "%s\n", text);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // _exit, not exit: other threads may still run, and static destructors must not race them.
+  _exit(1);
+}
+
+bool AppFrameFunctions::FrameFlag15(uint64_t) { return true; }
+
+bool AppFrameFunctions::FrameFlag16() { return true; }
+
+AppFrameFunctions *SetAppFrameFunctions(AppFrameFunctions *functions)
+{
+  AppFrameFunctions *old = GAppFrameFunctions;
+  GAppFrameFunctions = functions ? functions : &DefaultAppFrameFunctions._value;
+  return old;
+}
+
+void SetFatalShutdownHook(void (*hook)()) { FatalShutdownHook.store(hook); }
+
+void LogLine(const char *format, ...)
+{
+  char buffer[LogLineSize];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  GAppFrameFunctions->LogText(buffer);
+}
+
+void ReportLine(const char *format, ...)
+{
+  char buffer[ReportLineSize];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  GAppFrameFunctions->ReportText(buffer);
+}
+
+void WarningMessage(const char *format, ...)
+{
+  char buffer[WarningSize];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  ReportLine("Warning Message: %s", buffer);
+}
+
+void WarningMessageLevel(int level, const char *format, ...)
+{
+  char buffer[WarningSize];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (level <= 3)
+    ReportLine("Warning Message: %s", buffer);
+  else
+    FatalErrorMessage("%s", buffer);
+}
+
+void FatalErrorMessage(const char *format, ...)
+{
+  char buffer[FatalSize];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  GAppFrameFunctions->FatalText(buffer);
+}

@@ -1,0 +1,49 @@
+// The message channels (log, report, warning, fatal error) and the two answers of the
+// application frame that the lower layers ask for. The default object writes to stderr;
+// the application, or a test, installs its own object over it.
+#pragma once
+
+#include <cstdint>
+
+// The application-frame service. Every method has a complete default; a subclass
+// installed with SetAppFrameFunctions replaces what it overrides.
+class AppFrameFunctions
+{
+public:
+  constexpr AppFrameFunctions() = default;
+  virtual ~AppFrameFunctions() = default;
+
+  // Writes one formatted log line (at most 511 characters) to stderr.
+  virtual void LogText(const char *text);
+  // Writes one formatted report line to stderr.
+  virtual void ReportText(const char *text);
+  // Ends the program: on the first call runs the shut-down hook, writes the text to
+  // stderr and exits with status 1; later calls (during that shut-down) return.
+  virtual void FatalText(const char *text);
+  // Whether work that belongs to the given thread may be done now; true for every thread.
+  virtual bool FrameFlag15(uint64_t threadId);
+  // Whether background services may register keep-alive callbacks; true.
+  virtual bool FrameFlag16();
+};
+
+// The installed application-frame object; never null.
+extern AppFrameFunctions *GAppFrameFunctions;
+
+// Installs an application-frame object; null restores the default one. Returns the
+// object that was installed before.
+AppFrameFunctions *SetAppFrameFunctions(AppFrameFunctions *functions);
+
+// Registers the program's shut-down, run by the default fatal handler before it exits.
+void SetFatalShutdownHook(void (*hook)());
+
+// One diagnostic line of at most 511 characters; returns.
+void LogLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// One report line; returns.
+void ReportLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// A warning of level 2, reported as "Warning Message: %s"; returns.
+void WarningMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// A warning of at most 1023 characters: level 3 or below is reported like WarningMessage,
+// a higher level is a fatal error.
+void WarningMessageLevel(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// A fatal error of at most 255 characters: ends the program (see AppFrameFunctions::FatalText).
+void FatalErrorMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,123 @@
+// Intrusive lists: the one-way link TLink with its list SList, and the circular two-way
+// link TLinkBidir. An object derives from one link per list it can be in; nothing allocates.
+#pragma once
+
+#include "core/AppFrameFunctions.h"
+
+// A one-way link: the next node of the list, null at the end. N tells apart the lists of
+// an object that is in several.
+template <int N> class TLink
+{
+  TLink *_next = nullptr;
+
+public:
+  // The next node, or null.
+  TLink *Next() const { return _next; }
+  // Sets the next node.
+  void SetNext(TLink *next) { _next = next; }
+};
+
+// A one-way list of T, which derives from Link: one pointer to the first node. The owner
+// of the nodes inserts and removes them; the list never allocates.
+template <class T, class Link> class SList
+{
+  T *_first = nullptr;
+
+public:
+  SList() = default;
+  SList(const SList &) = delete;
+  SList &operator=(const SList &) = delete;
+
+  // The first node, or null.
+  T *First() const { return _first; }
+  // The node after item, or null.
+  static T *Next(const T *item) { return static_cast<T *>(item->Link::Next()); }
+  // Whether the list has no node.
+  bool IsEmpty() const { return _first == nullptr; }
+  // Puts item at the front of the list.
+  void Insert(T *item)
+  {
+    item->Link::SetNext(_first);
+    _first = item;
+  }
+  // Takes item out of the list and clears its next pointer; logs "Item not in list" and
+  // answers false when it is not there.
+  bool Delete(T *item)
+  {
+    Link *prev = nullptr;
+    for (T *node = _first; node; prev = node, node = Next(node))
+    {
+      if (node != item)
+        continue;
+      T *next = Next(node);
+      if (prev)
+        prev->SetNext(next);
+      else
+        _first = next;
+      item->Link::SetNext(nullptr);
+      return true;
+    }
+    LogLine("Item not in list");
+    return false;
+  }
+};
+
+// A link of a circular two-way list. A link in no list holds two null pointers; a list
+// head is a link used as a sentinel, pointing at itself both ways while the list is empty.
+// Links are never copied or moved: other links point at them.
+template <int N> class TLinkBidir
+{
+  TLinkBidir *_next = nullptr;
+  TLinkBidir *_prev = nullptr;
+
+public:
+  TLinkBidir() = default;
+  TLinkBidir(const TLinkBidir &) = delete;
+  TLinkBidir &operator=(const TLinkBidir &) = delete;
+  // A linked object leaves its list when it is destroyed.
+  ~TLinkBidir() { Unlink(); }
+
+  // The next link (the head at the end of a list), or null when not linked.
+  TLinkBidir *Next() const { return _next; }
+  // The previous link, or null when not linked.
+  TLinkBidir *Prev() const { return _prev; }
+  // Whether the link is in a list (or is a head).
+  bool IsLinked() const { return _next != nullptr || _prev != nullptr; }
+
+  // Makes this link the head of an empty list.
+  void InitHead()
+  {
+    _next = this;
+    _prev = this;
+  }
+  // Whether this head's list has no member.
+  bool IsEmptyList() const { return _next == this || _next == nullptr; }
+  // Links this (unlinked) link into a list right after the given link.
+  void InsertAfter(TLinkBidir *after)
+  {
+    _prev = after;
+    _next = after->_next;
+    after->_next->_prev = this;
+    after->_next = this;
+  }
+  // Links this (unlinked) link into a list right before the given link (at the end of a
+  // list when given its head).
+  void InsertBefore(TLinkBidir *before) { InsertAfter(before->_prev); }
+  // Leaves the list: the neighbours are joined and both pointers become null.
+  void Unlink()
+  {
+    if (_next || _prev)
+    {
+      _prev->_next = _next;
+      _next->_prev = _prev;
+      _next = nullptr;
+      _prev = nullptr;
+    }
+  }
+  // Unlinks every member of this head's list, last first; the head stays an empty list.
+  void ClearList()
+  {
+    while (_prev && _prev != this)
+      _prev->Unlink();
+  }
+};

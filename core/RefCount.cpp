@@ -1,0 +1,3 @@
+#include "core/RefCount.h"
+
+void RefCount::OnLastRelease() { delete this; }

@@ -1,0 +1,18 @@
+// Clocks and sleeping: the wall clock in microseconds for dates, the monotonic
+// millisecond tick for durations and time-outs, and a millisecond sleep.
+#pragma once
+
+#include <cstdint>
+
+// Microseconds of the wall clock since the epoch; for dates only, since it jumps when
+// the system clock is set.
+int64_t GetTimeMicroseconds();
+// Milliseconds since the first call in the process, from the monotonic clock; wraps after
+// 49.7 days, so compare ticks by their signed difference.
+uint32_t GetTickCountMs();
+// Waits ms milliseconds (a signal may end the wait early); 0 yields the processor once.
+void SleepMs(uint32_t ms);
+// Prepares the precise clock; nothing to do on this platform.
+void InitPreciseClock();
+// Ticks per second of the precise clock (1000000000).
+int64_t GetPreciseClockFrequency();

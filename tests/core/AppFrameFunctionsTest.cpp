@@ -1,0 +1,97 @@
+// The message channels, their bounds and the fatal handler; the memory object; the tick.
+#include "core/AppFrameFunctions.h"
+#include "core/MemFunctions.h"
+#include "core/TimeFunctions.h"
+#include "tests/support/CaptureAppFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+TEST(AppFrameFunctions, ChannelsFormatAndBoundTheirText)
+{
+  CaptureAppFrame capture;
+  std::string longText(3000, 'x');
+  LogLine("%s", longText.c_str());
+  LogLine("Array index %d", 7);
+  ReportLine("Report %s", "line");
+  WarningMessage("%s", longText.c_str());
+  WarningMessageLevel(3, "level %d", 3);
+  WarningMessageLevel(4, "%s", longText.c_str());
+  FatalErrorMessage("%s", longText.c_str());
+
+  ASSERT_EQ(capture.Logs().size(), 2u);
+  EXPECT_EQ(capture.Logs()[0], std::string(511, 'x'));
+  EXPECT_EQ(capture.Logs()[1], "Array index 7");
+  ASSERT_EQ(capture.Reports().size(), 3u);
+  EXPECT_EQ(capture.Reports()[0], "Report line");
+  EXPECT_EQ(capture.Reports()[1], "Warning Message: " + std::string(1023, 'x'));
+  EXPECT_EQ(capture.Reports()[2], "Warning Message: level 3");
+  // A level above 3 is fatal; the fatal channel keeps at most 255 characters.
+  ASSERT_EQ(capture.Fatals().size(), 2u);
+  EXPECT_EQ(capture.Fatals()[0], std::string(255, 'x'));
+  EXPECT_EQ(capture.Fatals()[1], std::string(255, 'x'));
+}
+
+TEST(AppFrameFunctions, CaptureRestoresThePreviousObject)
+{
+  AppFrameFunctions *before = GAppFrameFunctions;
+  {
+    CaptureAppFrame outer;
+    {
+      CaptureAppFrame inner;
+      LogLine("inner");
+      EXPECT_EQ(inner.Logs().size(), 1u);
+    }
+    LogLine("outer");
+    EXPECT_EQ(outer.Logs().size(), 1u);
+  }
+  EXPECT_EQ(GAppFrameFunctions, before);
+  EXPECT_TRUE(GAppFrameFunctions->FrameFlag15(12345));
+  EXPECT_TRUE(GAppFrameFunctions->FrameFlag16());
+}
+
+void ShutdownHookForTest() { std::fputs("shutdown ran\n", stderr); }
+
+TEST(AppFrameFunctionsDeathTest, FatalRunsShutdownWritesAndExitsWithOne)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SetFatalShutdownHook(ShutdownHookForTest);
+        FatalErrorMessage("File %s, line %d: %s", "config.cpp", 12, "bad");
+      },
+      testing::ExitedWithCode(1), "shutdown ran\nFile config.cpp, line 12: bad\n");
+}
+
+TEST(MemFunctions, AllocatesAndAccountsThroughTheHeap)
+{
+  EXPECT_EQ(GMemFunctions, GSafeMemFunctions);
+  EXPECT_EQ(GMemFunctions->PageSize(), 4096u);
+  void *block = GMemFunctions->New(4 << 20);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(GMemFunctions->ResizeInPlace(block, 8 << 20), nullptr);
+  GMemFunctions->Delete(block);
+  GMemFunctions->Delete(nullptr);
+}
+
+TEST(TimeFunctions, TickIsMonotonicMilliseconds)
+{
+  uint32_t first = GetTickCountMs();
+  int64_t wallBefore = GetTimeMicroseconds();
+  SleepMs(30);
+  uint32_t second = GetTickCountMs();
+  int64_t wallAfter = GetTimeMicroseconds();
+  EXPECT_GE(int32_t(second - first), 25);
+  EXPECT_LT(int32_t(second - first), 5000);
+  EXPECT_GT(wallAfter, wallBefore);
+  EXPECT_GT(wallBefore, int64_t(1600000000) * 1000000); // the wall clock is the epoch-based one
+  EXPECT_EQ(GetPreciseClockFrequency(), 1000000000);
+  SleepMs(0);
+}
+
+} // namespace
