@@ -13,7 +13,8 @@ const size_t CrcBenchBytes = 64u << 20;
 
 const std::vector<unsigned char> &CrcBenchBuffer()
 {
-  static const std::vector<unsigned char> buffer = [] {
+  static const std::vector<unsigned char> buffer = []
+  {
     std::vector<unsigned char> b(CrcBenchBytes);
     uint32_t x = 1;
     for (auto &c : b)

@@ -23,7 +23,10 @@ public:
   // Folds the bytes into the running value.
   void Add(const void *data, size_t length);
   // Folds one byte (taken as 0..255) into the running value.
-  void AddByte(int c) { _value = (_value << 8) ^ _table[(_value >> 24) ^ (static_cast<uint32_t>(c) & 0xFFu)]; }
+  void AddByte(int c)
+  {
+    _value = (_value << 8) ^ _table[(_value >> 24) ^ (static_cast<uint32_t>(c) & 0xFFu)];
+  }
   // The running value; its complement is the checksum of the bytes added since Reset.
   uint32_t GetValue() const { return _value; }
   // The checksum of the bytes added since Reset (the complemented running value).

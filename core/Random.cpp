@@ -1,18 +1,28 @@
 #include "core/Random.h"
 
+#include "core/TimeFunctions.h"
+
 namespace
 {
 
 // Products and sums of the hashes wrap modulo 2^32; doing them unsigned keeps them
 // defined, and the conversion back to signed is modular.
-inline int32_t MulWrap(int32_t a, uint32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * b); }
+inline int32_t MulWrap(int32_t a, uint32_t b)
+{
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * b);
+}
 inline int32_t SubWrap(int32_t a, int32_t b)
 {
   return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
-inline int32_t ShlWrap(int32_t a, int s) { return static_cast<int32_t>(static_cast<uint32_t>(a) << s); }
+inline int32_t ShlWrap(int32_t a, int s)
+{
+  return static_cast<int32_t>(static_cast<uint32_t>(a) << s);
+}
 
 } // namespace
+
+RandomGenerator::RandomGenerator() : _seed(static_cast<int32_t>(GetTickCountMs() + 3256u)) {}
 
 RandomGenerator::RandomGenerator(int32_t first, int32_t second) : _seed(second)
 {
@@ -49,6 +59,8 @@ float RandomGenerator::RandomValueHashed(int32_t n)
   x = x ^ (x >> 15);
   return static_cast<float>(x & 0x7FFF) * (1.0f / 32767.0f);
 }
+
+RandomGenerator GlobalRandom __attribute__((init_priority(10000)));
 
 int32_t Mix96(int32_t a, int32_t b, int32_t c)
 {

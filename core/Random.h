@@ -10,6 +10,8 @@
 class RandomGenerator
 {
 public:
+  // Seeds from the millisecond tick: seed = GetTickCountMs() + 3256.
+  RandomGenerator();
   // Seeds the second number; the first is not used.
   RandomGenerator(int32_t first, int32_t second);
 
@@ -26,6 +28,10 @@ public:
 private:
   int32_t _seed;
 };
+
+// The process-wide generator, built before ordinary static objects (priority 10000)
+// and seeded from the tick; used from the main thread.
+extern RandomGenerator GlobalRandom;
 
 // Bob Jenkins' 96-bit mix (lookup2's mix step) with arithmetic right shifts on signed
 // 32-bit values; returns the mixed c.

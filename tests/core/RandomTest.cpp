@@ -34,9 +34,8 @@ TEST(Random, HashedValues)
     int32_t n;
     int32_t numerator; // result = numerator × (1/32767)
   };
-  const Case cases[] = {{0, 18794},       {-1, 18794},         {1, 11421},         {2, 13685},
-                        {100, 7242},      {-12345, 21749},     {INT32_MAX, 4518},  {INT32_MIN, 4518},
-                        {123456789, 6097}};
+  const Case cases[] = {{0, 18794},      {-1, 18794},       {1, 11421},        {2, 13685},       {100, 7242},
+                        {-12345, 21749}, {INT32_MAX, 4518}, {INT32_MIN, 4518}, {123456789, 6097}};
   for (const Case &c : cases)
     EXPECT_EQ(RandomGenerator::RandomValueHashed(c.n), static_cast<float>(c.numerator) * (1.0f / 32767.0f))
         << c.n;
@@ -99,7 +98,7 @@ TEST(Random, InterleaveBits6)
     int32_t a, b, result;
   };
   const Case cases[] = {
-      {1, 0, 0x800}, {0, 1, 0x400}, {0x3F, 0x3F, 0xFFF}, {0x20, 0, 0x002},
+      {1, 0, 0x800},    {0, 1, 0x400},    {0x3F, 0x3F, 0xFFF}, {0x20, 0, 0x002},
       {0, 0x20, 0x001}, {0x3F, 0, 0xAAA}, {0x7C0, 0xFC0, 0}, // bits above the sixth are ignored
   };
   for (const Case &c : cases)
