@@ -3,6 +3,7 @@
 // it points to, cleared by that object's destructor.
 #pragma once
 
+#include "core/AutoArray.h"
 #include "core/Lists.h"
 #include "core/RefCount.h"
 
@@ -100,6 +101,9 @@ public:
   // The tracking record the link holds (the null tracker for an empty link).
   TrackLLinks *GetTracker() const { return _track.GetRef(); }
 };
+
+// A growable array of weak links; elements that an enlargement adds are empty links.
+template <class T, class Traits = DefLLinkTraits<T>> using LLinkArray = AutoArray<LLink<T, Traits>>;
 
 class RemoveLinks;
 
