@@ -2,6 +2,7 @@
 // name hashes of the hash maps. Only the capitals A-Z fold; other bytes compare as they are.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The byte with A-Z folded to a-z.
@@ -22,3 +23,35 @@ int StrNICmp(const char *a, const char *b, int32_t n);
 uint32_t StringHash(const char *text, int32_t buckets);
 // StringHash over the folded bytes.
 uint32_t StringHashCI(const char *text, int32_t buckets);
+
+// Whether text matches pattern, ASCII case ignored: '?' matches one character and '*' any
+// run, including none; a '*' that meets a '*' in the text matches it as a plain character.
+// Time grows with the product of the lengths, never exponentially.
+bool MatchWildcard(const char *text, const char *pattern);
+
+// True when suffix is null or empty; false when s is null or empty; otherwise whether s ends
+// with suffix, compared exactly.
+bool EndsWith(const char *s, const char *suffix);
+// A copy of s in memory from malloc (the caller frees it with free); null for null or when
+// the allocation fails.
+char *StrDupMalloc(const char *s);
+
+// The value of the leading decimal digits of s, modulo 2^64; 0 when s is null or does not
+// begin with a digit. For sizes and counts use ParseUInt64Checked.
+uint64_t ParseUInt64(const char *s);
+// The leading decimal digits of s into value; false (value 0) when s is null, does not begin
+// with a digit or the digits exceed 2^64 - 1.
+bool ParseUInt64Checked(const char *s, uint64_t &value);
+
+// Room for any 64-bit value in radix 2 with its sign and NUL.
+inline constexpr size_t Int64TextSize = 66;
+// Writes value in radix 2 to 10 (a leading "-" for negatives) into buffer of size bytes;
+// returns buffer, or null when buffer is null, the radix is outside 2..10 or the text and
+// its NUL do not fit (then an empty text when size > 0).
+char *Int64ToText(int64_t value, char *buffer, size_t size, int radix);
+
+// Whether text holds no ASCII capital A-Z (bytes from 0x80 on are not capitals); true for
+// the empty text.
+bool IsLowerCaseText(const char *text);
+// Whether path starts with a drive: a colon before the first backslash.
+bool HasDrivePrefix(const char *path);
