@@ -7,16 +7,35 @@ namespace
 {
 
 // The multiple of 32 at or below i (also for negative i).
-inline int64_t FloorWord(int64_t i) { return i & ~int64_t(31); }
+inline int64_t FloorWord(int64_t i)
+{
+  return i & ~int64_t(31);
+}
 
 // The lowest window start: the smallest int32, itself a multiple of 32.
 const int64_t LowestFirst = INT32_MIN;
 // The highest window end: the largest multiple of 32 that fits in an int32.
 const int64_t HighestEnd = int64_t(BitMask::MaxIndex) + 1;
 
+// Storage for n words from the memory object; null for n <= 0 or when memory runs out.
+uint32_t *NewWords(MemFunctions *memory, int32_t n)
+{
+  return n > 0 ? static_cast<uint32_t *>(memory->New(size_t(n) * sizeof(uint32_t))) : nullptr;
+}
+
+// Returns words to the memory object and sets the pointer to null.
+void DeleteWords(MemFunctions *memory, uint32_t *&words)
+{
+  memory->Delete(words);
+  words = nullptr;
+}
+
 } // namespace
 
-BitMask::BitMask(const BitMask &other) : RefCount() { Copy(other); }
+BitMask::BitMask(const BitMask &other) : RefCount()
+{
+  Copy(other);
+}
 
 BitMask &BitMask::operator=(const BitMask &other)
 {
@@ -24,19 +43,19 @@ BitMask &BitMask::operator=(const BitMask &other)
   return *this;
 }
 
-BitMask::~BitMask() { Clear(); }
+BitMask::~BitMask()
+{
+  Clear();
+}
 
 uint32_t *BitMask::AllocWords(int32_t n)
 {
-  if (n <= 0)
-    return nullptr;
-  return static_cast<uint32_t *>(GMemFunctions->New(size_t(n) * sizeof(uint32_t)));
+  return NewWords(GMemFunctions, n);
 }
 
 void BitMask::FreeWords(uint32_t *&words)
 {
-  GMemFunctions->Delete(words);
-  words = nullptr;
+  DeleteWords(GMemFunctions, words);
 }
 
 void BitMask::Clear()
@@ -66,7 +85,10 @@ bool BitMask::Copy(const BitMask &other)
   return true;
 }
 
-bool BitMask::EnsureBit(int32_t i) { return EnsureSpan(i, i); }
+bool BitMask::EnsureBit(int32_t i)
+{
+  return EnsureSpan(i, i);
+}
 
 bool BitMask::EnsureSpan(int32_t low, int32_t high)
 {
@@ -325,13 +347,10 @@ bool BitMask::And(const BitMask &other)
 
 uint32_t *BitMaskMTS::AllocWords(int32_t n)
 {
-  if (n <= 0)
-    return nullptr;
-  return static_cast<uint32_t *>(GSafeMemFunctions->New(size_t(n) * sizeof(uint32_t)));
+  return NewWords(GSafeMemFunctions, n);
 }
 
 void BitMaskMTS::FreeWords(uint32_t *&words)
 {
-  GSafeMemFunctions->Delete(words);
-  words = nullptr;
+  DeleteWords(GSafeMemFunctions, words);
 }

@@ -50,7 +50,9 @@ TEST(BitMaskTest, WindowFollowsTheIndices)
          m.SetBit(100);
          m.SetBit(10);
        },
-       0, 128, {10, 100}},
+       0,
+       128,
+       {10, 100}},
       {"negative index", [](BitMask &m) { m.SetBit(-1); }, -32, 0, {-1}},
       {"negative index rounds down", [](BitMask &m) { m.SetBit(-33); }, -64, -32, {-33}},
       {"clear outside the window does nothing",
@@ -60,7 +62,9 @@ TEST(BitMaskTest, WindowFollowsTheIndices)
          m.ClearBit(500);
          m.ClearBit(-500);
        },
-       32, 64, {40}},
+       32,
+       64,
+       {40}},
       {"set range on empty mask", [](BitMask &m) { m.SetRange(5, 100, true); }, 0, 128, Range(5, 104)},
       {"clear range is clipped to the window",
        [](BitMask &m)
@@ -78,7 +82,9 @@ TEST(BitMaskTest, WindowFollowsTheIndices)
          m.SetBit(70);
          m.Realign(true, 0);
        },
-       64, 192, {70, 127}},
+       64,
+       192,
+       {70, 127}},
       {"compact keeps the words of the set indices",
        [](BitMask &m)
        {
@@ -90,32 +96,46 @@ TEST(BitMaskTest, WindowFollowsTheIndices)
          m.SetBit(90);
          m.Compact();
        },
-       32, 96, {40, 90}},
-      {"compact without set index empties", [](BitMask &m)
+       32,
+       96,
+       {40, 90}},
+      {"compact without set index empties",
+       [](BitMask &m)
        {
          m.SetBit(3);
          m.ClearBit(3);
          m.Compact();
        },
-       0, 0, {}},
-      {"reset window at front keeps the size", [](BitMask &m)
+       0,
+       0,
+       {}},
+      {"reset window at front keeps the size",
+       [](BitMask &m)
        {
          m.SetRange(0, 128, true);
          m.ResetWindow(true, 1000);
        },
-       992, 1120, {}},
-      {"reset window at end keeps the size", [](BitMask &m)
+       992,
+       1120,
+       {}},
+      {"reset window at end keeps the size",
+       [](BitMask &m)
        {
          m.SetRange(0, 128, true);
          m.ResetWindow(false, 1000);
        },
-       896, 1024, {}},
-      {"reset window of one word only clears", [](BitMask &m)
+       896,
+       1024,
+       {}},
+      {"reset window of one word only clears",
+       [](BitMask &m)
        {
          m.SetBit(3);
          m.ResetWindow(true, 1000);
        },
-       0, 32, {}},
+       0,
+       32,
+       {}},
   };
   for (const WindowCase &c : cases)
   {
@@ -141,9 +161,9 @@ TEST(BitMaskTest, RealignKeepsEverySetIndex)
     int32_t first, end; // window afterwards
   };
   const Case cases[] = {
-      {false, 96, 0, 128},   {false, 97, 0, 128},  {false, 95, -32, 96}, {false, 0, -96, 32},
-      {false, 127, 0, 128},  {true, 70, 64, 192},  {true, 31, 0, 128},   {true, 32, 32, 160},
-      {true, 127, 96, 224},  {false, 63, -64, 64},
+      {false, 96, 0, 128},  {false, 97, 0, 128},  {false, 95, -32, 96}, {false, 0, -96, 32},
+      {false, 127, 0, 128}, {true, 70, 64, 192},  {true, 31, 0, 128},   {true, 32, 32, 160},
+      {true, 127, 96, 224}, {false, 63, -64, 64},
   };
   for (const Case &c : cases)
   {
@@ -335,7 +355,10 @@ private:
     }
   }
 
-  int32_t Pick(int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(_random); }
+  int32_t Pick(int32_t low, int32_t high)
+  {
+    return std::uniform_int_distribution<int32_t>(low, high)(_random);
+  }
   int32_t Index() { return Pick(-300, 600); }
 
   std::mt19937 _random;
@@ -431,9 +454,9 @@ TEST(FlagWordTest, TestsOnlyIndicesOfTheWord)
     int bit;
   };
   const Case cases[] = {
-      {0x00000001u, 0, 1, 1},           {0x80000000u, 31, 0x80000000u, 1}, {0xFFFFFFFFu, 32, 0, 0},
-      {0xFFFFFFFFu, 40, 0, 0},          {0xFFFFFFFFu, -1, 0, 0},           {0xFFFFFFFFu, -40, 0, 0},
-      {0x00000010u, 3, 0, 0},           {0x00000010u, 4, 0x10, 1},
+      {0x00000001u, 0, 1, 1},  {0x80000000u, 31, 0x80000000u, 1}, {0xFFFFFFFFu, 32, 0, 0},
+      {0xFFFFFFFFu, 40, 0, 0}, {0xFFFFFFFFu, -1, 0, 0},           {0xFFFFFFFFu, -40, 0, 0},
+      {0x00000010u, 3, 0, 0},  {0x00000010u, 4, 0x10, 1},
   };
   for (const Case &c : cases)
   {
