@@ -190,11 +190,10 @@ int32_t BitMask::FirstSetBit() const
 
 int32_t BitMask::NextSetBit(int32_t i) const
 {
-  // Searching from below the window starts at its first index.
-  int64_t from = std::max<int64_t>(int64_t(i) + 1, _first);
-  if (from >= _end)
+  if (i >= _end - 1 || _nWords == 0)
     return NoIndex;
-  uint32_t offset = static_cast<uint32_t>(from - _first);
+  // Searching from below the window starts at its first index.
+  uint32_t offset = i < _first ? 0 : Offset(i) + 1;
   int32_t w = static_cast<int32_t>(offset >> 5);
   uint32_t word = _words[w] & (~0u << (offset & 31));
   for (;;)
