@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -98,11 +100,27 @@ std::function<bool(TestJob &)> UntilAsked(bool complete, std::chrono::millisecon
   };
 }
 
-// Runs f on another thread and answers whether it finished within the patience.
+// Runs f on another thread and answers true once it has finished. A call that hangs ends the
+// test program with a message: the hung thread still uses the test's objects, so the test
+// cannot go on.
 bool FinishesInTime(std::function<void()> f)
 {
-  auto done = std::async(std::launch::async, f);
-  return done.wait_for(Patience) == std::future_status::ready;
+  std::promise<void> done;
+  std::future<void> finished = done.get_future();
+  std::thread thread(
+      [&]
+      {
+        f();
+        done.set_value();
+      });
+  if (finished.wait_for(Patience) != std::future_status::ready)
+  {
+    std::fprintf(stderr, "%s: a job call did not return within the patience\n",
+                 testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::abort();
+  }
+  thread.join();
+  return true;
 }
 
 // A job manager with the job threads of a cpucount= value; the setting is restored after.
@@ -324,13 +342,25 @@ TEST_F(JobManagerTest, EveryWaiterReturns)
       });
   ASSERT_TRUE(SubmitJob(_manager, &job, 0));
   ASSERT_TRUE(job._started.WaitOpen());
-  std::vector<std::future<void>> waiters;
+  std::atomic<int> returned{0};
+  std::vector<std::thread> waiters;
   for (int i = 0; i < 4; i++)
-    waiters.push_back(std::async(std::launch::async, [&] { WaitForJob(_manager, &job); }));
+    waiters.emplace_back(
+        [&]
+        {
+          WaitForJob(_manager, &job);
+          returned++;
+        });
   std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(returned, 0);
   release.Open();
-  for (auto &waiter : waiters)
-    EXPECT_EQ(waiter.wait_for(Patience), std::future_status::ready);
+  ASSERT_TRUE(FinishesInTime(
+      [&]
+      {
+        for (std::thread &waiter : waiters)
+          waiter.join();
+      }));
+  EXPECT_EQ(returned, 4);
   EXPECT_EQ(job.GetState(), Job::StateDone);
 }
 
