@@ -4,19 +4,9 @@
 
 #include <cstring>
 
-bool HasNoCapitals(const char *text)
-{
-  if (!text)
-    return true;
-  for (; *text; text++)
-    if (*text >= 'A' && *text <= 'Z')
-      return false;
-  return true;
-}
-
 RefString LowerCaseString(const RefString &name)
 {
-  if (HasNoCapitals(name.Text()))
+  if (IsLowerCase(name))
     return name;
   RefString copy = RefString::FromChars(name.Text(), name.GetLength());
   StrLwr(copy.GetBlock()->Data());
@@ -27,7 +17,7 @@ LowerCaseName::LowerCaseName(const char *name)
 {
   if (!name)
     name = "";
-  if (HasNoCapitals(name))
+  if (IsLowerCaseText(name))
   {
     _text = name;
     return;

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-// Whether text holds no ASCII capital A-Z (true for null and "").
-bool HasNoCapitals(const char *text);
 // name itself when it holds no capital, else a lower-cased copy.
 RefString LowerCaseString(const RefString &name);
 
