@@ -1,6 +1,7 @@
 #include "core/ThreadBase.h"
 
 #include "core/AppFrameFunctions.h"
+#include "core/AutoArray.h"
 #include "core/MemFunctions.h"
 #include "core/Mutex.h"
 
@@ -82,7 +83,9 @@ bool ThreadBase_InfoStruct::Wait(uint32_t timeoutMs)
   return WaitForBlocker(record->GetEndedEvent(), timeoutMs);
 }
 
-ThreadBase::~ThreadBase()
+ThreadBase::~ThreadBase() { JoinOnDestroy(); }
+
+void ThreadBase::JoinOnDestroy()
 {
   if (IsCurrent() || !IsRunning())
     return;
@@ -245,6 +248,27 @@ int32_t ThreadBase::GetExitCode()
 {
   Ref<PosixThread> record = _info.GetRecord();
   return record ? record->GetExitCode() : 0;
+}
+
+int ThreadBase::WaitForThreads(ThreadBase *const *threads, int count, bool waitAll, uint32_t timeoutMs)
+{
+  RefArray<PosixThread, MemAllocLocal<Ref<PosixThread>, 8>> records; // kept while waiting
+  AutoArray<BlockerSlot *, MemAllocLocal<BlockerSlot *, 8>> slots;
+  for (int i = 0; i < count; i++)
+  {
+    Ref<PosixThread> record = threads[i]->GetRecord();
+    if (!record)
+    {
+      if (!waitAll)
+        return i + 1; // never started: ended already
+      continue;
+    }
+    slots.Add(record->GetEndedEvent());
+    records.Add(std::move(record));
+  }
+  if (waitAll && slots.IsEmpty())
+    return 1;
+  return WaitForBlockerSlots(slots.Data(), slots.Size(), waitAll, timeoutMs);
 }
 
 PosixThread *ThreadBase::GetOwnRecord()
