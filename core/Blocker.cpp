@@ -88,6 +88,8 @@ ThreadBlocker::ThreadBlocker(ThreadBase &thread)
     _slot = record->GetEndedEvent();
     _keepAlive = record.GetRef();
   }
+  else
+    _slot = new PosixEvent(false, true); // manual reset, set: owned and deleted by the blocker
 }
 
 Ref<BlockerPlug> GetCurrentPlug()

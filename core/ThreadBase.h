@@ -52,12 +52,19 @@ class ThreadBase_InfoStruct : public IBlocker
   friend class ThreadBase;
   friend class ThreadBase_StartupClass;
 
-  pthread_mutex_t _recordLock = PTHREAD_MUTEX_INITIALIZER; // guards _id and _record
-  pthread_t _id{};           // the OS thread; meaningful while _hasThread
+  pthread_mutex_t _recordLock = PTHREAD_MUTEX_INITIALIZER; // guards the three fields below
   bool _hasThread = false;   // an OS thread is attached or was started
   bool _started = false;     // the record belongs to a thread that Start created
   LockWord _startLock;       // orders Start, RunInCurrentThread and the thread's first step
   Ref<PosixThread> _record;  // null until started or attached
+
+  // Whether an OS thread is attached or was started.
+  bool HasThread();
+  // Whether the record belongs to a thread that Start created.
+  bool IsStarted();
+  // Records whether an OS thread is attached or started and swaps record in; record
+  // receives the old one, to be released after the lock.
+  void SetThread(bool hasThread, bool started, Ref<PosixThread> &record);
 
 public:
   ThreadBase_InfoStruct() = default;

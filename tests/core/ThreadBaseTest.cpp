@@ -239,6 +239,8 @@ TEST(ThreadBase, WaitsForThreadEnds)
   EXPECT_EQ(ThreadBase::WaitForThreads(withNever, 2, true, 0), 1);
   ThreadBase *neverFirst[] = {&never, &a};
   EXPECT_EQ(ThreadBase::WaitForThreads(neverFirst, 2, false, 0), 1);
+  ThreadBlocker endOfNever(never);
+  EXPECT_TRUE(endOfNever.Wait(0));
 }
 
 TEST(ThreadBase, RestartsManyTimes)
