@@ -2,6 +2,8 @@
 // Stand-in: only the result code of a missing entry; databases themselves do not exist yet.
 #pragma once
 
+#include "files/LSError.h"
+
 #include <cstdint>
 
 // The class-database service. The base answers neutral codes.
@@ -15,13 +17,12 @@ public:
   virtual int32_t NoEntryError() const { return 0; }
 };
 
-// The database over the config tree: a missing entry is code 10 ("No entry").
+// The database over the config tree: a missing entry is LSNoEntry ("No entry", 10).
 class ParamClassDbFunctions : public ClassDbFunctions
 {
 public:
-  static constexpr int32_t NoEntryCode = 10;
   constexpr ParamClassDbFunctions() = default;
-  int32_t NoEntryError() const override { return NoEntryCode; }
+  int32_t NoEntryError() const override { return LSNoEntry; }
 };
 
 // The installed database functions (the config tree's); never null.

@@ -319,6 +319,7 @@ void ParamClass::BuildIndex()
   index->Reserve(_entries.Size());
   for (int32_t i = 0; i < _entries.Size(); i++)
     index->Add(_entries[i]->GetNameInterned(), i);
+  index->Compact();
   delete _index;
   _index = index;
 }

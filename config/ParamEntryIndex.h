@@ -47,6 +47,8 @@ public:
   // Makes room for count names: the bucket count grows 15, 31, 63 ... until 16 per bucket
   // hold them.
   void Reserve(int32_t count);
+  // Shrinks every bucket to the pairs it holds.
+  void Compact() { _map.Compact(); }
 
   int32_t Find(const char *name) const override { return _map.Find(name)._position; }
   bool Remove(const char *name) override { return _map.Remove(name); }
