@@ -137,12 +137,6 @@ public:
       b = 2 * (b + 1) - 1;
     Rehash(int32_t(b));
   }
-  // Cuts the capacity of every bucket to its element count.
-  void Compact()
-  {
-    for (Container &bucket : _table)
-      bucket.Realloc(bucket.Size());
-  }
   // Destroys every element and frees the table; with reset the bucket count becomes 15.
   void Clear(bool reset = false)
   {
@@ -150,6 +144,12 @@ public:
     _count = 0;
     if (reset)
       _tableCount = DefaultBucketCount;
+  }
+  // Sets the capacity of every bucket to its element count.
+  void Compact()
+  {
+    for (Container &bucket : _table)
+      bucket.Realloc(bucket.Size());
   }
   // Calls func(element) for every element, bucket by bucket. A call that changes the bucket
   // count starts the visit again from the first bucket; one that changes the size of the
