@@ -22,6 +22,7 @@ struct StoredHeader
   int32_t _nameLength = 0;
   uint32_t _numbers[5] = {};         // method, unpacked size, reserved, time stamp, data size
   bool _truncated = false;           // the data ended inside the numbers
+  int64_t _end = 0;                  // where the header ends (beyond the data when truncated)
 };
 
 // Reads one header into stored; answers the header-entry test.
@@ -47,7 +48,9 @@ bool ReadStoredHeader(QIStream &in, StoredHeader &stored)
   stored._name[length] = 0;
   stored._nameLength = length;
   unsigned char bytes[20] = {};
-  stored._truncated = in.Read(bytes, sizeof bytes) != sizeof bytes;
+  size_t got = in.Read(bytes, sizeof bytes);
+  stored._truncated = got != sizeof bytes;
+  stored._end = in.TellG() + int64_t(sizeof bytes - got);
   for (int i = 0; i < 5; i++)
     stored._numbers[i] = uint32_t(bytes[4 * i]) | uint32_t(bytes[4 * i + 1]) << 8 |
                          uint32_t(bytes[4 * i + 2]) << 16 | uint32_t(bytes[4 * i + 3]) << 24;
@@ -68,6 +71,7 @@ bool ReadTablePasses(QIStream &in, BankEntryTable &table, int64_t &sum, BankTabl
     if (stored._truncated)
     {
       layout._truncated = true;
+      layout._dataEnd = stored._end;
       return false;
     }
     if (stored._nameLength == 0)
@@ -240,6 +244,8 @@ void ReadBankTable(QIStream &in, BankEntryTable &table, BankTableLayout &layout)
       ReadEncodedTable(in, encryption, table, sum, layout);
   }
   layout._dataStart = in.TellG();
+  if (layout._truncated)
+    return; // _dataEnd holds the end of the cut header
   layout._dataEnd = layout._dataStart + sum;
   if (table.ItemCount() > 0)
     table.ForEach([&](BankEntry &entry) { entry._dataOffset += uint32_t(layout._dataStart); });

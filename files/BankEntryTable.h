@@ -87,7 +87,8 @@ void ReadBankProperties(QIStream &in, RefString &prefix, AutoArray<BankProperty>
 struct BankTableLayout
 {
   int64_t _dataStart = 0;   // the first byte of the data area
-  int64_t _dataEnd = 0;     // data start plus all data sizes, the terminator's included
+  int64_t _dataEnd = 0;     // data start plus all data sizes, the terminator's included;
+                            // for a truncated table, where the cut header would end
   bool _afterHeader = false; // the table followed the header entry's property list
   bool _truncated = false;  // the data ended inside the numbers of an entry header
 };

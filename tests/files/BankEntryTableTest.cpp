@@ -119,7 +119,7 @@ TEST(BankEntryTable, EdgeForms)
     const char *name;
     std::string bytes;
     int32_t entries;
-    int64_t dataStart;
+    int64_t dataStart; // for a truncated table: where the cut header would end
     bool truncated;
     std::vector<std::string> logs;
   } cases[] = {
@@ -129,7 +129,7 @@ TEST(BankEntryTable, EdgeForms)
        int64_t(BankBytes::Properties({{"prefix", "p"}}).size() + 21), false, {}},
       {"encoded table without a decoder", encoded, 0, int64_t(encoded.size() - 4), false, {"Unknown encryption Secret"}},
       {"data ends inside a name", BankBytes::Header("a", 0, 0, 0, 0, 0) + "unfinish", 1, 30, false, {}},
-      {"data ends inside the numbers", BankBytes::Header("a", 0, 0, 0, 0, 0).substr(0, 12), 0, 0, true, {}},
+      {"data ends inside the numbers", BankBytes::Header("a", 0, 0, 0, 0, 0).substr(0, 12), 0, 22, true, {}},
   };
   for (const auto &c : cases)
   {
@@ -137,10 +137,7 @@ TEST(BankEntryTable, EdgeForms)
     ReadTable read(c.bytes);
     EXPECT_EQ(read.table.ItemCount(), c.entries) << c.name;
     EXPECT_EQ(read.layout._truncated, c.truncated) << c.name;
-    if (!c.truncated)
-    {
-      EXPECT_EQ(read.layout._dataStart, c.dataStart) << c.name;
-    }
+    EXPECT_EQ(c.truncated ? read.layout._dataEnd : read.layout._dataStart, c.dataStart) << c.name;
     EXPECT_EQ(capture.Logs(), c.logs) << c.name;
   }
 }
