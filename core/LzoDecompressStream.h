@@ -177,7 +177,8 @@ int LzoDecompressStream(Stream &in, uint8_t *destination, size_t *length, void *
     {
       size_t high = (t & 8) << 11;
       count = t & 7;
-      if (count == 0 && !LzoDecoding::ExtendedCount(in, 7, size_t(end - op), count, error))
+      // This form may be the end marker, whose count means nothing: no early limit here.
+      if (count == 0 && !LzoDecoding::ExtendedCount(in, 7, SIZE_MAX / 2, count, error))
         goto done;
       count += 2;
       int lo, hi;

@@ -123,6 +123,8 @@ TEST(LzoDecompressStream, HandMadeBlocksDecodeAsTheLibraryDoes)
       // Literal state: 0 with an extended count of 15 + 1, plus 3: 19 literals.
       {"extended literal run", std::string("\x00\x01" "0123456789abcdefghi" "\x11\x00\x00", 24),
        "0123456789abcdefghi"},
+      // The end marker may carry an extended count larger than any room: it still ends.
+      {"end marker with a long count", std::string("\x12" "A" "\x10\x00\x00\x05\x00\x00", 8), "A"},
   };
   for (const auto &c : cases)
   {
