@@ -51,7 +51,7 @@ public:
   void DeleteValue(int32_t index) override;
 
   // Shrinks the capacity to the item count.
-  void Compact() override { _value.Realloc(_value.Size()); }
+  void Compact() override { CompactItems(); }
   // Raises the capacity to at least count.
   void ReserveArrayElements(int32_t count) override;
   void SetFile(ParamFile *file) override { SetFileItems(file); }

@@ -48,6 +48,13 @@ void ParamRawArray::AppendString(const char *text)
   _value.Add(Ref<IParamArrayValue>(item));
 }
 
+void ParamRawArray::AppendExpression(const char *text)
+{
+  ParamArrayValueExpression *item = new ParamArrayValueExpression();
+  item->SetValueString(text);
+  _value.Add(Ref<IParamArrayValue>(item));
+}
+
 IParamArrayValue *ParamRawArray::AppendArray()
 {
   ParamArrayValueArray *item = new ParamArrayValueArray();

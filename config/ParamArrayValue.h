@@ -73,8 +73,14 @@ public:
   void AppendFloat(float value);
   void AppendInt(int32_t value);
   void AppendString(const char *text);
+  // Appends an expression item holding text.
+  void AppendExpression(const char *text);
   // Appends an empty nested array and returns it.
   IParamArrayValue *AppendArray();
+  // Appends an item made by the caller, which the array takes over.
+  void AppendItem(IParamArrayValue *item) { _value.Add(Ref<IParamArrayValue>(item)); }
+  // Shrinks the capacity to the item count.
+  void CompactItems() { _value.Realloc(_value.Size()); }
   // Makes the items those of other: the references are copied, not the items.
   void ShareItems(const ParamRawArray &other) { _value = other._value; }
   // Binds every item to the file, in order.

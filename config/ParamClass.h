@@ -174,6 +174,9 @@ public:
   // the enclosing class's base or further out. An unknown name is reported; a class that
   // derives from this one is refused with a report. Either leaves no base.
   void SetBase(const char *name);
+  // Makes base (a class found by the caller, or null) the base class, without the lookup and
+  // the checks of SetBase; for a class that nothing derives from yet.
+  void SetBaseClass(ParamClass *base) { _base = ParamClassHandle(base); }
   // Takes the access mode of the base or of the nearest enclosing class (or its base) that
   // has one, when the class has none.
   void InheritAccessMode();

@@ -1,8 +1,12 @@
 #include "config/ParamFile.h"
 
 #include "config/EvaluatorFunctions.h"
+#include "config/ParamClassOwner.h"
 #include "config/ParamRawValue.h"
+#include "config/ParamTextParser.h"
 #include "core/AppFrameFunctions.h"
+#include "files/LSError.h"
+#include "files/QIStream.h"
 
 #include <cstring>
 
@@ -56,6 +60,45 @@ void ParamFile::UpdateFreeOnDemand(IParamClassSource *source)
   cache->Unlink();
   if (source && source->CanUnload())
     RegisterFreeOnDemand(cache);
+}
+
+int32_t ParamFile::ParseStream(QIStream &in, IParamClassSource *source, GameVarSpace *parent, GameDataNamespace *space)
+{
+  Clear();
+  SetEvaluator(GlobalEvaluatorFunctions->CreateEvaluator(parent, space, true));
+  ParamTextParser parser(in, *this, _syntaxErrorsFatal);
+  _evaluator->BeginContext();
+  int32_t result = parser.ParseClassBody(*this);
+  _evaluator->EndContext();
+  SetFile(this);
+  Ref<IParamClassSource> owner(source);
+  if (source && source->CanUnload())
+    owner = new ParamClassOwnerIndirectNoUnload(source);
+  SetFileSource(owner.GetRef());
+  if (in.Fail())
+    return LSBadFile;
+  if (result != 0 || parser.Failed())
+    return result != 0 ? result : LSStructure;
+  // The root ended at a closing brace before the end of the data.
+  if (in.Get() >= 0)
+  {
+    if (_syntaxErrorsFatal)
+      FatalErrorMessage("Config %s: some input after EndOfFile.", GetName());
+    else
+      ReportLine("Config %s: some input after EndOfFile.", GetName());
+    return LSStructure;
+  }
+  return LSOK;
+}
+
+int32_t ParamFile::ParseWordList(QIStream &in, GameVarSpace *parent, GameDataNamespace *space)
+{
+  SetEvaluator(GlobalEvaluatorFunctions->CreateEvaluator(parent, space, true));
+  ParamTextParser parser(in, *this, _syntaxErrorsFatal);
+  int32_t result = parser.ParseWordList();
+  SetFile(this);
+  SetFileSource(new ParamClassOwnerNoUnload());
+  return result;
 }
 
 ParamClass *ParamFile::GetFirstUnloadable() const
