@@ -4,11 +4,38 @@
 #include "config/ParamClassOwner.h"
 #include "config/ParamRawValue.h"
 #include "config/ParamTextParser.h"
+#include "config/ParamTextWriter.h"
+#include "core/AtomicFileUnix.h"
 #include "core/AppFrameFunctions.h"
 #include "files/LSError.h"
+#include "files/QIFileServerFunctions.h"
 #include "files/QIStream.h"
+#include "files/QOStream.h"
 
 #include <cstring>
+
+namespace
+{
+
+// Writes the bytes of out to the file name through a temporary file renamed over the old
+// one, then has the file server forget what it kept of the old file. 0, or LSUnknownError
+// when anything failed (the old file is then untouched).
+int32_t WriteConfigFile(const char *name, const QOStrStream &out)
+{
+  AtomicFileUnix file;
+  if (!file.Open(name) || !file.Write(out.GetData(), out.GetLength()) || !file.Commit())
+    return LSUnknownError;
+  // Open refused a name longer than UnixPath::MaxLength.
+  char path[UnixPath::MaxLength + 1];
+  size_t i = 0;
+  for (; name[i] && i < UnixPath::MaxLength; i++)
+    path[i] = name[i] == '\\' ? '/' : name[i];
+  path[i] = 0;
+  GFileServerFunctions->FlushReadHandle(path);
+  return LSOK;
+}
+
+} // namespace
 
 ParamFile *ParamFileLinkTraits::FromTracked(RemoveLLinks *object)
 {
@@ -99,6 +126,21 @@ int32_t ParamFile::ParseWordList(QIStream &in, GameVarSpace *parent, GameDataNam
   SetFile(this);
   SetFileSource(new ParamClassOwnerNoUnload());
   return result;
+}
+
+void ParamFile::Save(QOStream &out, int32_t level, const char *eol) const { SaveEntries(out, level, eol); }
+
+int32_t ParamFile::Save(const char *name) const
+{
+  RefString unsavable = FindUnsavableName(*this);
+  if (!unsavable.IsEmpty())
+  {
+    ReportLine("Cannot save %s: the name %s would not read back", name ? name : "", unsavable.Text());
+    return LSStructure;
+  }
+  QOStrStream out;
+  Save(out, 0, "\r\n");
+  return WriteConfigFile(name, out);
 }
 
 ParamClass *ParamFile::GetFirstUnloadable() const

@@ -12,6 +12,8 @@ class GameDataNamespace;
 class GameVarSpace;
 class ParamFile;
 class QIStream;
+class QOStream;
+class QOStrStream;
 
 // The object that weak links to a file (the file links of values) track; it lives and dies
 // with its file.
@@ -84,6 +86,14 @@ public:
   // Adds the words of in as string entries "Line1", "Line2" ... (the file is not emptied);
   // a new evaluator as for ParseStream. 0, or 3 for a name already present.
   int32_t ParseWordList(QIStream &in, GameVarSpace *parent = nullptr, GameDataNamespace *space = nullptr);
+
+  // Writes every entry as config text at the level, with no class frame.
+  void Save(QOStream &out, int32_t level, const char *eol) const override;
+  // Writes the file as config text to the file name (lines ended by "\r\n"), through a
+  // temporary file renamed over the old one. A name in the tree that would not read back
+  // (see IsSavableName) is reported and nothing is written (LSStructure); a failed write
+  // gives LSUnknownError and leaves the old file as it was; 0 on success.
+  int32_t Save(const char *name) const;
 
   // --- The unload list ---
   // Number of classes on the list.

@@ -1,10 +1,14 @@
-// Fuzz target for the config text parser: any bytes are read as preprocessed config text
-// (with syntax errors fatal, under a fatal handler that returns, and reported) and as a
-// word list. The parser must stop cleanly on every error, never read past its input and
-// never recurse without bound.
+// Fuzz target for the config text parser and writer: any bytes are read as preprocessed
+// config text (with syntax errors fatal, under a fatal handler that returns, and reported)
+// and as a word list. The parser must stop cleanly on every error, never read past its input
+// and never recurse without bound; a tree that was read without error must be written as
+// text that reads back without error.
 #include "config/ParamFile.h"
 #include "core/AppFrameFunctions.h"
 #include "files/QIPreprocessedStream.h"
+#include "files/QOStream.h"
+
+#include <cstdlib>
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ParamFile file;
     file.SetSyntaxErrorsFatal(fatal);
     QIPreprocessedStream in(new QIStrStream(data, size));
-    file.ParseStream(in);
+    if (file.ParseStream(in) != 0)
+      continue;
+    QOStrStream out;
+    file.Save(out, 0, "\r\n");
+    ParamFile again;
+    QIPreprocessedStream saved(new QIStrStream(out.GetData(), out.GetLength()));
+    if (again.ParseStream(saved) != 0 || again.GetEntryCount() != file.GetEntryCount())
+      std::abort();
   }
   ParamFile words;
   QIStrStream in(data, size);
