@@ -6,8 +6,9 @@
 #include "config/ParamEntryError.h"
 #include "config/ParamEntryIndex.h"
 #include "config/ParamFile.h"
-#include "config/ParamValue.h"
+#include "config/ParamFileContext.h"
 #include "config/ParamTextWriter.h"
+#include "config/ParamValue.h"
 #include "config/SumCalculatorFunctions.h"
 #include "core/AppFrameFunctions.h"
 #include "core/StringFunctions.h"
@@ -491,6 +492,11 @@ void ParamClass::Save(QOStream &out, int32_t level, const char *eol) const
   WriteIndent(out, level);
   WriteConfigText(out, "};");
   WriteConfigText(out, eol);
+}
+
+void ParamClass::SerializeBin(SerializeBinStream &f, ParamFileContext &context)
+{
+  context.TransferClassBody(f, *this);
 }
 
 void ParamClass::SaveEntries(QOStream &out, int32_t level, const char *eol) const

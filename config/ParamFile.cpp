@@ -2,6 +2,7 @@
 
 #include "config/EvaluatorFunctions.h"
 #include "config/ParamClassOwner.h"
+#include "config/ParamFileContext.h"
 #include "config/ParamRawValue.h"
 #include "config/ParamTextParser.h"
 #include "config/ParamTextWriter.h"
@@ -11,6 +12,7 @@
 #include "files/QIFileServerFunctions.h"
 #include "files/QIStream.h"
 #include "files/QOStream.h"
+#include "files/SerializeBinStream.h"
 
 #include <cstring>
 
@@ -141,6 +143,87 @@ int32_t ParamFile::Save(const char *name) const
   QOStrStream out;
   Save(out, 0, "\r\n");
   return WriteConfigFile(name, out);
+}
+
+void ParamFile::SerializeBinFile(SerializeBinStream &f, IParamClassSource *source, ParamFileContext &context)
+{
+  if (f.IsSaving())
+  {
+    context.CheckMagic(f);
+    context._version = ParamFileContext::WrittenVersion;
+    f.SaveInt(0);
+    f.SaveInt(context._version);
+    uint32_t variables = f.ReserveInt();
+    context.TransferClassBody(f, *this);
+    f.PatchOffset(variables);
+    return;
+  }
+  context._source = source;
+  if (!context.CheckMagic(f) || !ReadConfigVersion(context, f))
+    return;
+  if (source)
+    source->SetFileContext(context);
+  if (context._version <= 4 && context._source && context._source->CanUnload())
+  {
+    ReportLine("Config %s may not be streamed, old version %d", context._source->GetDebugName().Text(),
+               context._version);
+    context._source = new ParamClassOwnerIndirectNoUnload(context._source.GetRef());
+  }
+  context._root = this;
+  context._classDepth = 0;
+  context._arrayDepth = 0;
+  context._limit = f.GetLoadStream()->GetDataSize();
+  context.TransferClassBody(f, *this);
+  if (f.GetError() != 0)
+    return;
+  if (context._version > 5)
+  {
+    if (context._varTableOffset < 0 || context._varTableOffset > context._limit)
+    {
+      context.StructureError(f, "a variable table outside the data");
+      return;
+    }
+    f.SeekG(context._varTableOffset);
+  }
+  UpdateFreeOnDemand(context._source.GetRef());
+}
+
+int32_t ParamFile::ReadBin(QIStream &in, IParamClassSource *source, ParamFileContext &context, GameVarSpace *parent,
+                           GameDataNamespace *space)
+{
+  SerializeBinStream f(&in);
+  SerializeBinFile(f, source, context);
+  if (f.GetError() != 0)
+    return f.GetError();
+  SetFile(this);
+  if (!_evaluator)
+    SetEvaluator(GlobalEvaluatorFunctions->CreateEvaluator(parent, space, true));
+  _evaluator->LoadVariables(f);
+  return f.GetError();
+}
+
+int32_t ParamFile::ParseBinStream(QIStream &in, IParamClassSource *source, ParamFileContext &context,
+                                  GameVarSpace *parent, GameDataNamespace *space)
+{
+  Clear();
+  return ReadBin(in, source, context, parent, space);
+}
+
+bool ParamFile::ParseBinStream(QIStream &in, IParamClassSource *source, GameVarSpace *parent, GameDataNamespace *space)
+{
+  ParamFileContext context;
+  return ParseBinStream(in, source, context, parent, space) == LSOK;
+}
+
+bool ParamFile::SaveBinStream(QOStream &out)
+{
+  SerializeBinStream f(&out);
+  ParamFileContext context;
+  SerializeBinFile(f, nullptr, context);
+  if (!_evaluator)
+    SetEvaluator(GlobalEvaluatorFunctions->CreateEvaluator(nullptr, nullptr, true));
+  _evaluator->SaveVariables(f);
+  return f.GetError() == LSOK && !out.Fail();
 }
 
 ParamClass *ParamFile::GetFirstUnloadable() const

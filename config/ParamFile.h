@@ -11,6 +11,8 @@ class Evaluator;
 class GameDataNamespace;
 class GameVarSpace;
 class ParamFile;
+class ParamFileContext;
+class SerializeBinStream;
 class QIStream;
 class QOStream;
 class QOStrStream;
@@ -95,6 +97,24 @@ public:
   // gives LSUnknownError and leaves the old file as it was; 0 on success.
   int32_t Save(const char *name) const;
 
+  // --- Binarized form ---
+  // Reads (or writes, by f's direction) the header and the tree of a binarized config with
+  // source and context; errors are left in f. Reading leaves f at the variable table and
+  // makes the file releasable memory exactly when the classes' source can unload.
+  void SerializeBinFile(SerializeBinStream &f, IParamClassSource *source, ParamFileContext &context);
+  // Empties the file and reads a binarized config from in with context, then the variable
+  // table into the file's evaluator (made with parent and space when the file has none).
+  // 0, 1 when the data is not binarized (the magic differs), 3 for a rejected version, 4
+  // for damaged data.
+  int32_t ParseBinStream(QIStream &in, IParamClassSource *source, ParamFileContext &context,
+                         GameVarSpace *parent = nullptr, GameDataNamespace *space = nullptr);
+  // The same with a fresh context; true on success.
+  bool ParseBinStream(QIStream &in, IParamClassSource *source = nullptr, GameVarSpace *parent = nullptr,
+                      GameDataNamespace *space = nullptr);
+  // Writes the file in the binarized form (version 8) and its evaluator's variable table
+  // (an evaluator is made when the file has none); true when nothing failed.
+  bool SaveBinStream(QOStream &out);
+
   // --- The unload list ---
   // Number of classes on the list.
   int32_t GetUnloadCount() const { return _unloadCount; }
@@ -117,4 +137,9 @@ public:
   uint32_t MemoryControlled() override { return BytesPerClass * uint32_t(_unloadCount); }
   // The file name after its last backslash, or after a leading drive and colon.
   RefString GetDebugName() override;
+
+private:
+  // Reads a binarized config from in into the emptied file (see ParseBinStream).
+  int32_t ReadBin(QIStream &in, IParamClassSource *source, ParamFileContext &context, GameVarSpace *parent,
+                  GameDataNamespace *space);
 };

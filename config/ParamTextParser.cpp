@@ -492,9 +492,9 @@ int32_t ParamTextParser::ParseClass(ParamClass &cls, int32_t depth, ParamEntry *
     Error("%s: '%c' encountered instead of '{'", cls.GetContext().Text(), Shown(c));
     return 3;
   }
-  if (depth + 1 > MaxClassDepth)
+  if (depth + 1 > ParamClass::MaxClassDepth)
   {
-    Error("%s: Classes nested deeper than %d", nested->GetContext().Text(), MaxClassDepth);
+    Error("%s: Classes nested deeper than %d", nested->GetContext().Text(), ParamClass::MaxClassDepth);
     return 3;
   }
   return ParseClassBody(*nested, depth + 1);
@@ -686,9 +686,9 @@ int32_t ParamTextParser::ParseArrayValues(ParamRawArray &items, int32_t depth)
     Error("Config: '%c' encountered instead of '{'", Shown(c));
     return 3;
   }
-  if (depth > MaxArrayDepth)
+  if (depth > ParamRawArray::MaxArrayDepth)
   {
-    Error("Config: arrays nested deeper than %d", MaxArrayDepth);
+    Error("Config: arrays nested deeper than %d", ParamRawArray::MaxArrayDepth);
     return 3;
   }
   for (;;)

@@ -46,13 +46,11 @@ public:
 // One parse over one stream into one file. A syntax error is reported as "File %s, line
 // %d: %s" with the stream's file name and line, through the fatal-error channel when the
 // file asks for it (start-up content), else as a report; either way the parse stops there
-// and answers 3, and the file keeps what was read before the error.
+// and answers 3, and the file keeps what was read before the error. Nesting is capped at
+// ParamClass::MaxClassDepth classes and ParamRawArray::MaxArrayDepth item lists.
 class ParamTextParser
 {
 public:
-  // The deepest nesting of classes, and of arrays, that a text may have.
-  static constexpr int32_t MaxClassDepth = 128;
-  static constexpr int32_t MaxArrayDepth = 64;
   // From this many entries on, the check for a name defined twice in one class uses a
   // hash index instead of a linear search.
   static constexpr int32_t IndexedCheckFrom = 32;
