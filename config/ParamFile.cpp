@@ -1,15 +1,18 @@
 #include "config/ParamFile.h"
 
+#include "config/ConfigFileAccess.h"
 #include "config/EvaluatorFunctions.h"
 #include "config/ParamClassOwner.h"
 #include "config/ParamFileContext.h"
 #include "config/ParamRawValue.h"
 #include "config/ParamTextParser.h"
 #include "config/ParamTextWriter.h"
+#include "config/PreprocessorFunctions.h"
 #include "core/AtomicFileUnix.h"
 #include "core/AppFrameFunctions.h"
 #include "files/LSError.h"
 #include "files/QIFileServerFunctions.h"
+#include "files/QIPreprocessedStream.h"
 #include "files/QIStream.h"
 #include "files/QOStream.h"
 #include "files/SerializeBinStream.h"
@@ -36,6 +39,26 @@ int32_t WriteConfigFile(const char *name, const QOStrStream &out)
   GFileServerFunctions->FlushReadHandle(path);
   return LSOK;
 }
+
+// Has the installed preprocessor write the text of the file name to text: 0; LSNoSuchFile
+// when the file does not exist; LSStructure when the preprocessor fails (it reported why).
+int32_t PreprocessFile(const char *name, QOStrStream &text)
+{
+  if (!ConfigFileExists(name))
+    return LSNoSuchFile;
+  return GlobalPreprocessorFunctions->Preprocess(text, name, PreprocessorDefines()) ? LSOK : LSStructure;
+}
+
+// A new stream over what text holds.
+QIStrStream *TextStream(const QOStrStream &text)
+{
+  QIStrStream *stream = new QIStrStream();
+  stream->Init(text);
+  return stream;
+}
+
+// The error of a stream that failed: its own code, or LSBadFile when it has none.
+int32_t StreamError(const QIStream &in) { return in.GetError() != LSOK ? in.GetError() : LSBadFile; }
 
 } // namespace
 
@@ -89,6 +112,72 @@ void ParamFile::UpdateFreeOnDemand(IParamClassSource *source)
   cache->Unlink();
   if (source && source->CanUnload())
     RegisterFreeOnDemand(cache);
+}
+
+int32_t ParamFile::Parse(const char *name, IParamClassSource *source, GameVarSpace *parent, GameDataNamespace *space)
+{
+  SetName(name);
+  QOStrStream text;
+  if (int32_t error = PreprocessFile(name, text))
+    return error;
+  QIPreprocessedStream in(TextStream(text));
+  in.DescribeSource(RefString(name), 1);
+  int32_t result = ParseStream(in, source, parent, space);
+  SetName(name);
+  return in.Fail() ? StreamError(in) : result;
+}
+
+int32_t ParamFile::ParseWordListFile(const char *name, GameVarSpace *parent, GameDataNamespace *space)
+{
+  SetName(name);
+  QOStrStream text;
+  if (int32_t error = PreprocessFile(name, text))
+    return error;
+  QIPreprocessedStream in(TextStream(text));
+  in.DescribeSource(RefString(name), 1);
+  int32_t result = ParseWordList(in, parent, space);
+  return in.Fail() ? StreamError(in) : result;
+}
+
+int32_t ParamFile::ParseBinContext(const char *name, IParamClassSource *source, ParamFileContext &context,
+                                   GameVarSpace *parent, GameDataNamespace *space)
+{
+  Clear();
+  SetName(name);
+  if (!ConfigFileExists(name))
+    return LSNoSuchFile;
+  QIStream *in = OpenConfigFile(name);
+  int32_t result;
+  if (in->Fail())
+    result = StreamError(*in);
+  else
+  {
+    in->PreReadSequential(in->GetDataSize());
+    result = ReadBin(*in, source, context, parent, space);
+  }
+  delete in;
+  return result;
+}
+
+bool ParamFile::ParseBin(const char *name, IParamClassSource *source, GameVarSpace *parent, GameDataNamespace *space)
+{
+  ParamFileContext context;
+  return ParseBinContext(name, source, context, parent, space) == LSOK;
+}
+
+bool ParamFile::Load(const char *name, IParamClassSource *source, GameVarSpace *parent, GameDataNamespace *space)
+{
+  ParamFileContext context;
+  int32_t result = ParseBinContext(name, source, context, parent, space);
+  if (result == LSFileNotFound) // not binarized
+    return Parse(name, source, parent, space) == LSOK;
+  return result == LSOK;
+}
+
+bool ParamFile::SaveBin(const char *name)
+{
+  QOStrStream out;
+  return SaveBinStream(out) && WriteConfigFile(name, out) == LSOK;
 }
 
 int32_t ParamFile::ParseStream(QIStream &in, IParamClassSource *source, GameVarSpace *parent, GameDataNamespace *space)

@@ -78,6 +78,32 @@ public:
   void SetSyntaxErrorsFatal(bool fatal) { _syntaxErrorsFatal = fatal; }
   bool AreSyntaxErrorsFatal() const { return _syntaxErrorsFatal; }
 
+  // --- Loading and saving by file name ---
+  // Reads the text file name through the installed preprocessor (ParseStream): 0; 7 ("No
+  // such file") when the file does not exist, the file left as it was; 3 when the
+  // preprocessor fails; the stream's error when reading fails; else ParseStream's result.
+  // The file takes the name.
+  int32_t Parse(const char *name, IParamClassSource *source = nullptr, GameVarSpace *parent = nullptr,
+                GameDataNamespace *space = nullptr);
+  // Adds the words of the file name (preprocessed) as ParseWordList does; 7 when the file
+  // does not exist, 3 when the preprocessor fails.
+  int32_t ParseWordListFile(const char *name, GameVarSpace *parent = nullptr, GameDataNamespace *space = nullptr);
+  // Empties the file, names it and reads the binarized file name with source and context
+  // (ParseBinStream): 0; 7 when the file does not exist; the stream's error when it cannot
+  // be read; else ParseBinStream's result (1 when it is not binarized).
+  int32_t ParseBinContext(const char *name, IParamClassSource *source, ParamFileContext &context,
+                          GameVarSpace *parent = nullptr, GameDataNamespace *space = nullptr);
+  // The same with a fresh context; true on success.
+  bool ParseBin(const char *name, IParamClassSource *source = nullptr, GameVarSpace *parent = nullptr,
+                GameDataNamespace *space = nullptr);
+  // Reads the file name in whichever form it has: binarized, or, only when its first four
+  // bytes are not the binarized magic, as text. True on success; false for a missing file.
+  bool Load(const char *name, IParamClassSource *source = nullptr, GameVarSpace *parent = nullptr,
+            GameDataNamespace *space = nullptr);
+  // Writes the file binarized to the file name through a temporary file renamed over the
+  // old one; true on success (a failure leaves the old file as it was).
+  bool SaveBin(const char *name);
+
   // --- Text ---
   // Empties the file and reads config text from in: a new evaluator (made with parent and
   // space) computes its expressions; source, when given, becomes the source of every class
