@@ -327,6 +327,12 @@ void ParamClass::BuildIndex()
   _index = index;
 }
 
+void ParamClass::DropIndex()
+{
+  delete _index;
+  _index = nullptr;
+}
+
 // --- Lookup ---
 
 int32_t ParamClass::FindIndex(const char *name) const

@@ -200,6 +200,8 @@ public:
   bool Update(const ParamClass &source, bool checkAccess, bool newClass = false, bool *removed = nullptr);
   // Builds (or rebuilds) the name index over the own entries.
   void BuildIndex();
+  // Destroys the name index.
+  void DropIndex();
   // Writes every entry as config text at the level (unloaded classes loaded first).
   void SaveEntries(QOStream &out, int32_t level, const char *eol) const;
 

@@ -28,6 +28,28 @@ enum BinEntryType : uint8_t
 // Every entry and every item takes at least two bytes (a type byte and a name or a value).
 const int64_t MinElementBytes = 2;
 
+// A name index for a class of at least 32 entries while it is read (unless it has one),
+// dropped at the end.
+class IndexWhileReading
+{
+  ParamClass &_cls;
+  bool _built;
+
+public:
+  IndexWhileReading(ParamClass &cls, int32_t count) : _cls(cls), _built(!cls.GetIndex() && count >= 32)
+  {
+    if (_built)
+      cls.BuildIndex();
+  }
+  ~IndexWhileReading()
+  {
+    if (_built)
+      _cls.DropIndex();
+  }
+  IndexWhileReading(const IndexWhileReading &) = delete;
+  IndexWhileReading &operator=(const IndexWhileReading &) = delete;
+};
+
 // The bytes left to read.
 int64_t Remaining(SerializeBinStream &f)
 {
@@ -271,6 +293,8 @@ void ParamFileContext::ReadClassBody(SerializeBinStream &f, ParamClass &cls)
   if (!CheckCount(f, count, MinElementBytes))
     return;
   cls.ReserveEntries(count);
+  // A long class has a name index while it is read, for the base lookups of its classes.
+  IndexWhileReading index(cls, count);
   // The body offset of each class entry, and the end of the body after them; -1 elsewhere.
   // Slot k belongs to the entry at first + k (cls may hold entries already, and entries of
   // an unknown type add none).
@@ -357,15 +381,14 @@ void ParamFileContext::ReadClassBody(SerializeBinStream &f, ParamClass &cls)
       break;
     }
   }
-  if (f.GetError() != 0)
-    return;
-  if (_version >= 5)
+  if (f.GetError() == 0 && _version >= 5)
   {
     slots.Resize(cls.GetEntryCount() - first + 1);
     slots[slots.Size() - 1] = -1;
     ReadNestedBodies(f, cls, first, slots);
   }
-  cls.InheritAccessMode();
+  if (f.GetError() == 0)
+    cls.InheritAccessMode();
 }
 
 void ParamFileContext::ReadNestedBodies(SerializeBinStream &f, ParamClass &cls, int32_t first,

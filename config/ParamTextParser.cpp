@@ -4,7 +4,6 @@
 #include "config/ParamArray.h"
 #include "config/ParamClass.h"
 #include "config/ParamClassOwner.h"
-#include "config/ParamEntryIndex.h"
 #include "config/ParamFile.h"
 #include "config/ParamValue.h"
 #include "core/AppFrameFunctions.h"
@@ -372,7 +371,7 @@ RefString ParamTextParser::EvaluateIfNeeded(const char *text)
 
 int32_t ParamTextParser::ParseClassBody(ParamClass &cls, int32_t depth)
 {
-  ParamEntryIndex *index = nullptr;
+  bool indexed = false;
   int32_t result = 0;
   for (;;)
   {
@@ -429,13 +428,14 @@ int32_t ParamTextParser::ParseClassBody(ParamClass &cls, int32_t depth)
         DropEntry(entry);
       break;
     }
-    if (entry && !AddEntry(cls, entry, index))
+    if (entry && !AddEntry(cls, entry, indexed))
     {
       result = 3;
       break;
     }
   }
-  delete index;
+  if (indexed)
+    cls.DropIndex();
   return result;
 }
 
@@ -649,25 +649,21 @@ int32_t ParamTextParser::ParseArray(ParamClass &cls, ParamEntry *&entry)
   return 0;
 }
 
-bool ParamTextParser::AddEntry(ParamClass &cls, ParamEntry *entry, ParamEntryIndex *&index)
+bool ParamTextParser::AddEntry(ParamClass &cls, ParamEntry *entry, bool &indexed)
 {
   const InternedString &name = entry->GetNameInterned();
-  if (!index && cls.GetEntryCount() >= IndexedCheckFrom)
+  if (!cls.GetIndex() && cls.GetEntryCount() >= IndexedWhileReadingFrom)
   {
-    index = new ParamEntryIndex();
-    for (int32_t i = 0; i < cls.GetEntryCount(); i++)
-      index->Add(cls.EntryAt(i)->GetNameInterned(), i);
+    cls.BuildIndex();
+    indexed = true;
   }
-  int32_t existing = index ? index->Find(name.Text()) : cls.FindIndex(name.Text());
-  if (existing >= 0)
+  if (cls.FindIndex(name.Text()) >= 0)
   {
     Error("%s: Member already defined.", cls.GetContext(name.Text()).Text());
     DropEntry(entry);
     return false;
   }
-  int32_t position = cls.AddEntry(entry);
-  if (index)
-    index->Add(name, position);
+  cls.AddEntry(entry);
   if (std::strcmp(name.Text(), "access") == 0)
   {
     entry->SetFile(&_root);
@@ -760,7 +756,7 @@ int32_t ParamTextParser::ParseArrayValues(ParamRawArray &items, int32_t depth)
 
 int32_t ParamTextParser::ParseWordList()
 {
-  ParamEntryIndex *index = nullptr;
+  bool indexed = false;
   int32_t counter = 1;
   char name[32];
   for (;;)
@@ -781,10 +777,11 @@ int32_t ParamTextParser::ParseWordList()
       counter++;
     ParamValueString *entry = new ParamValueString(name);
     entry->SetValueString(_value.Text());
-    if (!AddEntry(_root, entry, index))
+    if (!AddEntry(_root, entry, indexed))
       break;
   }
-  delete index;
+  if (indexed)
+    _root.DropIndex();
   _root.Compact();
   return _failed ? 3 : 0;
 }

@@ -11,7 +11,6 @@
 
 class ParamClass;
 class ParamEntry;
-class ParamEntryIndex;
 class ParamFile;
 class ParamRawArray;
 class QIStream;
@@ -51,9 +50,10 @@ public:
 class ParamTextParser
 {
 public:
-  // From this many entries on, the check for a name defined twice in one class uses a
-  // hash index instead of a linear search.
-  static constexpr int32_t IndexedCheckFrom = 32;
+  // From this many entries on, a class being read has a name index (dropped at its end,
+  // unless it had one before), so that the check for a name defined twice and the lookups of
+  // bases stay fast in large classes.
+  static constexpr int32_t IndexedWhileReadingFrom = 32;
 
   // A parse of in into root; syntax errors end the program when fatal is set.
   ParamTextParser(QIStream &in, ParamFile &root, bool fatal);
@@ -112,8 +112,8 @@ private:
   // "name[] = {...};", the name in _word and [ already read.
   int32_t ParseArray(ParamClass &cls, ParamEntry *&entry);
   // Appends entry to cls unless cls has an entry of that name (a syntax error; the entry is
-  // destroyed). index is the hash index of cls's names once cls is long, else null.
-  bool AddEntry(ParamClass &cls, ParamEntry *entry, ParamEntryIndex *&index);
+  // destroyed). Builds cls's name index once cls is long, and sets indexed then.
+  bool AddEntry(ParamClass &cls, ParamEntry *entry, bool &indexed);
   // Reads the quoted part of a value, the opening quote already read.
   bool ReadQuoted(ParamToken &buffer);
   // Reads the unquoted rest of a value from its first character c.
