@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/RefCount.h"
+#include "core/StringFunctions.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -75,3 +76,6 @@ public:
 // A new string of a followed by b; an empty side gives the other string itself.
 RefString operator+(const RefString &a, const RefString &b);
 RefString operator+(const RefString &a, const char *b);
+
+// Whether the string holds no ASCII capital A-Z (the rule for bank entry names).
+inline bool IsLowerCase(const RefString &text) { return IsLowerCaseText(text.Text()); }

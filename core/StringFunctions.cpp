@@ -163,3 +163,19 @@ char *Int64ToText(int64_t value, char *buffer, size_t size, int radix)
   buffer[n] = 0;
   return buffer;
 }
+
+bool IsLowerCaseText(const char *text)
+{
+  for (const char *p = text; *p; p++)
+    if (*p >= 'A' && *p <= 'Z')
+      return false;
+  return true;
+}
+
+bool HasDrivePrefix(const char *path)
+{
+  for (const char *p = path; *p && *p != '\\'; p++)
+    if (*p == ':')
+      return true;
+  return false;
+}

@@ -49,3 +49,9 @@ inline constexpr size_t Int64TextSize = 66;
 // returns buffer, or null when buffer is null, the radix is outside 2..10 or the text and
 // its NUL do not fit (then an empty text when size > 0).
 char *Int64ToText(int64_t value, char *buffer, size_t size, int radix);
+
+// Whether text holds no ASCII capital A-Z (bytes from 0x80 on are not capitals); true for
+// the empty text.
+bool IsLowerCaseText(const char *text);
+// Whether path starts with a drive: a colon before the first backslash.
+bool HasDrivePrefix(const char *path);
