@@ -1,5 +1,6 @@
 #include "core/Blocker.h"
 
+#include "core/AutoArray.h"
 #include "core/MemFunctions.h"
 #include "core/ThreadBase.h"
 
@@ -87,6 +88,8 @@ ThreadBlocker::ThreadBlocker(ThreadBase &thread)
     _slot = record->GetEndedEvent();
     _keepAlive = record.GetRef();
   }
+  else
+    _slot = new PosixEvent(false, true); // manual reset, set: owned and deleted by the blocker
 }
 
 Ref<BlockerPlug> GetCurrentPlug()
@@ -117,19 +120,15 @@ int WaitForBlockerSlots(BlockerSlot *const *slots, int count, bool waitAll, uint
 
 int WaitForMultipleBlockers(IBlocker *const *blockers, int count, bool waitAll, uint32_t timeoutMs)
 {
-  const int LocalCount = 8;
-  BlockerSlot *local[LocalCount];
-  BlockerSlot **slots = count > LocalCount ? static_cast<BlockerSlot **>(MemAllocChecked(sizeof(BlockerSlot *) * count)) : local;
-  bool complete = true;
+  AutoArray<BlockerSlot *, MemAllocLocal<BlockerSlot *, 8>> slots;
   for (int i = 0; i < count; i++)
   {
-    slots[i] = blockers[i]->GetSlot();
-    complete = complete && slots[i];
+    BlockerSlot *slot = blockers[i]->GetSlot();
+    if (!slot)
+      return 0;
+    slots.Add(slot);
   }
-  int result = complete ? WaitForBlockerSlots(slots, count, waitAll, timeoutMs) : 0;
-  if (slots != local)
-    GMemFunctions->Delete(slots);
-  return result;
+  return WaitForBlockerSlots(slots.Data(), slots.Size(), waitAll, timeoutMs);
 }
 
 bool BlockerSleep(uint32_t timeoutMs)

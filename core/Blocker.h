@@ -107,8 +107,8 @@ public:
 class ThreadBlocker : public BlockerSimpleBase
 {
 public:
-  // Blocks until the current run of thread ends; a never-started thread has nothing to
-  // wait for, and Wait then fails.
+  // Blocks until the current run of thread ends; a never-started thread has ended already
+  // (as for ThreadBase::Join).
   explicit ThreadBlocker(ThreadBase &thread);
   ThreadBlocker(ThreadBlocker &&other) noexcept = default;
   ThreadBlocker &operator=(ThreadBlocker &&other) noexcept = default;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <string>
 
 namespace
 {
@@ -55,10 +56,23 @@ void PutUtf8(char *dst, int32_t capacity, int32_t &k, uint32_t c)
     Put(dst, capacity, k, 0x80 | (c >> shift & 0x3F));
 }
 
-int32_t ReportUndefined(int32_t codePage)
+// Applies the rules that both directions share to the source count: an undefined code page
+// is reported, -1 counts up to and with the NUL. False when nothing is to be converted.
+template <class C> bool PrepareSource(int32_t codePage, const C *src, int32_t &srcCount)
 {
-  ReportLine("Character code page not defined: %d", codePage);
-  return 0;
+  if (codePage != CodePageUtf8 && codePage != CodePageLocale)
+  {
+    ReportLine("Character code page not defined: %d", codePage);
+    return false;
+  }
+  if (!src)
+    return false;
+  if (srcCount < 0)
+  {
+    size_t length = std::char_traits<C>::length(src);
+    srcCount = length < size_t(INT32_MAX) ? int32_t(length + 1) : INT32_MAX;
+  }
+  return srcCount > 0;
 }
 
 // The answer of the locale conversions from the number of characters converted: with a
@@ -180,16 +194,7 @@ int32_t WideToLocale(const wchar_t *src, int32_t srcCount, char *dst, int32_t ca
 int32_t MultiByteToWideChar(int32_t codePage, uint32_t, const char *src, int32_t srcCount, wchar_t *dst,
                             int32_t dstCapacity)
 {
-  if (codePage != CodePageUtf8 && codePage != CodePageLocale)
-    return ReportUndefined(codePage);
-  if (!src)
-    return 0;
-  if (srcCount < 0)
-  {
-    size_t length = std::strlen(src);
-    srcCount = length < size_t(INT32_MAX) ? int32_t(length + 1) : INT32_MAX;
-  }
-  if (srcCount <= 0)
+  if (!PrepareSource(codePage, src, srcCount))
     return 0;
   return codePage == CodePageUtf8 ? Utf8ToWide(src, srcCount, dst, dstCapacity)
                                   : LocaleToWide(src, srcCount, dst, dstCapacity);
@@ -198,16 +203,7 @@ int32_t MultiByteToWideChar(int32_t codePage, uint32_t, const char *src, int32_t
 int32_t WideCharToMultiByte(int32_t codePage, uint32_t, const wchar_t *src, int32_t srcCount, char *dst,
                             int32_t dstCapacity)
 {
-  if (codePage != CodePageUtf8 && codePage != CodePageLocale)
-    return ReportUndefined(codePage);
-  if (!src)
-    return 0;
-  if (srcCount < 0)
-  {
-    size_t length = std::wcslen(src);
-    srcCount = length < size_t(INT32_MAX) ? int32_t(length + 1) : INT32_MAX;
-  }
-  if (srcCount <= 0)
+  if (!PrepareSource(codePage, src, srcCount))
     return 0;
   if (codePage == CodePageLocale)
     return WideToLocale(src, srcCount, dst, dstCapacity);

@@ -1,6 +1,7 @@
 #include "core/ThreadBase.h"
 
 #include "core/AppFrameFunctions.h"
+#include "core/AutoArray.h"
 #include "core/MemFunctions.h"
 #include "core/Mutex.h"
 
@@ -74,6 +75,31 @@ Ref<PosixThread> ThreadBase_InfoStruct::GetRecord()
   return record;
 }
 
+bool ThreadBase_InfoStruct::HasThread()
+{
+  pthread_mutex_lock(&_recordLock);
+  bool hasThread = _hasThread;
+  pthread_mutex_unlock(&_recordLock);
+  return hasThread;
+}
+
+bool ThreadBase_InfoStruct::IsStarted()
+{
+  pthread_mutex_lock(&_recordLock);
+  bool started = _started;
+  pthread_mutex_unlock(&_recordLock);
+  return started;
+}
+
+void ThreadBase_InfoStruct::SetThread(bool hasThread, bool started, Ref<PosixThread> &record)
+{
+  pthread_mutex_lock(&_recordLock);
+  _hasThread = hasThread;
+  _started = started;
+  std::swap(_record, record);
+  pthread_mutex_unlock(&_recordLock);
+}
+
 bool ThreadBase_InfoStruct::Wait(uint32_t timeoutMs)
 {
   Ref<PosixThread> record = GetRecord(); // kept while waiting, should the object start again
@@ -82,15 +108,14 @@ bool ThreadBase_InfoStruct::Wait(uint32_t timeoutMs)
   return WaitForBlocker(record->GetEndedEvent(), timeoutMs);
 }
 
-ThreadBase::~ThreadBase()
+ThreadBase::~ThreadBase() { JoinOnDestroy(); }
+
+void ThreadBase::JoinOnDestroy()
 {
   if (IsCurrent() || !IsRunning())
     return;
   ReportLine("Critical:Destroying running thread!");
-  pthread_mutex_lock(&_info._recordLock);
-  bool started = _info._started;
-  pthread_mutex_unlock(&_info._recordLock);
-  if (!started)
+  if (!_info.IsStarted())
     return; // attached to a thread that lives on; nothing runs this object's body
   if (_info._startLock.IsOwnedByCaller())
   {
@@ -132,12 +157,7 @@ bool ThreadBase::Start(bool suspended)
   {
     // The new thread reads the record only after the start lock is released.
     Ref<PosixThread> record = new PosixThread;
-    pthread_mutex_lock(&_info._recordLock);
-    _info._id = id;
-    _info._hasThread = true;
-    _info._started = true;
-    std::swap(_info._record, record); // the old record is released after the lock
-    pthread_mutex_unlock(&_info._recordLock);
+    _info.SetThread(true, true, record);
   }
   if (suspended && created)
     return true;
@@ -164,14 +184,10 @@ bool ThreadBase::Join(uint32_t timeoutMs) { return _info.Wait(timeoutMs); }
 
 ThreadBase *ThreadBase::AttachToCurrentThread()
 {
-  pthread_mutex_lock(&_info._recordLock);
-  bool hasThread = _info._hasThread;
-  pthread_mutex_unlock(&_info._recordLock);
-  if (hasThread)
+  if (_info.HasThread())
     return this;
 
   ThreadBase *previous = CurrentThread;
-  pthread_t id = pthread_self();
   Ref<PosixThread> record;
   if (previous)
   {
@@ -186,12 +202,7 @@ ThreadBase *ThreadBase::AttachToCurrentThread()
   }
   if (!record)
     record = GetOwnRecord();
-  pthread_mutex_lock(&_info._recordLock);
-  _info._id = id;
-  _info._hasThread = true;
-  _info._started = false;
-  std::swap(_info._record, record); // the old record is released after the lock
-  pthread_mutex_unlock(&_info._recordLock);
+  _info.SetThread(true, false, record);
   CurrentThread = this;
   return previous;
 }
@@ -200,23 +211,15 @@ void ThreadBase::DetachFromCurrentThread(ThreadBase *previous)
 {
   if (previous == this)
     return;
-  Ref<PosixThread> old;
-  pthread_mutex_lock(&_info._recordLock);
-  _info._id = pthread_t{};
-  _info._hasThread = false;
-  _info._started = false;
-  std::swap(_info._record, old);
-  pthread_mutex_unlock(&_info._recordLock);
+  Ref<PosixThread> none;
+  _info.SetThread(false, false, none);
   CurrentThread = previous;
 }
 
 int32_t ThreadBase::RunInCurrentThread()
 {
   _info._startLock.Acquire(WaitInfinite);
-  pthread_mutex_lock(&_info._recordLock);
-  bool hasThread = _info._hasThread;
-  pthread_mutex_unlock(&_info._recordLock);
-  if (hasThread)
+  if (_info.HasThread())
   {
     _info._startLock.Release();
     return -1;
@@ -245,6 +248,27 @@ int32_t ThreadBase::GetExitCode()
 {
   Ref<PosixThread> record = _info.GetRecord();
   return record ? record->GetExitCode() : 0;
+}
+
+int ThreadBase::WaitForThreads(ThreadBase *const *threads, int count, bool waitAll, uint32_t timeoutMs)
+{
+  RefArray<PosixThread, MemAllocLocal<Ref<PosixThread>, 8>> records; // kept while waiting
+  AutoArray<BlockerSlot *, MemAllocLocal<BlockerSlot *, 8>> slots;
+  for (int i = 0; i < count; i++)
+  {
+    Ref<PosixThread> record = threads[i]->GetRecord();
+    if (!record)
+    {
+      if (!waitAll)
+        return i + 1; // never started: ended already
+      continue;
+    }
+    slots.Add(record->GetEndedEvent());
+    records.Add(std::move(record));
+  }
+  if (waitAll && slots.IsEmpty())
+    return 1;
+  return WaitForBlockerSlots(slots.Data(), slots.Size(), waitAll, timeoutMs);
 }
 
 PosixThread *ThreadBase::GetOwnRecord()

@@ -52,12 +52,19 @@ class ThreadBase_InfoStruct : public IBlocker
   friend class ThreadBase;
   friend class ThreadBase_StartupClass;
 
-  pthread_mutex_t _recordLock = PTHREAD_MUTEX_INITIALIZER; // guards _id and _record
-  pthread_t _id{};           // the OS thread; meaningful while _hasThread
+  pthread_mutex_t _recordLock = PTHREAD_MUTEX_INITIALIZER; // guards the three fields below
   bool _hasThread = false;   // an OS thread is attached or was started
   bool _started = false;     // the record belongs to a thread that Start created
   LockWord _startLock;       // orders Start, RunInCurrentThread and the thread's first step
   Ref<PosixThread> _record;  // null until started or attached
+
+  // Whether an OS thread is attached or was started.
+  bool HasThread();
+  // Whether the record belongs to a thread that Start created.
+  bool IsStarted();
+  // Records whether an OS thread is attached or started and swaps record in; record
+  // receives the old one, to be released after the lock.
+  void SetThread(bool hasThread, bool started, Ref<PosixThread> &record);
 
 public:
   ThreadBase_InfoStruct() = default;
@@ -75,8 +82,9 @@ public:
 
 // The base of every thread object. A derived class supplies Run; Start runs OnStart, Run
 // and OnFinish on a new thread. An object whose thread has ended can be started again.
-// A derived class whose body uses its own members joins in its own destructor; the base
-// destructor joins too, but by then the derived part is gone.
+// The thread calls the object's virtual operations until the body has ended, so a derived
+// class joins in its own destructor (JoinOnDestroy); the base destructor joins too, but by
+// then the derived part is gone.
 class ThreadBase : public IRunnable
 {
   ThreadBase_InfoStruct _info;
@@ -88,12 +96,17 @@ class ThreadBase : public IRunnable
   // The entry of every thread that Start creates.
   static void *ThreadEntry(void *argument);
 
+protected:
+  // For destructors: when the thread still runs (and this is not that thread), reports
+  // "Critical:Destroying running thread!" and waits for it to end. A suspended start that
+  // was never resumed ends without running OnStart or the body.
+  void JoinOnDestroy();
+
 public:
   ThreadBase() = default;
   ThreadBase(int32_t priority, uint32_t stackSize) : _priority(priority), _stackSize(stackSize) {}
-  // Destroying a running thread object from another thread reports
-  // "Critical:Destroying running thread!" and waits for the thread to end, so the thread
-  // never runs on freed memory.
+  // Destroying a running thread object from another thread reports it and waits for the
+  // thread to end (JoinOnDestroy), so the thread never runs on freed memory.
   ~ThreadBase() override;
   ThreadBase(const ThreadBase &) = delete;
   ThreadBase &operator=(const ThreadBase &) = delete;
@@ -149,6 +162,11 @@ public:
   // The priority level and the stack size given at construction.
   int32_t GetPriority() const { return _priority; }
   uint32_t GetStackSize() const { return _stackSize; }
+
+  // Waits for the first (or all) of count started thread objects to end. Answers the
+  // 1-based index of the thread that ended (1 when all ended in wait-all mode), or 0 on
+  // time-out. A never-started object counts as ended.
+  static int WaitForThreads(ThreadBase *const *threads, int count, bool waitAll, uint32_t timeoutMs);
 
   // The calling thread's own record: the plug it waits on while it has no thread object.
   static PosixThread *GetOwnRecord();

@@ -5,6 +5,7 @@
 #include "core/CodePages.h"
 #include "core/StringFunctions.h"
 #include "core/TextVariables.h"
+#include "tests/support/MatchWildcardReference.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,23 +18,6 @@ namespace
 
 // Inputs longer than this are cut, so one input stays fast (matching is text x pattern).
 const size_t MaxPart = 4096;
-
-bool MatchRecursive(const char *t, const char *p)
-{
-  if (!*t)
-    return !*p || (*p == '*' && MatchRecursive(t, p + 1));
-  if (!*p)
-    return false;
-  if (*p == '?' || FoldAscii(*p) == FoldAscii(*t))
-    return MatchRecursive(t + 1, p + 1);
-  if (*p == '*')
-  {
-    for (size_t i = 0; i <= std::strlen(t); i++)
-      if (MatchRecursive(t + i, p + 1))
-        return true;
-  }
-  return false;
-}
 
 void Check(bool ok)
 {
@@ -48,7 +32,7 @@ void FuzzMatch(const std::string &text, const std::string &pattern)
   for (char c : pattern)
     stars += c == '*';
   if (text.size() <= 12 && pattern.size() <= 10 && stars <= 4)
-    Check(match == MatchRecursive(text.c_str(), pattern.c_str()));
+    Check(match == MatchWildcardReference(text.c_str(), pattern.c_str()));
   Check(MatchWildcard(text.c_str(), text.c_str())); // every character matches itself
 }
 

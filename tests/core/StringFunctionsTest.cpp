@@ -1,6 +1,7 @@
 // ASCII case folding and comparison, the name hashes, wildcard matching (against the
 // recursive definition), and the number and text utilities.
 #include "core/StringFunctions.h"
+#include "tests/support/MatchWildcardReference.h"
 
 #include <gtest/gtest.h>
 
@@ -71,24 +72,6 @@ TEST(StringFunctions, Hashes)
   EXPECT_EQ(StringHashCI("ABCDEFGHIJ", 31), h % 31);
 }
 
-// The recursive definition the matcher must agree with (exponential: small inputs only).
-bool MatchRecursive(const char *t, const char *p)
-{
-  if (!*t)
-    return !*p || (*p == '*' && MatchRecursive(t, p + 1));
-  if (!*p)
-    return false;
-  if (*p == '?' || FoldAscii(*p) == FoldAscii(*t))
-    return MatchRecursive(t + 1, p + 1);
-  if (*p == '*')
-  {
-    for (size_t i = 0; i <= std::strlen(t); i++)
-      if (MatchRecursive(t + i, p + 1))
-        return true;
-  }
-  return false;
-}
-
 TEST(StringFunctions, MatchWildcard)
 {
   const struct
@@ -106,7 +89,7 @@ TEST(StringFunctions, MatchWildcard)
   for (const auto &c : cases)
   {
     EXPECT_EQ(MatchWildcard(c.text, c.pattern), c.match) << c.text << " ~ " << c.pattern;
-    EXPECT_EQ(MatchRecursive(c.text, c.pattern), c.match) << c.text << " ~ " << c.pattern;
+    EXPECT_EQ(MatchWildcardReference(c.text, c.pattern), c.match) << c.text << " ~ " << c.pattern;
   }
 }
 
@@ -132,7 +115,7 @@ TEST(StringFunctions, MatchWildcardAgreesWithTheRecursiveDefinition)
   int mismatches = 0;
   for (const std::string &t : texts)
     for (const std::string &p : patterns)
-      if (MatchWildcard(t.c_str(), p.c_str()) != MatchRecursive(t.c_str(), p.c_str()) && ++mismatches <= 5)
+      if (MatchWildcard(t.c_str(), p.c_str()) != MatchWildcardReference(t.c_str(), p.c_str()) && ++mismatches <= 5)
         ADD_FAILURE() << "\"" << t << "\" ~ \"" << p << "\"";
   EXPECT_EQ(mismatches, 0);
 }
