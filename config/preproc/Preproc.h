@@ -213,6 +213,8 @@ protected:
   QOStream *GetOutput() const { return _out; }
   // Writes text to the run's output stream, counted against the output limit.
   void WriteOutput(const char *text, int32_t length);
+  // Whether the source that CloseInclude is closing ends with a failure of the run.
+  bool IsClosingAfterFailure() const { return _closingAfterFailure; }
 
   // Front ends are destroyed through their own type.
   ~Preproc();
@@ -280,4 +282,5 @@ private:
   int32_t _conditionalDepth = 0;         // conditionals in progress
   int64_t _written = 0;                  // bytes written by the run, to every sink
   int64_t _outputLimit = DefaultOutputLimit;
+  bool _closingAfterFailure = false;     // CloseInclude is called for a failed source
 };
