@@ -77,6 +77,8 @@ const char *Preproc::FindDefine(const char *name) const
 
 bool Preproc::Process(QOStream *out, const char *name)
 {
+  if (out != _out)
+    _outputAtLineStart = true;
   _out = out;
   _line = 0;
   _error = ErrorNone;
@@ -126,7 +128,11 @@ void Preproc::Write(Sink *sink, const char *text, int32_t length)
   if (sink->_buffer)
     Append(*sink->_buffer, text, length);
   else if (sink->_stream)
-    sink->_stream->Write(text, length);
+  {
+    sink->_stream->Write(text, size_t(length));
+    if (sink->_stream == _out)
+      _outputAtLineStart = text[length - 1] == '\n';
+  }
 }
 
 void Preproc::Write(Sink *sink, const char *text) { Write(sink, text, int32_t(std::strlen(text))); }

@@ -213,6 +213,9 @@ protected:
   QOStream *GetOutput() const { return _out; }
   // Writes text to the run's output stream, counted against the output limit.
   void WriteOutput(const char *text, int32_t length);
+  // Whether the last byte written to the run's output stream is a line feed (or nothing was
+  // written yet).
+  bool IsOutputAtLineStart() const { return _outputAtLineStart; }
   // Whether the source that CloseInclude is closing ends with a failure of the run.
   bool IsClosingAfterFailure() const { return _closingAfterFailure; }
 
@@ -283,4 +286,5 @@ private:
   int64_t _written = 0;                  // bytes written by the run, to every sink
   int64_t _outputLimit = DefaultOutputLimit;
   bool _closingAfterFailure = false;     // CloseInclude is called for a failed source
+  bool _outputAtLineStart = true;        // the last byte written to _out is a line feed
 };

@@ -1,13 +1,15 @@
-// Test helper: a preprocessor whose sources are texts held in memory by name, counting the
-// sources it has open, and the text a string output stream holds.
+// Test helpers: preprocessors whose sources are texts held in memory by name, and the text a
+// string output stream holds.
 #pragma once
 
+#include "config/preproc/FilePreprocessor.h"
 #include "config/preproc/Preproc.h"
 #include "files/QIStream.h"
 #include "files/QOStream.h"
 
 #include <map>
 #include <string>
+#include <vector>
 
 // The text written into a string output stream.
 inline std::string OutputText(const QOStrStream &out) { return std::string(out.GetData(), out.GetLength()); }
@@ -50,4 +52,42 @@ protected:
 private:
   Sources _sources;
   int _open = 0;
+};
+
+// A file preprocessor whose file view is a set of named byte strings; it records the paths it
+// was asked about.
+class MemoryFilePreprocessor : public FilePreprocessor
+{
+public:
+  explicit MemoryFilePreprocessor(Sources files, bool lineMarkers = false)
+      : FilePreprocessor(lineMarkers), _files(std::move(files))
+  {
+  }
+
+  // Processes the named file; output receives what was written.
+  bool Run(const char *name, std::string &output)
+  {
+    QOStrStream out;
+    bool ok = Process(&out, name);
+    output = OutputText(out);
+    return ok;
+  }
+  // The paths asked about, in order.
+  const std::vector<std::string> &Asked() const { return _asked; }
+
+protected:
+  bool SourceExists(const char *path) override
+  {
+    _asked.push_back(path);
+    return _files.count(path) > 0;
+  }
+  QIStream *OpenSource(const char *path) override
+  {
+    const std::string &bytes = _files.at(path);
+    return new QIStrStream(bytes.data(), bytes.size());
+  }
+
+private:
+  Sources _files;
+  std::vector<std::string> _asked;
 };
