@@ -1,5 +1,7 @@
 #include "config/stringtable/Stringtable.h"
 
+#include "config/stringtable/StringtableCsv.h"
+#include "config/stringtable/StringtableExtParserFunctions.h"
 #include "core/AppFrameFunctions.h"
 #include "core/FormatString.h"
 #include "core/MemFunctions.h"
@@ -103,6 +105,19 @@ RefString Stringtable::GetStringById(int32_t id) const
     return RefString();
   }
   return _registered[id]._text;
+}
+
+void Stringtable::Load(const char *name, QIStream &in, float priority, bool clear, bool external)
+{
+  StringtableSection *table = FindTable(name);
+  if (!table)
+    table = AddTable(RefString(name), priority);
+  else if (clear)
+    table->Clear();
+  if (!external)
+    ReadStringtableCsv(in, *table, CurrentLanguage.Text());
+  else if (!GlobalStringtableExtParserFunctions->Parse(in, *table, CurrentLanguage.Text()))
+    ReportLine("Unsupported language %s in stringtable", CurrentLanguage.Text());
 }
 
 Stringtable &GetStringtable() { return Tables._value; }

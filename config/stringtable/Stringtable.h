@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class QIStream;
+
 // One text of a table: its key and the text in the current language (null reads as "").
 struct StringtableItem
 {
@@ -79,6 +81,11 @@ public:
   int32_t RegisterString(const RefString &key);
   // The text registered under id; "" (reported) when id is not registered.
   RefString GetStringById(int32_t id) const;
+
+  // Parses a stream into the table named name, creating it (with priority) when absent and
+  // emptying it first when clear is set (an existing table keeps its priority). external:
+  // the stream is in the installed external format (XML), else it is CSV text.
+  void Load(const char *name, QIStream &in, float priority, bool clear, bool external);
 
   // Number of tables and the table at an index (in search order).
   int32_t TableCount() const { return _tables.Size(); }
