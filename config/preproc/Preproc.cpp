@@ -129,7 +129,10 @@ void Preproc::Write(Sink *sink, const char *text, int32_t length)
     Append(*sink->_buffer, text, length);
   else if (sink->_stream)
   {
-    sink->_stream->Write(text, size_t(length));
+    if (length == 1)
+      sink->_stream->Put(text[0]);
+    else
+      sink->_stream->Write(text, size_t(length));
     if (sink->_stream == _out)
       _outputAtLineStart = text[length - 1] == '\n';
   }
