@@ -37,6 +37,23 @@ void SkipPastTagEnd(QIStream &in)
 
 template <class Buffer> RefString ToString(const Buffer &buffer) { return RefString::FromChars(buffer.Data(), buffer.Size()); }
 
+// Appends bytes to buffer while take(byte) holds; the first other byte stays in the stream.
+template <class Take> void ReadWhile(QIStream &in, NameBuffer &buffer, Take take)
+{
+  for (;;)
+  {
+    int c = in.Get();
+    if (c < 0)
+      return;
+    if (!take(c))
+    {
+      in.UnGet();
+      return;
+    }
+    buffer.Add(char(c));
+  }
+}
+
 } // namespace
 
 const XMLAttributes::Attribute *XMLAttributes::Find(const char *name) const
@@ -65,36 +82,14 @@ void XmlSkipWhitespace(QIStream &in)
 RefString XmlReadName(QIStream &in)
 {
   NameBuffer name;
-  for (;;)
-  {
-    int c = in.Get();
-    if (c < 0)
-      break;
-    if (!IsLetterOrDigit(c))
-    {
-      in.UnGet();
-      break;
-    }
-    name.Add(char(c));
-  }
+  ReadWhile(in, name, IsLetterOrDigit);
   return ToString(name);
 }
 
 RefString XmlReadAttributeName(QIStream &in)
 {
   NameBuffer name;
-  for (;;)
-  {
-    int c = in.Get();
-    if (c < 0)
-      break;
-    if (c <= 0x20 || c == '=')
-    {
-      in.UnGet();
-      break;
-    }
-    name.Add(char(c));
-  }
+  ReadWhile(in, name, [](int c) { return c > 0x20 && c != '='; });
   return ToString(name);
 }
 
@@ -120,18 +115,7 @@ RefString XmlReadAttributeValue(QIStream &in, bool decode)
   else if (IsLetterOrDigit(c))
   {
     value.Add(char(c));
-    for (;;)
-    {
-      c = in.Get();
-      if (c < 0)
-        break;
-      if (!IsLetterOrDigit(c))
-      {
-        in.UnGet();
-        break;
-      }
-      value.Add(char(c));
-    }
+    ReadWhile(in, value, IsLetterOrDigit);
   }
   else if (c >= 0)
     in.UnGet();

@@ -3,9 +3,9 @@
 // output bound), the file front end (name resolution, encodings, markers) and the string
 // front end. Every run must end, close every source it opened and leave no include entry.
 #include "config/preproc/StringPreprocessor.h"
-#include "core/AppFrameFunctions.h"
 #include "files/QOStream.h"
 #include "tests/config/preproc/PreprocTestSupport.h"
+#include "tests/support/SilentAppFrame.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,15 +13,6 @@
 
 namespace
 {
-
-// Drops every message and returns from fatal errors, as a test does.
-class SilentAppFrame : public AppFrameFunctions
-{
-public:
-  void LogText(const char *) override {}
-  void ReportText(const char *) override {}
-  void FatalText(const char *) override {}
-};
 
 void Check(bool ok)
 {

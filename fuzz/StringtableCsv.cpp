@@ -1,24 +1,11 @@
 // Fuzz target for the string-table readers: the input is read as a CSV table and as an XML
 // table, in a language taken from its first byte, into a table that is then looked up.
 #include "config/stringtable/Stringtable.h"
-#include "core/AppFrameFunctions.h"
 #include "files/QIStream.h"
+#include "tests/support/SilentAppFrame.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace
-{
-
-class SilentAppFrame : public AppFrameFunctions
-{
-public:
-  void LogText(const char *) override {}
-  void ReportText(const char *) override {}
-  void FatalText(const char *) override {}
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

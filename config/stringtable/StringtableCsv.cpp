@@ -63,24 +63,6 @@ void CsvField::Read(QIStream &in)
   _text[_length] = 0;
 }
 
-bool CsvField::SkipLine(QIStream &in)
-{
-  for (;;)
-  {
-    int c = in.Get();
-    if (c < 0)
-      return false;
-    if (c == '\n')
-      return true;
-    if (c == '\r')
-    {
-      if (Peek(in) == '\n')
-        in.Get();
-      return true;
-    }
-  }
-}
-
 void ReadStringtableCsv(QIStream &in, StringtableSection &table, const char *language)
 {
   CsvField field;
@@ -90,7 +72,7 @@ void ReadStringtableCsv(QIStream &in, StringtableSection &table, const char *lan
     field.Read(in);
     if (StrICmp(field.Text(), "LANGUAGE") == 0)
       break;
-    if (!CsvField::SkipLine(in))
+    if (!in.SkipLine())
       return;
   }
   int32_t column = -1;
@@ -108,7 +90,7 @@ void ReadStringtableCsv(QIStream &in, StringtableSection &table, const char *lan
     column = 0;
   }
   // The rows: a key, the columns before the chosen one, the text.
-  while (CsvField::SkipLine(in))
+  while (in.SkipLine())
   {
     field.Read(in);
     if (field.Length() == 0 || StrICmp(field.Text(), "COMMENT") == 0)

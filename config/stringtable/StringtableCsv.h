@@ -13,7 +13,7 @@ class StringtableSection;
 // nothing.
 void ReadStringtableCsv(QIStream &in, StringtableSection &table, const char *language);
 
-// One field of a CSV line. Reading starts after blanks; a field ends at "," (taken) or at
+// One field of a CSV line (lines end at LF, CR LF or CR). Reading starts after blanks; a field ends at "," (taken) or at
 // a line end (left, so the later fields of the line read empty). A field that begins with a
 // double quote runs to the next lone double quote ("" stands for one, line ends belong to the
 // text) and what follows it up to "," or the line end is dropped. At most MaxLength
@@ -28,9 +28,6 @@ public:
   // The text read (NUL-terminated) and its length.
   const char *Text() const { return _text; }
   int32_t Length() const { return _length; }
-
-  // Skips to the start of the next line (one line end: LF, CR LF or CR); false at the end.
-  static bool SkipLine(QIStream &in);
 
 private:
   char _text[MaxLength + 1];

@@ -246,27 +246,6 @@ TEST(FilePreprocessor, FailurePositionIsTheInnermostSource)
   EXPECT_EQ(frame.Reports(), std::vector<std::string>{"Cannot include file missing.h"});
 }
 
-// A bank of named entries that counts the look-ups it answers.
-class MemoryBank : public IPreprocessBank
-{
-public:
-  explicit MemoryBank(Sources entries) : _entries(std::move(entries)) {}
-  bool HasEntry(const char *path) override
-  {
-    _asked.push_back(path);
-    return _entries.count(path) > 0;
-  }
-  QIStream *OpenEntry(const char *path) override
-  {
-    const std::string &bytes = _entries.at(path);
-    return new QIStrStream(bytes.data(), bytes.size());
-  }
-  std::vector<std::string> _asked;
-
-private:
-  Sources _entries;
-};
-
 TEST(BankPreprocessor, EverySourceComesFromTheBank)
 {
   CaptureAppFrame frame;
@@ -275,7 +254,7 @@ TEST(BankPreprocessor, EverySourceComesFromTheBank)
   BankPreprocessor preprocessor(&bank, true);
   QOStrStream out;
   EXPECT_FALSE(preprocessor.Process(&out, "cfg\\config.cpp"));
-  EXPECT_EQ(bank._asked, (std::vector<std::string>{"cfg\\config.cpp", "cfg\\inc.h", "other\\x.h"}));
+  EXPECT_EQ(bank.Asked(), (std::vector<std::string>{"cfg\\config.cpp", "cfg\\inc.h", "other\\x.h"}));
   EXPECT_EQ(frame.Fatals(), std::vector<std::string>{"Include file other\\x.h not found."});
   EXPECT_EQ(OutputText(out), "#line 1 \"cfg\\config.cpp\"\n#line 1 \"cfg\\inc.h\"\n#line 1 \"cfg\\config.cpp\"\n\n");
 }

@@ -2,7 +2,7 @@
 // string output stream holds.
 #pragma once
 
-#include "config/preproc/FilePreprocessor.h"
+#include "config/preproc/BankPreprocessor.h"
 #include "config/preproc/Preproc.h"
 #include "files/QIStream.h"
 #include "files/QOStream.h"
@@ -54,13 +54,37 @@ private:
   int _open = 0;
 };
 
-// A file preprocessor whose file view is a set of named byte strings; it records the paths it
-// was asked about.
-class MemoryFilePreprocessor : public FilePreprocessor
+// A bank of named entries, standing in for the file view; it records the paths it was asked
+// about.
+class MemoryBank : public IPreprocessBank
+{
+public:
+  explicit MemoryBank(Sources entries) : _entries(std::move(entries)) {}
+
+  bool HasEntry(const char *path) override
+  {
+    _asked.push_back(path);
+    return _entries.count(path) > 0;
+  }
+  QIStream *OpenEntry(const char *path) override
+  {
+    const std::string &bytes = _entries.at(path);
+    return new QIStrStream(bytes.data(), bytes.size());
+  }
+  // The paths asked about, in order.
+  const std::vector<std::string> &Asked() const { return _asked; }
+
+private:
+  Sources _entries;
+  std::vector<std::string> _asked;
+};
+
+// A file preprocessor whose files come from a MemoryBank of its own.
+class MemoryFilePreprocessor : public BankPreprocessor
 {
 public:
   explicit MemoryFilePreprocessor(Sources files, bool lineMarkers = false)
-      : FilePreprocessor(lineMarkers), _files(std::move(files))
+      : BankPreprocessor(&_bank, lineMarkers), _bank(std::move(files))
   {
   }
 
@@ -73,21 +97,8 @@ public:
     return ok;
   }
   // The paths asked about, in order.
-  const std::vector<std::string> &Asked() const { return _asked; }
-
-protected:
-  bool SourceExists(const char *path) override
-  {
-    _asked.push_back(path);
-    return _files.count(path) > 0;
-  }
-  QIStream *OpenSource(const char *path) override
-  {
-    const std::string &bytes = _files.at(path);
-    return new QIStrStream(bytes.data(), bytes.size());
-  }
+  const std::vector<std::string> &Asked() const { return _bank.Asked(); }
 
 private:
-  Sources _files;
-  std::vector<std::string> _asked;
+  MemoryBank _bank;
 };

@@ -16,6 +16,16 @@ namespace
 
 using Texts = std::map<std::string, std::string>;
 
+// A table text, the language it is read in, and the items and report lines it gives.
+struct FormatCase
+{
+  const char *name;
+  std::string text;
+  const char *language;
+  Texts texts;
+  std::vector<std::string> reports;
+};
+
 class StringtableFormatsTest : public ::testing::Test
 {
 protected:
@@ -45,6 +55,17 @@ protected:
     EXPECT_EQ(int32_t(texts.size()), table->ItemCount()) << "an item under a key the test does not know";
     return texts;
   }
+  // Loads each case's text into an empty table and compares items and reports.
+  template <size_t N> void Run(const FormatCase (&cases)[N], bool external)
+  {
+    for (const FormatCase &c : cases)
+    {
+      _frame.Clear();
+      ClearStringtables();
+      EXPECT_EQ(Load(c.text, c.language, external), c.texts) << c.name;
+      EXPECT_EQ(_frame.Reports(), c.reports) << c.name;
+    }
+  }
   static constexpr const char *Keys[] = {"STR_A", "STR_A ", "STR_B", "STR_C", "STR_D", "STR_E", "COMMENTS", "k", "K2"};
 
   CaptureAppFrame _frame;
@@ -53,14 +74,7 @@ protected:
 TEST_F(StringtableFormatsTest, Csv)
 {
   const std::string longText(5000, 'x');
-  const struct
-  {
-    const char *name;
-    std::string text;
-    const char *language;
-    Texts texts;
-    std::vector<std::string> reports;
-  } cases[] = {
+  const FormatCase cases[] = {
       {"chosen column", "LANGUAGE,English,German\nSTR_A,eng,ger\nSTR_B,b,\"gb\"\n", "German",
        {{"STR_A", "ger"}, {"STR_B", "gb"}}, {}},
       {"language case ignored", "language,ENGLISH\nSTR_A,eng\n", "English", {{"STR_A", "eng"}}, {}},
@@ -87,13 +101,7 @@ TEST_F(StringtableFormatsTest, Csv)
       {"long field cut at 4095", "LANGUAGE,English\nSTR_A," + longText + ",x\nSTR_B,b", "English",
        {{"STR_A", longText.substr(0, 4095)}, {"STR_B", "b"}}, {}},
   };
-  for (const auto &c : cases)
-  {
-    _frame.Clear();
-    ClearStringtables();
-    EXPECT_EQ(Load(c.text, c.language, false), c.texts) << c.name;
-    EXPECT_EQ(_frame.Reports(), c.reports) << c.name;
-  }
+  Run(cases, false);
 }
 
 TEST_F(StringtableFormatsTest, LoadIntoAnExistingTable)
@@ -119,14 +127,7 @@ TEST_F(StringtableFormatsTest, LoadIntoAnExistingTable)
 TEST_F(StringtableFormatsTest, Xml)
 {
   const char *unsupported = "Unsupported language French in stringtable";
-  const struct
-  {
-    const char *name;
-    std::string text;
-    const char *language;
-    Texts texts;
-    std::vector<std::string> reports;
-  } cases[] = {
+  const FormatCase cases[] = {
       {"wanted language",
        "<?xml version=\"1.0\"?><Project><Package name=\"p\"><Key ID=\"STR_A\"><English>eng</English>"
        "<German>ger</German></Key><Text ID=\"STR_B\"><German>gb</German></Text></Package></Project>",
@@ -164,13 +165,7 @@ TEST_F(StringtableFormatsTest, Xml)
       {"broken markup", "<Key ID=\"STR_A\"><French>x</French></Key><Key ID=\"STR_B\"<French>y", "French",
        {{"STR_A", "x"}}, {}},
   };
-  for (const auto &c : cases)
-  {
-    _frame.Clear();
-    ClearStringtables();
-    EXPECT_EQ(Load(c.text, c.language, true), c.texts) << c.name;
-    EXPECT_EQ(_frame.Reports(), c.reports) << c.name;
-  }
+  Run(cases, true);
 }
 
 } // namespace
