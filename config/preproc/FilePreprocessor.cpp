@@ -4,6 +4,8 @@
 #include "core/AppFrameFunctions.h"
 #include "core/StringFunctions.h"
 #include "core/UnixPath.h"
+#include "files/FileOnDisk.h"
+#include "files/QIFStream.h"
 #include "files/QIStream.h"
 #include "files/QOStream.h"
 
@@ -203,7 +205,12 @@ void FilePreprocessor::WriteMarker(int32_t line, const RefString &name)
   WriteOutput("\"\n", 2);
 }
 
-// Stand-in until the file view's lookup is linked in: no file exists.
-bool FilePreprocessor::SourceExists(const char *) { return false; }
+// The disk only: the open banks are not consulted yet.
+bool FilePreprocessor::SourceExists(const char *path) { return FileExistsOnDisk(path); }
 
-QIStream *FilePreprocessor::OpenSource(const char *) { return new QIStrStream; }
+QIStream *FilePreprocessor::OpenSource(const char *path)
+{
+  QIFStream *stream = new QIFStream;
+  stream->OpenFile(path);
+  return stream;
+}
