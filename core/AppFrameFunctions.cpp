@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace
@@ -41,6 +42,8 @@ void AppFrameFunctions::FatalText(const char *text)
   // _exit, not exit: other threads may still run, and static destructors must not race them.
   _exit(1);
 }
+
+void AppFrameFunctions::ShowText(int32_t &, int32_t, const char *) {}
 
 bool AppFrameFunctions::FrameFlag15(uint64_t) { return true; }
 
@@ -106,4 +109,39 @@ void FatalErrorMessage(const char *format, ...)
   vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   GAppFrameFunctions->FatalText(buffer);
+}
+
+void ShowTextLines(int32_t duration, const char *text, int32_t *handles, int32_t count)
+{
+  const size_t LineLength = 80;
+  if (!text || !handles || count <= 0)
+    return;
+  char line[LineLength + 1];
+  for (int32_t i = 0; *text; i++)
+  {
+    if (i == count - 1)
+    {
+      GAppFrameFunctions->ShowText(handles[i], duration, text);
+      return;
+    }
+    size_t length = std::strcspn(text, "\n");
+    size_t skip = 0; // the break character dropped after the line
+    if (length <= LineLength)
+      skip = text[length] == '\n' ? 1 : 0;
+    else
+    {
+      length = LineLength;
+      for (size_t j = LineLength; j > 0; j--)
+        if (text[j - 1] == ' ')
+        {
+          length = j - 1;
+          skip = 1;
+          break;
+        }
+    }
+    std::memcpy(line, text, length);
+    line[length] = 0;
+    GAppFrameFunctions->ShowText(handles[i], duration, line);
+    text += length + skip;
+  }
 }

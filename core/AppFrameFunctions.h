@@ -20,6 +20,10 @@ public:
   // Ends the program: on the first call runs the shut-down hook, writes the text to
   // stderr and exits with status 1; later calls (during that shut-down) return.
   virtual void FatalText(const char *text);
+  // Shows one line of text on screen for duration milliseconds in the display slot handle
+  // (-1 for a new slot, which the frame then stores there). The server has no screen: the
+  // default does nothing.
+  virtual void ShowText(int32_t &handle, int32_t duration, const char *text);
   // Whether work that belongs to the given thread may be done now; true for every thread.
   virtual bool FrameFlag15(uint64_t threadId);
   // Whether background services may register keep-alive callbacks; true.
@@ -45,5 +49,10 @@ void WarningMessage(const char *format, ...) __attribute__((format(printf, 1, 2)
 // A warning of at most 1023 characters: level 3 or below is reported like WarningMessage,
 // a higher level is a fatal error.
 void WarningMessageLevel(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// Shows text on screen for duration milliseconds, split into lines: at each line break when
+// the line is at most 80 characters long, else at the last blank within the first 80
+// characters, else after 80 characters. Each line goes to AppFrameFunctions::ShowText with
+// the next of the count handles; the last handle takes whatever text is left.
+void ShowTextLines(int32_t duration, const char *text, int32_t *handles, int32_t count);
 // A fatal error of at most 255 characters: ends the program (see AppFrameFunctions::FatalText).
 void FatalErrorMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -143,6 +143,12 @@ public:
     if (reset)
       _tableCount = DefaultBucketCount;
   }
+  // Sets the capacity of every bucket to its element count.
+  void Compact()
+  {
+    for (Container &bucket : _table)
+      bucket.Realloc(bucket.Size());
+  }
   // Calls func(element) for every element, bucket by bucket. A call that changes the bucket
   // count starts the visit again from the first bucket; one that changes the size of the
   // bucket being visited starts that bucket again.

@@ -166,6 +166,8 @@ char *Int64ToText(int64_t value, char *buffer, size_t size, int radix)
 
 bool IsLowerCaseText(const char *text)
 {
+  if (!text)
+    return true;
   for (const char *p = text; *p; p++)
     if (*p >= 'A' && *p <= 'Z')
       return false;

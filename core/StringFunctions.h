@@ -51,7 +51,7 @@ inline constexpr size_t Int64TextSize = 66;
 char *Int64ToText(int64_t value, char *buffer, size_t size, int radix);
 
 // Whether text holds no ASCII capital A-Z (bytes from 0x80 on are not capitals); true for
-// the empty text.
+// the empty and the null text.
 bool IsLowerCaseText(const char *text);
 // Whether path starts with a drive: a colon before the first backslash.
 bool HasDrivePrefix(const char *path);

@@ -10,6 +10,9 @@ int64_t GetTimeMicroseconds();
 // Milliseconds since the first call in the process, from the monotonic clock; wraps after
 // 49.7 days, so compare ticks by their signed difference.
 uint32_t GetTickCountMs();
+// The signed distance in milliseconds from tick earlier to tick later; right across the wrap
+// of the tick while the two lie less than 24.8 days apart. Compare ticks only through it.
+inline int32_t TickDifference(uint32_t later, uint32_t earlier) { return static_cast<int32_t>(later - earlier); }
 // Waits ms milliseconds (a signal may end the wait early); 0 yields the processor once.
 void SleepMs(uint32_t ms);
 // Prepares the precise clock; nothing to do on this platform.

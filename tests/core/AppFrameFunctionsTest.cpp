@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -35,6 +36,36 @@ TEST(AppFrameFunctions, ChannelsFormatAndBoundTheirText)
   ASSERT_EQ(capture.Fatals().size(), 2u);
   EXPECT_EQ(capture.Fatals()[0], std::string(255, 'x'));
   EXPECT_EQ(capture.Fatals()[1], std::string(255, 'x'));
+}
+
+TEST(AppFrameFunctions, ShowTextLinesSplitsAtBreaksBlanksAndEighty)
+{
+  const std::string eighty(80, 'a');
+  const std::string words = std::string(70, 'b') + " " + std::string(20, 'c');
+  const struct
+  {
+    std::string text;
+    int32_t count;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"one\ntwo", 5, {"1: one", "2: two"}},
+      {eighty + "\nz", 5, {"1: " + eighty, "2: z"}},
+      {words, 5, {"1: " + std::string(70, 'b'), "2: " + std::string(20, 'c')}},
+      {eighty + "xyz", 5, {"1: " + eighty, "2: xyz"}},
+      {"a\nb\nc\nd", 2, {"1: a", "2: b\nc\nd"}},
+      {"", 5, {}},
+  };
+  for (const auto &c : cases)
+  {
+    CaptureAppFrame capture;
+    int32_t handles[5] = {-1, -1, -1, -1, -1};
+    ShowTextLines(10000, c.text.c_str(), handles, c.count);
+    EXPECT_EQ(capture.Screen(), c.lines) << c.text;
+  }
+  CaptureAppFrame capture;
+  int32_t handles[2] = {7, -1};
+  ShowTextLines(10000, "x", handles, 2);
+  EXPECT_EQ(capture.Screen(), std::vector<std::string>{"7: x"});
 }
 
 TEST(AppFrameFunctions, CaptureRestoresThePreviousObject)

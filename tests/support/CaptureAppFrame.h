@@ -20,11 +20,20 @@ public:
   void LogText(const char *text) override { Add(_logs, text); }
   void ReportText(const char *text) override { Add(_reports, text); }
   void FatalText(const char *text) override { Add(_fatals, text); }
+  // Records on-screen lines as "slot: text"; a new slot gets the next number from 1.
+  void ShowText(int32_t &handle, int32_t, const char *text) override
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (handle < 0)
+      handle = ++_lastHandle;
+    _screen.push_back(std::to_string(handle) + ": " + text);
+  }
 
   // Copies of the lines recorded so far.
   std::vector<std::string> Logs() const { return Get(_logs); }
   std::vector<std::string> Reports() const { return Get(_reports); }
   std::vector<std::string> Fatals() const { return Get(_fatals); }
+  std::vector<std::string> Screen() const { return Get(_screen); }
   // Forgets every recorded line.
   void Clear()
   {
@@ -32,6 +41,7 @@ public:
     _logs.clear();
     _reports.clear();
     _fatals.clear();
+    _screen.clear();
   }
 
 private:
@@ -51,4 +61,6 @@ private:
   std::vector<std::string> _logs;
   std::vector<std::string> _reports;
   std::vector<std::string> _fatals;
+  std::vector<std::string> _screen;
+  int32_t _lastHandle = 0;
 };

@@ -1,0 +1,43 @@
+// The code data class of script values: source text with its compiled instruction list.
+// Compiling text into the list comes with the compiler.
+#pragma once
+
+#include "core/AutoArray.h"
+#include "script/GameData.h"
+#include "script/vm/GameInstruction.h"
+
+// A piece of script code.
+class GameDataCode : public GameData
+{
+public:
+  // Empty text, no instructions, not compiled.
+  GameDataCode() = default;
+  // Text with its instruction list (shared instructions) and whether it compiled.
+  GameDataCode(const RefString &text, const RefArray<GameInstruction> &code, bool compiled)
+      : _string(text), _code(code), _compiled(compiled)
+  {
+  }
+  // The creator of the CODE record: empty and not compiled.
+  static GameData *CreateObject(ParamArchive *archive);
+
+  const GameType &GetType() const override;
+  // The source text.
+  RefString GetString() const override { return _string; }
+  // A new object sharing the text and the instructions, with the same compiled flag.
+  GameData *Clone() const override;
+  // "{", the source text, "}".
+  RefString GetText() const override;
+  // Byte-wise comparison of the source texts.
+  bool IsEqualTo(const GameData *other) const override;
+  const char *GetTypeName() const override;
+
+  // The compiled instructions, in the order in which they run.
+  const RefArray<GameInstruction> &GetCode() const { return _code; }
+  // Whether the text compiled.
+  bool IsCompiled() const { return _compiled; }
+
+private:
+  RefString _string;               // the source text
+  RefArray<GameInstruction> _code; // the compiled instructions
+  bool _compiled = false;          // the text compiled without error
+};

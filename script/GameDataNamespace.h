@@ -1,0 +1,68 @@
+// GameDataNamespace, a named table of global script variables that is at the same time a
+// script value of type NAMESPACE. Named namespaces register with a script state, which
+// finds them again by name; a namespace leaves that list when it is destroyed.
+#pragma once
+
+#include "core/RefString.h"
+#include "script/GameData.h"
+#include "script/GameValue.h"
+#include "script/GameVariable.h"
+
+class GameState;
+
+// A namespace of global variables. Names given here must already be lower case.
+class GameDataNamespace : public GameData
+{
+public:
+  // An empty namespace named name. With a state and a non-empty name it registers with the
+  // state; keepAlive adds one reference at once, so the count never reaches 0 (namespaces
+  // that are static or held on the stack).
+  GameDataNamespace(GameState *state, const char *name, bool serialize, bool keepAlive = false);
+  // Leaves the state's list of namespaces and destroys the variables.
+  ~GameDataNamespace() override;
+  GameDataNamespace(const GameDataNamespace &) = delete;
+  GameDataNamespace &operator=(const GameDataNamespace &) = delete;
+  // The creator of the NAMESPACE record: a saved namespace value is found again by its
+  // name. Stand-in: reading the name from the archive comes with the archive, so it gives
+  // null.
+  static GameData *CreateObject(ParamArchive *archive);
+
+  const GameType &GetType() const override;
+  // A namespace cannot be cloned: copies of a namespace value share the namespace.
+  GameData *Clone() const override;
+  // "Namespace".
+  RefString GetText() const override;
+  // Never equal.
+  bool IsEqualTo(const GameData *other) const override;
+  const char *GetTypeName() const override;
+
+  // The variable's value and true, or the shared nil and false.
+  bool VarGet(const char *name, GameValue &value) const;
+  // Assigns or creates the variable (true when created). Warns when a value that cannot be
+  // saved goes into a namespace that is saved; the assignment happens all the same.
+  bool VarSet(const char *name, const GameValue &value, bool readOnly);
+  // Removes the variable; true when there was one.
+  bool VarDelete(const char *name) { return _variables.Remove(name); }
+  // Destroys every variable; the table returns to 15 buckets.
+  void Clear() { _variables.Clear(true); }
+
+  // The name; empty for a temporary namespace.
+  const RefString &GetName() const { return _name; }
+  // The variables (for saving and the debugger).
+  GameVariableTable &GetVariables() { return _variables; }
+  // The state the namespace is registered with, or null.
+  GameState *GetState() const { return _state; }
+
+private:
+  friend class GameState; // clears _state when the state goes first
+
+  GameVariableTable _variables; // the global variables
+  RefString _name;              // empty for temporary namespaces
+  bool _serialize;              // the variables are saved with the game
+  GameState *_state = nullptr;  // the state whose list holds the namespace
+};
+
+// The static namespace "default" that evaluations use when they are given none and the
+// state allows it. It is built on first use, is never destroyed and is registered with no
+// state until the language core registers it (GameState::AddNamespace).
+GameDataNamespace &GetDefaultNamespace();

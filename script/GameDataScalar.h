@@ -1,0 +1,47 @@
+// The number and boolean data classes of script values.
+#pragma once
+
+#include "script/GameData.h"
+
+// A 32-bit float number.
+class GameDataScalar : public GameData
+{
+public:
+  explicit GameDataScalar(float value = 0) : _value(value) {}
+  // The creator of the SCALAR record: the number 0.
+  static GameData *CreateObject(ParamArchive *archive);
+
+  const GameType &GetType() const override;
+  float GetScalar() const override { return _value; }
+  GameData *Clone() const override;
+  // "%g" of the number, at most 1022 characters.
+  RefString GetText() const override;
+  // Equal as floats (a NaN equals nothing).
+  bool IsEqualTo(const GameData *other) const override;
+  const char *GetTypeName() const override;
+
+private:
+  float _value;
+};
+
+// A boolean; as a number it is 1 or 0.
+class GameDataBool : public GameData
+{
+public:
+  explicit GameDataBool(bool value = false) : _value(value) {}
+  // The creator of the BOOL record: false.
+  static GameData *CreateObject(ParamArchive *archive);
+
+  const GameType &GetType() const override;
+  bool GetBool() const override { return _value; }
+  float GetScalar() const override { return _value ? 1.0f : 0.0f; }
+  GameData *Clone() const override;
+  // "true" or "false".
+  RefString GetText() const override;
+  // The same truth value.
+  bool IsEqualTo(const GameData *other) const override;
+  const char *GetTypeName() const override;
+
+protected:
+  bool _value;
+};

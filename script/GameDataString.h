@@ -1,0 +1,26 @@
+// The string data class of script values.
+#pragma once
+
+#include "script/GameData.h"
+
+// A shared string.
+class GameDataString : public GameData
+{
+public:
+  explicit GameDataString(const RefString &value = RefString()) : _value(value) {}
+  // The creator of the STRING record: the empty string.
+  static GameData *CreateObject(ParamArchive *archive);
+
+  const GameType &GetType() const override;
+  RefString GetString() const override { return _value; }
+  // A new object sharing the string.
+  GameData *Clone() const override;
+  // The string between double quotes; quotes inside are neither doubled nor escaped.
+  RefString GetText() const override;
+  // Byte-wise, case-sensitive comparison.
+  bool IsEqualTo(const GameData *other) const override;
+  const char *GetTypeName() const override;
+
+private:
+  RefString _value;
+};

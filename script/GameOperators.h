@@ -1,0 +1,151 @@
+// The descriptors of the script vocabulary: the operator objects of nular, unary and binary
+// operations with their declared types, the table entries that name them, the groups that
+// collect the overloads of one name, and the kinds of call-stack frame a saved script is
+// rebuilt from.
+#pragma once
+
+#include "core/AutoArray.h"
+#include "core/RefCount.h"
+#include "core/RefString.h"
+#include "script/GameType.h"
+#include "script/GameValue.h"
+
+#include <cstdint>
+
+class CallStackItem;
+class GameState;
+class GameVarSpace;
+
+// The operation of a nular operator (a name without argument).
+using NularFunction = GameValue (*)(GameState *state);
+// The operation of a unary function.
+using UnaryFunction = GameValue (*)(GameState *state, const GameValue &argument);
+// The operation of a binary operator.
+using BinaryFunction = GameValue (*)(GameState *state, const GameValue &left, const GameValue &right);
+// Makes an empty frame of one class (count 0; the caller holds it through a shared
+// reference) below parent, its variable space hanging below parentVariables.
+using CallStackFactory = CallStackItem *(*)(CallStackItem *parent, GameVarSpace *parentVariables, GameState *state,
+                                            bool serialize);
+
+// A nular operation with its result type.
+class NularOperator : public RefCount
+{
+public:
+  NularOperator(NularFunction callback, const GameType &resultType) : _callback(callback), _resultType(resultType) {}
+
+  NularFunction _callback; // the operation
+  GameType _resultType;    // declared result type
+};
+
+// A unary operation with its result and argument types.
+class UnaryOperator : public RefCount
+{
+public:
+  UnaryOperator(UnaryFunction callback, const GameType &resultType, const GameType &argType)
+      : _callback(callback), _resultType(resultType), _argType(argType)
+  {
+  }
+
+  UnaryFunction _callback; // the operation
+  GameType _resultType;    // declared result type
+  GameType _argType;       // accepted argument type
+};
+
+// A binary operation with its result and operand types.
+class BinaryOperator : public RefCount
+{
+public:
+  BinaryOperator(BinaryFunction callback, const GameType &resultType, const GameType &leftType,
+                 const GameType &rightType)
+      : _callback(callback), _resultType(resultType), _leftType(leftType), _rightType(rightType)
+  {
+  }
+
+  BinaryFunction _callback; // the operation
+  GameType _resultType;     // declared result type
+  GameType _leftType;       // accepted left operand type
+  GameType _rightType;      // accepted right operand type
+};
+
+// A nular operator as registered: its name as written, the lower-case name, the operator.
+struct NularOperatorEntry
+{
+  using RelocatableTag = void;
+
+  RefString _name;         // as written in the table, any case
+  RefString _lowerName;    // the name with A-Z lower-cased; the map key
+  Ref<NularOperator> _op;  // the operation
+
+  NularOperatorEntry() = default;
+  NularOperatorEntry(const GameType &resultType, const char *name, NularFunction callback);
+  // The key under which the state's map keeps the entry.
+  const char *GetKey() const { return _lowerName.Text(); }
+};
+
+// A unary function as registered.
+struct UnaryOperatorEntry
+{
+  using RelocatableTag = void;
+
+  RefString _name;        // as written in the table, any case
+  RefString _lowerName;   // the name with A-Z lower-cased; in a state shared with the group's key
+  Ref<UnaryOperator> _op; // the operation
+
+  UnaryOperatorEntry() = default;
+  UnaryOperatorEntry(const GameType &resultType, const char *name, UnaryFunction callback, const GameType &argType);
+};
+
+// A binary operator as registered.
+struct BinaryOperatorEntry
+{
+  using RelocatableTag = void;
+
+  RefString _name;         // as written in the table, any case
+  RefString _lowerName;    // the name with A-Z lower-cased; in a state shared with the group's key
+  int32_t _priority = 0;   // higher binds tighter
+  Ref<BinaryOperator> _op; // the operation
+
+  BinaryOperatorEntry() = default;
+  BinaryOperatorEntry(const GameType &resultType, const char *name, int32_t priority, BinaryFunction callback,
+                      const GameType &leftType, const GameType &rightType);
+};
+
+// The overloads of one unary function name.
+struct UnaryOperatorGroup
+{
+  using RelocatableTag = void;
+
+  AutoArray<UnaryOperatorEntry> _overloads; // in registration order
+  RefString _name;                          // the name of the first entry, case as written
+  RefString _key;                           // the lower-case name; the map key
+
+  // The key under which the state's map keeps the group.
+  const char *GetKey() const { return _key.Text(); }
+  // The first overload whose argument type intersects argType, or null.
+  const UnaryOperatorEntry *Choose(const GameType &argType) const;
+};
+
+// The overloads of one binary operator name.
+struct BinaryOperatorGroup
+{
+  using RelocatableTag = void;
+
+  AutoArray<BinaryOperatorEntry> _overloads; // in registration order
+  RefString _name;                           // the name of the first entry, case as written
+  RefString _key;                            // the lower-case name; the map key
+  int32_t _priority = 0;                     // the first entry's priority; the compiler uses it
+
+  // The key under which the state's map keeps the group.
+  const char *GetKey() const { return _key.Text(); }
+  // The first overload whose left and right types intersect leftType and rightType, or null.
+  const BinaryOperatorEntry *Choose(const GameType &leftType, const GameType &rightType) const;
+};
+
+// A kind of call-stack frame by the name it is saved under.
+struct CallStackKind
+{
+  using RelocatableTag = void;
+
+  CallStackFactory _factory; // makes an empty frame of the kind
+  RefString _name;           // the saved name
+};

@@ -1,0 +1,62 @@
+#include "script/GameVarSpace.h"
+
+#include "core/AppFrameFunctions.h"
+#include "script/GameDataNil.h"
+#include "script/GameState.h"
+#include "script/vm/VMContext.h"
+
+namespace
+{
+
+// The script to name in a serialization warning: the running script's name, else its file.
+const char *RunningScriptName()
+{
+  const VMContext *vm = GGameState ? GGameState->GetCurrentVM() : nullptr;
+  if (!vm)
+    return "";
+  return vm->_name.IsEmpty() ? vm->_doc._filename.Text() : vm->_name.Text();
+}
+
+} // namespace
+
+bool GameVarSpace::VarGet(const char *name, GameValue &value) const
+{
+  for (const GameVarSpace *space = this; space; space = space->_parent)
+  {
+    const GameVariable &variable = space->_variables.Find(name);
+    if (GameVariableTable::NotNull(variable))
+    {
+      value = variable._value;
+      return true;
+    }
+  }
+  value = GetSharedNilValue();
+  return false;
+}
+
+bool GameVarSpace::VarSet(const char *name, const GameValue &value, bool readOnly)
+{
+  if (_serialize && value.GetData() && !value.GetData()->CanSerialize())
+    WarningMessage("Variable '%s' does not support serialization. Call 'disableSerialization' in the current "
+                   "script (maybe '%s') if you need to use it.",
+                   name, RunningScriptName());
+  for (GameVarSpace *space = this; space; space = space->_parent)
+  {
+    const GameVariable &variable = space->_variables.Find(name);
+    if (GameVariableTable::NotNull(variable))
+    {
+      GameVariable &found = const_cast<GameVariable &>(variable);
+      found._value = value;
+      found._readOnly = readOnly;
+      return false;
+    }
+  }
+  _variables.Insert(GameVariable(name, value, readOnly));
+  return true;
+}
+
+void GameVarSpace::VarLocal(const char *name)
+{
+  if (GameVariableTable::IsNull(_variables.Find(name)))
+    _variables.Insert(GameVariable(name, GetSharedNilValue(), false));
+}
