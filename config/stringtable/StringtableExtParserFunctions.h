@@ -4,7 +4,7 @@
 #pragma once
 
 class QFBank;
-class QIFStreamB;
+class QIFStream;
 class QIStream;
 class StringtableSection;
 
@@ -16,21 +16,22 @@ public:
   virtual ~StringtableExtParserFunctions() = default;
 
   // Opens the table of path in this format into stream; false when there is none.
-  virtual bool OpenFile(const char *path, QIFStreamB &stream);
+  virtual bool OpenFile(const char *path, QIFStream &stream);
   // The same within one bank.
-  virtual bool OpenFileFromBank(QFBank *bank, const char *path, QIFStreamB &stream);
+  virtual bool OpenFileFromBank(QFBank *bank, const char *path, QIFStream &stream);
   // Reads the stream into table in language; false when not every item had that language.
   virtual bool Parse(QIStream &in, StringtableSection &table, const char *language);
 };
 
-// The XML form: for a path ending in ".csv" (any case) the same path ending in ".xml".
+// The XML form: for a path whose extension (from its last ".") is ".csv" in any case, the
+// same path with ".xml".
 class StringtableXMLParserFunctions : public StringtableExtParserFunctions
 {
 public:
   constexpr StringtableXMLParserFunctions() = default;
 
-  bool OpenFile(const char *path, QIFStreamB &stream) override;
-  bool OpenFileFromBank(QFBank *bank, const char *path, QIFStreamB &stream) override;
+  bool OpenFile(const char *path, QIFStream &stream) override;
+  bool OpenFileFromBank(QFBank *bank, const char *path, QIFStream &stream) override;
   // Reads the XML with StringtableParser; true when every item had a text in language.
   bool Parse(QIStream &in, StringtableSection &table, const char *language) override;
 };
