@@ -13,8 +13,7 @@
 class FilePreprocessor : public Preproc
 {
 public:
-  // One source being read: its resolved path and its line, counted from 1 (line feeds in
-  // block comments and removed by continuations are not counted).
+  // One source being read: its resolved path and its line, counted from 1.
   struct IncludeEntry
   {
     using RelocatableTag = void; // a handle and a number

@@ -95,7 +95,7 @@ bool Preproc::Process(QOStream *out, const char *name)
   Input in(stream);
   Sink sink;
   sink._stream = _out;
-  bool ok = MainLoop(in, &sink);
+  bool ok = MainLoop(in, &sink, &sink);
   _closingAfterFailure = !ok;
   CloseInclude(stream);
   _closingAfterFailure = false;
@@ -156,6 +156,7 @@ int Preproc::GetChar(Input &in)
     if (next == '\n')
     {
       in._continuations++;
+      OnNewLine(_out);
       continue;
     }
     in.PushBack(next);
@@ -316,12 +317,13 @@ void Preproc::SkipBlockComment(Input &in, Sink *sink)
     if (c == '\n')
     {
       _line++;
+      OnNewLine(_out);
       Write(sink, "\n", 1);
     }
   }
 }
 
-bool Preproc::MainLoop(Input &in, Sink *sink)
+bool Preproc::MainLoop(Input &in, Sink *sink, Sink *lineFeeds)
 {
   bool inString = false;
   for (;;)
@@ -340,7 +342,7 @@ bool Preproc::MainLoop(Input &in, Sink *sink)
     }
     if (inString)
     {
-      Write(sink, _tokenText, _tokenLength);
+      Write(kind == TokLineFeed ? lineFeeds : sink, _tokenText, _tokenLength);
       NextToken(in);
       continue;
     }
@@ -348,24 +350,16 @@ bool Preproc::MainLoop(Input &in, Sink *sink)
     {
     case TokStartOfInput:
     case TokLineFeed:
-      if (sink)
-      {
-        // Lines joined by continuations get their line feeds back at the end of the
-        // logical line, so later lines keep their numbers.
-        _line += in._continuations;
-        for (int32_t i = 0; i < in._continuations; i++)
-          Write(sink, "\n", 1);
-        in._continuations = 0;
-        SkipBlanks(in);
-        NextToken(in);
-        if (kind == TokLineFeed)
-          Write(sink, "\n", 1);
-      }
-      else
-      {
-        SkipBlanks(in);
-        NextToken(in);
-      }
+      // Lines joined by continuations get their line feeds back at the end of the logical
+      // line, and skipped lines keep theirs, so every source line stays one output line.
+      _line += in._continuations;
+      for (int32_t i = 0; i < in._continuations; i++)
+        Write(lineFeeds, "\n", 1);
+      in._continuations = 0;
+      SkipBlanks(in);
+      NextToken(in);
+      if (kind == TokLineFeed)
+        Write(lineFeeds, "\n", 1);
       if (_tokenKind != TokHash)
         break;
       NextToken(in);
@@ -409,7 +403,7 @@ bool Preproc::MainLoop(Input &in, Sink *sink)
       NextToken(in);
       break;
     case TokBlockComment:
-      SkipBlockComment(in, sink);
+      SkipBlockComment(in, lineFeeds);
       NextToken(in);
       break;
     case TokIdentifier:
@@ -557,14 +551,14 @@ bool Preproc::DirectiveIfdef(Input &in, Sink *sink, bool wantDefined)
   NextToken(in);
   _conditionalDepth++;
   // Each branch runs until the #else or #endif that ends it (error 6); any other end fails.
-  bool ended = !MainLoop(in, take ? sink : nullptr) && _error == ErrorElseEndif;
+  bool ended = !MainLoop(in, take ? sink : nullptr, sink) && _error == ErrorElseEndif;
   if (ended)
   {
     _error = ErrorNone;
     if (_tokenKind == TokElse)
     {
       NextToken(in);
-      ended = !MainLoop(in, take ? nullptr : sink) && _error == ErrorElseEndif;
+      ended = !MainLoop(in, take ? nullptr : sink, sink) && _error == ErrorElseEndif;
       if (ended)
         _error = ErrorNone;
     }

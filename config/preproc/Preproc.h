@@ -202,7 +202,8 @@ public:
   }
 
 protected:
-  // Called when a source opens and for every line feed read as a token. Does nothing here.
+  // Called when a source opens and for every line break read (line feed tokens, line feeds
+  // removed by continuations and those inside block comments). Does nothing here.
   virtual void OnNewLine(QOStream *out);
   // Opens the named source; null when it cannot be opened.
   virtual QIStream *OpenInclude(const char *name) = 0;
@@ -255,7 +256,8 @@ private:
   void SkipBlockComment(Input &in, Sink *sink);
 
   // Processes tokens until the end of the source or a failure; sink null skips the text.
-  bool MainLoop(Input &in, Sink *sink);
+  // Line feeds go to lineFeeds, which is sink itself unless the text is skipped.
+  bool MainLoop(Input &in, Sink *sink, Sink *lineFeeds);
   bool DirectiveInclude(Input &in);
   bool DirectiveDefine(Input &in);
   bool DirectiveUndef(Input &in);

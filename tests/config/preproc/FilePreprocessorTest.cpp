@@ -206,7 +206,7 @@ TEST(FilePreprocessor, FailurePositionIsTheInnermostSource)
       {"top", "#include \"a\\a.h\"\n"},
       {"a\\a.h", "x\n#include \"b.h\"\n"},
       {"a\\b.h", "1\n2\n#include \"missing.h\"\n"},
-      // Line feeds in block comments and continuations are not counted.
+      // Line feeds in block comments and removed by continuations count too.
       {"bad", "a\n/*\n\n*/ b \\\n c\n#pragma"},
   };
   const struct
@@ -217,7 +217,7 @@ TEST(FilePreprocessor, FailurePositionIsTheInnermostSource)
     int32_t line;
   } cases[] = {
       {"top", Preproc::ErrorCannotOpen, "a\\b.h", 3},
-      {"bad", Preproc::ErrorUnknownDirective, "bad", 3},
+      {"bad", Preproc::ErrorUnknownDirective, "bad", 6},
       {"missing", Preproc::ErrorCannotOpen, nullptr, 0},
   };
   for (const auto &c : cases)

@@ -90,17 +90,17 @@ const Case Cases[] = {
     {"comments are not recognised in arguments", {{"top", "#define F(x) [x]\nF(a//b)"}}, "\n[a//b]", true, 0},
 
     // Conditionals.
-    {"ifdef taken", {{"top", "#define X\n#ifdef X\na\n#else\nb\n#endif\nc"}}, "\n\na\n\nc", true, 0},
-    {"ifdef not taken", {{"top", "#ifdef X\na\n#else\nb\n#endif\nc"}}, "\nb\n\nc", true, 0},
+    {"ifdef taken", {{"top", "#define X\n#ifdef X\na\n#else\nb\n#endif\nc"}}, "\n\na\n\n\n\nc", true, 0},
+    {"ifdef not taken", {{"top", "#ifdef X\na\n#else\nb\n#endif\nc"}}, "\n\n\nb\n\nc", true, 0},
     {"ifndef", {{"top", "#ifndef X\na\n#endif\nb"}}, "\na\n\nb", true, 0},
     {"nested taken", {{"top", "#define X\n#ifdef X\n#ifdef X\na\n#endif\n#endif\nb"}}, "\n\n\na\n\n\nb", true, 0},
     {"nested in skipped branch ends early",
      {{"top", "#ifdef X\n#ifdef Y\n#endif\n#endif\n"}},
-     "\n",
+     "\n\n\n",
      false,
      Preproc::ErrorElseEndif},
-    {"skipped branch ignores directives", {{"top", "#ifdef X\n#define A 1\n#include <none>\n#endif\nA"}}, "\nA", true, 0},
-    {"unknown directive in skipped branch", {{"top", "#ifdef X\n#pragma\n#endif"}}, "", false, Preproc::ErrorUnknownDirective},
+    {"skipped branch ignores directives", {{"top", "#ifdef X\n#define A 1\n#include <none>\n#endif\nA"}}, "\n\n\n\nA", true, 0},
+    {"unknown directive in skipped branch", {{"top", "#ifdef X\n#pragma\n#endif"}}, "\n", false, Preproc::ErrorUnknownDirective},
     {"end of input inside a branch", {{"top", "#define X\n#ifdef X\na"}}, "\n\na", false, 0},
 
     // Includes.
@@ -131,7 +131,7 @@ const Case Cases[] = {
      Preproc::ErrorMissingArguments},
     {"11: ifdef without identifier", {{"top", "#ifdef 1\n#endif"}}, "", false, Preproc::ErrorIdentifierExpected},
     {"11: undef without identifier", {{"top", "#undef \"x\""}}, "", false, Preproc::ErrorIdentifierExpected},
-    {"12: second else", {{"top", "#ifdef X\na\n#else\nb\n#else\nc\n#endif"}}, "\nb\n", false, Preproc::ErrorEndifExpected},
+    {"12: second else", {{"top", "#ifdef X\na\n#else\nb\n#else\nc\n#endif"}}, "\n\n\nb\n", false, Preproc::ErrorEndifExpected},
 };
 
 TEST(Preproc, Table)
