@@ -109,12 +109,16 @@ QFBank *FindBank(const char *path)
     return nullptr;
   QFBank *best = nullptr;
   int32_t bestLength = 0;
+  size_t pathLength = std::strlen(path);
   for (int32_t i = 0; i < GBankList.Size(); i++)
   {
     QFBank *bank = GBankList[i];
     const RefString &prefix = bank->GetPrefix();
     int32_t length = prefix.GetLength();
-    if (length <= bestLength || StrPrefixICmp(path, prefix.Text()) != 0)
+    if (length <= bestLength || size_t(length) > pathLength)
+      continue;
+    // The last characters first: most prefixes differ from the path there.
+    if (FoldAscii(path[length - 1]) != FoldAscii(prefix.Text()[length - 1]) || StrPrefixICmp(path, prefix.Text()) != 0)
       continue;
     best = bank;
     bestLength = length;
