@@ -5,6 +5,7 @@
 #include "core/AppFrameFunctions.h"
 #include "files/QFBank.h"
 #include "files/QIFStream.h"
+#include "tests/support/FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,12 +25,6 @@ public:
   void FatalText(const char *) override { std::abort(); } // a bank from outside never ends the program
 };
 
-void Check(bool ok)
-{
-  if (!ok)
-    std::abort();
-}
-
 // Reads a buffer through a stream and checks that its size is what it delivers.
 void ReadAll(const Ref<IFileBuffer> &buffer)
 {
@@ -38,7 +33,7 @@ void ReadAll(const Ref<IFileBuffer> &buffer)
   QIFStream in;
   in.AttachSource(buffer.GetRef());
   std::vector<char> out(size_t(in.GetDataSize()) + 1);
-  Check(in.Read(out.data(), out.size()) == size_t(in.GetDataSize()));
+  FuzzCheck(in.Read(out.data(), out.size()) == size_t(in.GetDataSize()));
 }
 
 } // namespace
@@ -68,13 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   for (const std::string &name : names)
   {
     const BankEntry &entry = bank->FindEntry(name.c_str());
-    Check(!QFBank::IsNotFound(entry) && int64_t(entry._dataOffset) + entry._dataSize <= int64_t(size));
+    FuzzCheck(!QFBank::IsNotFound(entry) && int64_t(entry._dataOffset) + entry._dataSize <= int64_t(size));
     ReadAll(bank->ReadEntry(name.c_str()));
     ReadAll(bank->ReadEntry(name.c_str(), offset, 7));
   }
   int64_t start, end;
   if (bank->GetDataRange(start, end))
-    Check(end <= int64_t(size));
+    FuzzCheck(end <= int64_t(size));
   AutoArray<char> hash;
   bank->GetStoredHash(hash);
   return 0;

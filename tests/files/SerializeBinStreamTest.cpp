@@ -5,11 +5,11 @@
 #include "files/QIStream.h"
 #include "files/QOStream.h"
 #include "tests/support/CaptureAppFrame.h"
+#include "tests/support/RandomBytes.h"
 
 #include <gtest/gtest.h>
 #include <lzo/lzo1x.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -142,15 +142,6 @@ TEST(SerializeBinStream, MisusedDirectionsLogAndAnswerZero)
   loading.SeekP(5);
   EXPECT_EQ(capture.Logs(), (std::vector<std::string>{"File is not readable", "Cannot SeekG on output stream",
                                                        "File is not writeable", "Cannot SeekP on input stream"}));
-}
-
-std::string RandomBytes(size_t n, int alphabet, unsigned seed)
-{
-  std::mt19937 random(seed);
-  std::string s(n, '\0');
-  for (char &c : s)
-    c = char(random() % alphabet);
-  return s;
 }
 
 TEST(SerializeBinStream, BlocksInEveryForm)
