@@ -88,6 +88,7 @@ bool QFBank::ReadProperties()
 {
   if (!OpenFileBuffer())
     return false;
+  _properties.Clear();
   QIFStream in;
   in.AttachSource(_fileBuffer.GetRef(), 0, 0xFFFFFFFEu);
   BankEntryHeader header;

@@ -249,10 +249,11 @@ void SerializeBinStream::SkipBinary(uint32_t n, bool compressed)
     return;
   if (compressed && n >= CompressThreshold)
   {
-    if (!CheckBlockSize(n, true))
-      return;
     if (_useLZO)
     {
+      // The scratch area is sized from the caller's count: only what the data can hold.
+      if (!CheckBlockSize(n, true))
+        return;
       ScratchBlock scratch(n);
       if (!scratch.Data())
       {
