@@ -1,0 +1,110 @@
+#include "config/ParamArrayValue.h"
+
+#include "core/AppFrameFunctions.h"
+#include "core/MemFunctions.h"
+
+namespace
+{
+
+void WarnValueNotArray() { WarningMessageLevel(3, "%s", "Value not an array."); }
+
+// A shared empty text item: it starts with one reference of its own, so it is never
+// deleted, and it refuses every change, since every caller that reads outside an array
+// holds the same object.
+class ParamArrayValueEmpty : public ParamArrayValueSpec<ParamRawValue>
+{
+public:
+  ParamArrayValueEmpty() : ParamArrayValueSpec<ParamRawValue>(1) {}
+
+  void SetValueString(const char *) override { Refuse(); }
+  void SetValueFloat(float) override { Refuse(); }
+  void SetValueInt(int32_t) override { Refuse(); }
+  void SetFile(ParamFile *) override {}
+
+private:
+  static void Refuse() { LogLine("%s", "The shared empty array item cannot be changed"); }
+};
+
+} // namespace
+
+void ParamRawArray::AppendFloat(float value)
+{
+  ParamArrayValueFloat *item = new ParamArrayValueFloat();
+  item->SetValueFloat(value);
+  _value.Add(Ref<IParamArrayValue>(item));
+}
+
+void ParamRawArray::AppendInt(int32_t value)
+{
+  ParamArrayValueInt *item = new ParamArrayValueInt();
+  item->SetValueInt(value);
+  _value.Add(Ref<IParamArrayValue>(item));
+}
+
+void ParamRawArray::AppendString(const char *text)
+{
+  ParamArrayValueString *item = new ParamArrayValueString();
+  item->SetValueString(text);
+  _value.Add(Ref<IParamArrayValue>(item));
+}
+
+IParamArrayValue *ParamRawArray::AppendArray()
+{
+  ParamArrayValueArray *item = new ParamArrayValueArray();
+  _value.Add(Ref<IParamArrayValue>(item));
+  return item;
+}
+
+void ParamRawArray::SetFileItems(ParamFile *file)
+{
+  for (Ref<IParamArrayValue> &item : _value)
+    item->SetFile(file);
+}
+
+void ParamRawArray::CalculateCheckValueItems(SumCalculator &calculator) const
+{
+  for (const Ref<IParamArrayValue> &item : _value)
+    item->CalculateCheckValue(calculator);
+}
+
+template <class Raw> int32_t ParamArrayValueSpec<Raw>::GetItemCount() const
+{
+  WarnValueNotArray();
+  return 0;
+}
+
+template <class Raw> void ParamArrayValueSpec<Raw>::AddValueFloat(float) { WarnValueNotArray(); }
+
+template <class Raw> void ParamArrayValueSpec<Raw>::AddValueInt(int32_t) { WarnValueNotArray(); }
+
+template <class Raw> void ParamArrayValueSpec<Raw>::AddValueString(const char *) { WarnValueNotArray(); }
+
+template <class Raw> IParamArrayValue *ParamArrayValueSpec<Raw>::AddArrayValue()
+{
+  WarnValueNotArray();
+  return nullptr;
+}
+
+template class ParamArrayValueSpec<ParamRawValue>;
+template class ParamArrayValueSpec<ParamRawValueInt>;
+template class ParamArrayValueSpec<ParamRawValueFloat>;
+template class ParamArrayValueSpec<ParamRawValueExpression>;
+
+const IParamArrayValue *ParamArrayValueArray::GetItem(int32_t index) const
+{
+  if (index < 0 || index >= GetItemCountRaw())
+    return &GetSharedEmptyArrayItem();
+  return &ItemAt(index);
+}
+
+const IParamArrayValue &GetSharedEmptyArrayItem()
+{
+  static NoDestroy<ParamArrayValueEmpty> item;
+  return item._value;
+}
+
+const IParamArrayValue &GetSharedEmptyEntryItem()
+{
+  static NoDestroy<ParamArrayValueEmpty> item;
+  return item._value;
+}

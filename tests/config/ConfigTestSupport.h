@@ -1,0 +1,75 @@
+// Helpers of the config tests: a class source that "reads" class bodies from a table kept in
+// memory, and small builders for trees.
+#pragma once
+
+#include "config/ParamClass.h"
+#include "config/ParamClassPlaceholder.h"
+#include "config/ParamClassSource.h"
+#include "config/ParamFile.h"
+#include "core/AppFrameFunctions.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// A source standing for a streamed binary file: the body of each class is a function that
+// fills it, found by the class's file offset. It records the classes it loads.
+class FakeClassSource : public IParamClassSource
+{
+public:
+  explicit FakeClassSource(ParamFile *file, bool canUnload = true) : _file(file), _canUnload(canUnload) {}
+
+  bool RequestClassData(int32_t offset, int32_t) override { return _notReady.count(offset) == 0; }
+  void LoadClass(ParamClass &cls, const char *name) override
+  {
+    _loads.push_back(name);
+    auto body = _bodies.find(cls.GetFileOffset());
+    if (body != _bodies.end())
+      body->second(cls);
+  }
+  bool LoadBaseName(RefString &name, const ParamClassPlaceholder &placeholder) override
+  {
+    auto base = _baseNames.find(placeholder.GetFileOffset());
+    name = base != _baseNames.end() ? RefString(base->second.c_str()) : RefString();
+    return true;
+  }
+  ParamFile *GetFile() const override { return _file; }
+  InternedString GetOwnerName() const override { return _owner; }
+  RefString GetDebugName() const override { return _owner.GetString() + ":fake"; }
+  RefString GetSourceName() const override { return RefString("fake"); }
+  void SetOwnerName(const char *name) override { _owner = name; }
+  bool CanUnload() const override { return _canUnload; }
+
+  ParamFile *_file;
+  bool _canUnload;
+  InternedString _owner;
+  std::map<int32_t, std::function<void(ParamClass &)>> _bodies; // by file offset
+  std::map<int32_t, std::string> _baseNames;                     // by file offset
+  std::map<int32_t, bool> _notReady;                             // offsets whose data is not available
+  std::vector<std::string> _loads;                               // names of the classes loaded, in order
+};
+
+// Adds a nested class named name to parent, linked to it, and returns it.
+inline ParamClass *AddNestedClass(ParamClass &parent, const char *name)
+{
+  ParamClassHandle cls = parent.AddClass(name, true);
+  return cls.GetClass();
+}
+
+// Adds a nested class named name with base (looked up by name) to parent.
+inline ParamClass *AddDerivedClass(ParamClass &parent, const char *name, const char *base)
+{
+  ParamClass *cls = AddNestedClass(parent, name);
+  cls->SetBase(base);
+  return cls;
+}
+
+// The names of the classes on a file's unload list, front first.
+inline std::vector<std::string> UnloadListNames(const ParamFile &file)
+{
+  std::vector<std::string> names;
+  for (ParamClass *cls = file.GetFirstUnloadable(); cls; cls = file.GetNextUnloadable(cls))
+    names.push_back(cls->GetName());
+  return names;
+}
