@@ -83,13 +83,7 @@ public:
           return Bucket(key);
         }
     }
-    if (16 * int64_t(_tableCount) < int64_t(_count) + 1)
-    {
-      int32_t b = _tableCount > 0 ? _tableCount : 0;
-      while (16 * int64_t(b) < int64_t(_count) + 1)
-        b = 2 * (b + 1) - 1;
-      Rehash(b);
-    }
+    Reserve(int64_t(_count) + 1);
     if (_table.Size() == 0)
     {
       if (_tableCount <= 0)
@@ -134,6 +128,17 @@ public:
       _table = std::move(table);
     }
     _tableCount = n;
+  }
+  // Grows the bucket count ahead for n elements: while 16 per bucket cannot hold them, b
+  // buckets become 2b + 1 (15, 31, 63, ...). Only the count changes while there is no table.
+  void Reserve(int64_t n)
+  {
+    if (16 * int64_t(_tableCount) >= n)
+      return;
+    int64_t b = _tableCount > 0 ? _tableCount : 0;
+    while (16 * b < n && b < INT32_MAX / 2)
+      b = 2 * (b + 1) - 1;
+    Rehash(int32_t(b));
   }
   // Destroys every element and frees the table; with reset the bucket count becomes 15.
   void Clear(bool reset = false)
