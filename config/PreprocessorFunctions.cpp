@@ -1,8 +1,9 @@
 #include "config/PreprocessorFunctions.h"
 
 #include "core/MemFunctions.h"
-#include "files/FileOnDisk.h"
-#include "files/QIFStream.h"
+#include "files/BankList.h"
+#include "files/QFBank.h"
+#include "files/QIFStreamB.h"
 #include "files/QOStream.h"
 
 namespace
@@ -21,23 +22,40 @@ PreprocessorFunctions *SetPreprocessorFunctions(PreprocessorFunctions *functions
   return old;
 }
 
-bool PreprocessorFunctions::Preprocess(QOStream &out, const char *path, const PreprocessParams &)
+namespace
 {
-  if (!path || !FileExistsOnDisk(path))
-    return false;
-  QIFStream in;
-  in.OpenFile(path);
+
+// Copies the rest of in into out in blocks of 4096 bytes.
+void CopyStream(QIStream &in, QOStream &out)
+{
   char block[4096];
   for (;;)
   {
     size_t n = in.Read(block, sizeof block);
     out.Write(block, n);
     if (n < sizeof block)
-      return true;
+      return;
   }
 }
 
-bool PreprocessorFunctions::PreprocessBank(QOStream &, QFBank *, const char *, const PreprocessParams &)
+} // namespace
+
+bool PreprocessorFunctions::Preprocess(QOStream &out, const char *path, const PreprocessParams &)
 {
-  return false;
+  if (!path || !FileExists(path))
+    return false;
+  QIFStreamB in;
+  in.AutoOpen(path);
+  CopyStream(in, out);
+  return true;
+}
+
+bool PreprocessorFunctions::PreprocessBank(QOStream &out, QFBank *bank, const char *path, const PreprocessParams &)
+{
+  if (!bank || !path || !bank->Contains(path))
+    return false;
+  QIFStreamB in;
+  in.OpenFromBank(bank, path);
+  CopyStream(in, out);
+  return true;
 }

@@ -27,12 +27,11 @@ public:
   constexpr PreprocessorFunctions() = default;
   virtual ~PreprocessorFunctions() = default;
 
-  // Writes the processed text of the file path into out; false when that failed. The
-  // default copies the file unchanged in blocks of 4096 bytes and is false only when the
-  // file does not exist (the disk only: the open banks are not consulted yet).
+  // Writes the processed text of the file path (banks first, then the disk) into out; false
+  // when that failed. The default copies the file unchanged in blocks of 4096 bytes and is
+  // false only when the file does not exist.
   virtual bool Preprocess(QOStream &out, const char *path, const PreprocessParams &params);
-  // The same for an entry of one bank. The default is a stand-in: entries of a bank cannot
-  // be looked up yet, so it answers false.
+  // The same for an entry of one bank (its name inside the bank).
   virtual bool PreprocessBank(QOStream &out, QFBank *bank, const char *path, const PreprocessParams &params);
 };
 

@@ -4,6 +4,7 @@
 
 #include "config/preproc/FilePreprocessor.h"
 
+class QFBank;
 class QIStream;
 
 // What a BankPreprocessor needs of its bank: whether it is open and holds an entry of a path,
@@ -18,9 +19,24 @@ public:
   virtual QIStream *OpenEntry(const char *path) = 0;
 };
 
+// The entries of an open bank file.
+class QFBankEntries : public IPreprocessBank
+{
+public:
+  explicit QFBankEntries(QFBank *bank) : _bank(bank) {}
+  // Whether the bank's table loads and holds the entry.
+  bool HasEntry(const char *path) override;
+  // A content stream over the whole entry.
+  QIStream *OpenEntry(const char *path) override;
+
+private:
+  QFBank *_bank; // may be null (no entries)
+};
+
 class BankPreprocessor : public FilePreprocessor
 {
 public:
+  // Reads the entries of bank (which must outlive the preprocessor).
   explicit BankPreprocessor(IPreprocessBank *bank, bool lineMarkers = false)
       : FilePreprocessor(lineMarkers), _bank(bank)
   {

@@ -9,14 +9,6 @@ namespace
 
 constinit NoDestroy<CPreprocessorFunctions> ProgramPreprocessorFunctions;
 
-// A bank without entries, for banks that cannot be searched yet.
-class EmptyBank : public IPreprocessBank
-{
-public:
-  bool HasEntry(const char *) override { return false; }
-  QIStream *OpenEntry(const char *) override { return nullptr; }
-};
-
 } // namespace
 
 bool CPreprocessorFunctions::Run(FilePreprocessor &preprocessor, QOStream &out, const char *path,
@@ -43,10 +35,10 @@ bool CPreprocessorFunctions::Preprocess(QOStream &out, const char *path, const P
   return Run(preprocessor, out, path, params);
 }
 
-bool CPreprocessorFunctions::PreprocessBank(QOStream &out, QFBank *, const char *path, const PreprocessParams &params)
+bool CPreprocessorFunctions::PreprocessBank(QOStream &out, QFBank *bank, const char *path, const PreprocessParams &params)
 {
-  EmptyBank bank;
-  return PreprocessBank(out, bank, path, params);
+  QFBankEntries entries(bank);
+  return PreprocessBank(out, entries, path, params);
 }
 
 bool CPreprocessorFunctions::PreprocessBank(QOStream &out, IPreprocessBank &source, const char *path,

@@ -15,10 +15,9 @@ public:
 
   // Preprocesses a file of the file view.
   bool Preprocess(QOStream &out, const char *path, const PreprocessParams &params) override;
-  // Preprocesses an entry of one bank. Stand-in: entries of a bank cannot be looked up yet,
-  // so the bank reads as empty (the missing file is reported as usual).
+  // Preprocesses an entry of one bank (its name inside the bank); the disk is never read.
   bool PreprocessBank(QOStream &out, QFBank *bank, const char *path, const PreprocessParams &params) override;
-  // Preprocesses an entry of the bank that source gives access to.
+  // The same over any source of bank entries.
   bool PreprocessBank(QOStream &out, IPreprocessBank &source, const char *path, const PreprocessParams &params);
 
 private:

@@ -4,8 +4,8 @@
 #include "core/AppFrameFunctions.h"
 #include "core/StringFunctions.h"
 #include "core/UnixPath.h"
-#include "files/FileOnDisk.h"
-#include "files/QIFStream.h"
+#include "files/BankList.h"
+#include "files/QIFStreamB.h"
 #include "files/QIStream.h"
 #include "files/QOStream.h"
 
@@ -205,12 +205,11 @@ void FilePreprocessor::WriteMarker(int32_t line, const RefString &name)
   WriteOutput("\"\n", 2);
 }
 
-// The disk only: the open banks are not consulted yet.
-bool FilePreprocessor::SourceExists(const char *path) { return FileExistsOnDisk(path); }
+bool FilePreprocessor::SourceExists(const char *path) { return FileExists(path); }
 
 QIStream *FilePreprocessor::OpenSource(const char *path)
 {
-  QIFStream *stream = new QIFStream;
-  stream->OpenFile(path);
+  QIFStreamB *stream = new QIFStreamB;
+  stream->AutoOpen(path);
   return stream;
 }

@@ -53,7 +53,7 @@ protected:
   // Deletes the stream, writes the end marker of an included source and leaves it.
   void CloseInclude(QIStream *stream) override;
 
-  // Whether the file view holds path.
+  // Whether the file view holds path (FileExists: its bank, or the disk when no bank owns it).
   virtual bool SourceExists(const char *path);
   // A stream over path from the file view; the caller deletes it.
   virtual QIStream *OpenSource(const char *path);

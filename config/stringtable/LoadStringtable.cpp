@@ -5,8 +5,9 @@
 #include "config/stringtable/StringtableExtParserFunctions.h"
 #include "core/AppFrameFunctions.h"
 #include "core/MemFunctions.h"
-#include "files/FileOnDisk.h"
-#include "files/QIFStream.h"
+#include "files/BankList.h"
+#include "files/QFBank.h"
+#include "files/QIFStreamB.h"
 #include "files/QOStream.h"
 
 namespace
@@ -18,20 +19,27 @@ constinit NoDestroy<CPreprocessorFunctions> TablePreprocessor;
 
 PreprocessorFunctions *StringtablePreprocessorFunctions = &TablePreprocessor._value;
 
-bool LoadStringtable(const char *name, const char *path, float priority, bool clear, const PreprocessDefine *defines)
+namespace
 {
-  QIFStream stream;
-  if (GlobalStringtableExtParserFunctions->OpenFile(path, stream))
+
+// Loads the table file path of bank, or of the file view when bank is null.
+bool LoadTableFile(const char *name, QFBank *bank, const char *path, float priority, bool clear,
+                   const PreprocessDefine *defines)
+{
+  QIFStreamB stream;
+  StringtableExtParserFunctions *external = GlobalStringtableExtParserFunctions;
+  if (bank ? external->OpenFileFromBank(bank, path, stream) : external->OpenFile(path, stream))
   {
     GetStringtable().Load(name, stream, priority, clear, true);
     return true;
   }
-  if (!path || !FileExistsOnDisk(path)) // the disk only: the open banks are not consulted yet
+  if (!path || !(bank ? bank->Contains(path) : FileExists(path)))
     return false;
   QOStrStream text;
   PreprocessParams params;
   params._defines = defines;
-  if (!StringtablePreprocessorFunctions->Preprocess(text, path, params))
+  PreprocessorFunctions *preprocessor = StringtablePreprocessorFunctions;
+  if (!(bank ? preprocessor->PreprocessBank(text, bank, path, params) : preprocessor->Preprocess(text, path, params)))
   {
     LogLine("Stringtable %s: preprocessor error", path);
     return false;
@@ -42,17 +50,15 @@ bool LoadStringtable(const char *name, const char *path, float priority, bool cl
   return true;
 }
 
+} // namespace
+
+bool LoadStringtable(const char *name, const char *path, float priority, bool clear, const PreprocessDefine *defines)
+{
+  return LoadTableFile(name, nullptr, path, priority, clear, defines);
+}
+
 bool LoadStringtableFromBank(const char *name, QFBank *bank, const char *path, float priority, bool clear,
                              const PreprocessDefine *defines)
 {
-  QIFStream stream;
-  if (GlobalStringtableExtParserFunctions->OpenFileFromBank(bank, path, stream))
-  {
-    GetStringtable().Load(name, stream, priority, clear, true);
-    return true;
-  }
-  // The bank's own membership test belongs here; until banks can be searched none holds the
-  // file.
-  (void)defines;
-  return false;
+  return bank && LoadTableFile(name, bank, path, priority, clear, defines);
 }

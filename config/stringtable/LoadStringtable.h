@@ -11,8 +11,7 @@ class QFBank;
 // reported) or its preprocessing failed ("Stringtable %s: preprocessor error").
 bool LoadStringtable(const char *name, const char *path, float priority, bool clear,
                      const PreprocessDefine *defines = nullptr);
-// The same for an entry of one bank. Stand-in: entries of a bank cannot be looked up yet, so
-// no table is found in a bank.
+// The same for an entry of one bank (path is its name inside the bank).
 bool LoadStringtableFromBank(const char *name, QFBank *bank, const char *path, float priority, bool clear,
                              const PreprocessDefine *defines = nullptr);
 

@@ -3,8 +3,9 @@
 #include "config/stringtable/StringtableParser.h"
 #include "core/MemFunctions.h"
 #include "core/StringFunctions.h"
-#include "files/FileOnDisk.h"
-#include "files/QIFStream.h"
+#include "files/BankList.h"
+#include "files/QFBank.h"
+#include "files/QIFStreamB.h"
 
 #include <cstring>
 
@@ -33,9 +34,9 @@ StringtableExtParserFunctions *SetStringtableExtParserFunctions(StringtableExtPa
   return old;
 }
 
-bool StringtableExtParserFunctions::OpenFile(const char *, QIFStream &) { return false; }
+bool StringtableExtParserFunctions::OpenFile(const char *, QIFStreamB &) { return false; }
 
-bool StringtableExtParserFunctions::OpenFileFromBank(QFBank *, const char *, QIFStream &) { return false; }
+bool StringtableExtParserFunctions::OpenFileFromBank(QFBank *, const char *, QIFStreamB &) { return false; }
 
 bool StringtableExtParserFunctions::Parse(QIStream &, StringtableSection &, const char *) { return false; }
 
@@ -46,15 +47,20 @@ bool StringtableXMLParserFunctions::Parse(QIStream &in, StringtableSection &tabl
   return parser.AllInLanguage();
 }
 
-// The disk only: the open banks are not consulted yet.
-bool StringtableXMLParserFunctions::OpenFile(const char *path, QIFStream &stream)
+bool StringtableXMLParserFunctions::OpenFile(const char *path, QIFStreamB &stream)
 {
   RefString xml = XmlPathOf(path);
-  if (xml.IsEmpty() || !FileExistsOnDisk(xml.Text()))
+  if (xml.IsEmpty() || !FileExists(xml.Text()))
     return false;
-  stream.OpenFile(xml.Text());
+  stream.AutoOpen(xml.Text());
   return true;
 }
 
-// Stand-in: entries of a bank cannot be looked up yet, so no XML table is found in one.
-bool StringtableXMLParserFunctions::OpenFileFromBank(QFBank *, const char *, QIFStream &) { return false; }
+bool StringtableXMLParserFunctions::OpenFileFromBank(QFBank *bank, const char *path, QIFStreamB &stream)
+{
+  RefString xml = XmlPathOf(path);
+  if (!bank || xml.IsEmpty() || !bank->Contains(xml.Text()))
+    return false;
+  stream.OpenFromBank(bank, xml.Text());
+  return true;
+}

@@ -4,7 +4,7 @@
 #pragma once
 
 class QFBank;
-class QIFStream;
+class QIFStreamB;
 class QIStream;
 class StringtableSection;
 
@@ -16,9 +16,9 @@ public:
   virtual ~StringtableExtParserFunctions() = default;
 
   // Opens the table of path in this format into stream; false when there is none.
-  virtual bool OpenFile(const char *path, QIFStream &stream);
+  virtual bool OpenFile(const char *path, QIFStreamB &stream);
   // The same within one bank.
-  virtual bool OpenFileFromBank(QFBank *bank, const char *path, QIFStream &stream);
+  virtual bool OpenFileFromBank(QFBank *bank, const char *path, QIFStreamB &stream);
   // Reads the stream into table in language; false when not every item had that language.
   virtual bool Parse(QIStream &in, StringtableSection &table, const char *language);
 };
@@ -30,8 +30,8 @@ class StringtableXMLParserFunctions : public StringtableExtParserFunctions
 public:
   constexpr StringtableXMLParserFunctions() = default;
 
-  bool OpenFile(const char *path, QIFStream &stream) override;
-  bool OpenFileFromBank(QFBank *bank, const char *path, QIFStream &stream) override;
+  bool OpenFile(const char *path, QIFStreamB &stream) override;
+  bool OpenFileFromBank(QFBank *bank, const char *path, QIFStreamB &stream) override;
   // Reads the XML with StringtableParser; true when every item had a text in language.
   bool Parse(QIStream &in, StringtableSection &table, const char *language) override;
 };

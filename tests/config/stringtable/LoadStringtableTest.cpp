@@ -4,7 +4,7 @@
 #include "config/stringtable/LoadStringtable.h"
 #include "config/stringtable/Stringtable.h"
 
-#include "tests/files/FileServerFixture.h"
+#include "tests/files/BankFixture.h"
 #include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>
@@ -17,19 +17,19 @@
 namespace
 {
 
-class LoadStringtableTest : public FileServerFixture
+class LoadStringtableTest : public BankFixture
 {
 protected:
   void SetUp() override
   {
-    FileServerFixture::SetUp();
+    BankFixture::SetUp();
     CurrentLanguage = RefString("English");
   }
   void TearDown() override
   {
     ClearStringtables();
     CurrentLanguage = RefString();
-    FileServerFixture::TearDown();
+    BankFixture::TearDown();
   }
   static void Write(const std::string &name, const std::string &bytes)
   {
@@ -88,6 +88,27 @@ TEST_F(LoadStringtableTest, XmlBesideCsvIsTakenInstead)
     EXPECT_TRUE(LoadStringtable("Temporary", c.path, 10, true)) << c.path;
     EXPECT_EQ(Text("STR_A"), c.text) << c.path;
   }
+}
+
+TEST_F(LoadStringtableTest, TablesOfOneBank)
+{
+  WriteBytes("plain.pbo", BankBytes::Build({{"stringtable.csv", "LANGUAGE,English\n#include \"more.csv\"\n"},
+                                            {"more.csv", "STR_A,csv in bank\n"}}));
+  WriteBytes("withxml.pbo",
+             BankBytes::Build({{"stringtable.csv", "LANGUAGE,English\nSTR_A,csv\n"},
+                               {"stringtable.xml", "<Key ID=\"STR_A\"><English>xml in bank</English></Key>"}}));
+  WriteBytes("stringtable.xml", "<Key ID=\"STR_A\"><English>xml on disk</English></Key>");
+  Ref<QFBank> plain = new QFBank;
+  Ref<QFBank> withXml = new QFBank;
+  ASSERT_TRUE(plain->Open("plain") && withXml->Open("withxml"));
+
+  EXPECT_TRUE(LoadStringtableFromBank("Template", plain.GetRef(), "stringtable.csv", 3, true));
+  EXPECT_EQ(Text("STR_A"), "csv in bank");
+  EXPECT_TRUE(LoadStringtableFromBank("Template", withXml.GetRef(), "stringtable.csv", 3, true));
+  EXPECT_EQ(Text("STR_A"), "xml in bank");
+  EXPECT_FALSE(LoadStringtableFromBank("Template", plain.GetRef(), "none.csv", 3, true));
+  EXPECT_TRUE(_frame.Reports().empty());
+  EXPECT_TRUE(_frame.Fatals().empty());
 }
 
 TEST_F(LoadStringtableTest, MissingOrBrokenFilesLoadNothing)
