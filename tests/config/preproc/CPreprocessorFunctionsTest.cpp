@@ -1,7 +1,9 @@
 // The preprocessor as the config tree's service: macros and markers from the options, the
 // two fatal messages of a failed run, the neutral service it replaces, and a config with an
 // include and macros whose lines keep their files and numbers.
+#include "config/ParamFile.h"
 #include "config/preproc/CPreprocessorFunctions.h"
+#include "files/QIPreprocessedStream.h"
 
 #include "tests/config/preproc/PreprocTestSupport.h"
 #include "tests/files/FileServerFixture.h"
@@ -145,6 +147,50 @@ TEST_F(PreprocessorServiceTest, ConfigLinesKeepTheirFilesAndNumbers)
   EXPECT_EQ(PositionOf(text, "taken = 1"), Position("cfg\\config.cpp", 11));
   EXPECT_EQ(PositionOf(text, "class Tank"), Position("cfg\\config.cpp", 13));
   EXPECT_TRUE(_frame.Fatals().empty());
+}
+
+// The config parser reads the preprocessed text and names the original file and line of
+// a syntax error.
+TEST_F(PreprocessorServiceTest, ConfigParserNamesTheOriginalFileAndLine)
+{
+  const struct
+  {
+    const char *name;
+    std::string main;
+    std::string part;
+    const char *error; // the start of the report
+  } cases[] = {
+      {"error in the included file",
+       "#define SPEED(x) speed = x\nclass CfgVehicles\n{\n  #include \"parts\\car.hpp\"\n};\n",
+       "class Car\n{\n  SPEED(100);\n  armor 20;\n};\n", "File cfg\\parts\\car.hpp, line 4: "},
+      {"error after the include, a continuation, a comment and a skipped branch",
+       "#define SPEED(x) \\\n  speed = x\nclass CfgVehicles\n{\n  #include \"parts\\car.hpp\"\n"
+       "  /* two\n  lines */\n#ifdef NEVER\n  skipped\n#endif\n  class Tank { SPEED(50); armor 900; };\n};\n",
+       "class Car { SPEED(100); };\n", "File cfg\\config.cpp, line 11: "},
+  };
+  InstallPreprocessorFunctions();
+  for (const auto &c : cases)
+  {
+    _frame.Clear();
+    Write("cfg/config.cpp", c.main);
+    Write("cfg/parts/car.hpp", c.part);
+    Reset(); // the file server forgets the files of the previous case
+    QOStrStream text;
+    PreprocessParams params;
+    params._lineMarkers = true;
+    ASSERT_TRUE(GlobalPreprocessorFunctions->Preprocess(text, "cfg\\config.cpp", params)) << c.name;
+    QIStrStream *inner = new QIStrStream;
+    inner->Init(text);
+    QIPreprocessedStream in(inner);
+    in.DescribeSource(RefString("cfg\\config.cpp"), 1);
+    ParamFile file;
+    EXPECT_EQ(file.ParseStream(in), 3) << c.name;
+    std::string report;
+    for (const std::string &line : _frame.Reports())
+      if (line.rfind("File ", 0) == 0)
+        report = line;
+    EXPECT_EQ(report.rfind(c.error, 0), 0u) << c.name << ": " << report;
+  }
 }
 
 } // namespace
