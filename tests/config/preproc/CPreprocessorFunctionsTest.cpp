@@ -6,13 +6,11 @@
 #include "files/QIPreprocessedStream.h"
 
 #include "tests/config/preproc/PreprocTestSupport.h"
-#include "tests/files/FileServerFixture.h"
+#include "tests/files/BankFixture.h"
 #include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,25 +66,20 @@ TEST(CPreprocessorFunctions, DefinesAndMarkersFromTheOptions)
   EXPECT_TRUE(frame.Fatals().empty());
 }
 
-class PreprocessorServiceTest : public FileServerFixture
+class PreprocessorServiceTest : public BankFixture
 {
 protected:
-  static void Write(const std::string &name, const std::string &bytes)
-  {
-    std::filesystem::create_directories(std::filesystem::path(name).parent_path());
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
   void TearDown() override
   {
     SetPreprocessorFunctions(nullptr);
-    FileServerFixture::TearDown();
+    BankFixture::TearDown();
   }
   CaptureAppFrame _frame;
 };
 
 TEST_F(PreprocessorServiceTest, NeutralServiceCopiesTheFile)
 {
-  Write("cfg/plain.cpp", "#define A 1\nA\n");
+  WriteBytes("cfg/plain.cpp", "#define A 1\nA\n");
   QOStrStream out;
   EXPECT_TRUE(GlobalPreprocessorFunctions->Preprocess(out, "cfg\\plain.cpp", PreprocessParams()));
   EXPECT_EQ(OutputText(out), "#define A 1\nA\n");
@@ -123,7 +116,7 @@ std::pair<std::string, int> PositionOf(const std::string &preprocessed, const st
 
 TEST_F(PreprocessorServiceTest, ConfigLinesKeepTheirFilesAndNumbers)
 {
-  Write("cfg/config.cpp", "#define ARMOR(a) armor = a; \\\n  hit = a\n"
+  WriteBytes("cfg/config.cpp", "#define ARMOR(a) armor = a; \\\n  hit = a\n"
                           "class CfgVehicles\n"
                           "{\n"
                           "  #include \"parts\\car.hpp\"\n"
@@ -131,7 +124,7 @@ TEST_F(PreprocessorServiceTest, ConfigLinesKeepTheirFilesAndNumbers)
                           "#ifdef NEVER\n  skipped\n#else\n  taken = 1;\n#endif\n"
                           "  class Tank { ARMOR(900); };\n"
                           "};\n");
-  Write("cfg/parts/car.hpp", "class Car\n{\n  ARMOR(20);\n  speed = 100;\n};\n");
+  WriteBytes("cfg/parts/car.hpp", "class Car\n{\n  ARMOR(20);\n  speed = 100;\n};\n");
   InstallPreprocessorFunctions();
   QOStrStream out;
   PreprocessParams params;
@@ -172,8 +165,8 @@ TEST_F(PreprocessorServiceTest, ConfigParserNamesTheOriginalFileAndLine)
   for (const auto &c : cases)
   {
     _frame.Clear();
-    Write("cfg/config.cpp", c.main);
-    Write("cfg/parts/car.hpp", c.part);
+    WriteBytes("cfg/config.cpp", c.main);
+    WriteBytes("cfg/parts/car.hpp", c.part);
     Reset(); // the file server forgets the files of the previous case
     QOStrStream text;
     PreprocessParams params;

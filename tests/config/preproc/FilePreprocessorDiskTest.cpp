@@ -5,26 +5,19 @@
 #include "config/preproc/FilePreprocessor.h"
 
 #include "tests/config/preproc/PreprocTestSupport.h"
-#include "tests/files/FileServerFixture.h"
+#include "tests/files/BankFixture.h"
 #include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace
 {
 
-class FilePreprocessorDiskTest : public FileServerFixture
+class FilePreprocessorDiskTest : public BankFixture
 {
 protected:
-  static void Write(const std::string &name, const std::string &bytes)
-  {
-    std::filesystem::create_directories(std::filesystem::path(name).parent_path());
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
   static std::string Run(FilePreprocessor &preprocessor, const char *name, bool expectOk = true)
   {
     QOStrStream out;
@@ -36,10 +29,10 @@ protected:
 
 TEST_F(FilePreprocessorDiskTest, IncludesAndEncodingsFromDisk)
 {
-  Write("cfg/main.cpp", "#include \"Sub\\Inc.h\"\n#include \"wide.h\"\nA B");
-  Write("cfg/sub/inc.h", "#define A 1");
+  WriteBytes("cfg/main.cpp", "#include \"Sub\\Inc.h\"\n#include \"wide.h\"\nA B");
+  WriteBytes("cfg/sub/inc.h", "#define A 1");
   static const char wide[] = "\xFF\xFE#\0d\0e\0f\0i\0n\0e\0 \0B\0 \0\xE9\0"; // UTF-16: #define B é
-  Write("cfg/wide.h", std::string(wide, sizeof wide - 1));
+  WriteBytes("cfg/wide.h", std::string(wide, sizeof wide - 1));
   FilePreprocessor preprocessor(true);
   EXPECT_EQ(Run(preprocessor, "CFG\\main.cpp"), "#line 1 \"CFG\\main.cpp\"\n#line 1 \"CFG\\Sub\\Inc.h\"\n"
                                                 "#line 1 \"CFG\\main.cpp\"\n\n#line 1 \"CFG\\wide.h\"\n"
@@ -50,8 +43,8 @@ TEST_F(FilePreprocessorDiskTest, IncludesAndEncodingsFromDisk)
 
 TEST_F(FilePreprocessorDiskTest, MissingAndRefusedIncludes)
 {
-  Write("cfg/missing.cpp", "#include \"none.h\"\n");
-  Write("cfg/escape.cpp", "#include \"..\\..\\outside.txt\"\n");
+  WriteBytes("cfg/missing.cpp", "#include \"none.h\"\n");
+  WriteBytes("cfg/escape.cpp", "#include \"..\\..\\outside.txt\"\n");
   FilePreprocessor missing;
   Run(missing, "cfg\\missing.cpp", false);
   EXPECT_EQ(_frame.Fatals(), std::vector<std::string>{"Include file cfg\\none.h not found."});
@@ -65,14 +58,14 @@ TEST_F(FilePreprocessorDiskTest, MissingAndRefusedIncludes)
 
 TEST_F(FilePreprocessorDiskTest, BankPreprocessorNeverReadsTheDisk)
 {
-  Write("cfg/inc.h", "#define A 1");
+  WriteBytes("cfg/inc.h", "#define A 1");
   MemoryBank bank(Sources{{"cfg\\main.cpp", "#include \"inc.h\"\nA"}});
   BankPreprocessor preprocessor(&bank);
   Run(preprocessor, "cfg\\main.cpp", false);
   EXPECT_EQ(_frame.Fatals(), std::vector<std::string>{"Include file cfg\\inc.h not found."});
   // The same include is found on disk by the file front end.
   _frame.Clear();
-  Write("cfg/main.cpp", "#include \"inc.h\"\nA");
+  WriteBytes("cfg/main.cpp", "#include \"inc.h\"\nA");
   FilePreprocessor files;
   EXPECT_EQ(Run(files, "cfg\\main.cpp"), "\n1");
   EXPECT_TRUE(_frame.Fatals().empty());

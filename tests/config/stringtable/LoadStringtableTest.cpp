@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,11 +29,6 @@ protected:
     CurrentLanguage = RefString();
     BankFixture::TearDown();
   }
-  static void Write(const std::string &name, const std::string &bytes)
-  {
-    std::filesystem::create_directories(std::filesystem::path(name).parent_path());
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
   static std::string Text(const char *key)
   {
     const StringtableItem *item = GetStringtable().FindItem(key);
@@ -47,14 +40,14 @@ protected:
 
 TEST_F(LoadStringtableTest, CsvIsPreprocessed)
 {
-  Write("tables/stringtable.csv", "#define HELLO Hello there\n"
+  WriteBytes("tables/stringtable.csv", "#define HELLO Hello there\n"
                                   "LANGUAGE,English,German\n"
                                   "   STR_A,HELLO,Hallo\n"
                                   "STR_B,\"HELLO // kept\",x\n"
                                   "STR_C,text // the rest is a comment, more\n"
                                   "STR_E,GREETING\n"
                                   "#include \"more.csv\"\n");
-  Write("tables/more.csv", "STR_D,d,dd\n");
+  WriteBytes("tables/more.csv", "STR_D,d,dd\n");
   const PreprocessDefine defines[] = {{"GREETING", "Hi"}, {nullptr, nullptr}};
   EXPECT_TRUE(LoadStringtable("Global", "tables\\stringtable.csv", 0, false, defines));
   EXPECT_EQ(Text("STR_A"), "Hello there");
@@ -69,10 +62,10 @@ TEST_F(LoadStringtableTest, XmlBesideCsvIsTakenInstead)
 {
   const char *xml = "<Project><Key ID=\"STR_A\"><English>from xml</English></Key></Project>";
   const char *csv = "LANGUAGE,English\nSTR_A,from csv\n";
-  Write("m/stringtable.csv", csv);
-  Write("m/stringtable.xml", xml);
-  Write("m/table.txt", csv);
-  Write("m/table.xml", xml);
+  WriteBytes("m/stringtable.csv", csv);
+  WriteBytes("m/stringtable.xml", xml);
+  WriteBytes("m/table.txt", csv);
+  WriteBytes("m/table.xml", xml);
   const struct
   {
     const char *path;
@@ -118,7 +111,7 @@ TEST_F(LoadStringtableTest, MissingOrBrokenFilesLoadNothing)
   EXPECT_TRUE(_frame.Fatals().empty());
   EXPECT_EQ(GetStringtable().TableCount(), 0);
 
-  Write("bad/stringtable.csv", "LANGUAGE,English\n#include \"none.csv\"\n");
+  WriteBytes("bad/stringtable.csv", "LANGUAGE,English\n#include \"none.csv\"\n");
   EXPECT_FALSE(LoadStringtable("Global", "bad\\stringtable.csv", 0, false));
   EXPECT_EQ(_frame.Fatals(), (std::vector<std::string>{
                                  "Include file bad\\none.csv not found.",
