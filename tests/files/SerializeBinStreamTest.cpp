@@ -212,6 +212,23 @@ TEST(SerializeBinStream, BlocksInEveryForm)
   }
 }
 
+TEST(SerializeBinStream, SavedStreamLoadsAsABlock)
+{
+  QOStrStream inner;
+  std::string data = RandomBytes(3000, 9, 21);
+  inner.Write(data.data(), data.size());
+  for (bool compressed : {false, true})
+  {
+    std::string saved = Saved([&](SerializeBinStream &f) { f.SaveStream(inner, compressed); });
+    EXPECT_EQ(saved.size() < data.size(), compressed);
+    QIStrStream in(saved.data(), saved.size());
+    SerializeBinStream f(&in);
+    std::string loaded(data.size(), '\0');
+    f.TransferBinary(loaded.data(), uint32_t(loaded.size()), compressed);
+    EXPECT_TRUE(loaded == data) << compressed;
+  }
+}
+
 TEST(SerializeBinStream, DamagedBlocksSetError4)
 {
   std::string data = RandomBytes(2000, 7, 11);
