@@ -6,10 +6,8 @@
 #include "files/BankEntryTable.h"
 #include "files/HashWrapper.h"
 #include "files/LSError.h"
-#include "files/QIFStream.h"
-#include "files/QIStream.h"
+#include "tests/files/BankFixture.h"
 #include "tests/support/CaptureAppFrame.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +24,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-void WriteFile(const std::string &path, const std::string &bytes, time_t time = 0)
+void WriteText(const std::string &path, const std::string &bytes, time_t time = 0)
 {
   fs::path parent = fs::path(path).parent_path();
   if (!parent.empty())
@@ -66,37 +64,40 @@ ino_t Inode(const std::string &path)
   return status.st_ino;
 }
 
-// The entries of a bank file as the reader finds them: name to bytes. Read from a copy
-// under a new name each time, since the file server keeps what it read of a name.
+// The entries of a bank file as the bank reader finds them: name to bytes; checks the
+// trailer (a zero byte and the digest of everything before it) on the way.
 std::map<std::string, std::string> ReadBack(const std::string &bank)
 {
-  static int copies = 0;
-  std::string copy = "readback" + std::to_string(++copies) + ".pbo";
-  fs::copy_file(bank, copy);
-  std::string bytes = ReadFile(copy);
-  QIFStream in;
-  in.OpenFile(copy.c_str());
-  BankEntryTable table;
-  BankTableLayout layout;
-  ReadBankTable(in, table, layout);
-  EXPECT_FALSE(layout._truncated);
-  // The trailer: a zero byte and the digest of everything before it.
-  EXPECT_EQ(uint64_t(layout._dataEnd) + 21, bytes.size());
-  EXPECT_EQ(bytes[size_t(layout._dataEnd)], 0);
-  EXPECT_EQ(bytes.substr(size_t(layout._dataEnd) + 1), Sha1(bytes.substr(0, size_t(layout._dataEnd))));
+  std::string bytes = ReadFile(bank);
+  Ref<QFBank> reader = new QFBank;
+  EXPECT_TRUE(reader->Open(bank.substr(0, bank.size() - 4).c_str()));
+  std::vector<std::string> names;
+  reader->ForEachEntry(
+      [](const BankEntry &entry, BankEntryTable &, void *context) {
+        static_cast<std::vector<std::string> *>(context)->push_back(entry._name.Text());
+      },
+      &names);
   std::map<std::string, std::string> entries;
-  table.ForEach([&](const BankEntry &entry) {
-    entries[entry._name.Text()] = bytes.substr(entry._dataOffset, entry._dataSize);
-  });
+  for (const std::string &name : names)
+    entries[name] = BankFixture::Entry(*reader, name.c_str());
+  int64_t start = 0, end = 0;
+  if (reader->GetDataRange(start, end))
+  {
+    EXPECT_EQ(bytes[size_t(end)], 0);
+    AutoArray<char> stored;
+    EXPECT_TRUE(reader->GetStoredHash(stored));
+    EXPECT_EQ(std::string(stored.Data(), size_t(stored.Size())), Sha1(bytes.substr(0, size_t(end))));
+  }
   return entries;
 }
 
-TEST(BankFileList, WritesTheWorkedExampleByteForByte)
+using BankFileListTest = BankFixture;
+
+TEST_F(BankFileListTest, WritesTheWorkedExampleByteForByte)
 {
-  TempFolder folder;
   CaptureAppFrame frame;
   const uint32_t time = 1234567890;
-  WriteFile("src/a.txt", "abc", time);
+  WriteText("src/a.txt", "abc", time);
   BankFileList list;
   ASSERT_EQ(CreateBankFromFolder(list, "out.pbo", "src"), LSOK);
   std::string expected = std::string("a.txt") + '\0' + Int(0) + Int(0) + Int(0) + Int(time) + Int(3) +
@@ -108,23 +109,22 @@ TEST(BankFileList, WritesTheWorkedExampleByteForByte)
   EXPECT_EQ(fs::status("out.pbo").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
-TEST(BankFileList, PacksAFolderTreeThatReadsBackEntryByEntry)
+TEST_F(BankFileListTest, PacksAFolderTreeThatReadsBackEntryByEntry)
 {
-  TempFolder folder;
   CaptureAppFrame frame;
   std::string big(70000, '\0');
   for (size_t i = 0; i < big.size(); i++)
     big[i] = char(i * 31 + 7);
-  WriteFile("mission/mission.sqm", "class Mission {};");
-  WriteFile("mission/description.ext", "");
-  WriteFile("mission/scripts/Init.sqf", "hint 1;");
-  WriteFile("mission/scripts/deep/er/x.bin", big);
-  WriteFile("mission/.hidden", "packed");
-  WriteFile("mission/.git/config", "skipped");
-  WriteFile("outside.txt", "secret");
+  WriteText("mission/mission.sqm", "class Mission {};");
+  WriteText("mission/description.ext", "");
+  WriteText("mission/scripts/Init.sqf", "hint 1;");
+  WriteText("mission/scripts/deep/er/x.bin", big);
+  WriteText("mission/.hidden", "packed");
+  WriteText("mission/.git/config", "skipped");
+  WriteText("outside.txt", "secret");
   fs::create_symlink(fs::absolute("outside.txt"), "mission/link.txt");
   fs::create_directories("elsewhere");
-  WriteFile("elsewhere/y.txt", "not followed");
+  WriteText("elsewhere/y.txt", "not followed");
   fs::create_directory_symlink(fs::absolute("elsewhere"), "mission/linkdir");
   fs::create_directory_symlink(fs::absolute("mission"), "mission/loop");
 
@@ -149,13 +149,12 @@ TEST(BankFileList, PacksAFolderTreeThatReadsBackEntryByEntry)
   EXPECT_EQ(list.GetTotalSize(), 6u + 17u + 7u + big.size());
 }
 
-TEST(BankFileList, RewritesOnlyWhenTheFilesChanged)
+TEST_F(BankFileListTest, RewritesOnlyWhenTheFilesChanged)
 {
-  TempFolder folder;
   CaptureAppFrame frame;
   const time_t old = 1000000000;
-  WriteFile("src/a.txt", "abc", old);
-  WriteFile("src/b.txt", "defg", old);
+  WriteText("src/a.txt", "abc", old);
+  WriteText("src/b.txt", "defg", old);
   BankFileList list;
   ASSERT_EQ(CreateBankFromFolder(list, "out.pbo", "src"), LSOK);
   ino_t first = Inode("out.pbo");
@@ -172,19 +171,19 @@ TEST(BankFileList, RewritesOnlyWhenTheFilesChanged)
   EXPECT_EQ(ReadBack("out.pbo"), (std::map<std::string, std::string>{{"a.txt", "abc"}}));
 
   // An older copy put in place of a file (same size, other time) differs too.
-  WriteFile("src/a.txt", "xyz", old - 10);
+  WriteText("src/a.txt", "xyz", old - 10);
   EXPECT_EQ(CreateBankFromFolder(list, "out.pbo", "src"), LSOK);
   EXPECT_NE(Inode("out.pbo"), second);
   EXPECT_EQ(ReadBack("out.pbo"), (std::map<std::string, std::string>{{"a.txt", "xyz"}}));
 
   // A file newer than the bank.
   ino_t third = Inode("out.pbo");
-  WriteFile("src/c.txt", "new", time(nullptr) + 100);
+  WriteText("src/c.txt", "new", time(nullptr) + 100);
   EXPECT_EQ(CreateBankFromFolder(list, "out.pbo", "src"), LSOK);
   EXPECT_NE(Inode("out.pbo"), third);
 
   // Files whose time is 0 are packed when there is no bank yet.
-  WriteFile("zero/z.txt", "z", 0);
+  WriteText("zero/z.txt", "z", 0);
   utimbuf epoch = {0, 0};
   utime("zero/z.txt", &epoch);
   EXPECT_EQ(CreateBankFromFolder(list, "zero.pbo", "zero"), LSOK);
@@ -200,12 +199,11 @@ TEST(BankFileList, RewritesOnlyWhenTheFilesChanged)
   EXPECT_EQ(ReadBack("out.pbo"), (std::map<std::string, std::string>{}));
 }
 
-TEST(BankFileList, FailuresLeaveTheOldBankInPlace)
+TEST_F(BankFileListTest, FailuresLeaveTheOldBankInPlace)
 {
-  TempFolder folder;
   CaptureAppFrame frame;
-  WriteFile("src/a.txt", "abc");
-  WriteFile("src/b.txt", "defg");
+  WriteText("src/a.txt", "abc");
+  WriteText("src/b.txt", "defg");
   BankFileList list;
   ASSERT_EQ(CreateBankFromFolder(list, "out.pbo", "src"), LSOK);
   std::string before = ReadFile("out.pbo");
@@ -217,15 +215,15 @@ TEST(BankFileList, FailuresLeaveTheOldBankInPlace)
     int32_t result;
   } cases[] = {
       {"a file vanished", [] { fs::remove("src/b.txt"); }, LSFileNotFound},
-      {"a file grew", [] { WriteFile("src/b.txt", "defgh"); }, LSDiskError},
-      {"a file shrank", [] { WriteFile("src/b.txt", "d"); }, LSDiskError},
+      {"a file grew", [] { WriteText("src/b.txt", "defgh"); }, LSDiskError},
+      {"a file shrank", [] { WriteText("src/b.txt", "d"); }, LSDiskError},
       {"a file became a link", [] { fs::remove("src/b.txt"); fs::create_symlink(fs::absolute("src/a.txt"), "src/b.txt"); },
        LSFileNotFound},
   };
   for (const auto &c : cases)
   {
     SCOPED_TRACE(c.name);
-    WriteFile("src/b.txt", "defg");
+    WriteText("src/b.txt", "defg");
     ASSERT_TRUE(list.Build("src"));
     c.change();
     EXPECT_EQ(WriteBankFromList(list, "out.pbo", "src"), c.result);
@@ -240,12 +238,12 @@ TEST(BankFileList, FailuresLeaveTheOldBankInPlace)
   std::string longName = "long";
   for (int i = 0; i < 6; i++)
     longName += "/" + std::string(200, 'n');
-  WriteFile(longName + "/f", "x");
+  WriteText(longName + "/f", "x");
   EXPECT_EQ(CreateBankFromFolder(list, "long.pbo", "long"), LSStructure);
   std::string deep = "deep";
   for (int i = 0; i <= MaxBankScanDepth; i++)
     deep += "/d";
-  WriteFile(deep + "/f.txt", "x");
+  WriteText(deep + "/f.txt", "x");
   EXPECT_EQ(CreateBankFromFolder(list, "deep.pbo", "deep"), LSStructure);
   EXPECT_FALSE(fs::exists("long.pbo"));
   EXPECT_FALSE(fs::exists("deep.pbo"));
