@@ -75,13 +75,20 @@ bool BankHashCheck::Step()
         return true;
       _currentRange++;
       _currentOffset = _ranges[_currentRange]._start / BlockSize * BlockSize;
+      _requestedEnd = _currentOffset;
     }
     const Range &range = _ranges[_currentRange];
     // Ask for the blocks ahead as well: background requests wait a while before the file
     // server reads them, so blocks asked for one at a time would come one per wait.
+    // Each part is asked for once; a block that is not there when its turn comes is asked
+    // for again below.
     int64_t aheadEnd = std::min(range._end, _currentOffset + ReadAheadBytes);
-    if (aheadEnd > _currentOffset)
-      in.PreRead(nullptr, nullptr, ReadPriority, _currentOffset, aheadEnd - _currentOffset);
+    int64_t aheadStart = std::max(_currentOffset, _requestedEnd);
+    if (aheadEnd > aheadStart)
+    {
+      in.PreRead(nullptr, nullptr, ReadPriority, aheadStart, aheadEnd - aheadStart);
+      _requestedEnd = aheadEnd;
+    }
     while (_currentOffset < range._end)
     {
       if (hashed >= MaxBytesPerStep || !in.PreRead(nullptr, nullptr, ReadPriority, _currentOffset, BlockSize))
@@ -137,6 +144,7 @@ void BankHashCheck::Clear()
   _ranges.Clear();
   _currentRange = -1;
   _currentOffset = 0;
+  _requestedEnd = 0;
   _active = false;
   _aborted = false;
   _readFailed = false;

@@ -26,8 +26,8 @@ public:
   static constexpr int32_t ReadPriority = 20000;
   // The most bytes one Step hashes, so a bank whose blocks are all cached takes several
   // frames instead of one long one.
-  static constexpr int64_t MaxBytesPerStep = 1 << 20;
-  // Bytes asked for ahead of the next block at each step.
+  static constexpr int64_t MaxBytesPerStep = 256 << 10;
+  // Bytes asked for ahead of the next block.
   static constexpr int64_t ReadAheadBytes = 8 << 20;
 
   // Starts checking the bank at index in GBankList (loading its table when needed). An
@@ -60,6 +60,7 @@ private:
   AutoArray<Range> _ranges;
   int32_t _currentRange = -1; // -1 before the first
   int64_t _currentOffset = 0; // file offset of the next block
+  int64_t _requestedEnd = 0;  // end of the part of the range asked for ahead
   bool _active = false;       // started
   bool _aborted = false;      // nothing to check, or the bank vanished
   bool _readFailed = false;   // the file ended before a range did

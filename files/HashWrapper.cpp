@@ -24,8 +24,19 @@ int32_t sha1wrapper::Add(const void *bytes, size_t length)
   }
   if (_status != StatusSuccess)
     return _status;
+  // The length in bits is kept as two 32-bit halves; a message longer than 2^64 - 1 bits
+  // cannot be hashed.
+  uint64_t before = uint64_t(_lengthHigh) << 32 | _lengthLow;
+  uint64_t after = before + (uint64_t(length) << 3);
+  if ((length >> 61) != 0 || after < before)
+  {
+    _status = StatusNull;
+    return _status;
+  }
+  _lengthLow = uint32_t(after);
+  _lengthHigh = uint32_t(after >> 32);
   const uint8_t *data = static_cast<const uint8_t *>(bytes);
-  while (length > 0)
+  if (_blockIndex > 0)
   {
     size_t take = BlockSize - _blockIndex;
     if (take > length)
@@ -34,22 +45,16 @@ int32_t sha1wrapper::Add(const void *bytes, size_t length)
     _blockIndex += uint32_t(take);
     data += take;
     length -= take;
-    // The length in bits as a 64-bit count in two halves; a carry out of the high half
-    // means the message is too long to hash.
-    uint64_t bits = uint64_t(take) * 8;
-    uint32_t low = _lengthLow + uint32_t(bits);
-    uint32_t carry = low < _lengthLow ? 1 : 0;
-    _lengthLow = low;
-    uint32_t high = _lengthHigh + uint32_t(bits >> 32) + carry;
-    if (high < _lengthHigh)
-    {
-      _status = StatusNull;
-      return _status;
-    }
-    _lengthHigh = high;
-    if (_blockIndex == BlockSize)
-      ProcessBlock();
+    if (_blockIndex < BlockSize)
+      return StatusSuccess;
+    ProcessBlock(_block);
+    _blockIndex = 0;
   }
+  // Whole blocks straight from the input.
+  for (; length >= BlockSize; data += BlockSize, length -= BlockSize)
+    ProcessBlock(data);
+  std::memcpy(_block, data, length);
+  _blockIndex = uint32_t(length);
   return StatusSuccess;
 }
 
@@ -87,38 +92,43 @@ int32_t sha1wrapper::Result(uint8_t *output)
   return StatusSuccess;
 }
 
-void sha1wrapper::ProcessBlock()
+void sha1wrapper::ProcessBlock(const uint8_t *block)
 {
-  static const uint32_t K[4] = {0x5A827999, 0x6ED9EBA1, 0x8F1BBCDC, 0xCA62C1D6};
-  uint32_t w[80];
+  // The message schedule lives in a ring of 16 words; each round set has its own loop so
+  // the round function and constant are fixed within it.
+  uint32_t w[16];
   for (int t = 0; t < 16; t++)
-    w[t] = uint32_t(_block[t * 4]) << 24 | uint32_t(_block[t * 4 + 1]) << 16 | uint32_t(_block[t * 4 + 2]) << 8 |
-           uint32_t(_block[t * 4 + 3]);
-  for (int t = 16; t < 80; t++)
-    w[t] = RotateLeft(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+    w[t] = uint32_t(block[t * 4]) << 24 | uint32_t(block[t * 4 + 1]) << 16 | uint32_t(block[t * 4 + 2]) << 8 |
+           uint32_t(block[t * 4 + 3]);
   uint32_t a = _hash[0], b = _hash[1], c = _hash[2], d = _hash[3], e = _hash[4];
-  for (int t = 0; t < 80; t++)
-  {
-    uint32_t f;
-    if (t < 20)
-      f = (b & c) | (~b & d);
-    else if (t < 40 || t >= 60)
-      f = b ^ c ^ d;
-    else
-      f = (b & c) | (b & d) | (c & d);
-    uint32_t temp = RotateLeft(a, 5) + f + e + w[t] + K[t / 20];
+  auto schedule = [&w](int t) {
+    if (t < 16)
+      return w[t];
+    uint32_t next = RotateLeft(w[(t - 3) & 15] ^ w[(t - 8) & 15] ^ w[(t - 14) & 15] ^ w[t & 15], 1);
+    w[t & 15] = next;
+    return next;
+  };
+  auto round = [&](uint32_t f, uint32_t k, uint32_t word) {
+    uint32_t temp = RotateLeft(a, 5) + f + e + k + word;
     e = d;
     d = c;
     c = RotateLeft(b, 30);
     b = a;
     a = temp;
-  }
+  };
+  for (int t = 0; t < 20; t++)
+    round((b & c) | (~b & d), 0x5A827999, schedule(t));
+  for (int t = 20; t < 40; t++)
+    round(b ^ c ^ d, 0x6ED9EBA1, schedule(t));
+  for (int t = 40; t < 60; t++)
+    round((b & c) | (b & d) | (c & d), 0x8F1BBCDC, schedule(t));
+  for (int t = 60; t < 80; t++)
+    round(b ^ c ^ d, 0xCA62C1D6, schedule(t));
   _hash[0] += a;
   _hash[1] += b;
   _hash[2] += c;
   _hash[3] += d;
   _hash[4] += e;
-  _blockIndex = 0;
 }
 
 void sha1wrapper::PadMessage()
@@ -129,7 +139,8 @@ void sha1wrapper::PadMessage()
   if (_blockIndex > BlockSize - 8)
   {
     std::memset(_block + _blockIndex, 0, BlockSize - _blockIndex);
-    ProcessBlock();
+    ProcessBlock(_block);
+    _blockIndex = 0;
   }
   std::memset(_block + _blockIndex, 0, BlockSize - 8 - _blockIndex);
   for (int i = 0; i < 4; i++)
@@ -137,5 +148,6 @@ void sha1wrapper::PadMessage()
     _block[56 + i] = uint8_t(_lengthHigh >> (24 - 8 * i));
     _block[60 + i] = uint8_t(_lengthLow >> (24 - 8 * i));
   }
-  ProcessBlock();
+  ProcessBlock(_block);
+  _blockIndex = 0;
 }

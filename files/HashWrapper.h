@@ -43,8 +43,8 @@ public:
   int32_t Result(uint8_t *output) override;
 
 private:
-  // Runs the compression function over the full block buffer.
-  void ProcessBlock();
+  // Runs the compression function over one 64-byte block.
+  void ProcessBlock(const uint8_t *block);
   // Pads the message with its length and processes the last blocks.
   void PadMessage();
 
