@@ -77,23 +77,51 @@ RefString JoinPath(const char *folder, const char *name)
   return RefString(folder) + "/" + name;
 }
 
-struct FindContext
+// Called with each signature file of a bank that loads; true stops the walk.
+using SignatureVisitor = bool (*)(const DataSignature &signature, void *context);
+
+struct SignatureWalk
 {
   const char *bankName;
+  bool headerOnly; // read only the key part of each file
+  SignatureVisitor visit;
+  void *context;
+};
+
+bool VisitSignatureFile(const char *folder, const char *name, void *context)
+{
+  SignatureWalk &walk = *static_cast<SignatureWalk *>(context);
+  if (!IsSignatureFileOf(name, walk.bankName))
+    return false;
+  DataSignature signature;
+  RefString path = JoinPath(folder, name);
+  bool loaded = walk.headerOnly ? LoadSignatureHeader(signature, path.Text()) : LoadSignature(signature, path.Text());
+  return loaded && walk.visit(signature, walk.context);
+}
+
+// Calls visit with every signature file beside the bank that loads (whole, or only its
+// key part), in the order the folder lists them, until visit answers true; answers that.
+bool ForEachSignatureOf(const char *bankPath, bool headerOnly, SignatureVisitor visit, void *context)
+{
+  RefString folder;
+  const char *bankName = nullptr;
+  if (!SplitBankPath(bankPath, folder, bankName))
+    return false;
+  SignatureWalk walk = {bankName, headerOnly, visit, context};
+  return ForEachMatchingFile(folder.Text(), SignaturePattern, VisitSignatureFile, &walk);
+}
+
+struct FindContext
+{
   const PublicKey *keys;
   int32_t keyCount;
   int32_t minVersion;
   DataSignature *out;
 };
 
-bool TrySignatureFile(const char *folder, const char *name, void *context)
+bool TakeIfAccepted(const DataSignature &signature, void *context)
 {
   FindContext &find = *static_cast<FindContext *>(context);
-  if (!IsSignatureFileOf(name, find.bankName))
-    return false;
-  DataSignature signature;
-  if (!LoadSignature(signature, JoinPath(folder, name).Text()))
-    return false;
   for (int32_t i = 0; i < find.keyCount; i++)
   {
     if (!find.keys[i].IsSameKey(signature._keyName, signature._keyContent) || signature._version < find.minVersion)
@@ -125,24 +153,13 @@ BankSignerCache &GetBankSignerCache()
   return cache;
 }
 
-struct SignerContext
+bool CollectSigner(const DataSignature &signature, void *context)
 {
-  const char *bankName;
-  BankSigners *signers;
-};
-
-bool CollectSigner(const char *folder, const char *name, void *context)
-{
-  SignerContext &collect = *static_cast<SignerContext *>(context);
-  if (!IsSignatureFileOf(name, collect.bankName))
-    return false;
-  DataSignature header;
-  if (!LoadSignatureHeader(header, JoinPath(folder, name).Text()))
-    return false;
-  for (const RefString &known : collect.signers->_keyNames)
-    if (known == header._keyName)
+  BankSigners &signers = *static_cast<BankSigners *>(context);
+  for (const RefString &known : signers._keyNames)
+    if (known == signature._keyName)
       return false;
-  collect.signers->_keyNames.Add(header._keyName);
+  signers._keyNames.Add(signature._keyName);
   return false;
 }
 
@@ -258,12 +275,10 @@ bool HashFile(HashValue &hash, const char *path)
 bool FindSignature(DataSignature &out, const char *bankPath, const PublicKey *keys, int32_t keyCount,
                    int32_t minVersion)
 {
-  RefString folder;
-  const char *bankName = nullptr;
-  if (!SplitBankPath(bankPath, folder, bankName) || !keys || keyCount <= 0)
+  if (!keys || keyCount <= 0)
     return false;
-  FindContext context = {bankName, keys, keyCount, minVersion, &out};
-  return ForEachMatchingFile(folder.Text(), SignaturePattern, TrySignatureFile, &context);
+  FindContext context = {keys, keyCount, minVersion, &out};
+  return ForEachSignatureOf(bankPath, false, TakeIfAccepted, &context);
 }
 
 bool VerifySignature(const HashValue &expectedHash, const DataSignature &signature)
@@ -307,13 +322,7 @@ bool IsBankSignedBy(const char *bankPath, const RefString *keyNames, int32_t key
   {
     BankSigners found;
     found._bankPath = RefString(bankPath);
-    RefString folder;
-    const char *bankName = nullptr;
-    if (SplitBankPath(bankPath, folder, bankName))
-    {
-      SignerContext context = {bankName, &found};
-      ForEachMatchingFile(folder.Text(), SignaturePattern, CollectSigner, &context);
-    }
+    ForEachSignatureOf(bankPath, true, CollectSigner, &found);
     cache.Insert(found);
     signers = &cache.Find(bankPath);
   }
