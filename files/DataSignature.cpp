@@ -35,15 +35,21 @@ bool SameBytes(const AutoArray<uint8_t> &a, const AutoArray<uint8_t> &b)
   return a.Size() == b.Size() && (a.Size() == 0 || std::memcmp(a.Data(), b.Data(), size_t(a.Size())) == 0);
 }
 
+// Opens a disk file (not a bank entry); false when it cannot be opened.
+bool OpenDiskFile(QIFStream &in, const char *path)
+{
+  if (!path || !*path)
+    return false;
+  in.OpenFile(path);
+  return !in.Fail();
+}
+
 // Opens a disk file and reads it through transfer; true when transfer succeeded and the
 // stream reports no error.
 template <class Transfer> bool LoadFile(const char *path, Transfer transfer)
 {
-  if (!path || !*path)
-    return false;
   QIFStream in;
-  in.OpenFile(path);
-  if (in.Fail())
+  if (!OpenDiskFile(in, path))
     return false;
   SerializeBinStream f(&in);
   return transfer(f) && f.GetError() == 0 && in.GetError() == LSOK;
@@ -252,11 +258,8 @@ bool LoadSignature(DataSignature &signature, const char *path)
 
 bool HashFile(HashValue &hash, const char *path)
 {
-  if (!path || !*path)
-    return false;
   QIFStream in;
-  in.OpenFile(path);
-  if (in.Fail())
+  if (!OpenDiskFile(in, path))
     return false;
   HashCalculator calculator;
   uint8_t block[4096];
