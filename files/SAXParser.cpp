@@ -12,6 +12,9 @@ namespace
 
 // Longest entity name read before giving up on a missing ";".
 constexpr int32_t MaxEntityLength = 32;
+// Attributes listed with an empty-attribute-name report; a tag full of "=" signs would
+// otherwise write a number of lines that grows with the square of its length.
+constexpr int32_t MaxReportedAttributes = 16;
 
 using NameBuffer = AutoArray<char, MemAllocLocal<char, 256>>;
 using TextBuffer = AutoArray<char, MemAllocLocal<char, 2048>>;
@@ -109,8 +112,9 @@ RefString XmlReadAttributeValue(QIStream &in, bool decode)
   if (c == '"' || c == '\'')
   {
     int quote = c;
+    // A NUL would end the value's text early: it becomes "?" as a decoded NUL does.
     for (c = in.Get(); c >= 0 && c != quote; c = in.Get())
-      value.Add(decode && c == '&' ? XmlDecodeEntity(in) : char(c));
+      value.Add(decode && c == '&' ? XmlDecodeEntity(in) : c == 0 ? '?' : char(c));
   }
   else if (IsLetterOrDigit(c))
   {
@@ -250,7 +254,7 @@ bool SAXParser::Parse(QIStream &in)
       {
         ReportLine("XML parsing error: empty attribute name");
         ReportLine("  <%s", name.Text());
-        for (int32_t i = 0; i < attributes.Size(); i++)
+        for (int32_t i = 0; i < attributes.Size() && i < MaxReportedAttributes; i++)
           ReportLine("    %s = \"%s\"", attributes[i]._name.Text(), attributes[i]._value.Text());
         XmlReadAttributeValue(in, _decodeAttributeEntities);
       }

@@ -1,8 +1,6 @@
 // SAXParser, the small event-driven reader of XML-like markup: one pass over a stream that
 // calls the parser object's handlers for elements and character data. It is forgiving: nesting
 // is not checked and declarations, comments and processing instructions are skipped.
-// Built with the string tables, which are its first user; the reader's fuller tests and
-// fuzzing come with the rest of the file system's XML work.
 #pragma once
 
 #include "core/AutoArray.h"
