@@ -1,7 +1,7 @@
 // GameState, the interpreter object of the scripting language: the registered types,
 // functions, operators and nular operators with their overloads, the stack of evaluation
-// contexts that keeps the first error and writes the error report, and the routing of
-// variable access to local spaces and namespaces.
+// contexts that keeps the first error and writes the error report, the routing of variable
+// access to local spaces and namespaces, and the runs of the virtual machine.
 #pragma once
 
 #include "core/AutoArray.h"
@@ -17,8 +17,11 @@
 
 #include <cstdint>
 
+class CallStackItem;
+class GameInstruction;
 class GameVarSpace;
 class ParamArchive;
+class SourceDoc;
 class VMContext;
 
 // The vocabulary GameState::Init registers, each table in its order: type records, unary
@@ -215,6 +218,32 @@ public:
   // Removes a namespace from the list.
   void RemoveNamespace(GameDataNamespace *space);
 
+  // --- Frames and runs
+
+  // Runs of the virtual machine nested in one another (code that evaluates code) that are
+  // allowed; one more ends every run with the error STACK OVERFLOW.
+  static constexpr int32_t MaxRunDepth = 64;
+
+  // A new empty frame of the registered kind (exact name) below the frame at parentIndex of
+  // the running context (none for a negative index); null after the report "Unknown call
+  // stack item type: %s".
+  Ref<CallStackItem> CreateCallStackItem(const char *kind, int32_t parentIndex, bool serialize);
+  // Counts a run starting; false when it would be nested deeper than MaxRunDepth, or while
+  // a depth limit is ending the runs: the run must then end at once.
+  bool EnterRun();
+  // Counts a run ending; when the outermost one ends, the abort is over.
+  void LeaveRun();
+  // A depth limit ended the innermost run: every enclosing run ends at its next turn.
+  void AbortRuns() { _runAborted = true; }
+  // Whether a depth limit is ending the runs.
+  bool IsRunAborted() const { return _runAborted; }
+  // Number of runs active now.
+  int32_t GetRunDepth() const { return _runDepth; }
+  // Whether a global variable cannot be assigned: check-only treats "this" and "player" as
+  // read-only; otherwise the variable's read-only flag (false when absent).
+  bool IsReadOnlyVariable(const char *name, GameDataNamespace *space);
+  bool CanAssignVariable(const char *name, GameDataNamespace *space) { return !IsReadOnlyVariable(name, space); }
+
   // --- Settings
 
   // Whether evaluations given no namespace use the default namespace.
@@ -252,6 +281,8 @@ private:
   bool _showErrors = false;                      // errors are also shown on screen
   VMContext *_currentVM = nullptr;               // the running virtual-machine context; not owned
   AutoArray<CallStackKind> _callStackKinds;      // the frame kinds a saved call stack is rebuilt from
+  int32_t _runDepth = 0;                         // runs of the virtual machine active now
+  bool _runAborted = false;                      // a depth limit is ending the active runs
 };
 
 // The program's global script state; null until the language core builds it.
