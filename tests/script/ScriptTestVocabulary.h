@@ -1,18 +1,20 @@
 // Test helper: a small script vocabulary registered by the tests themselves (arithmetic,
-// comparison and logic by the usual priorities, a few functions and nulars, and test forms
-// of call, throw, breakTo, breakOut and a nested evaluation), readable error texts, a
-// fixture with a state, a namespace and captured log lines, and a builder of instruction
-// lists.
+// comparison and logic by the usual priorities, a few functions and nulars, and plain test
+// forms of call, then, exitWith, throw, breakTo, breakOut, scopeName, the switch selectors
+// and a recorder), readable error texts, a fixture with a state, a namespace and captured
+// log lines, and a builder of instruction lists.
 #pragma once
 
 #include "script/GameDataArray.h"
 #include "script/GameDataCode.h"
+#include "script/GameDataHelpTypes.h"
 #include "script/GameDataNil.h"
 #include "script/GameDataScalar.h"
 #include "script/GameDataString.h"
 #include "script/GameState.h"
 #include "script/LowerCaseName.h"
 #include "script/vm/CallStackItem.h"
+#include "script/vm/CallStackItemControl.h"
 #include "script/vm/GameInstruction.h"
 #include "script/vm/VMContext.h"
 #include "tests/script/TestLocalizer.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -107,13 +110,90 @@ inline GameValue Nothing(GameState *)
   return GameValue(new GameDataNothing);
 }
 
+// The frame set-up of the operators that push frames: below the top frame, over its
+// variables, the operands' places being the frame's.
+struct FrameSetUp
+{
+  FrameSetUp(GameState *state, int32_t operands) : vm(state->GetCurrentVM())
+  {
+    parent = vm->GetTopFrame();
+    variables = parent ? &parent->_variables : nullptr;
+    bottom = vm->_stack.Size() - operands;
+  }
+  VMContext *vm;
+  CallStackItem *parent;
+  GameVarSpace *variables;
+  int32_t bottom;
+};
+
+inline GameDataCode *CodeOf(const GameValue &value)
+{
+  return static_cast<GameDataCode *>(value.GetData());
+}
+
 // call code: runs the code in a frame above the caller's, as the language's call does.
 inline GameValue Call(GameState *state, const GameValue &code)
 {
-  VMContext *vm = state->GetCurrentVM();
-  CallStackItem *top = vm->GetTopFrame();
-  vm->PushFrame(new CallStackItemData(top, top ? &top->_variables : nullptr, vm->_stack.Size() - 1,
-                                      vm->_varsSerializable, static_cast<GameDataCode *>(code.GetData())));
+  FrameSetUp at(state, 1);
+  at.vm->PushFrame(new CallStackItemData(at.parent, at.variables, at.bottom, false, CodeOf(code)));
+  return GameValue();
+}
+// condition then code: runs the code when the condition holds.
+inline GameValue Then(GameState *state, const GameValue &condition, const GameValue &code)
+{
+  FrameSetUp at(state, 2);
+  if (condition.GetBool())
+    at.vm->PushFrame(new CallStackItemData(at.parent, at.variables, at.bottom, false, CodeOf(code)));
+  return GameValue();
+}
+// condition exitWith code: leaves the enclosing code with the code's value.
+inline GameValue ExitWith(GameState *state, const GameValue &condition, const GameValue &code)
+{
+  FrameSetUp at(state, 2);
+  if (condition.GetBool())
+    at.vm->PushFrame(new CallStackItemExitWith(at.parent, at.variables, at.bottom, false, CodeOf(code)));
+  return GameValue();
+}
+// array pushBack value: appends the value.
+inline GameValue PushBack(GameState *, const GameValue &array, const GameValue &value)
+{
+  array.GetModifiableArray().Add(value);
+  return GameValue();
+}
+// choose code: in a switch body, makes the code the chosen one and leaves the body, as a
+// matching case selector does.
+inline GameValue Choose(GameState *state, const GameValue &code)
+{
+  GameValue found = state->VarGet("___switch");
+  if (GameDataSwitch *choice = dynamic_cast<GameDataSwitch *>(found.GetData()))
+  {
+    choice->_state = 2;
+    choice->_code = code;
+    VMContext *vm = state->GetCurrentVM();
+    vm->_break = true;
+    vm->_breakOut = true;
+    vm->_breakScope.Free();
+    vm->_breakValue = GameValue();
+  }
+  return GameValue();
+}
+// otherwise code: the default code of the switch whose body runs.
+inline GameValue Otherwise(GameState *state, const GameValue &code)
+{
+  GameValue found = state->VarGet("___switch");
+  if (GameDataSwitch *choice = dynamic_cast<GameDataSwitch *>(found.GetData()))
+    choice->_defaultCode = code;
+  return GameValue();
+}
+// record x: appends the value's text to Recorded().
+inline std::vector<std::string> &Recorded()
+{
+  static std::vector<std::string> texts;
+  return texts;
+}
+inline GameValue Record(GameState *, const GameValue &value)
+{
+  Recorded().emplace_back(value.GetText().Text());
   return GameValue();
 }
 // throw x: sets the pending exception.
@@ -160,24 +240,35 @@ inline const UnaryOperatorEntry *Functions()
       {GameNothing, "breakTo", BreakTo, GameString},
       {GameNothing, "breakOut", BreakOut, GameString},
       {GameNothing, "scopeName", ScopeName, GameString},
+      {GameNothing, "choose", Choose, GameCode},
+      {GameNothing, "otherwise", Otherwise, GameCode},
+      {GameNothing, "record", Record, GameAny},
   };
   return entries;
 }
-constexpr int32_t FunctionCount = 8;
+constexpr int32_t FunctionCount = 11;
 
 inline const BinaryOperatorEntry *Operators()
 {
   static const BinaryOperatorEntry entries[] = {
-      {GameScalar, "+", 6, Add, GameScalar, GameScalar}, {GameString, "+", 6, Concat, GameString, GameString},
-      {GameScalar, "-", 6, Sub, GameScalar, GameScalar}, {GameScalar, "*", 7, Mul, GameScalar, GameScalar},
-      {GameScalar, "/", 7, Div, GameScalar, GameScalar}, {GameScalar, "^", 9, Pow, GameScalar, GameScalar},
-      {GameBool, "<", 3, Less, GameScalar, GameScalar},  {GameBool, "==", 3, Equal, GameScalar, GameScalar},
-      {GameBool, "and", 2, And, GameBool, GameBool},     {GameBool, "or", 1, Or, GameBool, GameBool},
+      {GameScalar, "+", 6, Add, GameScalar, GameScalar},
+      {GameString, "+", 6, Concat, GameString, GameString},
+      {GameScalar, "-", 6, Sub, GameScalar, GameScalar},
+      {GameScalar, "*", 7, Mul, GameScalar, GameScalar},
+      {GameScalar, "/", 7, Div, GameScalar, GameScalar},
+      {GameScalar, "^", 9, Pow, GameScalar, GameScalar},
+      {GameBool, "<", 3, Less, GameScalar, GameScalar},
+      {GameBool, "==", 3, Equal, GameScalar, GameScalar},
+      {GameBool, "and", 2, And, GameBool, GameBool},
+      {GameBool, "or", 1, Or, GameBool, GameBool},
       {GameAny, "far", 12, Pick, GameAny, GameAny},
+      {GameAny, "then", 4, Then, GameBool, GameCode},
+      {GameAny, "exitWith", 4, ExitWith, GameBool, GameCode},
+      {GameNothing, "pushBack", 4, PushBack, GameArray, GameAny},
   };
   return entries;
 }
-constexpr int32_t OperatorCount = 11;
+constexpr int32_t OperatorCount = 14;
 
 inline const NularOperatorEntry *Nulars()
 {
@@ -209,6 +300,7 @@ inline std::map<std::string, std::string> ErrorTexts()
           {"STR_EVAL_TYPE", "Type %s, expected %s"},
           {"STR_EVAL_NAMESPACE", "No namespace"},
           {"STR_EVAL_SEMICOLON", "Missing ;"},
+          {"STR_EVAL_FOREIGN", "%s"},
           {"STR_EVAL_UNHANDLED_EXCEPTION", "Unhandled exception: %s"},
           {"STR_EVAL_STACK OVERFLOW", "Too deep"},
           {"STR_EVAL_TYPESCALAR", "Number"},
@@ -275,6 +367,16 @@ private:
   const GameState &_state;
 };
 
+// A state with the test vocabulary and an iteration limit the test chooses.
+class TestGameState : public GameState
+{
+public:
+  TestGameState() : GameState(Tables()) {}
+  int32_t GetLimit() const override { return _limit; }
+
+  int32_t _limit = 10000; // the iteration limit of loops
+};
+
 // A state with the test vocabulary, a namespace that is current while code runs, the test
 // error texts and the captured log.
 class ScriptTest : public ::testing::Test
@@ -283,6 +385,14 @@ protected:
   ScriptTest() { GGameState = &_state; }
   ~ScriptTest() override { GGameState = nullptr; }
 
+  // A code value holding the instructions build makes; the fixture keeps it alive.
+  GameDataCode *Code(const std::function<void(CodeBuilder &)> &build)
+  {
+    CodeBuilder code(_state);
+    build(code);
+    _codes.push_back(code.Code());
+    return static_cast<GameDataCode *>(_codes.back().GetData());
+  }
   // A context with one first frame running list in the caller's context (level 0).
   std::unique_ptr<VMContext> NewContext(const RefArray<GameInstruction> &list)
   {
@@ -317,9 +427,10 @@ protected:
     return lines;
   }
 
+  std::vector<GameValue> _codes;
   TestLocalizer _localizer{ErrorTexts()};
   CaptureAppFrame _capture;
-  GameState _state{Tables()};
+  TestGameState _state;
   Ref<GameDataNamespace> _space{new GameDataNamespace(nullptr, "test", false)};
 };
 
