@@ -1,7 +1,7 @@
 // GameState, the interpreter object of the scripting language: the registered types,
 // functions, operators and nular operators with their overloads, the stack of evaluation
 // contexts that keeps the first error and writes the error report, the routing of variable
-// access to local spaces and namespaces, and the runs of the virtual machine.
+// access to local spaces and namespaces, the compiler, and the runs of the virtual machine.
 #pragma once
 
 #include "core/AutoArray.h"
@@ -218,6 +218,30 @@ public:
   // Removes a namespace from the list.
   void RemoveNamespace(GameDataNamespace *space);
 
+  // --- Compilation
+
+  // Operands nested in one another (parentheses, brackets, braces, unary functions) that a
+  // compilation accepts; deeper nesting is the compile error STACK OVERFLOW.
+  static constexpr int32_t MaxCompileDepth = 256;
+
+  // Compiles the statements from position on into code (emptied first), in space (else
+  // the default namespace when allowed; else the line "Global namespace not passed
+  // during: %s" and no namespace). In block mode the statements end at a "}", which is
+  // consumed; otherwise at the end of the text. position is left where compilation stopped;
+  // the first error goes to the current context and, unless it only checks, is reported.
+  void Compile(const SourceDoc &doc, SourceDocPos &position, RefArray<GameInstruction> &code, bool block,
+               GameDataNamespace *space);
+  // The same for one expression: no separators, no statement start; the text after the
+  // expression is not examined.
+  void CompileExpression(const SourceDoc &doc, SourceDocPos &position, RefArray<GameInstruction> &code,
+                         GameDataNamespace *space);
+  // Whether name is a letter or "_" followed by letters, digits and "_", and (lower-cased,
+  // as the compiler reads it) names no function, operator or nular operator.
+  bool IsValidVariableName(const char *name) const;
+  // The offset of the current context's error position when that position lies in exactly
+  // text, else 0.
+  int32_t GetErrorOffset(const char *text) const;
+
   // --- Frames and runs
 
   // Runs of the virtual machine nested in one another (code that evaluates code) that are
@@ -267,6 +291,11 @@ private:
 
   // The namespace for global names: space, else the default one when allowed, else null.
   GameDataNamespace *ChooseNamespace(GameDataNamespace *space) const;
+  // The compiler's parts: an assignment statement, an expression (operands joined by binary
+  // operators by priority), one operand. False after an error.
+  bool CompileAssignment(const SourceDoc &doc, SourceDocPos &position, RefArray<GameInstruction> &code);
+  bool CompileOperators(const SourceDoc &doc, SourceDocPos &position, RefArray<GameInstruction> &code);
+  bool CompileOperand(const SourceDoc &doc, SourceDocPos &position, RefArray<GameInstruction> &code);
 
   const GameStateTables *_tables;                // what Init registers
   AutoArray<const GameTypeType *> _types;        // registered type records, in registration order
@@ -281,6 +310,7 @@ private:
   bool _showErrors = false;                      // errors are also shown on screen
   VMContext *_currentVM = nullptr;               // the running virtual-machine context; not owned
   AutoArray<CallStackKind> _callStackKinds;      // the frame kinds a saved call stack is rebuilt from
+  int32_t _compileDepth = 0;                     // operands being compiled inside one another
   int32_t _runDepth = 0;                         // runs of the virtual machine active now
   bool _runAborted = false;                      // a depth limit is ending the active runs
 };

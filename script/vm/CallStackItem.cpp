@@ -136,6 +136,18 @@ CallStackItemSimple::CallStackItemSimple(CallStackItem *parent, GameVarSpace *pa
 {
 }
 
+CallStackItemSimple::CallStackItemSimple(CallStackItem *parent, GameVarSpace *parentVariables, int32_t stackBottom,
+                                         GameState *state, const SourceDoc &content, bool multiple,
+                                         GameDataNamespace *space, bool serialize)
+    : CallStackItem(parent, parentVariables, stackBottom, serialize), _content(content), _multiple(multiple)
+{
+  SourceDocPos at(_content);
+  if (multiple)
+    state->Compile(_content, at, _code, false, space);
+  else
+    state->CompileExpression(_content, at, _code, space);
+}
+
 CallStackItem *CallStackItemSimple::CreateObject(CallStackItem *parent, GameVarSpace *parentVariables,
                                                  GameState *, bool serialize)
 {

@@ -88,6 +88,10 @@ public:
   // Runs a copy of code compiled from content (a statement sequence).
   CallStackItemSimple(CallStackItem *parent, GameVarSpace *parentVariables, int32_t stackBottom,
                       const SourceDoc &content, const RefArray<GameInstruction> &code, bool serialize);
+  // Compiles content from line 1 in space: as a statement sequence when multiple, else as
+  // one expression. Errors are recorded in the state's current context.
+  CallStackItemSimple(CallStackItem *parent, GameVarSpace *parentVariables, int32_t stackBottom, GameState *state,
+                      const SourceDoc &content, bool multiple, GameDataNamespace *space, bool serialize);
   static CallStackItem *CreateObject(CallStackItem *parent, GameVarSpace *parentVariables, GameState *state,
                                      bool serialize);
 
