@@ -1,8 +1,9 @@
 // Fuzz target for the script compiler: the input is compiled as statements, as statements
-// in check-only mode, as one expression, as a code block and as a code value, in a state
-// with a small vocabulary of operators by priority. Every compilation must end with the
-// evaluation contexts balanced, and an error-free one must give a list whose instructions
-// lie within the text. Any disagreement aborts.
+// in check-only mode, as one expression, as a code block and as a code value, and checked
+// by the check-only entry points (which walk the types without running any operation), in
+// a state with a small vocabulary of operators by priority. Every compilation must end with
+// the evaluation contexts balanced, and an error-free one must give a list whose
+// instructions lie within the text. Any disagreement aborts.
 #include "script/GameDataCode.h"
 #include "script/GameState.h"
 #include "tests/script/ScriptTestTables.h"
@@ -79,6 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   GameDataCode value(&state, doc._content, space);
   Check(value.IsCompiled() || value.GetCode().Size() == 0);
   Check(state.GetContextCount() == 1);
+
+  state.CheckExecute(doc._content.Text(), space);
+  state.CheckEvaluate(doc._content.Text(), space);
+  Check(state.GetContextCount() == 1 && state.GetCurrentVM() == nullptr && state.GetRunDepth() == 0);
 
   state.SetError(EvalOK);
   SetAppFrameFunctions(nullptr);

@@ -1,7 +1,8 @@
 // GameState, the interpreter object of the scripting language: the registered types,
 // functions, operators and nular operators with their overloads, the stack of evaluation
 // contexts that keeps the first error and writes the error report, the routing of variable
-// access to local spaces and namespaces, the compiler, and the runs of the virtual machine.
+// access to local spaces and namespaces, the compiler, the entry points that evaluate,
+// execute and check script text and compiled code, and the runs of the virtual machine.
 #pragma once
 
 #include "core/AutoArray.h"
@@ -23,6 +24,18 @@ class GameVarSpace;
 class ParamArchive;
 class SourceDoc;
 class VMContext;
+
+// How the entry points treat variables.
+struct EvaluationFlags
+{
+  bool _localOnly;      // every assignment declares a local variable instead of writing a global one
+  bool _undefinedIsNil; // reading a variable that holds nothing gives nil without the error VAR
+};
+
+// Most callers and the check operations: globals are written, undefined names read as nil.
+inline constexpr EvaluationFlags DefaultEvaluationFlags = {false, true};
+// Line-based scripts, state machines and simple expressions: undefined names are errors.
+inline constexpr EvaluationFlags StrictEvaluationFlags = {false, false};
 
 // The vocabulary GameState::Init registers, each table in its order: type records, unary
 // functions, binary operators, nular operators and call-stack kinds. The tables are static
@@ -242,6 +255,34 @@ public:
   // text, else 0.
   int32_t GetErrorOffset(const char *text) const;
 
+  // --- Evaluation entry points. Each runs the code to its end on a context of its own in
+  // the current evaluation context, which receives every error; nil means no value or a
+  // failure (GetError tells them apart).
+
+  // The value of a statement sequence (the last statement's value).
+  GameValue Evaluate(const char *text, const EvaluationFlags &flags, GameDataNamespace *space);
+  // The value of one expression.
+  GameValue EvaluateMultiple(const char *text, const EvaluationFlags &flags, GameDataNamespace *space);
+  // Runs a statement sequence for its effect.
+  void Execute(const char *text, const EvaluationFlags &flags, GameDataNamespace *space);
+  // The boolean value of a statement sequence; false (with a type error) for other values.
+  bool EvaluateBool(const char *text, const EvaluationFlags &flags, GameDataNamespace *space);
+  // Check-only forms of Execute, EvaluateBool and EvaluateMultiple: the text compiles and
+  // its types are walked without running any operation; true when no error was recorded.
+  bool CheckExecute(const char *text, GameDataNamespace *space);
+  bool CheckEvaluateBool(const char *text, GameDataNamespace *space);
+  bool CheckEvaluate(const char *text, GameDataNamespace *space);
+  // The value of code compiled before from text (in the file filename); empty text and no
+  // code give true without running anything.
+  GameValue EvaluateCompiled(const char *text, const RefArray<GameInstruction> &code, const EvaluationFlags &flags,
+                             GameDataNamespace *space, const char *filename);
+  // Execute and EvaluateBool over compiled code; neither reports a wrong result type
+  // outside check-only mode.
+  void ExecuteCompiled(const char *text, const RefArray<GameInstruction> &code, const EvaluationFlags &flags,
+                       GameDataNamespace *space, const char *filename);
+  bool EvaluateCompiledBool(const char *text, const RefArray<GameInstruction> &code, const EvaluationFlags &flags,
+                            GameDataNamespace *space, const char *filename);
+
   // --- Frames and runs
 
   // Runs of the virtual machine nested in one another (code that evaluates code) that are
@@ -296,6 +337,10 @@ private:
   bool CompileAssignment(const SourceDoc &doc, SourceDocPos &position, RefArray<GameInstruction> &code);
   bool CompileOperators(const SourceDoc &doc, SourceDocPos &position, RefArray<GameInstruction> &code);
   bool CompileOperand(const SourceDoc &doc, SourceDocPos &position, RefArray<GameInstruction> &code);
+  // Evaluate or EvaluateMultiple.
+  GameValue EvaluateText(const char *text, const EvaluationFlags &flags, GameDataNamespace *space, bool multiple);
+  // Runs the first frame of an entry point on vm in space and takes the value it leaves.
+  GameValue RunEvaluation(VMContext &vm, GameDataNamespace *space);
 
   const GameStateTables *_tables;                // what Init registers
   AutoArray<const GameTypeType *> _types;        // registered type records, in registration order

@@ -86,9 +86,21 @@ int32_t CallStackItem::GetVariables(IDebugVariable **array, int32_t capacity) co
   return index;
 }
 
-IDebugValue *CallStackItem::EvaluateInScope(const char *)
+IDebugValue *CallStackItem::EvaluateInScope(const char *expression)
 {
-  return nullptr;
+  GameState *state = GGameState;
+  if (!state)
+    return nullptr;
+  // A fresh namespace: global names do not reach the mission's variables.
+  Ref<GameDataNamespace> space = new GameDataNamespace(nullptr, "", false);
+  state->BeginContext(&_variables);
+  GameValue value = state->EvaluateMultiple(expression, DefaultEvaluationFlags, space.GetRef());
+  state->EndContext();
+  GameData *data = value.GetData();
+  if (!data)
+    return nullptr;
+  data->DebugAddRef();
+  return data;
 }
 
 void CallStackItem::GetSourcePos(char *buffer, int32_t size, int32_t &line) const
@@ -136,9 +148,9 @@ CallStackItemSimple::CallStackItemSimple(CallStackItem *parent, GameVarSpace *pa
 {
 }
 
-CallStackItemSimple::CallStackItemSimple(CallStackItem *parent, GameVarSpace *parentVariables, int32_t stackBottom,
-                                         GameState *state, const SourceDoc &content, bool multiple,
-                                         GameDataNamespace *space, bool serialize)
+CallStackItemSimple::CallStackItemSimple(CallStackItem *parent, GameVarSpace *parentVariables,
+                                         int32_t stackBottom, GameState *state, const SourceDoc &content,
+                                         bool multiple, GameDataNamespace *space, bool serialize)
     : CallStackItem(parent, parentVariables, stackBottom, serialize), _content(content), _multiple(multiple)
 {
   SourceDocPos at(_content);

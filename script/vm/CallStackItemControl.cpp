@@ -271,9 +271,18 @@ const GameInstruction *CallStackItemSwitch::Step(int32_t &status, GameState *sta
       status = StepContinue;
       return nullptr;
     }
-    // No case chose a code and there is no default. Evaluating another kind of selected
-    // value as text comes with the entry points.
-    stack.Add(GameValue(true));
+    // No case chose a code and there is no default: true. Another kind of value is
+    // evaluated as text, in a context of its own below the current local variables.
+    GameValue result(true);
+    if (!selected.IsNil())
+    {
+      GameVarSpace locals(state->GetLocalVariables(), false);
+      state->BeginContext(&locals);
+      result =
+          state->Evaluate(selected.GetString().Text(), DefaultEvaluationFlags, state->GetGlobalNamespace());
+      state->EndContext();
+    }
+    stack.Add(std::move(result));
   }
   else if (_phase == 2)
     CheckResult(state);

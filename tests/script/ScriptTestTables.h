@@ -1,7 +1,8 @@
 // Test helper: a small script vocabulary registered by the tests and the fuzz targets
 // themselves: arithmetic, comparison and logic by the usual priorities, an operator beyond
 // the priorities, a few functions and nulars, and plain forms of call, then, exitWith,
-// throw, breakTo, breakOut, scopeName, the switch selectors and a recorder. Nothing here
+// throw, breakTo, breakOut, scopeName, the switch selectors, nested evaluations and a
+// recorder. Nothing here
 // needs the test framework.
 #pragma once
 
@@ -176,6 +177,17 @@ inline GameValue Otherwise(GameState *state, const GameValue &code)
     choice->_defaultCode = code;
   return GameValue();
 }
+// evalText "text" and evalBool "text": evaluate the text in the running code's namespace,
+// as commands that evaluate text do.
+inline GameValue EvalText(GameState *state, const GameValue &text)
+{
+  return state->Evaluate(text.GetString().Text(), DefaultEvaluationFlags, state->GetGlobalNamespace());
+}
+inline GameValue EvalBool(GameState *state, const GameValue &text)
+{
+  return GameValue(
+      state->EvaluateBool(text.GetString().Text(), DefaultEvaluationFlags, state->GetGlobalNamespace()));
+}
 // record x: appends the value's text to Recorded().
 inline std::vector<std::string> &Recorded()
 {
@@ -234,10 +246,12 @@ inline const UnaryOperatorEntry *Functions()
       {GameNothing, "choose", Choose, GameCode},
       {GameNothing, "otherwise", Otherwise, GameCode},
       {GameNothing, "record", Record, GameAny},
+      {GameAny, "evalText", EvalText, GameString},
+      {GameBool, "evalBool", EvalBool, GameString},
   };
   return entries;
 }
-constexpr int32_t FunctionCount = 11;
+constexpr int32_t FunctionCount = 13;
 
 inline const BinaryOperatorEntry *Operators()
 {
