@@ -163,7 +163,9 @@ GameValue GameState::EvaluateCompiled(const char *text, const RefArray<GameInstr
   VMContext vm;
   vm._doc._filename = filename;
   vm._doc._content = text;
-  vm.PushFrame(new CallStackItemSimple(nullptr, GetLocalVariables(), 0, vm._doc, code, vm._varsSerializable));
+  // The caller's list outlives this call, and with it the context and its frame.
+  vm.PushFrame(
+      new CallStackItemSimple(nullptr, GetLocalVariables(), 0, vm._doc, code, vm._varsSerializable, true));
   vm._localOnly = flags._localOnly;
   vm._undefinedIsNil = flags._undefinedIsNil;
   return RunEvaluation(vm, chosen);

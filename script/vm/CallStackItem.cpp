@@ -143,9 +143,13 @@ CallStackItemSimple::CallStackItemSimple(CallStackItem *parent, GameVarSpace *pa
 
 CallStackItemSimple::CallStackItemSimple(CallStackItem *parent, GameVarSpace *parentVariables,
                                          int32_t stackBottom, const SourceDoc &content,
-                                         const RefArray<GameInstruction> &code, bool serialize)
-    : CallStackItem(parent, parentVariables, stackBottom, serialize), _code(code), _content(content)
+                                         const RefArray<GameInstruction> &code, bool serialize, bool borrow)
+    : CallStackItem(parent, parentVariables, stackBottom, serialize), _content(content)
 {
+  if (borrow)
+    _run = &code;
+  else
+    _code = code;
 }
 
 CallStackItemSimple::CallStackItemSimple(CallStackItem *parent, GameVarSpace *parentVariables,
@@ -168,10 +172,10 @@ CallStackItem *CallStackItemSimple::CreateObject(CallStackItem *parent, GameVarS
 
 const GameInstruction *CallStackItemSimple::Step(int32_t &status, GameState *)
 {
-  if (_ip < _code.Size())
+  if (_ip < _run->Size())
   {
     status = StepInstruction;
-    return _code[_ip++].GetRef();
+    return (*_run)[_ip++].GetRef();
   }
   status = StepDone;
   return nullptr;

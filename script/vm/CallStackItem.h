@@ -85,23 +85,33 @@ class CallStackItemSimple : public CallStackItem
 public:
   // Empty; the loader fills it.
   CallStackItemSimple(CallStackItem *parent, GameVarSpace *parentVariables, bool serialize);
-  // Runs a copy of code compiled from content (a statement sequence).
+  // Runs a copy of code compiled from content (a statement sequence). With borrow the frame
+  // runs the caller's list itself, without copying it: the caller keeps that list unchanged
+  // for as long as the frame exists (an entry point whose context lives only for the call).
   CallStackItemSimple(CallStackItem *parent, GameVarSpace *parentVariables, int32_t stackBottom,
-                      const SourceDoc &content, const RefArray<GameInstruction> &code, bool serialize);
+                      const SourceDoc &content, const RefArray<GameInstruction> &code, bool serialize,
+                      bool borrow = false);
   // Compiles content from line 1 in space: as a statement sequence when multiple, else as
   // one expression. Errors are recorded in the state's current context.
-  CallStackItemSimple(CallStackItem *parent, GameVarSpace *parentVariables, int32_t stackBottom, GameState *state,
-                      const SourceDoc &content, bool multiple, GameDataNamespace *space, bool serialize);
+  CallStackItemSimple(CallStackItem *parent, GameVarSpace *parentVariables, int32_t stackBottom,
+                      GameState *state, const SourceDoc &content, bool multiple, GameDataNamespace *space,
+                      bool serialize);
   static CallStackItem *CreateObject(CallStackItem *parent, GameVarSpace *parentVariables, GameState *state,
                                      bool serialize);
 
   const GameInstruction *Step(int32_t &status, GameState *state) override;
   const char *GetTypeName() const override;
 
-  RefArray<GameInstruction> _code; // the instructions
+  // The instructions that run: _code, or the borrowed list.
+  const RefArray<GameInstruction> &GetCode() const { return *_run; }
+
+  RefArray<GameInstruction> _code; // the instructions (empty when they are borrowed)
   int32_t _ip = 0;                 // index of the next instruction
   SourceDoc _content;              // file name and text the instructions came from
   bool _multiple = true;           // a statement sequence, not a single expression
+
+private:
+  const RefArray<GameInstruction> *_run = &_code; // the list Step reads
 };
 
 // Runs the instructions of a code value: the bodies of call, then and the constructs.
