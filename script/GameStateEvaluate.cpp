@@ -21,6 +21,18 @@ bool IsAcceptedEffect(const GameValue &value)
   return GameType::Intersects(type, GameBool) && value.GetData() && value.GetData()->GetBool();
 }
 
+// Runs evaluation in check-only mode in the current context, from a clean error; true when
+// it recorded no error. The error stays for the caller.
+template <class Evaluation> bool CheckOnly(GameState &state, Evaluation &&evaluation)
+{
+  GameEvaluator *context = state.GetCurrentContext();
+  state.SetError(EvalOK);
+  context->_checkOnly = true;
+  evaluation();
+  context->_checkOnly = false;
+  return state.GetError() == EvalOK;
+}
+
 } // namespace
 
 GameValue GameState::Evaluate(const char *text, const EvaluationFlags &flags, GameDataNamespace *space)
@@ -119,32 +131,17 @@ bool GameState::EvaluateBool(const char *text, const EvaluationFlags &flags, Gam
 
 bool GameState::CheckExecute(const char *text, GameDataNamespace *space)
 {
-  GameEvaluator *context = _currentContext;
-  SetError(EvalOK);
-  context->_checkOnly = true;
-  Execute(text, DefaultEvaluationFlags, space);
-  context->_checkOnly = false;
-  return GetError() == EvalOK;
+  return CheckOnly(*this, [&] { Execute(text, DefaultEvaluationFlags, space); });
 }
 
 bool GameState::CheckEvaluateBool(const char *text, GameDataNamespace *space)
 {
-  GameEvaluator *context = _currentContext;
-  SetError(EvalOK);
-  context->_checkOnly = true;
-  EvaluateBool(text, DefaultEvaluationFlags, space);
-  context->_checkOnly = false;
-  return GetError() == EvalOK;
+  return CheckOnly(*this, [&] { EvaluateBool(text, DefaultEvaluationFlags, space); });
 }
 
 bool GameState::CheckEvaluate(const char *text, GameDataNamespace *space)
 {
-  GameEvaluator *context = _currentContext;
-  SetError(EvalOK);
-  context->_checkOnly = true;
-  EvaluateMultiple(text, DefaultEvaluationFlags, space);
-  context->_checkOnly = false;
-  return GetError() == EvalOK;
+  return CheckOnly(*this, [&] { EvaluateMultiple(text, DefaultEvaluationFlags, space); });
 }
 
 GameValue GameState::EvaluateCompiled(const char *text, const RefArray<GameInstruction> &code,

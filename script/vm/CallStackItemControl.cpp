@@ -52,12 +52,29 @@ const GameArrayType &ArrayOf(const Ref<GameData> &array)
   return array ? array->GetArray() : GameData::EmptyArray();
 }
 
-// Loops take every break without a scope name: the break value becomes the loop's result.
-bool LoopTakesBreak(CallStackItem &frame, GameState *state, bool &ended)
+// A loop takes every break without a scope name: the break value becomes the loop's
+// result and end() marks the loop ended. A named break is handled as by any frame.
+template <class End> bool LoopOnBreak(CallStackItem &frame, GameState *state, End end)
 {
+  if (!state->GetCurrentVM()->_breakScope.IsEmpty())
+    return frame.CallStackItem::OnBreak(state);
   frame.TakeBreak(state);
-  ended = true;
+  end();
   return true;
+}
+
+// The step of a loop over an array before element i: StepDone when there is no element i
+// or the limit ends the loop, else what LimitStatus says. Only elements the body added count
+// against the limit, so a loop over a fixed array always ends; limitFrom keeps the size the
+// array had at the first step.
+int32_t ElementStatus(GameState *state, const Ref<GameData> &array, int32_t i, int32_t &limitFrom)
+{
+  const GameArrayType &elements = ArrayOf(array);
+  if (limitFrom < 0)
+    limitFrom = elements.Size();
+  if (i >= elements.Size())
+    return StepDone;
+  return LimitStatus(state, i - limitFrom);
 }
 
 } // namespace
@@ -381,11 +398,7 @@ const GameInstruction *CallStackItemForC::Step(int32_t &status, GameState *state
 
 bool CallStackItemForC::OnBreak(GameState *state)
 {
-  if (!state->GetCurrentVM()->_breakScope.IsEmpty())
-    return CallStackItem::OnBreak(state);
-  TakeBreak(state);
-  _phase = 4;
-  return true;
+  return LoopOnBreak(*this, state, [this] { _phase = 4; });
 }
 
 const char *CallStackItemForC::GetTypeName() const
@@ -441,9 +454,7 @@ const GameInstruction *CallStackItemForBASIC::Step(int32_t &status, GameState *s
 
 bool CallStackItemForBASIC::OnBreak(GameState *state)
 {
-  if (!state->GetCurrentVM()->_breakScope.IsEmpty())
-    return CallStackItem::OnBreak(state);
-  return LoopTakesBreak(*this, state, _breaked);
+  return LoopOnBreak(*this, state, [this] { _breaked = true; });
 }
 
 const char *CallStackItemForBASIC::GetTypeName() const
@@ -471,28 +482,18 @@ const GameInstruction *CallStackItemArrayForEach::Step(int32_t &status, GameStat
   status = StepDone;
   if (_breaked || !CheckResult(state))
     return nullptr;
-  const GameArrayType &array = ArrayOf(_array);
-  if (_limitFrom < 0)
-    _limitFrom = array.Size();
-  if (_i >= array.Size())
-    return nullptr;
-  // Only elements the body added count against the limit: a fixed array always ends.
-  int32_t limit = LimitStatus(state, _i - _limitFrom);
+  int32_t limit = ElementStatus(state, _array, _i, _limitFrom);
   if (limit == StepDone)
     return nullptr;
-  GameValue element = array[_i];
-  CallStackItemData *body = PushChild(state, _code.GetRef(), Stack(state).Size() - 1);
-  SetOwnVariable(body->_variables, "_x", element, true);
-  _i++;
+  GameValue element = ArrayOf(_array)[_i++];
+  SetOwnVariable(PushChild(state, _code.GetRef(), Stack(state).Size() - 1)->_variables, "_x", element, true);
   status = limit;
   return nullptr;
 }
 
 bool CallStackItemArrayForEach::OnBreak(GameState *state)
 {
-  if (!state->GetCurrentVM()->_breakScope.IsEmpty())
-    return CallStackItem::OnBreak(state);
-  return LoopTakesBreak(*this, state, _breaked);
+  return LoopOnBreak(*this, state, [this] { _breaked = true; });
 }
 
 const char *CallStackItemArrayForEach::GetTypeName() const
@@ -544,28 +545,21 @@ const GameInstruction *CallStackItemArrayCount::Step(int32_t &status, GameState 
     state->SetError(EvalGen);
     return nullptr;
   }
-  const GameArrayType &array = ArrayOf(_array);
-  if (_limitFrom < 0)
-    _limitFrom = array.Size();
-  int32_t limit = _i < array.Size() ? LimitStatus(state, _i - _limitFrom) : StepDone;
+  int32_t limit = ElementStatus(state, _array, _i, _limitFrom);
   if (limit == StepDone)
   {
     stack.Add(GameValue(float(_result)));
     return nullptr;
   }
-  GameValue element = array[_i];
-  CallStackItemData *condition = PushChild(state, _code.GetRef(), stack.Size());
-  SetOwnVariable(condition->_variables, "_x", element, true);
-  _i++;
+  GameValue element = ArrayOf(_array)[_i++];
+  SetOwnVariable(PushChild(state, _code.GetRef(), stack.Size())->_variables, "_x", element, true);
   status = limit;
   return nullptr;
 }
 
 bool CallStackItemArrayCount::OnBreak(GameState *state)
 {
-  if (!state->GetCurrentVM()->_breakScope.IsEmpty())
-    return CallStackItem::OnBreak(state);
-  return LoopTakesBreak(*this, state, _breaked);
+  return LoopOnBreak(*this, state, [this] { _breaked = true; });
 }
 
 const char *CallStackItemArrayCount::GetTypeName() const
@@ -641,11 +635,7 @@ const GameInstruction *CallStackItemRepeat::Step(int32_t &status, GameState *sta
 
 bool CallStackItemRepeat::OnBreak(GameState *state)
 {
-  if (!state->GetCurrentVM()->_breakScope.IsEmpty())
-    return CallStackItem::OnBreak(state);
-  TakeBreak(state);
-  _phase = 3;
-  return true;
+  return LoopOnBreak(*this, state, [this] { _phase = 3; });
 }
 
 const char *CallStackItemRepeat::GetTypeName() const

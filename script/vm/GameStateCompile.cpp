@@ -320,12 +320,13 @@ bool GameState::CompileOperand(const SourceDoc &doc, SourceDocPos &position, Ref
   SourceDocPos start = position;
   char c = position.Current();
 
+  // Names begin with a letter (also function names) or "_" (locals).
+  int32_t nameLength = IsAlpha(c) || c == '_' ? position.ReadIdentifier() : 0;
+  ScannedName name(TextAt(position), nameLength);
   const UnaryOperatorGroup *function = nullptr;
-  int32_t length = 0;
+  int32_t length = nameLength;
   if (IsAlpha(c))
   {
-    length = position.ReadIdentifier();
-    ScannedName name(TextAt(position), length);
     GameDataNamespace *space = GetGlobalNamespace();
     if (!space)
     {
@@ -335,12 +336,6 @@ bool GameState::CompileOperand(const SourceDoc &doc, SourceDocPos &position, Ref
     // A global variable of the compile namespace hides a function of the same name.
     if (GameVariableTable::IsNull(space->GetVariables().Find(name.Text())))
       function = FindFunction(name.Text());
-    if (!function)
-    {
-      position.Advance(length);
-      code.Add(Ref<GameInstruction>(new GameInstructionVariable(start, name.ToString())));
-      return true;
-    }
   }
   else if (c != 0)
     function = FindSymbol<UnaryOperatorGroup>(position, length,
@@ -355,17 +350,26 @@ bool GameState::CompileOperand(const SourceDoc &doc, SourceDocPos &position, Ref
     code.Add(Ref<GameInstruction>(new GameInstructionFunction(start, *function)));
     return true;
   }
-
-  switch (c)
+  if (nameLength > 0)
   {
-  case '_':
-  {
-    length = position.ReadIdentifier();
-    ScannedName name(TextAt(position), length);
-    position.Advance(length);
+    position.Advance(nameLength);
     code.Add(Ref<GameInstruction>(new GameInstructionVariable(start, name.ToString())));
     return true;
   }
+
+  // Moves past the closing character, or records the error where it should stand.
+  auto close = [this](SourceDocPos &at, char closing, EvalError error)
+  {
+    if (at.Current() != closing)
+    {
+      SetErrorAt(at, error);
+      return false;
+    }
+    at.Advance(1);
+    return true;
+  };
+  switch (c)
+  {
   case ')':
     SetErrorAt(position, EvalUnexpectedCloseB);
     return false;
@@ -374,13 +378,7 @@ bool GameState::CompileOperand(const SourceDoc &doc, SourceDocPos &position, Ref
     if (!CompileOperators(doc, position, code))
       return false;
     position.SkipWhiteSpace();
-    if (position.Current() != ')')
-    {
-      SetErrorAt(position, EvalCloseB);
-      return false;
-    }
-    position.Advance(1);
-    return true;
+    return close(position, ')', EvalCloseB);
   case ']':
     SetErrorAt(position, EvalOpenBrackets);
     return false;
@@ -400,12 +398,8 @@ bool GameState::CompileOperand(const SourceDoc &doc, SourceDocPos &position, Ref
           break;
         position.Advance(1);
       }
-    if (position.Current() != ']')
-    {
-      SetErrorAt(position, EvalCloseBrackets);
+    if (!close(position, ']', EvalCloseBrackets))
       return false;
-    }
-    position.Advance(1);
     code.Add(Ref<GameInstruction>(new GameInstructionArray(start, count)));
     return true;
   }

@@ -11,8 +11,34 @@ namespace script_test
 namespace
 {
 
+// Code built by a test, the values it leaves and the error it records in the caller's context.
+struct StackCase
+{
+  const char *what;
+  std::function<void(CodeBuilder &)> build;
+  std::vector<std::string> stack;
+  int32_t error;
+};
+
 class VMContextTest : public ScriptTest
 {
+protected:
+  // Runs each case's code as a first frame in the root context, checking only when asked.
+  void RunCases(const std::vector<StackCase> &cases, bool checkOnly)
+  {
+    for (const StackCase &c : cases)
+    {
+      _state.SetError(EvalOK);
+      _state.GetCurrentContext()->_checkOnly = checkOnly;
+      CodeBuilder code(_state);
+      c.build(code);
+      auto vm = NewContext(code._list);
+      EXPECT_TRUE(RunOnce(*vm)) << c.what;
+      EXPECT_EQ(StackTexts(*vm), c.stack) << c.what;
+      EXPECT_EQ(_state.GetError(), c.error) << c.what;
+    }
+    _state.GetCurrentContext()->_checkOnly = false;
+  }
 };
 
 // Answers true to every question: a run stops at every statement start it may stop at.
@@ -42,66 +68,55 @@ public:
 
 TEST_F(VMContextTest, ValueStackRules)
 {
-  const struct
-  {
-    const char *what;
-    std::function<void(CodeBuilder &)> build;
-    std::vector<std::string> stack;
-    int32_t error;
-  } cases[] = {
-      {"an operator replaces its operands",
-       [](CodeBuilder &c) { c.New().Const(1).Const(2).Op("+"); },
-       {"3"},
-       EvalOK},
-      {"a statement start drops the previous value",
-       [](CodeBuilder &c) { c.New().Const(1).New().Const(2); },
-       {"2"},
-       EvalOK},
-      {"a statement start finding two values stops",
-       [](CodeBuilder &c) { c.Const(1).Const(2).New().Const(3); },
-       {"1", "2"},
-       EvalGen},
-      {"an operator short of a value stops",
-       [](CodeBuilder &c) { c.Const(1).Op("+").Const(5); },
-       {"1"},
-       EvalGen},
-      {"a function without a value stops", [](CodeBuilder &c) { c.Fn("sin"); }, {}, EvalGen},
-      {"an array takes the top values in order",
-       [](CodeBuilder &c) { c.Const(1).Const(2).Const(3).Array(3); },
-       {"[1,2,3]"},
-       EvalOK},
-      {"an empty array", [](CodeBuilder &c) { c.Array(0); }, {"[]"}, EvalOK},
-      {"an array short of values stops", [](CodeBuilder &c) { c.Const(1).Array(2); }, {"1"}, EvalGen},
-      {"an assignment pops its value", [](CodeBuilder &c) { c.New().Const(5).Set("x"); }, {}, EvalOK},
-      {"an assignment without a value stops", [](CodeBuilder &c) { c.New().Set("x"); }, {}, EvalGen},
-      {"an assignment with two values stops",
-       [](CodeBuilder &c) { c.Const(1).Const(2).Set("x"); },
-       {"1", "2"},
-       EvalGen},
-      {"no overload for the operand stops with the type error",
-       [](CodeBuilder &c) { c.Const("a").Fn("sin"); },
-       {"\"a\""},
-       EvalType},
-      {"a nil operand gives a nil of the result type without a call",
-       [](CodeBuilder &c) { c.Var("undefined").Const(1).Op("+"); },
-       {"scalar"},
-       EvalOK},
-      {"a local name without a local space stops", [](CodeBuilder &c) { c.Var("_x"); }, {}, EvalNamespace},
-      {"an error of an operation does not stop the run",
-       [](CodeBuilder &c) { c.New().Const(1).Const(0).Op("/").New().Const(7); },
-       {"7"},
-       EvalDivZero},
-  };
-  for (const auto &c : cases)
-  {
-    _state.SetError(EvalOK);
-    CodeBuilder code(_state);
-    c.build(code);
-    auto vm = NewContext(code._list);
-    EXPECT_TRUE(RunOnce(*vm)) << c.what;
-    EXPECT_EQ(StackTexts(*vm), c.stack) << c.what;
-    EXPECT_EQ(_state.GetError(), c.error) << c.what;
-  }
+  RunCases(
+      {
+          {"an operator replaces its operands",
+           [](CodeBuilder &c) { c.New().Const(1).Const(2).Op("+"); },
+           {"3"},
+           EvalOK},
+          {"a statement start drops the previous value",
+           [](CodeBuilder &c) { c.New().Const(1).New().Const(2); },
+           {"2"},
+           EvalOK},
+          {"a statement start finding two values stops",
+           [](CodeBuilder &c) { c.Const(1).Const(2).New().Const(3); },
+           {"1", "2"},
+           EvalGen},
+          {"an operator short of a value stops",
+           [](CodeBuilder &c) { c.Const(1).Op("+").Const(5); },
+           {"1"},
+           EvalGen},
+          {"a function without a value stops", [](CodeBuilder &c) { c.Fn("sin"); }, {}, EvalGen},
+          {"an array takes the top values in order",
+           [](CodeBuilder &c) { c.Const(1).Const(2).Const(3).Array(3); },
+           {"[1,2,3]"},
+           EvalOK},
+          {"an empty array", [](CodeBuilder &c) { c.Array(0); }, {"[]"}, EvalOK},
+          {"an array short of values stops", [](CodeBuilder &c) { c.Const(1).Array(2); }, {"1"}, EvalGen},
+          {"an assignment pops its value", [](CodeBuilder &c) { c.New().Const(5).Set("x"); }, {}, EvalOK},
+          {"an assignment without a value stops", [](CodeBuilder &c) { c.New().Set("x"); }, {}, EvalGen},
+          {"an assignment with two values stops",
+           [](CodeBuilder &c) { c.Const(1).Const(2).Set("x"); },
+           {"1", "2"},
+           EvalGen},
+          {"no overload for the operand stops with the type error",
+           [](CodeBuilder &c) { c.Const("a").Fn("sin"); },
+           {"\"a\""},
+           EvalType},
+          {"a nil operand gives a nil of the result type without a call",
+           [](CodeBuilder &c) { c.Var("undefined").Const(1).Op("+"); },
+           {"scalar"},
+           EvalOK},
+          {"a local name without a local space stops",
+           [](CodeBuilder &c) { c.Var("_x"); },
+           {},
+           EvalNamespace},
+          {"an error of an operation does not stop the run",
+           [](CodeBuilder &c) { c.New().Const(1).Const(0).Op("/").New().Const(7); },
+           {"7"},
+           EvalDivZero},
+      },
+      false);
 }
 
 TEST_F(VMContextTest, AssignmentCopiesValuesButSharesArraysAndNamespaces)
@@ -219,41 +234,28 @@ TEST_F(VMContextTest, ErrorsOfCalledCodeAreReportedWhenItsFrameEnds)
 
 TEST_F(VMContextTest, CheckOnlyWalksTypesWithoutRunningOperations)
 {
-  const struct
-  {
-    const char *what;
-    std::function<void(CodeBuilder &)> build;
-    std::vector<std::string> stack;
-    int32_t error;
-  } cases[] = {
-      {"a function gives a nil of its result type",
-       [](CodeBuilder &c) { c.Const(1).Fn("sin"); },
-       {"scalar"},
-       EvalOK},
-      {"an operator over a nil of the any-type",
-       [](CodeBuilder &c) { c.Var("x").Const(1).Op("+"); },
-       {"scalar"},
-       EvalOK},
-      {"a nular gives a nil of its result type", [](CodeBuilder &c) { c.Var("pi"); }, {"scalar"}, EvalOK},
-      {"assigning nothing is a type error",
-       [](CodeBuilder &c) { c.New().Var("nothing").Set("x"); },
-       {"nothing"},
-       EvalType},
-      {"a statement value that is not nothing", [](CodeBuilder &c) { c.Const(1).New(); }, {"1"}, EvalType},
-      {"no overload for the type", [](CodeBuilder &c) { c.Const("a").Fn("sin"); }, {"\"a\""}, EvalType},
-  };
-  for (const auto &c : cases)
-  {
-    _state.SetError(EvalOK);
-    _state.GetCurrentContext()->_checkOnly = true;
-    CodeBuilder code(_state);
-    c.build(code);
-    auto vm = NewContext(code._list);
-    EXPECT_TRUE(RunOnce(*vm)) << c.what;
-    EXPECT_EQ(StackTexts(*vm), c.stack) << c.what;
-    EXPECT_EQ(_state.GetError(), c.error) << c.what;
-  }
-  _state.GetCurrentContext()->_checkOnly = false;
+  RunCases(
+      {
+          {"a function gives a nil of its result type",
+           [](CodeBuilder &c) { c.Const(1).Fn("sin"); },
+           {"scalar"},
+           EvalOK},
+          {"an operator over a nil of the any-type",
+           [](CodeBuilder &c) { c.Var("x").Const(1).Op("+"); },
+           {"scalar"},
+           EvalOK},
+          {"a nular gives a nil of its result type", [](CodeBuilder &c) { c.Var("pi"); }, {"scalar"}, EvalOK},
+          {"assigning nothing is a type error",
+           [](CodeBuilder &c) { c.New().Var("nothing").Set("x"); },
+           {"nothing"},
+           EvalType},
+          {"a statement value that is not nothing",
+           [](CodeBuilder &c) { c.Const(1).New(); },
+           {"1"},
+           EvalType},
+          {"no overload for the type", [](CodeBuilder &c) { c.Const("a").Fn("sin"); }, {"\"a\""}, EvalType},
+      },
+      true);
   GameValue x;
   EXPECT_FALSE(_space->VarGet("x", x)) << "nothing assigned";
 }
