@@ -100,7 +100,11 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
     {
     case StepInstruction:
       if (!instruction)
+      {
+        // A frame with nothing to run is done, rather than asked again without end.
+        RemoveTopFrame(state, opened, level);
         break;
+      }
       frame->_stackLast = _stack.Size() + instruction->GetStackChange(*this);
       _lastRunning = instruction;
       if (instruction->Execute(state, *this))

@@ -74,9 +74,11 @@ public:
     return _callStack.Size() > 0 ? _callStack[_callStack.Size() - 1].GetRef() : nullptr;
   }
   // The top frame's stack bottom, 0 without frames: no instruction takes a value below it.
+  // A bottom below 0 (a frame built over an empty stack, or loaded) counts as 0.
   int32_t GetBase() const
   {
-    return _callStack.Size() > 0 ? _callStack[_callStack.Size() - 1]->_stackBottom : 0;
+    int32_t bottom = _callStack.Size() > 0 ? _callStack[_callStack.Size() - 1]->_stackBottom : 0;
+    return bottom > 0 ? bottom : 0;
   }
   // Where the instruction that started last was compiled; errors without a position of
   // their own are recorded there.

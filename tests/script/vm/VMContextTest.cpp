@@ -392,6 +392,19 @@ TEST_F(VMContextTest, SelfCallingCodeEndsWithStackOverflow)
   }
 }
 
+TEST_F(VMContextTest, AFrameBelowTheStackTakesNothingBelowIt)
+{
+  // A frame whose stack bottom lies below an empty stack (built over nothing, or loaded
+  // from a damaged save) finds too few values instead of reading below the stack.
+  CodeBuilder code(_state);
+  code.Const(1).Op("+");
+  auto vm = std::make_unique<VMContext>();
+  vm->PushFrame(
+      new CallStackItemData(nullptr, nullptr, -1, false, static_cast<GameDataCode *>(code.Code().GetData())));
+  EXPECT_TRUE(RunOnce(*vm, -1));
+  EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Generic error"});
+}
+
 TEST_F(VMContextTest, DisableSerializationReachesEveryFrame)
 {
   CodeBuilder code(_state);
