@@ -1,5 +1,8 @@
-// Entry of the dedicated server: answers the version option and otherwise keeps a
-// paced loop until SIGINT. The full start-up sequence replaces this body.
+// Entry of the dedicated server: answers the version option, applies the options the
+// file system needs, and otherwise keeps a paced loop until SIGINT. The full start-up
+// sequence replaces this body.
+#include "app/CommandLine.h"
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -38,6 +41,11 @@ int main(int argc, char **argv)
       return 0;
     }
   }
+  // Pass 1 then pass 2 over every token: the mod list, then file patching.
+  for (int i = 1; i < argc; i++)
+    ParseEarlyOption(argv[i], argv[i] + std::strlen(argv[i]));
+  for (int i = 1; i < argc; i++)
+    ParseConfigOption(argv[i], argv[i] + std::strlen(argv[i]));
   std::signal(SIGINT, OnSigInt);
   std::fprintf(stderr, "Vexa Linux Server %s.%d started; press Ctrl+C to stop\n", AppVersionText, AppBuildNumber);
   while (!StopRequested)

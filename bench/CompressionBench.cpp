@@ -39,6 +39,18 @@ std::string LzssPacked(const std::string &data)
   return std::string(out.GetData(), out.GetLength());
 }
 
+std::string LzoPacked(const std::string &data)
+{
+  lzo_init();
+  std::vector<unsigned char> work(LZO1X_999_MEM_COMPRESS);
+  std::string packed(data.size() + data.size() / 16 + 67, '\0');
+  lzo_uint packedSize = packed.size();
+  lzo1x_999_compress(reinterpret_cast<const unsigned char *>(data.data()), data.size(),
+                     reinterpret_cast<unsigned char *>(packed.data()), &packedSize, work.data());
+  packed.resize(packedSize);
+  return packed;
+}
+
 void BM_LzssCompress(benchmark::State &state)
 {
   const std::string &text = CompressionBenchText();
@@ -84,13 +96,7 @@ BENCHMARK(BM_LzssDecompressMemory)->Unit(benchmark::kMillisecond);
 void BM_LzoDecompressStream(benchmark::State &state)
 {
   const std::string &text = CompressionBenchText();
-  lzo_init();
-  std::vector<unsigned char> work(LZO1X_999_MEM_COMPRESS);
-  std::string packed(text.size() + text.size() / 16 + 67, '\0');
-  lzo_uint packedSize = packed.size();
-  lzo1x_999_compress(reinterpret_cast<const unsigned char *>(text.data()), text.size(),
-                     reinterpret_cast<unsigned char *>(packed.data()), &packedSize, work.data());
-  packed.resize(packedSize);
+  std::string packed = LzoPacked(text);
   std::vector<uint8_t> out(text.size());
   for (auto _ : state)
   {
@@ -107,17 +113,12 @@ BENCHMARK(BM_LzoDecompressStream)->Unit(benchmark::kMillisecond);
 void BM_LzoDecompressLibrary(benchmark::State &state)
 {
   const std::string &text = CompressionBenchText();
-  lzo_init();
-  std::vector<unsigned char> work(LZO1X_999_MEM_COMPRESS);
-  std::string packed(text.size() + text.size() / 16 + 67, '\0');
-  lzo_uint packedSize = packed.size();
-  lzo1x_999_compress(reinterpret_cast<const unsigned char *>(text.data()), text.size(),
-                     reinterpret_cast<unsigned char *>(packed.data()), &packedSize, work.data());
+  std::string packed = LzoPacked(text);
   std::vector<unsigned char> out(text.size());
   for (auto _ : state)
   {
     lzo_uint length = out.size();
-    benchmark::DoNotOptimize(lzo1x_decompress_safe(reinterpret_cast<const unsigned char *>(packed.data()), packedSize,
+    benchmark::DoNotOptimize(lzo1x_decompress_safe(reinterpret_cast<const unsigned char *>(packed.data()), packed.size(),
                                                    out.data(), &length, nullptr));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));

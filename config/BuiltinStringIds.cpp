@@ -1,6 +1,6 @@
 #include "config/BuiltinStringIds.h"
 
-#include "config/StringtableFunctions.h"
+#include "config/stringtable/Stringtable.h"
 #include "core/RefString.h"
 
 int32_t BuiltinStringIds[IDS_COUNT];
@@ -16,6 +16,6 @@ void RegisterBuiltinStringIds()
   for (int32_t i = 0; i < IDS_COUNT; i++)
   {
     RefString key(BuiltinStringKeys[i]);
-    BuiltinStringIds[i] = RegisterStringId(key);
+    BuiltinStringIds[i] = RegisterString(key);
   }
 }

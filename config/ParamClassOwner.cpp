@@ -1,12 +1,12 @@
 #include "config/ParamClassOwner.h"
 
-#include "config/ConfigFileAccess.h"
 #include "config/ParamClass.h"
 #include "config/ParamClassPlaceholder.h"
 #include "config/ParamFile.h"
 #include "config/ParamFileContext.h"
 #include "core/AppFrameFunctions.h"
 #include "core/StringFunctions.h"
+#include "files/QIFStreamB.h"
 #include "files/QIStream.h"
 #include "files/SerializeBinStream.h"
 
@@ -31,6 +31,14 @@ InternedString LowerCaseOwner(const char *name)
   InternedString owner;
   owner.Assign(RefString::FromBlock(block));
   return owner;
+}
+
+// A new stream over the file name, from the bank that owns it or from disk.
+QIStream *OpenFile(const char *name)
+{
+  QIFStreamB *stream = new QIFStreamB();
+  stream->AutoOpen(name);
+  return stream;
 }
 
 RefString DebugName(const InternedString &owner, const RefString &source)
@@ -83,7 +91,7 @@ void ParamClassOwnerIndirectNoUnload::SetOwnerName(const char *)
 }
 
 ParamClassOwnerFilename::ParamClassOwnerFilename(const char *owner, ParamFile *file, const char *fileName)
-    : ParamClassOwnerFilename(owner, file, fileName, OpenConfigFile(fileName))
+    : ParamClassOwnerFilename(owner, file, fileName, OpenFile(fileName))
 {
 }
 

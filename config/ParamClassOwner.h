@@ -87,7 +87,8 @@ class ParamClassOwnerFilename : public ParamClassOwner
   int32_t _varTableOffset = 0;
 
 public:
-  // A source named owner for file, reading the file fileName (opened at once).
+  // A source named owner for file, reading the file fileName (opened at once, from the bank
+  // that owns the path or from disk).
   ParamClassOwnerFilename(const char *owner, ParamFile *file, const char *fileName);
   // The same over stream (taken over), which holds the bytes of fileName.
   ParamClassOwnerFilename(const char *owner, ParamFile *file, const char *fileName, QIStream *stream);

@@ -1,6 +1,5 @@
 #include "config/ParamFile.h"
 
-#include "config/ConfigFileAccess.h"
 #include "config/EvaluatorFunctions.h"
 #include "config/ParamClassOwner.h"
 #include "config/ParamFileContext.h"
@@ -10,7 +9,10 @@
 #include "config/PreprocessorFunctions.h"
 #include "core/AtomicFileUnix.h"
 #include "core/AppFrameFunctions.h"
+#include "files/BankList.h"
 #include "files/LSError.h"
+#include "files/QFBank.h"
+#include "files/QIFStreamB.h"
 #include "files/QIFileServerFunctions.h"
 #include "files/QIPreprocessedStream.h"
 #include "files/QIStream.h"
@@ -40,13 +42,25 @@ int32_t WriteConfigFile(const char *name, const QOStrStream &out)
   return LSOK;
 }
 
-// Has the installed preprocessor write the text of the file name to text: 0; LSNoSuchFile
-// when the file does not exist; LSStructure when the preprocessor fails (it reported why).
-int32_t PreprocessFile(const char *name, QOStrStream &text)
+// What the loaders hand the preprocessor: no macros, and #line markers where sources begin
+// and resume, which the parser applies.
+PreprocessParams LoaderParams()
 {
-  if (!ConfigFileExists(name))
+  PreprocessParams params;
+  params._lineMarkers = true;
+  return params;
+}
+
+// Has the installed preprocessor write the text of the file name (of bank, when given) to
+// text: 0; LSNoSuchFile when there is no such file or entry; LSStructure when the
+// preprocessor fails (it reported why).
+int32_t PreprocessFile(QFBank *bank, const char *name, QOStrStream &text)
+{
+  if (bank ? !bank->Contains(name) : !FileExists(name))
     return LSNoSuchFile;
-  return GlobalPreprocessorFunctions->Preprocess(text, name, PreprocessorDefines()) ? LSOK : LSStructure;
+  bool done = bank ? GlobalPreprocessorFunctions->PreprocessBank(text, bank, name, LoaderParams())
+                   : GlobalPreprocessorFunctions->Preprocess(text, name, LoaderParams());
+  return done ? LSOK : LSStructure;
 }
 
 // A new stream over what text holds.
@@ -116,9 +130,21 @@ void ParamFile::UpdateFreeOnDemand(IParamClassSource *source)
 
 int32_t ParamFile::Parse(const char *name, IParamClassSource *source, GameVarSpace *parent, GameDataNamespace *space)
 {
+  return ParseText(nullptr, name, source, parent, space);
+}
+
+int32_t ParamFile::ParseBank(QFBank &bank, const char *name, GameVarSpace *parent, GameDataNamespace *space)
+{
+  Ref<IParamClassSource> source = new ParamClassOwnerNoUnload();
+  return ParseText(&bank, name, source.GetRef(), parent, space);
+}
+
+int32_t ParamFile::ParseText(QFBank *bank, const char *name, IParamClassSource *source, GameVarSpace *parent,
+                             GameDataNamespace *space)
+{
   SetName(name);
   QOStrStream text;
-  if (int32_t error = PreprocessFile(name, text))
+  if (int32_t error = PreprocessFile(bank, name, text))
     return error;
   QIPreprocessedStream in(TextStream(text));
   in.DescribeSource(RefString(name), 1);
@@ -131,7 +157,7 @@ int32_t ParamFile::ParseWordListFile(const char *name, GameVarSpace *parent, Gam
 {
   SetName(name);
   QOStrStream text;
-  if (int32_t error = PreprocessFile(name, text))
+  if (int32_t error = PreprocessFile(nullptr, name, text))
     return error;
   QIPreprocessedStream in(TextStream(text));
   in.DescribeSource(RefString(name), 1);
@@ -144,19 +170,30 @@ int32_t ParamFile::ParseBinContext(const char *name, IParamClassSource *source, 
 {
   Clear();
   SetName(name);
-  if (!ConfigFileExists(name))
+  if (!FileExists(name))
     return LSNoSuchFile;
-  QIStream *in = OpenConfigFile(name);
-  int32_t result;
-  if (in->Fail())
-    result = StreamError(*in);
-  else
-  {
-    in->PreReadSequential(in->GetDataSize());
-    result = ReadBin(*in, source, context, parent, space);
-  }
-  delete in;
-  return result;
+  QIFStreamB in;
+  in.AutoOpen(name);
+  if (in.Fail())
+    return StreamError(in);
+  in.PreReadSequential(in.GetDataSize());
+  return ReadBin(in, source, context, parent, space);
+}
+
+int32_t ParamFile::ParseBinBank(QFBank &bank, const char *name, GameVarSpace *parent, GameDataNamespace *space)
+{
+  Clear();
+  SetName(name);
+  if (!bank.Contains(name))
+    return LSNoSuchFile;
+  QIFStreamB in;
+  in.OpenFromBank(&bank, name);
+  if (in.Fail())
+    return StreamError(in);
+  in.PreReadSequential(in.GetDataSize());
+  Ref<IParamClassSource> source = new ParamClassOwnerNoUnload();
+  ParamFileContext context;
+  return ReadBin(in, source.GetRef(), context, parent, space);
 }
 
 bool ParamFile::ParseBin(const char *name, IParamClassSource *source, GameVarSpace *parent, GameDataNamespace *space)
@@ -171,6 +208,14 @@ bool ParamFile::Load(const char *name, IParamClassSource *source, GameVarSpace *
   int32_t result = ParseBinContext(name, source, context, parent, space);
   if (result == LSFileNotFound) // not binarized
     return Parse(name, source, parent, space) == LSOK;
+  return result == LSOK;
+}
+
+bool ParamFile::LoadBank(QFBank &bank, const char *name, GameVarSpace *parent, GameDataNamespace *space)
+{
+  int32_t result = ParseBinBank(bank, name, parent, space);
+  if (result == LSFileNotFound) // not binarized
+    return ParseBank(bank, name, parent, space) == LSOK;
   return result == LSOK;
 }
 

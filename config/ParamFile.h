@@ -12,6 +12,7 @@ class GameDataNamespace;
 class GameVarSpace;
 class ParamFile;
 class ParamFileContext;
+class QFBank;
 class SerializeBinStream;
 class QIStream;
 class QOStream;
@@ -85,6 +86,9 @@ public:
   // The file takes the name.
   int32_t Parse(const char *name, IParamClassSource *source = nullptr, GameVarSpace *parent = nullptr,
                 GameDataNamespace *space = nullptr);
+  // The same for the entry name of bank (7 when the bank does not hold it); the classes'
+  // source is a new source that never unloads.
+  int32_t ParseBank(QFBank &bank, const char *name, GameVarSpace *parent = nullptr, GameDataNamespace *space = nullptr);
   // Adds the words of the file name (preprocessed) as ParseWordList does; 7 when the file
   // does not exist, 3 when the preprocessor fails.
   int32_t ParseWordListFile(const char *name, GameVarSpace *parent = nullptr, GameDataNamespace *space = nullptr);
@@ -96,10 +100,16 @@ public:
   // The same with a fresh context; true on success.
   bool ParseBin(const char *name, IParamClassSource *source = nullptr, GameVarSpace *parent = nullptr,
                 GameDataNamespace *space = nullptr);
+  // The same for the entry name of bank (7 when the bank does not hold it), with a fresh
+  // context and a new source that never unloads.
+  int32_t ParseBinBank(QFBank &bank, const char *name, GameVarSpace *parent = nullptr,
+                       GameDataNamespace *space = nullptr);
   // Reads the file name in whichever form it has: binarized, or, only when its first four
   // bytes are not the binarized magic, as text. True on success; false for a missing file.
   bool Load(const char *name, IParamClassSource *source = nullptr, GameVarSpace *parent = nullptr,
             GameDataNamespace *space = nullptr);
+  // The same for the entry name of bank (ParseBinBank, then ParseBank).
+  bool LoadBank(QFBank &bank, const char *name, GameVarSpace *parent = nullptr, GameDataNamespace *space = nullptr);
   // Writes the file binarized to the file name through a temporary file renamed over the
   // old one; true on success (a failure leaves the old file as it was).
   bool SaveBin(const char *name);
@@ -165,6 +175,9 @@ public:
   RefString GetDebugName() override;
 
 private:
+  // Parse and ParseBank: the file name, or the entry name of bank when given.
+  int32_t ParseText(QFBank *bank, const char *name, IParamClassSource *source, GameVarSpace *parent,
+                    GameDataNamespace *space);
   // Reads a binarized config from in into the emptied file (see ParseBinStream).
   int32_t ReadBin(QIStream &in, IParamClassSource *source, ParamFileContext &context, GameVarSpace *parent,
                   GameDataNamespace *space);

@@ -1,25 +1,23 @@
-// The text preprocessor that config files pass through before they are parsed. The base
-// class is neutral (a file is copied as it is stored); the program installs the C-style
-// preprocessor over it at start-up.
+// The text preprocessor that config files, string tables and scripts are read through. The
+// base class is neutral (a file is copied unchanged); the preprocessor installs its own
+// service at start-up.
 #pragma once
 
 class QFBank;
 class QOStream;
 
-// One macro defined before a run: its name and body (null for an empty body).
-struct PreprocessorDefine
+// A macro defined before a run: its name and body (a null body is empty).
+struct PreprocessDefine
 {
   const char *_name;
   const char *_value;
 };
 
-// What a run is given besides the file: the macros to define first (a list ended by an
-// element whose name is null, or none) and a flag the preprocessor keeps for the run (the
-// config loaders pass true).
-struct PreprocessorDefines
+// The options of a preprocessing run.
+struct PreprocessParams
 {
-  const PreprocessorDefine *_defines = nullptr;
-  bool _flag = true;
+  const PreprocessDefine *_defines = nullptr; // pairs ended by one whose name is null; may be null
+  bool _lineMarkers = false;                  // write "#line" markers where sources begin and resume
 };
 
 // The preprocessor service.
@@ -29,17 +27,15 @@ public:
   constexpr PreprocessorFunctions() = default;
   virtual ~PreprocessorFunctions() = default;
 
-  // Writes the processed text of the file name to out; true when out received it. The
-  // default copies the file's bytes unchanged, in blocks of 4096, and answers false for a
-  // file that does not exist (out untouched).
-  virtual bool Preprocess(QOStream &out, const char *name, const PreprocessorDefines &defines);
-  // The same for the entry name of one bank.
-  // Stand-in: banks cannot be asked for their entries yet, so the default answers false.
-  virtual bool PreprocessBank(QOStream &out, QFBank &bank, const char *name, const PreprocessorDefines &defines);
+  // Writes the processed text of the file path (banks first, then the disk) into out; false
+  // when that failed. The default copies the file unchanged in blocks of 4096 bytes and is
+  // false only when the file does not exist.
+  virtual bool Preprocess(QOStream &out, const char *path, const PreprocessParams &params);
+  // The same for an entry of one bank (its name inside the bank).
+  virtual bool PreprocessBank(QOStream &out, QFBank *bank, const char *path, const PreprocessParams &params);
 };
 
-// The installed preprocessor; never null.
+// The config tree's preprocessor; never null (the neutral one until one is installed).
 extern PreprocessorFunctions *GlobalPreprocessorFunctions;
 // Installs a preprocessor (null restores the neutral one); returns the one installed before.
-// Done while only the main thread runs, before the first config file is read.
 PreprocessorFunctions *SetPreprocessorFunctions(PreprocessorFunctions *functions);

@@ -29,6 +29,21 @@ static_assert(LzoWorkSize >= LZO1X_999_MEM_COMPRESS);
 // Characters of a string being loaded; the first 4096 need no heap.
 using StringChars = AutoArray<char, MemAllocLocal<char, 4096>>;
 
+// Reads characters up to a NUL, or also a 0xFF byte when stopAtFF, into chars (the end
+// is not kept); false when the data ended first.
+bool ReadChars(QIStream &in, StringChars &chars, bool stopAtFF)
+{
+  while (true)
+  {
+    int c = in.Get();
+    if (c < 0)
+      return false;
+    if (c == 0 || (stopAtFF && c == 0xFF))
+      return true;
+    chars.Add(char(c));
+  }
+}
+
 // A block from the memory object that is given back when the scope ends.
 class ScratchBlock
 {
@@ -122,13 +137,7 @@ RefString SerializeBinStream::LoadString()
   if (!_in)
     return RefString();
   StringChars chars;
-  while (true)
-  {
-    int c = _in->Get();
-    if (c <= 0 || c == 0xFF)
-      break;
-    chars.Add(char(c));
-  }
+  ReadChars(*_in, chars, true);
   return RefString::FromChars(chars.Data(), chars.Size());
 }
 
@@ -147,18 +156,10 @@ InternedString SerializeBinStream::LoadInternedString()
   if (!_in)
     return InternedString();
   StringChars chars;
-  while (true)
+  if (!ReadChars(*_in, chars, false))
   {
-    int c = _in->Get();
-    if (c == 0)
-      break;
-    if (c < 0)
-    {
-      LogLine("%s", "EOF in string");
-      SetError(LSUnsupportedFormat);
-      break;
-    }
-    chars.Add(char(c));
+    LogLine("%s", "EOF in string");
+    SetError(LSUnsupportedFormat);
   }
   chars.Add(0);
   return InternedString(chars.Data());
@@ -248,10 +249,11 @@ void SerializeBinStream::SkipBinary(uint32_t n, bool compressed)
     return;
   if (compressed && n >= CompressThreshold)
   {
-    if (!CheckBlockSize(n, true))
-      return;
     if (_useLZO)
     {
+      // The scratch area is sized from the caller's count: only what the data can hold.
+      if (!CheckBlockSize(n, true))
+        return;
       ScratchBlock scratch(n);
       if (!scratch.Data())
       {

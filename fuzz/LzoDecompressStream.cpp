@@ -3,26 +3,15 @@
 // liblzo2's checked decoder and nothing may be written past the room. Any disagreement
 // aborts.
 #include "core/LzoDecompressStream.h"
+#include "tests/support/FuzzCheck.h"
 #include "tests/support/PiecewiseStream.h"
 
 #include <lzo/lzo1x.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
-
-namespace
-{
-
-void Check(bool ok)
-{
-  if (!ok)
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -35,20 +24,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   std::vector<uint8_t> out(room); // exact size: a write past the room is caught
   size_t length = room;
   int result = LzoDecompressStream(in, out.data(), &length, nullptr);
-  Check(length <= room);
+  FuzzCheck(length <= room);
 
   std::vector<uint8_t> library(room + 1);
   lzo_uint libraryLength = room;
   int libraryResult = lzo1x_decompress_safe(reinterpret_cast<const unsigned char *>(packed.data()), packed.size(),
                                             library.data(), &libraryLength, nullptr);
   bool libraryOk = libraryResult == LZO_E_OK || libraryResult == LZO_E_INPUT_NOT_CONSUMED;
-  Check((result == LzoOk) == libraryOk);
+  FuzzCheck((result == LzoOk) == libraryOk);
   if (result == LzoOk)
   {
-    Check(length == libraryLength && std::memcmp(out.data(), library.data(), length) == 0);
+    FuzzCheck(length == libraryLength && std::memcmp(out.data(), library.data(), length) == 0);
     // The stream stands just after the block: the library takes exactly those bytes.
     libraryLength = room;
-    Check(lzo1x_decompress_safe(reinterpret_cast<const unsigned char *>(packed.data()), size_t(in.TellG()),
+    FuzzCheck(lzo1x_decompress_safe(reinterpret_cast<const unsigned char *>(packed.data()), size_t(in.TellG()),
                                 library.data(), &libraryLength, nullptr) == LZO_E_OK);
   }
   return 0;

@@ -4,24 +4,13 @@
 // disagreement aborts.
 #include "files/Lzss.h"
 #include "files/QOStream.h"
+#include "tests/support/FuzzCheck.h"
 #include "tests/support/PiecewiseStream.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
-
-namespace
-{
-
-void Check(bool ok)
-{
-  if (!ok)
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -37,16 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   PiecewiseStream in(std::string(block, size_t(blockSize)), 1 + data[0] % 31);
   std::vector<char> fromStream(fromMemory.size());
   bool streamOk = LzssDecompress(ring, fromStream.data(), n, in);
-  Check(memoryOk == streamOk);
+  FuzzCheck(memoryOk == streamOk);
   if (memoryOk)
-    Check(std::memcmp(fromMemory.data(), fromStream.data(), size_t(n)) == 0);
+    FuzzCheck(std::memcmp(fromMemory.data(), fromStream.data(), size_t(n)) == 0);
   PiecewiseStream verify(std::string(block, size_t(blockSize)), 7);
-  Check(LzssVerify(ring, n, verify) == memoryOk);
+  FuzzCheck(LzssVerify(ring, n, verify) == memoryOk);
 
   QOStrStream packed;
   LzssCompressMemory(packed, block, uint32_t(blockSize));
   std::vector<char> back(size_t(blockSize) + 1);
-  Check(LzssDecompressMemory(ring, back.data(), blockSize, packed.GetData(), packed.GetLength()));
-  Check(std::memcmp(back.data(), block, size_t(blockSize)) == 0);
+  FuzzCheck(LzssDecompressMemory(ring, back.data(), blockSize, packed.GetData(), packed.GetLength()));
+  FuzzCheck(std::memcmp(back.data(), block, size_t(blockSize)) == 0);
   return 0;
 }

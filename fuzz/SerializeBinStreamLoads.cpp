@@ -4,18 +4,12 @@
 // ends. Counts from the data must never allocate beyond what the data can hold.
 #include "files/QIStream.h"
 #include "files/SerializeBinStream.h"
+#include "tests/support/FuzzCheck.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace
 {
-
-void Check(bool ok)
-{
-  if (!ok)
-    std::abort();
-}
 
 struct Triple
 {
@@ -41,14 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
       AutoArray<uint8_t> bytes;
       f.TransferArray(bytes, compressed);
-      Check(uint64_t(bytes.Size()) <= SerializeBinStream::MaxBlockSize);
+      FuzzCheck(uint64_t(bytes.Size()) <= SerializeBinStream::MaxBlockSize);
       break;
     }
     case 1:
     {
       AutoArray<Triple> triples;
       f.TransferArray(triples, compressed);
-      Check(uint64_t(triples.Size()) * sizeof(Triple) <= SerializeBinStream::MaxBlockSize);
+      FuzzCheck(uint64_t(triples.Size()) * sizeof(Triple) <= SerializeBinStream::MaxBlockSize);
       break;
     }
     case 2:

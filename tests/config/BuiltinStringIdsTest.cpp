@@ -2,7 +2,8 @@
 // global string table, the placeholder text of a key no table has, and the ids without a
 // global table.
 #include "config/BuiltinStringIds.h"
-#include "config/StringtableFunctions.h"
+#include "config/stringtable/Stringtable.h"
+#include "tests/config/ConfigTestSupport.h"
 #include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@ TEST(BuiltinStringIds, KeysAreRegisteredInTableOrder)
   for (int run = 0; run < 2; run++)
   {
     ClearStringtables();
-    AddStringtableEntry("Global", "STR_HASH_WRONG", "The stored hash does not match");
-    AddStringtableEntry("Global", "str_monday", "Monday");
+    AddTestString("Global", "STR_HASH_WRONG", "The stored hash does not match");
+    AddTestString("Global", "str_monday", "Monday");
     frame.Clear();
     RegisterBuiltinStringIds();
     for (int32_t i = 0; i < IDS_COUNT; i++)
@@ -45,7 +46,7 @@ TEST(BuiltinStringIds, KeysAreRegisteredInTableOrder)
 
   // Without a global table every id is -1.
   ClearStringtables();
-  AddStringtableEntry("Other", "STR_SUNDAY", "Sunday");
+  AddTestString("Other", "STR_SUNDAY", "Sunday");
   frame.Clear();
   RegisterBuiltinStringIds();
   for (int32_t i = 0; i < IDS_COUNT; i++)

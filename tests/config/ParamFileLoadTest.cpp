@@ -1,7 +1,7 @@
 // Config files loaded and saved by name: text through the installed preprocessor with the file
 // named in messages, binarized files with their evaluator variables, the choice between the
-// two forms by the first four bytes, missing files, and classes of a streamed file read
-// again from the file on disk.
+// two forms by the first four bytes, files and entries of banks, missing files, and classes of
+// a streamed file read again from the file on disk.
 #include "config/EvaluatorFunctions.h"
 #include "config/ParamClassOwner.h"
 #include "config/ParamFile.h"
@@ -10,7 +10,8 @@
 #include "files/QOStream.h"
 #include "script/GameStateEvaluator.h"
 #include "tests/config/ConfigTestSupport.h"
-#include "tests/files/FileServerFixture.h"
+#include "files/BankList.h"
+#include "tests/files/BankFixture.h"
 #include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ namespace
 
 using Lines = std::vector<std::string>;
 
-class ParamFileLoad : public FileServerFixture
+class ParamFileLoad : public BankFixture
 {
 protected:
   CaptureAppFrame _frame;
@@ -33,10 +34,7 @@ protected:
   // Writes a file outside the file server and lets the server forget what it knew of it.
   static void Write(const char *name, const std::string &bytes)
   {
-    int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    close(fd);
+    WriteBytes(name, bytes);
     GFileServerFunctions->FlushReadHandle(name);
   }
 };
@@ -46,13 +44,13 @@ class MarkingPreprocessor : public PreprocessorFunctions
 {
 public:
   bool _fail = false;
-  bool Preprocess(QOStream &out, const char *name, const PreprocessorDefines &defines) override
+  bool Preprocess(QOStream &out, const char *name, const PreprocessParams &params) override
   {
-    if (_fail || !defines._flag || defines._defines)
+    if (_fail || !params._lineMarkers || params._defines)
       return false;
     const char *head = "marked = 1;\n#line 1 \"inner.h\"\n";
     out.Write(head, std::strlen(head));
-    return PreprocessorFunctions::Preprocess(out, name, defines);
+    return PreprocessorFunctions::Preprocess(out, name, params);
   }
 };
 
@@ -215,6 +213,56 @@ TEST_F(ParamFileLoad, FailedBinarizedWritesLeaveNothingBehind)
   file.AddInt("x", 1);
   EXPECT_FALSE(file.SaveBin("no-such-folder\\config.bin"));
   EXPECT_FALSE(file.SaveBin(""));
+}
+
+TEST_F(ParamFileLoad, EntriesOfBanksLoadInEitherForm)
+{
+  ParamFile source;
+  source.AddInt("x", 1);
+  AddNestedClass(source, "Cfg")->AddString("s", "t");
+  QOStrStream binary;
+  ASSERT_TRUE(source.SaveBinStream(binary));
+  std::vector<std::pair<std::string, std::string>> properties = {{"prefix", "addon"}};
+  WriteBytes("addon.pbo", BankBytes::Build({{"config.bin", std::string(binary.GetData(), binary.GetLength())},
+                                            {"config.cpp", "x = 1; class Cfg { s = \"t\"; };"},
+                                            {"broken.cpp", "x = 1;\ny ="},
+                                            {"version6.bin", std::string("\0raP\0\0\0\0\6\0\0\0", 12)}},
+                                           &properties));
+  QFBank *bank = OpenAndAddBank("", "", "addon", true, nullptr, nullptr, nullptr);
+  ASSERT_NE(bank, nullptr);
+  const struct
+  {
+    const char *name;
+    bool loaded;
+    const char *tree;
+  } cases[] = {
+      {"config.bin", true, "x=i1 class Cfg{s=\"t\"}"},
+      {"config.cpp", true, "x=i1 class Cfg{s=\"t\"}"},
+      {"broken.cpp", false, "x=i1"},
+      {"version6.bin", false, ""},
+      {"missing.cpp", false, ""},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ParamFile file;
+    EXPECT_EQ(file.LoadBank(*bank, c.name), c.loaded);
+    EXPECT_EQ(DumpEntries(file), c.tree);
+  }
+  ParamFile file;
+  EXPECT_EQ(file.ParseBank(*bank, "missing.cpp"), 7);
+  EXPECT_EQ(file.ParseBinBank(*bank, "missing.bin"), 7);
+  EXPECT_EQ(file.ParseBank(*bank, "broken.cpp"), 3);
+  EXPECT_EQ(_frame.Reports().back(), "File broken.cpp, line 2: '.y': '?' encountered instead of ';'");
+  // Classes read from a bank entry are never unloaded.
+  ASSERT_EQ(file.ParseBinBank(*bank, "config.bin"), 0);
+  EXPECT_FALSE(file.GetSource()->CanUnload());
+  EXPECT_TRUE(UnloadListNames(file).empty());
+  // Paths under the bank's prefix are read from the bank.
+  EXPECT_TRUE(file.Load("addon\\config.cpp"));
+  EXPECT_EQ(DumpEntries(file), "x=i1 class Cfg{s=\"t\"}");
+  EXPECT_TRUE(file.Load("addon\\config.bin"));
+  EXPECT_FALSE(file.Load("addon\\other.bin"));
 }
 
 } // namespace

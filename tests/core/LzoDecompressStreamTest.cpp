@@ -5,6 +5,7 @@
 #include "core/LzoDecompressStream.h"
 #include "files/QIStream.h"
 #include "tests/support/PiecewiseStream.h"
+#include "tests/support/RandomBytes.h"
 
 #include <gtest/gtest.h>
 #include <lzo/lzo1x.h>
@@ -57,15 +58,6 @@ int StreamDecode(const std::string &packed, size_t room, uint32_t piece, std::st
   if (after)
     *after = in.TellG();
   return result;
-}
-
-std::string RandomBytes(size_t n, int alphabet, unsigned seed)
-{
-  std::mt19937 random(seed);
-  std::string s(n, '\0');
-  for (char &c : s)
-    c = char(random() % alphabet);
-  return s;
 }
 
 struct InputCase

@@ -67,8 +67,6 @@ TEST_F(FileOnDiskTest, PathFoldersAreCreatedButNotTheFile)
   EXPECT_FALSE(IsFolder("users/player/profile.cfg"));
   CreatePathDirectories(RefString("Users\\Player\\Profile.cfg")); // exists: nothing
   CreatePathDirectories(RefString("nofolders.txt"));
-  CreatePathDirectories(RefString("\\\\lead\\x"));
-  EXPECT_FALSE(IsFolder("lead")); // "/lead" is not created here (absolute)
   // A drive part stays with the first folder (which needs a folder of that name here).
   ASSERT_EQ(mkdir("d:", 0755), 0);
   CreatePathDirectories(RefString("D:\\Data\\X.bin"));

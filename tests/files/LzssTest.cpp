@@ -6,10 +6,10 @@
 #include "files/QOStream.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/PiecewiseStream.h"
+#include "tests/support/RandomBytes.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -23,15 +23,6 @@ std::string Packed(const std::string &data)
   return std::string(out.GetData(), out.GetLength());
 }
 
-std::string RandomBytes(size_t n, int alphabet, unsigned seed)
-{
-  std::mt19937 random(seed);
-  std::string s(n, '\0');
-  for (char &c : s)
-    c = char(' ' + random() % alphabet);
-  return s;
-}
-
 struct InputCase
 {
   const char *name;
@@ -43,19 +34,19 @@ std::vector<InputCase> Inputs()
   std::string text;
   for (int i = 0; i < 300; i++)
     text += "class CfgVehicles { scope = " + std::to_string(i % 7) + "; };\n";
-  std::string binary = RandomBytes(20000, 256, 9);
+  std::string binary = RandomBytes(20000, 256, 9, ' ');
   return {
       {"empty", ""},
       {"one byte", "z"},
       {"shorter than the look-ahead", "seventeen bytes!!"},
-      {"1023 bytes", RandomBytes(1023, 40, 1)},
-      {"1024 bytes", RandomBytes(1024, 40, 2)},
+      {"1023 bytes", RandomBytes(1023, 40, 1, ' ')},
+      {"1024 bytes", RandomBytes(1024, 40, 2, ' ')},
       {"spaces", std::string(5000, ' ')},
       {"one repeated byte", std::string(70000, 'A')},
       {"zero bytes", std::string(9000, '\0')},
       {"text", text},
       {"random", binary},
-      {"small alphabet across the ring", RandomBytes(100000, 3, 3)},
+      {"small alphabet across the ring", RandomBytes(100000, 3, 3, ' ')},
   };
 }
 
@@ -115,7 +106,7 @@ TEST(Lzss, StoredFormMatchesTheFormat)
 
 TEST(Lzss, DamagedBlocksFailWithTheirLine)
 {
-  std::string data = RandomBytes(3000, 30, 4);
+  std::string data = RandomBytes(3000, 30, 4, ' ');
   std::string packed = Packed(data);
   std::string badSum = packed;
   badSum[badSum.size() - 2] ^= 1;

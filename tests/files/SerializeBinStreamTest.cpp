@@ -5,11 +5,11 @@
 #include "files/QIStream.h"
 #include "files/QOStream.h"
 #include "tests/support/CaptureAppFrame.h"
+#include "tests/support/RandomBytes.h"
 
 #include <gtest/gtest.h>
 #include <lzo/lzo1x.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -144,15 +144,6 @@ TEST(SerializeBinStream, MisusedDirectionsLogAndAnswerZero)
                                                        "File is not writeable", "Cannot SeekP on input stream"}));
 }
 
-std::string RandomBytes(size_t n, int alphabet, unsigned seed)
-{
-  std::mt19937 random(seed);
-  std::string s(n, '\0');
-  for (char &c : s)
-    c = char(random() % alphabet);
-  return s;
-}
-
 TEST(SerializeBinStream, BlocksInEveryForm)
 {
   const struct
@@ -209,6 +200,23 @@ TEST(SerializeBinStream, BlocksInEveryForm)
         EXPECT_TRUE(loaded == data) << c.size;
       }
     }
+  }
+}
+
+TEST(SerializeBinStream, SavedStreamLoadsAsABlock)
+{
+  QOStrStream inner;
+  std::string data = RandomBytes(3000, 9, 21);
+  inner.Write(data.data(), data.size());
+  for (bool compressed : {false, true})
+  {
+    std::string saved = Saved([&](SerializeBinStream &f) { f.SaveStream(inner, compressed); });
+    EXPECT_EQ(saved.size() < data.size(), compressed);
+    QIStrStream in(saved.data(), saved.size());
+    SerializeBinStream f(&in);
+    std::string loaded(data.size(), '\0');
+    f.TransferBinary(loaded.data(), uint32_t(loaded.size()), compressed);
+    EXPECT_TRUE(loaded == data) << compressed;
   }
 }
 

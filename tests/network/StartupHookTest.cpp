@@ -2,9 +2,10 @@
 // equals; records move when registered again and leave when destroyed; the built-in string
 // identifiers register through their hook.
 #include "config/BuiltinStringIds.h"
-#include "config/StringtableFunctions.h"
+#include "config/stringtable/Stringtable.h"
 #include "network/BuiltinStringIdsHook.h"
 #include "network/StartupHook.h"
+#include "tests/config/ConfigTestSupport.h"
 #include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST(StartupHook, BuiltinStringIdsRegisterThroughTheirHook)
 {
   CaptureAppFrame frame;
   ClearStringtables();
-  AddStringtableEntry("Global", "STR_HASH_WRONG", "Wrong hash");
+  AddTestString("Global", "STR_HASH_WRONG", "Wrong hash");
   InstallBuiltinStringIdsHook();
   InstallBuiltinStringIdsHook();
   RunStartupHooks();
