@@ -1059,16 +1059,7 @@ ParamEntryHandle ParamClassDecl::operator>>(const char *name) const
 void ParamClassDecl::Save(QOStream &out, int32_t level, const char *eol) const
 {
   WriteIndent(out, level);
-  WriteConfigText(out, "class ");
-  WriteConfigText(out, GetName());
-  out.Put(';');
-  WriteConfigText(out, eol);
-}
-
-void ParamClassDelete::Save(QOStream &out, int32_t level, const char *eol) const
-{
-  WriteIndent(out, level);
-  WriteConfigText(out, "delete ");
+  WriteConfigText(out, IsDelete() ? "delete " : "class ");
   WriteConfigText(out, GetName());
   out.Put(';');
   WriteConfigText(out, eol);

@@ -338,7 +338,7 @@ public:
   ParamEntryHandle GetEntry(int32_t index) const override;
   // Warns "class '%s' is not defined ('%s' accessed)" and gives the error entry.
   ParamEntryHandle operator>>(const char *name) const override;
-  // "class name;".
+  // "class name;" ("delete name;" for a deletion).
   void Save(QOStream &out, int32_t level, const char *eol) const override;
 };
 
@@ -349,6 +349,4 @@ public:
   using ParamClassDecl::ParamClassDecl;
   bool IsDelete() const override { return true; }
   size_t GetOwnSize() const override { return sizeof(*this); }
-  // "delete name;".
-  void Save(QOStream &out, int32_t level, const char *eol) const override;
 };

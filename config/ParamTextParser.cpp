@@ -17,9 +17,6 @@
 namespace
 {
 
-// Room of a framed message: "File %s, line %d: %s" in at most 510 characters.
-const size_t MessageSize = 511;
-
 // White space as isspace accepts it in the default locale.
 inline bool IsWhite(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -128,21 +125,26 @@ ParamTextParser::ParamTextParser(QIStream &in, ParamFile &root, bool fatal) : _i
 
 // --- Messages ---
 
-void ParamTextParser::Error(const char *format, ...)
+void ParamTextParser::Frame(char (&framed)[MessageSize], const char *format, va_list args) const
 {
   char message[MessageSize];
-  va_list args;
-  va_start(args, format);
   vsnprintf(message, sizeof message, format, args);
-  va_end(args);
   RefString file;
   int32_t line = 0;
   _in.GetRequestState(file, line);
   // "File %s, line %d: %s", cut to the message room.
-  char framed[MessageSize];
   int length = snprintf(framed, sizeof framed, "File %s, line %d: ", file.Text(), line);
   if (length >= 0 && size_t(length) < sizeof framed)
     snprintf(framed + length, sizeof framed - size_t(length), "%s", message);
+}
+
+void ParamTextParser::Error(const char *format, ...)
+{
+  char framed[MessageSize];
+  va_list args;
+  va_start(args, format);
+  Frame(framed, format, args);
+  va_end(args);
   _failed = true;
   if (_fatal)
     FatalErrorMessage("%s", framed);
@@ -152,15 +154,12 @@ void ParamTextParser::Error(const char *format, ...)
 
 void ParamTextParser::Report(const char *format, ...)
 {
-  char message[MessageSize];
+  char framed[MessageSize];
   va_list args;
   va_start(args, format);
-  vsnprintf(message, sizeof message, format, args);
+  Frame(framed, format, args);
   va_end(args);
-  RefString file;
-  int32_t line = 0;
-  _in.GetRequestState(file, line);
-  ReportLine("File %s, line %d: %s", file.Text(), line, message);
+  ReportLine("%s", framed);
 }
 
 // --- Characters, words and values ---

@@ -7,6 +7,8 @@
 #include "core/AutoArray.h"
 #include "core/RefString.h"
 
+#include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 
 class ParamClass;
@@ -97,6 +99,10 @@ private:
   void Error(const char *format, ...) __attribute__((format(printf, 2, 3)));
   // A report framed with the file and line; the parse goes on.
   void Report(const char *format, ...) __attribute__((format(printf, 2, 3)));
+  // Room of a framed message: "File %s, line %d: %s" in at most 510 characters.
+  static constexpr size_t MessageSize = 511;
+  // Formats the message and frames it with the stream's file and line.
+  void Frame(char (&framed)[MessageSize], const char *format, va_list args) const;
   // The sub-readers of a class body: each reads one form (the word that begins it already
   // read into _word), answers 0, 2 or 3 and hands the entry it made, if any, to entry.
   // A member named by _word: a value or an array.

@@ -7,9 +7,9 @@
 #include "config/ParamClassOwner.h"
 #include "config/ParamFile.h"
 #include "config/ParamFileContext.h"
-#include "core/AppFrameFunctions.h"
 #include "files/QIStream.h"
 #include "files/QOStream.h"
+#include "tests/support/SilentAppFrame.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,15 +21,6 @@ namespace
 
 // Inputs longer than this are cut, so one input stays fast.
 const size_t MaxInput = 1 << 16;
-
-// Swallows every line; the fatal handler returns.
-class QuietFrame : public AppFrameFunctions
-{
-public:
-  void LogText(const char *) override {}
-  void ReportText(const char *) override {}
-  void FatalText(const char *) override {}
-};
 
 // Looks at every entry of the tree, restoring placeholders on the way.
 void Walk(const ParamClass &cls, int depth)
@@ -58,7 +49,7 @@ bool Rewrite(const QOStrStream &in, QOStrStream &out)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-  static QuietFrame frame;
+  static SilentAppFrame frame;
   AppFrameFunctions *previous = SetAppFrameFunctions(&frame);
   if (size > MaxInput)
     size = MaxInput;
