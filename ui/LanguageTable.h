@@ -1,0 +1,20 @@
+// The languages the program knows, by name and by number (the primary language ids of the
+// Windows scheme), and the current language chosen at start-up from the "language" setting.
+// Does not compose Korean glyphs or hold the camera-type names yet.
+#pragma once
+
+#include <cstdint>
+
+// The number of English, the current language until another is set.
+constexpr int32_t EnglishLanguageId = 9;
+
+// The name of the language with that number; "English" with the report line
+// "Unsupported language: %d" for an unknown number.
+const char *GetLanguageName(int32_t id);
+// The number of the language of that name (ASCII case ignored); 9 with the report line
+// "Unsupported language: %s" for an unknown name.
+int32_t GetLanguageId(const char *name);
+// Makes the named language current; returns its number.
+int32_t SetLanguage(const char *name);
+// The current language's number.
+int32_t GetCurrentLanguage();
