@@ -1,0 +1,3 @@
+#include "app/engine/Engine.h"
+
+Engine *GEngine = nullptr;

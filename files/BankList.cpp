@@ -1,0 +1,6 @@
+#include "files/BankList.h"
+
+std::atomic<bool> UseBanks{false};
+std::atomic<bool> FilePatchingAllowed{true};
+
+void ClearOpenBanks() {}
