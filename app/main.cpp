@@ -1,46 +1,4 @@
-// Entry of the dedicated server: answers the version option and otherwise keeps a
-// paced loop until SIGINT. The full start-up sequence replaces this body.
-#include <atomic>
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-#include <strings.h>
-#include <thread>
+// Entry of the dedicated server.
+#include "app/AppMain.h"
 
-namespace
-{
-
-const char *const AppVersionText = "1.10";
-const int AppBuildNumber = 80666;
-
-std::atomic<bool> StopRequested{false};
-
-void OnSigInt(int) { StopRequested = true; }
-
-// "-version" behind a leading '-' or '/', so "--version" and "/-version" both match.
-bool IsVersionOption(const char *arg)
-{
-  if (arg[0] != '-' && arg[0] != '/')
-    return false;
-  return strncasecmp(arg + 1, "-version", 8) == 0;
-}
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-  for (int i = 1; i < argc; i++)
-  {
-    if (IsVersionOption(argv[i]))
-    {
-      std::printf("Vexa Linux Server, ver. %s.%d\n", AppVersionText, AppBuildNumber);
-      return 0;
-    }
-  }
-  std::signal(SIGINT, OnSigInt);
-  std::fprintf(stderr, "Vexa Linux Server %s.%d started; press Ctrl+C to stop\n", AppVersionText, AppBuildNumber);
-  while (!StopRequested)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  return 0;
-}
+int main(int argc, char **argv) { return AppMain(argc, argv); }
