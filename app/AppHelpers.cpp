@@ -3,7 +3,7 @@
 #include "app/ModBanks.h"
 #include "app/engine/Engine.h"
 #include "core/MemoryFreeOnDemand.h"
-#include "files/ModList.h"
+#include "files/ModFolders.h"
 
 namespace
 {

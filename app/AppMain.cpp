@@ -22,7 +22,7 @@
 #include "core/ThreadObject.h"
 #include "core/TimeFunctions.h"
 #include "files/BankList.h"
-#include "files/ModList.h"
+#include "files/ModFolders.h"
 #include "landscape/Landscape.h"
 #include "network/NetLogger.h"
 #include "network/NetworkLayer.h"
@@ -194,8 +194,8 @@ int AppMain(int argc, char **argv)
 
   // 14, 15. From now on lookups search the banks: open the core data banks of every mod
   // folder, last folder first.
-  UseBanks.store(true);
-  ClearOpenBanks();
+  UseBanks = true;
+  GBankList.Clear();
   AddonBankSearch coreBanks;
   coreBanks._subFolder = RefString("dta");
   coreBanks._nameIsPrefix = true;

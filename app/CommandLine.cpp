@@ -10,8 +10,8 @@
 #include "core/MemFunctions.h"
 #include "core/MemoryFreeOnDemand.h"
 #include "core/StringFunctions.h"
-#include "files/BankList.h"
-#include "files/ModList.h"
+#include "files/ModFolders.h"
+#include "files/QFBank.h"
 
 #include <climits>
 #include <cstdio>
@@ -198,7 +198,7 @@ void ParseConfigOption(const char *start, const char *end)
   else if (MatchFlag(start, end, "skipintro"))
     options._skipIntro = true;
   else if (MatchFlag(start, end, "noFilePatching"))
-    FilePatchingAllowed.store(false);
+    FilePatchingAllowed = false;
 }
 
 void ParseOption(const char *start, const char *end)

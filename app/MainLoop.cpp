@@ -233,7 +233,7 @@ bool IsGameRunning()
 
 void ReleaseTypeBanks()
 {
-  ClearOpenBanks();
+  GBankList.Clear();
   DrainVehicleTypeCache();
   ReleaseWeaponAndMagazineTypes();
   ClearVehicleTypeBank();

@@ -284,7 +284,7 @@ public:
     int32_t capacity = n;
     if (n > 0)
       data = Allocator::template Allocate<T>(capacity);
-    if (_n > 0)
+    if (_n > 0 && data) // n >= _n here, so data is set whenever _n > 0
       std::memcpy(static_cast<void *>(data), static_cast<const void *>(_data), size_t(_n) * sizeof(T));
     if (_data)
       Allocator::Free(_data);

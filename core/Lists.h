@@ -114,6 +114,23 @@ public:
       _prev = nullptr;
     }
   }
+  // Moves every member of this head's list, in order, to just before the given link (to
+  // the end of another list when given that list's head); this list is left empty. The
+  // cost does not depend on the number of members.
+  void MoveListBefore(TLinkBidir *before)
+  {
+    if (IsEmptyList())
+      return;
+    TLinkBidir *first = _next;
+    TLinkBidir *last = _prev;
+    TLinkBidir *after = before->_prev;
+    after->_next = first;
+    first->_prev = after;
+    last->_next = before;
+    before->_prev = last;
+    _next = this;
+    _prev = this;
+  }
   // Unlinks every member of this head's list, last first; the head stays an empty list.
   void ClearList()
   {

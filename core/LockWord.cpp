@@ -12,11 +12,11 @@ namespace
 struct LockWordWaiters
 {
   pthread_mutex_t _mutex = PTHREAD_MUTEX_INITIALIZER;
-  pthread_cond_t _cond;
+  pthread_cond_t _cond = PTHREAD_COND_INITIALIZER; // set again to the monotonic clock on first use
   std::atomic<int32_t> _count{0};
 };
 
-LockWordWaiters SharedWaiters;
+constinit LockWordWaiters SharedWaiters; // constant-initialised: usable from any static constructor
 pthread_once_t SharedWaitersOnce = PTHREAD_ONCE_INIT;
 
 LockWordWaiters &GetWaiters()

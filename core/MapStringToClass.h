@@ -30,11 +30,14 @@ template <class T> struct MapClassTraitsNoCase : MapClassTraits<T>
 };
 
 // A hash map from names to elements of T; each bucket is a Container (an AutoArray of T).
+// Traits may name another key type (KeyType), compared with CmpKey and hashed the same way.
 // The bucket table is allocated by the first insert; a new map has 15 buckets and no table.
 // A lookup that finds nothing answers one shared empty slot, which IsNull recognises.
 template <class T, class Container = AutoArray<T>, class Traits = MapClassTraits<T>, class Allocator = MemAllocD>
 class MapStringToClass
 {
+  using Key = typename Traits::KeyType;
+
   AutoArray<Container, Allocator> _table; // the buckets; empty until the first insert
   int32_t _tableCount;                    // number of buckets, also while there is no table
   int32_t _count = 0;                     // number of elements
@@ -48,7 +51,7 @@ public:
   MapStringToClass &operator=(const MapStringToClass &) = delete;
 
   // The element whose name equals key, or the shared empty slot.
-  const T &Find(const char *key) const
+  const T &Find(const Key &key) const
   {
     if (_count <= 0)
       return Null();
@@ -59,7 +62,7 @@ public:
     return Null();
   }
   // The same as Find.
-  const T &Get(const char *key) const { return Find(key); }
+  const T &Get(const Key &key) const { return Find(key); }
   // Whether slot is the shared empty slot that lookups answer when nothing is found.
   static bool IsNull(const T &slot) { return &slot == &Null(); }
   // Whether slot is an element.
@@ -69,7 +72,7 @@ public:
   // when the map has no buckets to put it in.
   int32_t Insert(const T &item)
   {
-    const char *key = Traits::GetKey(item);
+    const Key &key = Traits::GetKey(item);
     if (_count > 0)
     {
       Container &bucket = _table[Bucket(key)];
@@ -80,13 +83,7 @@ public:
           return Bucket(key);
         }
     }
-    if (16 * int64_t(_tableCount) < int64_t(_count) + 1)
-    {
-      int32_t b = _tableCount > 0 ? _tableCount : 0;
-      while (16 * int64_t(b) < int64_t(_count) + 1)
-        b = 2 * (b + 1) - 1;
-      Rehash(b);
-    }
+    Reserve(int64_t(_count) + 1);
     if (_table.Size() == 0)
     {
       if (_tableCount <= 0)
@@ -100,7 +97,7 @@ public:
   }
   // Removes the element named key; true when there was one. Removing the last element
   // frees the table and sets the bucket count back to 15.
-  bool Remove(const char *key)
+  bool Remove(const Key &key)
   {
     if (_count <= 0)
       return false;
@@ -131,6 +128,17 @@ public:
       _table = std::move(table);
     }
     _tableCount = n;
+  }
+  // Grows the bucket count ahead for n elements: while 16 per bucket cannot hold them, b
+  // buckets become 2b + 1 (15, 31, 63, ...). Only the count changes while there is no table.
+  void Reserve(int64_t n)
+  {
+    if (16 * int64_t(_tableCount) >= n)
+      return;
+    int64_t b = _tableCount > 0 ? _tableCount : 0;
+    while (16 * b < n && b < INT32_MAX / 2)
+      b = 2 * (b + 1) - 1;
+    Rehash(int32_t(b));
   }
   // Destroys every element and frees the table; with reset the bucket count becomes 15.
   void Clear(bool reset = false)
@@ -186,7 +194,7 @@ private:
     static const NoDestroy<T> null{};
     return null._value;
   }
-  int32_t Bucket(const char *key) const { return int32_t(Traits::CalculateHashValue(key, _tableCount)); }
+  int32_t Bucket(const Key &key) const { return int32_t(Traits::CalculateHashValue(key, _tableCount)); }
   // Appends to a bucket whose capacity starts at 1 and doubles, so buckets stay small.
   template <class U> static void AddToBucket(Container &bucket, U &&item)
   {

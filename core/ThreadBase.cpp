@@ -24,8 +24,24 @@ namespace
 
 // The calling thread's current thread object.
 constinit thread_local ThreadBase *CurrentThread = nullptr;
-// The calling thread's own record, made when it first waits without a thread object.
-thread_local Ref<PosixThread> OwnRecord;
+// The calling thread's own record, made when it first waits without a thread object; holds
+// one reference. A plain pointer has no destructor, so it stays valid while the thread's
+// thread-local objects are destroyed and, on the thread that ends the process, through
+// every static destructor.
+constinit thread_local PosixThread *OwnRecord = nullptr;
+
+// The key whose destructor gives back a thread's own record when the thread ends. Key
+// destructors run after the thread-local objects are gone, so their destructors may still
+// wait; exit() runs none, so the record of the exiting thread is kept for the process.
+pthread_key_t OwnRecordKey;
+bool OwnRecordKeyMade = false; // without a key the records are kept
+pthread_once_t OwnRecordKeyOnce = PTHREAD_ONCE_INIT;
+
+void ReleaseOwnRecord(void *record)
+{
+  OwnRecord = nullptr; // a later wait of this thread makes a new record
+  static_cast<PosixThread *>(record)->Release();
+}
 
 // The lock of the hook chain; never destroyed, so threads may be entered during exit.
 Mutex &HookChainLock()
@@ -273,9 +289,16 @@ int ThreadBase::WaitForThreads(ThreadBase *const *threads, int count, bool waitA
 
 PosixThread *ThreadBase::GetOwnRecord()
 {
-  if (!OwnRecord)
-    OwnRecord = new PosixThread;
-  return OwnRecord.GetRef();
+  if (PosixThread *record = OwnRecord)
+    return record;
+  pthread_once(&OwnRecordKeyOnce,
+               [] { OwnRecordKeyMade = pthread_key_create(&OwnRecordKey, ReleaseOwnRecord) == 0; });
+  auto *record = new PosixThread;
+  record->AddRef();
+  if (OwnRecordKeyMade)
+    pthread_setspecific(OwnRecordKey, record);
+  OwnRecord = record;
+  return record;
 }
 
 int32_t ThreadBase_StartupClass::RunThread(ThreadBase *thread)

@@ -169,6 +169,8 @@ public:
   static int WaitForThreads(ThreadBase *const *threads, int count, bool waitAll, uint32_t timeoutMs);
 
   // The calling thread's own record: the plug it waits on while it has no thread object.
+  // Made on first use and kept until the thread ends; exit() keeps it, so static
+  // destructors may wait, join and attach thread objects.
   static PosixThread *GetOwnRecord();
 };
 

@@ -5,8 +5,8 @@
 #include "config/ParamClass.h"
 #include "config/ParamFile.h"
 #include "core/JobManager.h"
-#include "files/BankList.h"
-#include "files/ModList.h"
+#include "files/ModFolders.h"
+#include "files/QFBank.h"
 #include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ void RunPasses(const std::vector<ArgValue> &values, const char *commandLine)
 {
   ResetOptions();
   SetModList("DQ");
-  FilePatchingAllowed.store(true);
+  FilePatchingAllowed = true;
   ParamFile file;
   const ParamEntry *arg = nullptr;
   if (!values.empty())
@@ -123,9 +123,14 @@ TEST(CommandLine, OptionTable)
          EXPECT_EQ(Text(o._settingsFileName), "my.cfg");
          EXPECT_TRUE(o._noLauncher);
          EXPECT_TRUE(o._skipIntro);
-         EXPECT_FALSE(FilePatchingAllowed.load());
+         EXPECT_FALSE(FilePatchingAllowed);
        }},
       {"pass 2: empty cfg=", {}, "-cfg=", [](auto &o) { EXPECT_EQ(Text(o._settingsFileName), ""); }},
+      {"pass 2: noFilePatching in any case", {}, "/NOFILEPATCHING", [](auto &) { EXPECT_FALSE(FilePatchingAllowed); }},
+      {"pass 2: noFilePatching is an exact flag", {}, "-noFilePatchingX -noFile noFilePatching", [](auto &o) {
+         EXPECT_TRUE(FilePatchingAllowed);
+         EXPECT_STREQ(o._fileArgument, "noFilePatching");
+       }},
       {"pass 3: texts", {}, "-init=hint 1 -config=server.cfg -pid=s.pid -world=Intro -connect=host -password=p "
                            "-gamertag=g -session=s -name=n",
        [](auto &o) {
@@ -189,6 +194,11 @@ TEST(CommandLine, OptionTable)
        }},
       {"mod list: default, Arg, then the command line", {{"", "m1", "-mod=a"}, {"", "m2", "-mod=b;c"}}, "-mod=d",
        [](auto &) { EXPECT_EQ(Text(GetModList()), "DQ;a;b;c;d"); }},
+      {"mod=: letter case and slash; near misses add nothing", {}, "-mod=first /MOD=Second;third mod=bare -modx=no -mod",
+       [](auto &o) {
+         EXPECT_EQ(Text(GetModList()), "DQ;first;Second;third");
+         EXPECT_STREQ(o._fileArgument, "mod=bare");
+       }},
       // Bad input.
       {"20,000-character command line", {}, longCommandLine, [](auto &o) {
          EXPECT_EQ(o._currentPort, 2400);
@@ -205,7 +215,7 @@ TEST(CommandLine, OptionTable)
   SetProcessorCount(0);
   ResetOptions();
   SetModList("DQ");
-  FilePatchingAllowed.store(true);
+  FilePatchingAllowed = true;
 }
 
 TEST(CommandLine, OutOfRangePortIsNamedInTheLog)

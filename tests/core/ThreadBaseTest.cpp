@@ -1,6 +1,6 @@
 // Thread objects: start, suspend and resume, join, restart, running on the calling
-// thread, attaching to a running thread, the hook chain, waits for thread ends, and the
-// plain thread functions.
+// thread, attaching to a running thread, the hook chain, waits for thread ends, waits and
+// joins in destructors that run at exit, and the plain thread functions.
 #include "core/ThreadBase.h"
 #include "core/ThreadFunctions.h"
 #include "tests/support/CaptureAppFrame.h"
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -253,6 +254,109 @@ TEST(ThreadBase, RestartsManyTimes)
     ASSERT_TRUE(thread.Start());
     ASSERT_TRUE(thread.Join(WaitInfinite));
     ASSERT_EQ(thread.GetExitCode(), round);
+  }
+}
+
+// Runs its action when destroyed; as a static object it runs at process exit, after the
+// main thread's thread-local objects are gone; as a thread-local one, as its thread ends.
+struct AtExit
+{
+  std::function<void()> _action;
+  ~AtExit() { _action(); }
+};
+
+// Ends the exiting process with code 3 when a check at exit fails.
+void CheckAtExit(bool ok)
+{
+  if (!ok)
+    std::_Exit(3);
+}
+
+TEST(ThreadBaseDeathTest, DestructorsWaitAndJoinAtExit)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case
+  {
+    const char *name;
+    void (*setUp)(); // builds the static objects of the child process
+  };
+  // Each case runs in a child process that ends through exit(); a memory fault in a
+  // destructor run at exit ends it with a sanitizer report and a non-zero code, a failed
+  // check with 3.
+  const Case cases[] = {
+      {"the main thread waited before exit and waits again at exit",
+       []
+       {
+         static EventBlocker event(EventManualResetSet);
+         CheckAtExit(event.Wait(0));
+         static AtExit wait{[] { CheckAtExit(event.Wait(WaitInfinite)); }};
+       }},
+      {"a static attached object is detached at exit, then another destructor waits",
+       []
+       {
+         static EventBlocker event(EventManualResetSet);
+         static AtExit wait{[] { CheckAtExit(event.Wait(0)); }};
+         static RunningThread<ThreadBase> attached;
+       }},
+      {"an object is attached and detached at exit",
+       []
+       {
+         static EventBlocker event(EventManualResetSet);
+         CheckAtExit(event.Wait(0));
+         static AtExit attach{[]
+                              {
+                                RunningThread<ThreadBase> attached;
+                                CheckAtExit(ThreadBase::GetCurrent() == &attached && event.Wait(0));
+                              }};
+       }},
+      {"a mutex taken before exit is given back at exit",
+       []
+       {
+         static MutexBlocker mutex;
+         CheckAtExit(mutex.Wait(0));
+         static AtExit unlock{[]
+                              {
+                                mutex.Unlock();
+                                bool taken = false;
+                                std::thread([&] { taken = mutex.Wait(0); }).join();
+                                CheckAtExit(taken && !mutex.Wait(0));
+                              }};
+       }},
+      {"a running thread is stopped and joined at exit",
+       []
+       {
+         static EventBlocker stop(EventManualReset);
+         static ProbeThread worker;
+         worker._run = [] { return stop.Wait(WaitInfinite) ? 5 : 0; };
+         CheckAtExit(worker.Start() && !worker.Join(0));
+         static AtExit join{[]
+                            {
+                              stop.Set();
+                              CheckAtExit(worker.Join(WaitInfinite) && worker.GetExitCode() == 5);
+                            }};
+       }},
+      {"a thread-local destructor of another thread waits as that thread ends",
+       []
+       {
+         static EventBlocker event(EventManualResetSet);
+         std::thread(
+             []
+             {
+               thread_local AtExit wait{[] { CheckAtExit(event.Wait(0)); }};
+               CheckAtExit(event.Wait(0));
+             })
+             .join();
+       }},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          c.setUp();
+          std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
   }
 }
 
