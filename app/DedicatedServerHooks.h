@@ -1,8 +1,9 @@
 // The answers of the server build to the global questions that client features ask
 // (dedicated mode, pausing, menus, the script time budget), the callback for released
 // banks, and thin forwarders to the file server.
-// Does not answer the option-based questions (ports, bandwidth, private slots, notices)
-// or the start-up bank flags yet.
+// The questions answered from the options (ports, bandwidth, private slots, notices) are
+// in CommandLine.h. Does not answer the start-up bank flags (a bank named like the
+// program, a mission in it) yet.
 #pragma once
 
 class QFBank;

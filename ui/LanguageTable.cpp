@@ -53,3 +53,5 @@ int32_t SetLanguage(const char *name)
 }
 
 int32_t GetCurrentLanguage() { return CurrentLanguage; }
+
+bool LoadModFolderStringtables(const char *, void *) { return false; }

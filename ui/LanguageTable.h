@@ -1,6 +1,8 @@
 // The languages the program knows, by name and by number (the primary language ids of the
-// Windows scheme), and the current language chosen at start-up from the "language" setting.
-// Does not compose Korean glyphs or hold the camera-type names yet.
+// Windows scheme), the current language chosen at start-up from the "language" setting,
+// which selects the column of the string tables, and the loading of each mod folder's
+// string tables.
+// Does not compose Korean glyphs, hold the camera-type names or read string tables yet.
 #pragma once
 
 #include <cstdint>
@@ -18,3 +20,8 @@ int32_t GetLanguageId(const char *name);
 int32_t SetLanguage(const char *name);
 // The current language's number.
 int32_t GetCurrentLanguage();
+
+// Loads "stringtable.csv" from the folders "bin" and "languageCore" of a mod folder ("" for
+// the working folder); a callback of ForEachModFolder that never stops the walk. Reads
+// nothing yet.
+bool LoadModFolderStringtables(const char *modFolder, void *context);

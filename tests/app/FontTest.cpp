@@ -1,6 +1,7 @@
 // Font families and .fxy files: both file layouts and versions, the space taken from "o",
 // records in any order, files cut short or of a newer version, missing files, the choice
 // of a size for a pixel size, and the engine's list of families with the debug font.
+#include "app/AppHelpers.h"
 #include "app/engine/Font.h"
 #include "tests/app/EngineFixture.h"
 #include "tests/support/CaptureAppFrame.h"
@@ -216,6 +217,25 @@ TEST_F(FontTest, InitLoadsTheDebugFont)
   FontId plain = GetFont("Other");
   EXPECT_STREQ(plain._name.Text(), "Other");
   EXPECT_EQ(plain._language, 9);
+}
+
+TEST_F(FontTest, StartUpCreatesTheEngineWithItsDebugFontAndShutDownDestroysIt)
+{
+  delete GEngine;
+  GEngine = nullptr;
+  WriteBytes("debug.fxy", BuildFxy(0x100, {{._code = 'A', ._height = 10}}));
+  DeclareFamily("debug", {"debug"});
+  ParamClassHandle debug = GetGameConfig().AddClass("CfgInGameUI")->AddClass("DebugFont");
+  debug->AddString("font", "Debug");
+  debug->AddFloat("size", 0.025f);
+  CreateEngineAndSound();
+  ASSERT_NE(dynamic_cast<EngineDummy *>(GEngine), nullptr);
+  ASSERT_NE(GEngine->GetDebugFont(), nullptr);
+  Ref<Font> held = GEngine->GetDebugFont(); // a font outlives the engine without its sizes
+  EXPECT_EQ(held->NSizes(), 1);
+  ReleaseEngine();
+  EXPECT_EQ(GEngine, nullptr);
+  EXPECT_EQ(held->NSizes(), 0);
 }
 
 TEST_F(FontTest, PagesAreNotReadyOnTheServer)

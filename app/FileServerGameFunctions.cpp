@@ -1,0 +1,23 @@
+#include "app/FileServerGameFunctions.h"
+
+#include "config/BuiltinStringIds.h"
+#include "core/AppFrameFunctions.h"
+#include "core/MemFunctions.h"
+
+namespace
+{
+constinit NoDestroy<FileServerGameFunctions> TheFileServerGameFunctions;
+}
+
+FileServerGameFunctions *GFileServerGameFunctions = &TheFileServerGameFunctions._value;
+
+RefString FileServerGameFunctions::GetReadErrorText() { return LocalizeBuiltinString(IdsDamagedDisc); }
+
+void FileServerGameFunctions::OnReadError(int32_t code, const char *path, bool fatal)
+{
+  ReportLine("Error %x reading file '%s'", unsigned(code), path ? path : "");
+  if (!fatal)
+    return;
+  RefString text = GetReadErrorText();
+  FatalErrorMessage("%s", text.Text());
+}

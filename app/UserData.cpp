@@ -1,0 +1,3 @@
+#include "app/UserData.h"
+
+void LoadUserAndAddonData() {}

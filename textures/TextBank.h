@@ -1,0 +1,9 @@
+// The texture banks: textures shared by name, opened on first use and kept in a cache of
+// released textures.
+// Stand-in: no texture bank exists yet.
+#pragma once
+
+// Sets up the texture banks once the world exists.
+void SetupTextureBanks();
+// Releases the textures of the texture banks.
+void ReleaseTextureBanks();
