@@ -342,6 +342,24 @@ void Engine::DrawDecals(int32_t level, int32_t clipFlags, int32_t drawFlags, con
 
 // --- 2D drawing ---
 
+namespace
+{
+
+// A rectangle and a clip rectangle given in UI-area pixels, moved to screen pixels.
+struct UIRects
+{
+  Rect2DFloat _rect;
+  Rect2DFloat _clip;
+
+  UIRects(const Engine &engine, const Rect2DFloat &rect, const Rect2DFloat &clip)
+  {
+    engine.PixelRectToScreen(_rect, rect);
+    engine.PixelRectToScreen(_clip, clip);
+  }
+};
+
+} // namespace
+
 void Engine::Draw2D(const Sprite2DParams &params, const Rect2DFloat &rect, const Rect2DFloat &clip)
 {
   Sprite2DParamsCorners corners;
@@ -371,26 +389,20 @@ void Engine::Draw2DPixel(const Draw2DParamsNoTex &params, const Rect2DFloat &rec
 
 void Engine::Draw2DUI(const Sprite2DParams &params, const Rect2DFloat &rect, const Rect2DFloat &clip)
 {
-  Rect2DFloat screenRect, screenClip;
-  PixelRectToScreen(screenRect, rect);
-  PixelRectToScreen(screenClip, clip);
-  Draw2D(params, screenRect, screenClip);
+  UIRects screen(*this, rect, clip);
+  Draw2D(params, screen._rect, screen._clip);
 }
 
 void Engine::Draw2DUIUV(const Sprite2DParamsCorners &params, const Rect2DFloat &rect, const Rect2DFloat &clip)
 {
-  Rect2DFloat screenRect, screenClip;
-  PixelRectToScreen(screenRect, rect);
-  PixelRectToScreen(screenClip, clip);
-  Draw2DPixelUV(params, screenRect, screenClip);
+  UIRects screen(*this, rect, clip);
+  Draw2DPixelUV(params, screen._rect, screen._clip);
 }
 
 void Engine::Draw2DUIPixel(const Draw2DParamsNoTex &params, const Rect2DFloat &rect, const Rect2DFloat &clip)
 {
-  Rect2DFloat screenRect, screenClip;
-  PixelRectToScreen(screenRect, rect);
-  PixelRectToScreen(screenClip, clip);
-  Draw2DPixel(params, screenRect, screenClip);
+  UIRects screen(*this, rect, clip);
+  Draw2DPixel(params, screen._rect, screen._clip);
 }
 
 void Engine::DrawFullScreenColor(PackedColor color)

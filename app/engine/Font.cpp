@@ -32,12 +32,19 @@ void FontWithSize::Load(const char *name)
   _name = LowerCaseString(RefString(name));
   char fileName[ShortTextSize];
   std::snprintf(fileName, sizeof(fileName), "%s.fxy", _name.Text());
-  _version = 0;
-  _height = 0;
-  _maxWidth = 0;
 
   QIFStreamB in;
   in.AutoOpen(fileName);
+  LoadFromStream(in, name);
+}
+
+void FontWithSize::LoadFromStream(QIStream &in, const char *name)
+{
+  if (_name.IsEmpty())
+    _name = LowerCaseString(RefString(name));
+  _version = 0;
+  _height = 0;
+  _maxWidth = 0;
   if (in.Fail() || in.GetDataSize() <= in.TellG())
   {
     ReportLine("Cannot load font %s", name);

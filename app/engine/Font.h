@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+class QIStream;
+
 // The record of one character.
 struct FontChar
 {
@@ -53,6 +55,9 @@ public:
   // Reads "name.fxy" (name lower-cased) and loads its texture pages. A file that cannot be
   // read, or one of a newer version, leaves height 0 (see the .cpp for the log lines).
   void Load(const char *name);
+  // Reads the glyphs from an open stream (Load's work after the open); name is for
+  // messages and, when the size has none yet, becomes its name.
+  void LoadFromStream(QIStream &in, const char *name);
   // The record of a code, or null when the file has none.
   const FontChar *GetChar(int32_t code) const;
   // The record of a code, created (zeroed) as needed; used while loading.
