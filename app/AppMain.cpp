@@ -14,7 +14,7 @@
 #include "config/BuiltinStringIds.h"
 #include "config/CRCSumCalculator.h"
 #include "config/ParamFile.h"
-#include "config/StringtableFunctions.h"
+#include "config/stringtable/StringtableFunctions.h"
 #include "core/AppFrameFunctions.h"
 #include "core/GlobalAliveInterface.h"
 #include "core/InternedString.h"

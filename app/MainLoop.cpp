@@ -9,7 +9,7 @@
 #include "app/engine/Engine.h"
 #include "config/BuiltinStringIds.h"
 #include "config/GameConfig.h"
-#include "config/StringtableFunctions.h"
+#include "config/stringtable/Stringtable.h"
 #include "core/GlobalAliveInterface.h"
 #include "core/JobManager.h"
 #include "core/TimeFunctions.h"
