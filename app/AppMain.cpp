@@ -14,6 +14,7 @@
 #include "config/BuiltinStringIds.h"
 #include "config/CRCSumCalculator.h"
 #include "config/ParamFile.h"
+#include "config/preproc/CPreprocessorFunctions.h"
 #include "config/stringtable/StringtableFunctions.h"
 #include "core/AppFrameFunctions.h"
 #include "core/GlobalAliveInterface.h"
@@ -32,6 +33,7 @@
 #include "script/GameDataNamespace.h"
 #include "script/GameState.h"
 #include "script/GameStateEvaluator.h"
+#include "script/StringtableScriptLocalizer.h"
 #include "textures/TextBank.h"
 #include "ui/ChatList.h"
 #include "ui/GlobalAliveImplementation.h"
@@ -151,8 +153,8 @@ bool ParseParameterFile(ParamFile &, const char *) { return false; }
 
 int AppMain(int argc, char **argv)
 {
-  // 1. The program's life begins: its frame, its main thread, its keep-alive and the
-  // services the config tree reads through.
+  // 1. The program's life begins: its frame, its main thread, its keep-alive, the services
+  // the config tree reads through and the script state's localizer.
   SetApplicationStarted(true);
   InstallKDPFrameFunctions();
   SetFatalShutdownHook(ShutdownApplication);
@@ -160,7 +162,9 @@ int AppMain(int argc, char **argv)
   SetGlobalAliveInterface(&GetGlobalAliveImplementation());
   InstallCRCSumCalculatorFunctions();
   InstallStringtableFunctions();
+  InstallPreprocessorFunctions();
   InstallGameStateEvaluatorFunctions();
+  InstallStringtableScriptLocalizer();
 
   // 2. The file server's cache limit, and the file server starts.
   SetFileCacheLimit();
