@@ -1,20 +1,7 @@
 #include "ui/LanguageTable.h"
 
-#include "core/MemFunctions.h"
+#include "config/stringtable/Stringtable.h"
 
-namespace
-{
-
-RefString &Language()
-{
-  static NoDestroy<RefString> language(RefString("English"));
-  return language._value;
-}
-
-} // namespace
-
-void SelectLanguage(const char *language) { Language() = RefString(language); }
-
-RefString GetSelectedLanguage() { return Language(); }
+void SelectLanguage(const char *language) { CurrentLanguage = RefString(language); }
 
 bool LoadModFolderStringtables(const char *, void *) { return false; }
