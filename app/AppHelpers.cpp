@@ -3,6 +3,8 @@
 #include "app/ModBanks.h"
 #include "app/engine/EngineDummy.h"
 #include "core/MemoryFreeOnDemand.h"
+#include "files/BankList.h"
+#include "files/FileServer.h"
 #include "files/ModFolders.h"
 
 namespace
@@ -33,13 +35,33 @@ uint32_t ComputeFileCacheLimit(int64_t memoryLimit)
   return uint32_t(limit);
 }
 
-void SetFileCacheLimit() { FileCacheLimit = ComputeFileCacheLimit(GetMemoryLimit()); }
+void SetFileCacheLimit()
+{
+  FileCacheLimit = ComputeFileCacheLimit(GetMemoryLimit());
+  GFileServer->SetCacheLimit(FileCacheLimit);
+  GFileServer->Start();
+}
 
 uint32_t GetFileCacheLimit() { return FileCacheLimit; }
 
-void FileServerSetListFiles() {}
+void FileServerSetListFiles()
+{
+  GFileServer->LoadPreloadList("preload.ini");
+  GFileServer->LoadDiscLayout("dvd.ini");
+}
 
-void FileServerDropBankCaches() {}
+void FileServerDropBankCaches()
+{
+  for (int32_t i = 0; i < GBankList.Size(); i++)
+    GFileServer->FlushBank(GBankList[i]);
+}
+
+void FileServerStop()
+{
+  GFileServer->Stop();
+  GFileServer->Clear();
+  GFileServer->Shutdown();
+}
 
 void CreateEngineAndSound()
 {

@@ -1,8 +1,7 @@
 // Small services of the application layer that the start-up and the shut-down call: the
 // file-cache limit, creating and releasing the engine and the sound system, opening the
 // banks of every mod folder, and the file server's set-up and stop.
-// Stand-in: the limit is computed but not handed to the file server, and no sound system
-// is created yet.
+// Stand-in: no sound system is created yet.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +17,11 @@ void SetFileCacheLimit();
 uint32_t GetFileCacheLimit();
 // Names the file server's two list files, "preload.ini" and "dvd.ini".
 void FileServerSetListFiles();
-// Drops the file server's cached file data of every bank.
+// Drops the file server's cached pages of every open bank.
 void FileServerDropBankCaches();
+// Stops the file server, clears its caches and stops its worker thread (joined), so no
+// file-server thread outlives the shut-down. Reads after it run on the calling thread.
+void FileServerStop();
 
 // Creates the engine that draws nothing (stored in GEngine, then initialised: its debug
 // font) and the sound system.

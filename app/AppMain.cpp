@@ -4,7 +4,6 @@
 #include "ai/AIStats.h"
 #include "app/AppHelpers.h"
 #include "app/CommandLine.h"
-#include "app/DedicatedServerHooks.h"
 #include "app/KDPFrameFunctions.h"
 #include "app/MainLoop.h"
 #include "app/ModBanks.h"
@@ -15,7 +14,8 @@
 #include "config/BuiltinStringIds.h"
 #include "config/CRCSumCalculator.h"
 #include "config/ParamFile.h"
-#include "config/StringtableFunctions.h"
+#include "config/preproc/CPreprocessorFunctions.h"
+#include "config/stringtable/StringtableFunctions.h"
 #include "core/AppFrameFunctions.h"
 #include "core/GlobalAliveInterface.h"
 #include "core/InternedString.h"
@@ -33,6 +33,7 @@
 #include "script/GameDataNamespace.h"
 #include "script/GameState.h"
 #include "script/GameStateEvaluator.h"
+#include "script/StringtableScriptLocalizer.h"
 #include "textures/TextBank.h"
 #include "ui/ChatList.h"
 #include "ui/GlobalAliveImplementation.h"
@@ -152,8 +153,8 @@ bool ParseParameterFile(ParamFile &, const char *) { return false; }
 
 int AppMain(int argc, char **argv)
 {
-  // 1. The program's life begins: its frame, its main thread, its keep-alive and the
-  // services the config tree reads through.
+  // 1. The program's life begins: its frame, its main thread, its keep-alive, the services
+  // the config tree reads through and the script state's localizer.
   SetApplicationStarted(true);
   InstallKDPFrameFunctions();
   SetFatalShutdownHook(ShutdownApplication);
@@ -161,7 +162,9 @@ int AppMain(int argc, char **argv)
   SetGlobalAliveInterface(&GetGlobalAliveImplementation());
   InstallCRCSumCalculatorFunctions();
   InstallStringtableFunctions();
+  InstallPreprocessorFunctions();
   InstallGameStateEvaluatorFunctions();
+  InstallStringtableScriptLocalizer();
 
   // 2. The file server's cache limit, and the file server starts.
   SetFileCacheLimit();
@@ -197,8 +200,6 @@ int AppMain(int argc, char **argv)
   // folder, last folder first.
   UseBanks = true;
   GBankList.Clear();
-  if (GBankList.ReleaseCallbacks().Find(OnBankReleased) < 0)
-    GBankList.ReleaseCallbacks().Add(OnBankReleased);
   AddonBankSearch coreBanks;
   coreBanks._subFolder = RefString("dta");
   coreBanks._nameIsPrefix = true;

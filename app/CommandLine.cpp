@@ -1,7 +1,6 @@
 #include "app/CommandLine.h"
 
 #include "app/AppHelpers.h"
-#include "app/DedicatedServerHooks.h"
 #include "app/KDPFrameFunctions.h"
 #include "app/MainLoop.h"
 #include "config/ParamEntry.h"

@@ -38,14 +38,6 @@ void FileServerStart()
     GFileServer->Start();
 }
 
-void FileServerStop()
-{
-  if (!GFileServer)
-    return;
-  GFileServer->Stop();
-  GFileServer->Clear();
-}
-
 void FileServerWait(int ms)
 {
   if (GFileServer)

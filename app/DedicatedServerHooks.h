@@ -32,11 +32,10 @@ void OnProgressFrameDrawn();
 // sound system has no bank cache yet.
 void OnBankReleased(QFBank *bank);
 
-// The file server: start; stop and clear; wait at most ms for the current request;
-// deliver the finished requests to their handlers; the per-pass update. Each does nothing
-// without a file server.
+// The file server: start; wait at most ms for the current request; deliver the finished
+// requests to their handlers; the per-pass update. Each does nothing without a file
+// server. Its stop is FileServerStop of the application helpers.
 void FileServerStart();
-void FileServerStop();
 void FileServerWait(int ms);
 void FileServerDeliverCompleted();
 void FileServerUpdate();

@@ -1,6 +1,6 @@
 #include "config/BuiltinStringIds.h"
 
-#include "config/StringtableFunctions.h"
+#include "config/stringtable/Stringtable.h"
 
 int32_t IdsDsServerFinished = -1;
 int32_t IdsDamagedDisc = -1;
@@ -26,7 +26,7 @@ const BuiltinStringId BuiltinStringTable[] = {
 void RegisterBuiltinStringIds()
 {
   for (const BuiltinStringId &entry : BuiltinStringTable)
-    *entry._id = RegisterStringId(RefString(entry._key));
+    *entry._id = RegisterString(RefString(entry._key));
 }
 
 RefString LocalizeBuiltinString(int32_t id) { return id >= 0 ? LocalizeStringId(id) : RefString(); }

@@ -1,6 +1,8 @@
 #include "config/ParamArray.h"
 
+#include "config/ParamTextWriter.h"
 #include "core/AppFrameFunctions.h"
+#include "files/QOStream.h"
 
 size_t ParamArray::GetOwnedSize() const
 {
@@ -113,4 +115,14 @@ void ParamArray::ReserveArrayElements(int32_t count)
 {
   if (count > _value.MaxSize())
     _value.Realloc(count);
+}
+
+void ParamArray::Save(QOStream &out, int32_t level, const char *eol) const
+{
+  WriteIndent(out, level);
+  WriteConfigText(out, GetName());
+  WriteConfigText(out, "[]=");
+  ParamRawArray::Save(out, level, eol);
+  out.Put(';');
+  WriteConfigText(out, eol);
 }

@@ -51,10 +51,12 @@ public:
   void DeleteValue(int32_t index) override;
 
   // Shrinks the capacity to the item count.
-  void Compact() override { _value.Realloc(_value.Size()); }
+  void Compact() override { CompactItems(); }
   // Raises the capacity to at least count.
   void ReserveArrayElements(int32_t count) override;
   void SetFile(ParamFile *file) override { SetFileItems(file); }
+  // Indentation, the name, "[]=", the item list, ";" and the line end.
+  void Save(QOStream &out, int32_t level, const char *eol) const override;
   void CalculateCheckValue(SumCalculator &calculator) const override { CalculateCheckValueItems(calculator); }
 
 private:

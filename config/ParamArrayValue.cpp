@@ -1,7 +1,11 @@
 #include "config/ParamArrayValue.h"
 
+#include "config/ParamTextWriter.h"
 #include "core/AppFrameFunctions.h"
 #include "core/MemFunctions.h"
+#include "files/QOStream.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -48,6 +52,13 @@ void ParamRawArray::AppendString(const char *text)
   _value.Add(Ref<IParamArrayValue>(item));
 }
 
+void ParamRawArray::AppendExpression(const char *text)
+{
+  ParamArrayValueExpression *item = new ParamArrayValueExpression();
+  item->SetValueString(text);
+  _value.Add(Ref<IParamArrayValue>(item));
+}
+
 IParamArrayValue *ParamRawArray::AppendArray()
 {
   ParamArrayValueArray *item = new ParamArrayValueArray();
@@ -65,6 +76,53 @@ void ParamRawArray::CalculateCheckValueItems(SumCalculator &calculator) const
 {
   for (const Ref<IParamArrayValue> &item : _value)
     item->CalculateCheckValue(calculator);
+}
+
+void ParamRawArray::Save(QOStream &out, int32_t level, const char *eol) const
+{
+  bool oneLine = true;
+  for (const Ref<IParamArrayValue> &item : _value)
+  {
+    if (item->IsArrayValue())
+    {
+      oneLine = false;
+      break;
+    }
+    RefString text = item->GetValue();
+    char *end = nullptr;
+    std::strtod(text.Text(), &end);
+    if (text.GetLength() == 0 || *end != 0)
+    {
+      oneLine = false;
+      break;
+    }
+  }
+  if (oneLine)
+  {
+    out.Put('{');
+    for (int32_t i = 0; i < _value.Size(); i++)
+    {
+      if (i > 0)
+        out.Put(',');
+      _value[i]->Save(out, level, eol);
+    }
+    out.Put('}');
+    return;
+  }
+  WriteConfigText(out, eol);
+  WriteIndent(out, level);
+  out.Put('{');
+  WriteConfigText(out, eol);
+  for (int32_t i = 0; i < _value.Size(); i++)
+  {
+    WriteIndent(out, level + 1);
+    _value[i]->Save(out, level, eol);
+    if (i + 1 < _value.Size())
+      out.Put(',');
+    WriteConfigText(out, eol);
+  }
+  WriteIndent(out, level);
+  out.Put('}');
 }
 
 template <class Raw> int32_t ParamArrayValueSpec<Raw>::GetItemCount() const

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class ParamFile;
+class QOStream;
 class SumCalculator;
 
 // One item of an array: a value of one raw kind or a nested array. Items are counted and
@@ -53,6 +54,9 @@ public:
   virtual void AddValueString(const char *text) = 0;
   // Appends an empty nested array to a nested array and returns it; null for a value.
   virtual IParamArrayValue *AddArrayValue() = 0;
+  // Writes the item as config text: a value its text, a nested array its item list at
+  // level + 1.
+  virtual void Save(QOStream &out, int32_t level, const char *eol) const = 0;
 };
 
 // The items of an array, in order; growth follows AutoArray.
@@ -73,14 +77,24 @@ public:
   void AppendFloat(float value);
   void AppendInt(int32_t value);
   void AppendString(const char *text);
+  // Appends an expression item holding text.
+  void AppendExpression(const char *text);
   // Appends an empty nested array and returns it.
   IParamArrayValue *AppendArray();
+  // Appends an item made by the caller, which the array takes over.
+  void AppendItem(IParamArrayValue *item) { _value.Add(Ref<IParamArrayValue>(item)); }
+  // Shrinks the capacity to the item count.
+  void CompactItems() { _value.Realloc(_value.Size()); }
   // Makes the items those of other: the references are copied, not the items.
   void ShareItems(const ParamRawArray &other) { _value = other._value; }
   // Binds every item to the file, in order.
   void SetFileItems(ParamFile *file);
   // Feeds every item to the calculator, in order.
   void CalculateCheckValueItems(SumCalculator &calculator) const;
+  // Writes the item list as config text: on one line ("{1,2}") when every item reads as a
+  // number (its evaluated text read whole by strtod) and none is an array, else one item
+  // per line between brace lines at the level, starting on a new line.
+  void Save(QOStream &out, int32_t level, const char *eol) const;
 };
 
 // An item holding one value of the raw kind Raw.
@@ -111,6 +125,7 @@ public:
   void AddValueInt(int32_t) override;
   void AddValueString(const char *) override;
   IParamArrayValue *AddArrayValue() override;
+  void Save(QOStream &out, int32_t, const char *) const override { Raw::SaveValue(out); }
 };
 
 using ParamArrayValueString = ParamArrayValueSpec<ParamRawValue>;
@@ -148,6 +163,7 @@ public:
   void AddValueInt(int32_t value) override { AppendInt(value); }
   void AddValueString(const char *text) override { AppendString(text); }
   IParamArrayValue *AddArrayValue() override { return AppendArray(); }
+  void Save(QOStream &out, int32_t level, const char *eol) const override { ParamRawArray::Save(out, level + 1, eol); }
 };
 
 // The shared empty text item of arrays and nested arrays: what reading outside an array

@@ -7,9 +7,11 @@
 #include "config/ParamEntryIndex.h"
 #include "config/ParamFile.h"
 #include "config/ParamValue.h"
+#include "config/ParamTextWriter.h"
 #include "config/SumCalculatorFunctions.h"
 #include "core/AppFrameFunctions.h"
 #include "core/StringFunctions.h"
+#include "files/QOStream.h"
 
 #include <cstring>
 
@@ -469,7 +471,36 @@ ParamEntryHandle ParamClass::GetBase() const
   return ParamEntryHandle(base, base);
 }
 
-// --- Upkeep and check values ---
+// --- Text, upkeep and check values ---
+
+void ParamClass::Save(QOStream &out, int32_t level, const char *eol) const
+{
+  WriteIndent(out, level);
+  WriteConfigText(out, "class ");
+  WriteConfigText(out, GetName());
+  if (const ParamClass *base = GetBaseClass())
+  {
+    WriteConfigText(out, ": ");
+    WriteConfigText(out, base->GetName());
+  }
+  WriteConfigText(out, eol);
+  WriteIndent(out, level);
+  out.Put('{');
+  WriteConfigText(out, eol);
+  SaveEntries(out, level + 1, eol);
+  WriteIndent(out, level);
+  WriteConfigText(out, "};");
+  WriteConfigText(out, eol);
+}
+
+void ParamClass::SaveEntries(QOStream &out, int32_t level, const char *eol) const
+{
+  for (int32_t i = 0; i < _entries.Size(); i++)
+  {
+    EnsureLoaded(i);
+    _entries[i]->Save(out, level, eol);
+  }
+}
 
 void ParamClass::ReserveEntries(int32_t count)
 {
@@ -1011,4 +1042,22 @@ ParamEntryHandle ParamClassDecl::operator>>(const char *name) const
 {
   WarningMessageLevel(3, "class '%s' is not defined ('%s' accessed)", GetContext().Text(), Text(name));
   return GetErrorEntryHandle();
+}
+
+void ParamClassDecl::Save(QOStream &out, int32_t level, const char *eol) const
+{
+  WriteIndent(out, level);
+  WriteConfigText(out, "class ");
+  WriteConfigText(out, GetName());
+  out.Put(';');
+  WriteConfigText(out, eol);
+}
+
+void ParamClassDelete::Save(QOStream &out, int32_t level, const char *eol) const
+{
+  WriteIndent(out, level);
+  WriteConfigText(out, "delete ");
+  WriteConfigText(out, GetName());
+  out.Put(';');
+  WriteConfigText(out, eol);
 }

@@ -156,6 +156,9 @@ public:
   ParamEntryHandle GetParent() const override;
   ParamEntryHandle GetBase() const override;
 
+  // "class", the name and ": base" when it has a base, then its entries one level deeper
+  // between "{" and "};" lines; unloaded classes are loaded first, so the text is complete.
+  void Save(QOStream &out, int32_t level, const char *eol) const override;
   // Shrinks the entry list's capacity to its count.
   void Compact() override { _entries.Realloc(_entries.Size()); }
   // Grows the entry list's capacity to count when it is smaller.
@@ -174,6 +177,9 @@ public:
   // the enclosing class's base or further out. An unknown name is reported; a class that
   // derives from this one is refused with a report. Either leaves no base.
   void SetBase(const char *name);
+  // Makes base (a class found by the caller, or null) the base class, without the lookup and
+  // the checks of SetBase; for a class that nothing derives from yet.
+  void SetBaseClass(ParamClass *base) { _base = ParamClassHandle(base); }
   // Takes the access mode of the base or of the nearest enclosing class (or its base) that
   // has one, when the class has none.
   void InheritAccessMode();
@@ -190,6 +196,8 @@ public:
   bool Update(const ParamClass &source, bool checkAccess, bool newClass = false, bool *removed = nullptr);
   // Builds (or rebuilds) the name index over the own entries.
   void BuildIndex();
+  // Writes every entry as config text at the level (unloaded classes loaded first).
+  void SaveEntries(QOStream &out, int32_t level, const char *eol) const;
 
   // --- Locking, unloading and restoring ---
   // The identity of the class.
@@ -324,6 +332,8 @@ public:
   ParamEntryHandle GetEntry(int32_t index) const override;
   // Warns "class '%s' is not defined ('%s' accessed)" and gives the error entry.
   ParamEntryHandle operator>>(const char *name) const override;
+  // "class name;".
+  void Save(QOStream &out, int32_t level, const char *eol) const override;
 };
 
 // The deletion of a class by name, as a later config states it.
@@ -333,4 +343,6 @@ public:
   using ParamClassDecl::ParamClassDecl;
   bool IsDelete() const override { return true; }
   size_t GetOwnSize() const override { return sizeof(*this); }
+  // "delete name;".
+  void Save(QOStream &out, int32_t level, const char *eol) const override;
 };

@@ -22,6 +22,7 @@ class IParamVisibleTest;
 class ParamClass;
 class ParamClassPlaceholder;
 class ParamFile;
+class QOStream;
 class SumCalculator;
 
 // Asserts (in debug builds) that the caller runs on the main thread, which alone may use the
@@ -206,6 +207,14 @@ public:
   virtual ParamEntryHandle GetBase() const;
 
   // --- Persistence and upkeep ---
+  // Writes the entry as config text at the indentation level, lines ended by eol; nothing
+  // by default.
+  virtual void Save(QOStream &out, int32_t level, const char *eol) const
+  {
+    (void)out;
+    (void)level;
+    (void)eol;
+  }
   // Shrinks the storage to the content.
   virtual void Compact() {}
   // Makes room for count entries of a class.

@@ -8,7 +8,12 @@
 #include "core/MemoryFreeOnDemand.h"
 
 class Evaluator;
+class GameDataNamespace;
+class GameVarSpace;
 class ParamFile;
+class QIStream;
+class QOStream;
+class QOStrStream;
 
 // The object that weak links to a file (the file links of values) track; it lives and dies
 // with its file.
@@ -30,6 +35,7 @@ class ParamFile : public ParamClass, public MemoryFreeOnDemandHelper
   Evaluator *_evaluator = nullptr;       // owned, or null
   TLinkBidir<0> _unloadList;             // head of the classes that may be unloaded
   int32_t _unloadCount = 0;              // number of classes on the list
+  bool _syntaxErrorsFatal = false;       // a syntax error in text ends the program
 
 public:
   // The bytes counted per class on the unload list and per class unloaded.
@@ -63,6 +69,31 @@ public:
   // Takes the file out of the list of releasable memory and registers it again only when
   // source can unload.
   void UpdateFreeOnDemand(IParamClassSource *source);
+
+  // Whether a syntax error in text read into this file ends the program (start-up content:
+  // the core config, addons) or only fails that load with the file and line in the log
+  // (everything read while the server runs). Not fatal until set; kept through Clear.
+  void SetSyntaxErrorsFatal(bool fatal) { _syntaxErrorsFatal = fatal; }
+  bool AreSyntaxErrorsFatal() const { return _syntaxErrorsFatal; }
+
+  // --- Text ---
+  // Empties the file and reads config text from in: a new evaluator (made with parent and
+  // space) computes its expressions; source, when given, becomes the source of every class
+  // (wrapped so that classes read from text are never unloaded). 0, 2 when the stream
+  // failed, or 3 for a syntax error or text after the end of the root.
+  int32_t ParseStream(QIStream &in, IParamClassSource *source = nullptr, GameVarSpace *parent = nullptr,
+                      GameDataNamespace *space = nullptr);
+  // Adds the words of in as string entries "Line1", "Line2" ... (the file is not emptied);
+  // a new evaluator as for ParseStream. 0, or 3 for a name already present.
+  int32_t ParseWordList(QIStream &in, GameVarSpace *parent = nullptr, GameDataNamespace *space = nullptr);
+
+  // Writes every entry as config text at the level, with no class frame.
+  void Save(QOStream &out, int32_t level, const char *eol) const override;
+  // Writes the file as config text to the file name (lines ended by "\r\n"), through a
+  // temporary file renamed over the old one. A name in the tree that would not read back
+  // (see IsSavableName) is reported and nothing is written (LSStructure); a failed write
+  // gives LSUnknownError and leaves the old file as it was; 0 on success.
+  int32_t Save(const char *name) const;
 
   // --- The unload list ---
   // Number of classes on the list.

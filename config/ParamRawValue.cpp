@@ -3,8 +3,10 @@
 #include "config/EvaluatorFunctions.h"
 #include "config/LocalizeStringFunctions.h"
 #include "config/ParamFile.h"
+#include "config/ParamTextWriter.h"
 #include "config/SumCalculatorFunctions.h"
 #include "core/AppFrameFunctions.h"
+#include "files/QOStream.h"
 
 #include <cfloat>
 #include <climits>
@@ -187,6 +189,8 @@ void ParamRawValue::SetFile(ParamFile *file) { _file = file; }
 
 void ParamRawValue::CalculateCheckValue(SumCalculator &calculator) const { AddText(calculator, _value); }
 
+void ParamRawValue::SaveValue(QOStream &out) const { WriteConfigString(out, _value.Text()); }
+
 RefString ParamRawValueInt::GetValue() const { return FormatInt(_value); }
 
 void ParamRawValueInt::SetValueString(const char *text)
@@ -200,6 +204,8 @@ void ParamRawValueInt::CalculateCheckValue(SumCalculator &calculator) const
   AddInt32LE(calculator, uint32_t(_value));
 }
 
+void ParamRawValueInt::SaveValue(QOStream &out) const { WriteConfigInt(out, _value); }
+
 RefString ParamRawValueFloat::GetValue() const { return FormatNumber("%g", _value); }
 
 void ParamRawValueFloat::SetValueString(const char *) { LogLine("%s", "Float value set as string"); }
@@ -211,6 +217,8 @@ void ParamRawValueFloat::CalculateCheckValue(SumCalculator &calculator) const
   std::memcpy(&bits, &_value, sizeof bits);
   AddInt32LE(calculator, bits);
 }
+
+void ParamRawValueFloat::SaveValue(QOStream &out) const { WriteConfigFloat(out, _value); }
 
 RefString ParamRawValueExpression::GetValue() const
 {
@@ -238,4 +246,10 @@ void ParamRawValueExpression::SetFile(ParamFile *file) { _file = file; }
 void ParamRawValueExpression::CalculateCheckValue(SumCalculator &calculator) const
 {
   AddText(calculator, _value);
+}
+
+void ParamRawValueExpression::SaveValue(QOStream &out) const
+{
+  out.Put('@');
+  WriteConfigString(out, _value.Text());
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class ParamFile;
+class QOStream;
 class SumCalculator;
 
 // Reads a whole text as a decimal floating-point number (strtod, rounded to single
@@ -64,6 +65,8 @@ public:
   void SetFile(ParamFile *file);
   // The stored text's bytes, without the terminator.
   void CalculateCheckValue(SumCalculator &calculator) const;
+  // Writes the stored text quoted.
+  void SaveValue(QOStream &out) const;
   // Takes the other value, not its file.
   void CopyValueFrom(const ParamRawValue &other) { _value = other._value; }
 };
@@ -93,6 +96,8 @@ public:
   void SetFile(ParamFile *) {}
   // The 4 bytes of the integer, little-endian.
   void CalculateCheckValue(SumCalculator &calculator) const;
+  // Writes "%d".
+  void SaveValue(QOStream &out) const;
   void CopyValueFrom(const ParamRawValueInt &other) { _value = other._value; }
 };
 
@@ -120,6 +125,8 @@ public:
   void SetFile(ParamFile *) {}
   // The 4 bytes of the float, little-endian.
   void CalculateCheckValue(SumCalculator &calculator) const;
+  // Writes "%.8g".
+  void SaveValue(QOStream &out) const;
   void CopyValueFrom(const ParamRawValueFloat &other) { _value = other._value; }
 };
 
@@ -152,5 +159,7 @@ public:
   void SetFile(ParamFile *file);
   // The expression text's bytes.
   void CalculateCheckValue(SumCalculator &calculator) const;
+  // Writes @ and the expression text quoted.
+  void SaveValue(QOStream &out) const;
   void CopyValueFrom(const ParamRawValueExpression &other) { _value = other._value; }
 };

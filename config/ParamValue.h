@@ -4,6 +4,8 @@
 
 #include "config/ParamEntry.h"
 #include "config/ParamRawValue.h"
+#include "config/ParamTextWriter.h"
+#include "files/QOStream.h"
 
 // A named value of the raw kind Raw (ParamRawValue, ParamRawValueInt, ParamRawValueFloat or
 // ParamRawValueExpression). A new text or expression holds no text and no file link; a new
@@ -49,6 +51,16 @@ public:
   void SetFile(ParamFile *file) override { Raw::SetFile(file); }
 
   void CalculateCheckValue(SumCalculator &calculator) const override { Raw::CalculateCheckValue(calculator); }
+  // Indentation, the name, "=", the value text, ";" and the line end.
+  void Save(QOStream &out, int32_t level, const char *eol) const override
+  {
+    WriteIndent(out, level);
+    WriteConfigText(out, GetName());
+    out.Put('=');
+    Raw::SaveValue(out);
+    out.Put(';');
+    WriteConfigText(out, eol);
+  }
 };
 
 using ParamValueString = ParamValueSpec<ParamRawValue>;

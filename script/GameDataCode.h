@@ -1,10 +1,14 @@
-// The code data class of script values: source text with its compiled instruction list.
-// Compiling text into the list comes with the compiler.
+// The code data class of script values: source text with its compiled instruction list,
+// compiled from a block in braces inside other code or from a text of its own.
 #pragma once
 
 #include "core/AutoArray.h"
 #include "script/GameData.h"
 #include "script/vm/GameInstruction.h"
+#include "script/vm/SourceDoc.h"
+
+class GameDataNamespace;
+class GameState;
 
 // A piece of script code.
 class GameDataCode : public GameData
@@ -17,6 +21,13 @@ public:
       : _string(text), _code(code), _compiled(compiled)
   {
   }
+  // The block that starts at position, just after "{", in doc: its text up to the matching
+  // "}" is compiled in space, in an evaluation context of its own whose error the block's
+  // compilation reports. Not compiled when the "}" is missing (CLOSE_BRACES at the block's
+  // start, in the current context) or the block has an error. position moves after the "}".
+  GameDataCode(GameState *state, const SourceDoc &doc, SourceDocPos &position, GameDataNamespace *space);
+  // The whole text compiled as statements in space, in an evaluation context of its own.
+  GameDataCode(GameState *state, const RefString &text, GameDataNamespace *space);
   // The creator of the CODE record: empty and not compiled.
   static GameData *CreateObject(ParamArchive *archive);
 

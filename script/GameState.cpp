@@ -6,6 +6,7 @@
 #include "script/GameVarSpace.h"
 #include "script/IScriptLocalizer.h"
 #include "script/LowerCaseName.h"
+#include "script/vm/CallStackItem.h"
 #include "script/vm/VMContext.h"
 
 #include <cstdio>
@@ -351,7 +352,7 @@ void GameState::SetErrorWith(const SourceDocPos *position, EvalError code, const
   if (position)
     context->_errorPos = *position;
   else if (_currentVM)
-    context->_errorPos = _currentVM->_lastInstruction;
+    context->_errorPos = _currentVM->GetLastInstruction();
 }
 
 void GameState::TypeError(const GameType &expected, const GameType &found, const char *name)
@@ -614,4 +615,52 @@ void GameState::RemoveNamespace(GameDataNamespace *space)
       _namespaces.Delete(i);
   if (space->_state == this)
     space->_state = nullptr;
+}
+
+Ref<CallStackItem> GameState::CreateCallStackItem(const char *kind, int32_t parentIndex, bool serialize)
+{
+  for (const CallStackKind &entry : _callStackKinds)
+  {
+    if (std::strcmp(entry._name.Text(), kind ? kind : "") != 0)
+      continue;
+    CallStackItem *parent = nullptr;
+    if (parentIndex >= 0 && _currentVM)
+      parent = _currentVM->_callStack.GetOrNull(parentIndex);
+    return Ref<CallStackItem>(entry._factory(parent, parent ? &parent->_variables : nullptr, this, serialize));
+  }
+  ReportLine("Unknown call stack item type: %s", kind ? kind : "");
+  return Ref<CallStackItem>();
+}
+
+bool GameState::EnterRun()
+{
+  _runDepth++;
+  return _runDepth <= MaxRunDepth && !_runAborted;
+}
+
+void GameState::LeaveRun()
+{
+  if (--_runDepth <= 0)
+  {
+    _runDepth = 0;
+    _runAborted = false;
+  }
+}
+
+bool GameState::IsReadOnlyVariable(const char *name, GameDataNamespace *space)
+{
+  LowerCaseName lower(name);
+  if (_currentContext->_checkOnly)
+    return std::strcmp(lower.Text(), "this") == 0 || std::strcmp(lower.Text(), "player") == 0;
+  if (!space)
+  {
+    if (!_useDefaultNamespace)
+    {
+      LogLine("Global namespace not passed (when accessing variable %s)", name ? name : "");
+      return false;
+    }
+    space = &GetDefaultNamespace();
+  }
+  const GameVariable &variable = space->GetVariables().Find(lower.Text());
+  return GameVariableTable::NotNull(variable) && variable.IsReadOnly();
 }

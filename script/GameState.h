@@ -1,7 +1,8 @@
 // GameState, the interpreter object of the scripting language: the registered types,
 // functions, operators and nular operators with their overloads, the stack of evaluation
-// contexts that keeps the first error and writes the error report, and the routing of
-// variable access to local spaces and namespaces.
+// contexts that keeps the first error and writes the error report, the routing of variable
+// access to local spaces and namespaces, the compiler, the entry points that evaluate,
+// execute and check script text and compiled code, and the runs of the virtual machine.
 #pragma once
 
 #include "core/AutoArray.h"
@@ -17,9 +18,24 @@
 
 #include <cstdint>
 
+class CallStackItem;
+class GameInstruction;
 class GameVarSpace;
 class ParamArchive;
+class SourceDoc;
 class VMContext;
+
+// How the entry points treat variables.
+struct EvaluationFlags
+{
+  bool _localOnly;      // every assignment declares a local variable instead of writing a global one
+  bool _undefinedIsNil; // reading a variable that holds nothing gives nil without the error VAR
+};
+
+// Most callers and the check operations: globals are written, undefined names read as nil.
+inline constexpr EvaluationFlags DefaultEvaluationFlags = {false, true};
+// Line-based scripts, state machines and simple expressions: undefined names are errors.
+inline constexpr EvaluationFlags StrictEvaluationFlags = {false, false};
 
 // The vocabulary GameState::Init registers, each table in its order: type records, unary
 // functions, binary operators, nular operators and call-stack kinds. The tables are static
@@ -215,6 +231,84 @@ public:
   // Removes a namespace from the list.
   void RemoveNamespace(GameDataNamespace *space);
 
+  // --- Compilation
+
+  // Operands nested in one another (parentheses, brackets, braces, unary functions) that a
+  // compilation accepts; deeper nesting is the compile error STACK OVERFLOW.
+  static constexpr int32_t MaxCompileDepth = 256;
+
+  // Compiles the statements from position on into code (emptied first), in space (else
+  // the default namespace when allowed; else the line "Global namespace not passed
+  // during: %s" and no namespace). In block mode the statements end at a "}", which is
+  // consumed; otherwise at the end of the text. position is left where compilation stopped;
+  // the first error goes to the current context and, unless it only checks, is reported.
+  void Compile(const SourceDoc &doc, SourceDocPos &position, RefArray<GameInstruction> &code, bool block,
+               GameDataNamespace *space);
+  // The same for one expression: no separators, no statement start; the text after the
+  // expression is not examined.
+  void CompileExpression(const SourceDoc &doc, SourceDocPos &position, RefArray<GameInstruction> &code,
+                         GameDataNamespace *space);
+  // Whether name is a letter or "_" followed by letters, digits and "_", and (lower-cased,
+  // as the compiler reads it) names no function, operator or nular operator.
+  bool IsValidVariableName(const char *name) const;
+  // The offset of the current context's error position when that position lies in exactly
+  // text, else 0.
+  int32_t GetErrorOffset(const char *text) const;
+
+  // --- Evaluation entry points. Each runs the code to its end on a context of its own in
+  // the current evaluation context, which receives every error; nil means no value or a
+  // failure (GetError tells them apart).
+
+  // The value of a statement sequence (the last statement's value).
+  GameValue Evaluate(const char *text, const EvaluationFlags &flags, GameDataNamespace *space);
+  // The value of one expression.
+  GameValue EvaluateMultiple(const char *text, const EvaluationFlags &flags, GameDataNamespace *space);
+  // Runs a statement sequence for its effect.
+  void Execute(const char *text, const EvaluationFlags &flags, GameDataNamespace *space);
+  // The boolean value of a statement sequence; false (with a type error) for other values.
+  bool EvaluateBool(const char *text, const EvaluationFlags &flags, GameDataNamespace *space);
+  // Check-only forms of Execute, EvaluateBool and EvaluateMultiple: the text compiles and
+  // its types are walked without running any operation; true when no error was recorded.
+  bool CheckExecute(const char *text, GameDataNamespace *space);
+  bool CheckEvaluateBool(const char *text, GameDataNamespace *space);
+  bool CheckEvaluate(const char *text, GameDataNamespace *space);
+  // The value of code compiled before from text (in the file filename); empty text and no
+  // code give true without running anything.
+  GameValue EvaluateCompiled(const char *text, const RefArray<GameInstruction> &code, const EvaluationFlags &flags,
+                             GameDataNamespace *space, const char *filename);
+  // Execute and EvaluateBool over compiled code; neither reports a wrong result type
+  // outside check-only mode.
+  void ExecuteCompiled(const char *text, const RefArray<GameInstruction> &code, const EvaluationFlags &flags,
+                       GameDataNamespace *space, const char *filename);
+  bool EvaluateCompiledBool(const char *text, const RefArray<GameInstruction> &code, const EvaluationFlags &flags,
+                            GameDataNamespace *space, const char *filename);
+
+  // --- Frames and runs
+
+  // Runs of the virtual machine nested in one another (code that evaluates code) that are
+  // allowed; one more ends every run with the error STACK OVERFLOW.
+  static constexpr int32_t MaxRunDepth = 64;
+
+  // A new empty frame of the registered kind (exact name) below the frame at parentIndex of
+  // the running context (none for a negative index); null after the report "Unknown call
+  // stack item type: %s".
+  Ref<CallStackItem> CreateCallStackItem(const char *kind, int32_t parentIndex, bool serialize);
+  // Counts a run starting; false when it would be nested deeper than MaxRunDepth, or while
+  // a depth limit is ending the runs: the run must then end at once.
+  bool EnterRun();
+  // Counts a run ending; when the outermost one ends, the abort is over.
+  void LeaveRun();
+  // A depth limit ended the innermost run: every enclosing run ends at its next turn.
+  void AbortRuns() { _runAborted = true; }
+  // Whether a depth limit is ending the runs.
+  bool IsRunAborted() const { return _runAborted; }
+  // Number of runs active now.
+  int32_t GetRunDepth() const { return _runDepth; }
+  // Whether a global variable cannot be assigned: check-only treats "this" and "player" as
+  // read-only; otherwise the variable's read-only flag (false when absent).
+  bool IsReadOnlyVariable(const char *name, GameDataNamespace *space);
+  bool CanAssignVariable(const char *name, GameDataNamespace *space) { return !IsReadOnlyVariable(name, space); }
+
   // --- Settings
 
   // Whether evaluations given no namespace use the default namespace.
@@ -238,6 +332,15 @@ private:
 
   // The namespace for global names: space, else the default one when allowed, else null.
   GameDataNamespace *ChooseNamespace(GameDataNamespace *space) const;
+  // The compiler's parts: an assignment statement, an expression (operands joined by binary
+  // operators by priority), one operand. False after an error.
+  bool CompileAssignment(const SourceDoc &doc, SourceDocPos &position, RefArray<GameInstruction> &code);
+  bool CompileOperators(const SourceDoc &doc, SourceDocPos &position, RefArray<GameInstruction> &code);
+  bool CompileOperand(const SourceDoc &doc, SourceDocPos &position, RefArray<GameInstruction> &code);
+  // Evaluate or EvaluateMultiple.
+  GameValue EvaluateText(const char *text, const EvaluationFlags &flags, GameDataNamespace *space, bool multiple);
+  // Runs the first frame of an entry point on vm in space and takes the value it leaves.
+  GameValue RunEvaluation(VMContext &vm, GameDataNamespace *space);
 
   const GameStateTables *_tables;                // what Init registers
   AutoArray<const GameTypeType *> _types;        // registered type records, in registration order
@@ -252,6 +355,9 @@ private:
   bool _showErrors = false;                      // errors are also shown on screen
   VMContext *_currentVM = nullptr;               // the running virtual-machine context; not owned
   AutoArray<CallStackKind> _callStackKinds;      // the frame kinds a saved call stack is rebuilt from
+  int32_t _compileDepth = 0;                     // operands being compiled inside one another
+  int32_t _runDepth = 0;                         // runs of the virtual machine active now
+  bool _runAborted = false;                      // a depth limit is ending the active runs
 };
 
 // The program's global script state; null until the language core builds it.

@@ -1,5 +1,6 @@
 #include "ui/LanguageTable.h"
 
+#include "config/stringtable/Stringtable.h"
 #include "core/AppFrameFunctions.h"
 #include "core/StringFunctions.h"
 
@@ -20,7 +21,7 @@ constexpr LanguageRow Languages[] = {
     {"Spanish", 10},    {"Swedish", 29},       {"Turkish", 31},
 };
 
-int32_t CurrentLanguage = EnglishLanguageId;
+int32_t CurrentLanguageId = EnglishLanguageId;
 
 } // namespace
 
@@ -48,10 +49,11 @@ int32_t GetLanguageId(const char *name)
 
 int32_t SetLanguage(const char *name)
 {
-  CurrentLanguage = GetLanguageId(name);
-  return CurrentLanguage;
+  CurrentLanguageId = GetLanguageId(name);
+  CurrentLanguage = RefString(GetLanguageName(CurrentLanguageId));
+  return CurrentLanguageId;
 }
 
-int32_t GetCurrentLanguage() { return CurrentLanguage; }
+int32_t GetCurrentLanguage() { return CurrentLanguageId; }
 
 bool LoadModFolderStringtables(const char *, void *) { return false; }

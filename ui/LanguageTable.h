@@ -2,7 +2,7 @@
 // Windows scheme), the current language chosen at start-up from the "language" setting,
 // which selects the column of the string tables, and the loading of each mod folder's
 // string tables.
-// Does not compose Korean glyphs, hold the camera-type names or read string tables yet.
+// Does not compose Korean glyphs, hold the camera-type names or read string-table files yet.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,8 @@ const char *GetLanguageName(int32_t id);
 // The number of the language of that name (ASCII case ignored); 9 with the report line
 // "Unsupported language: %s" for an unknown name.
 int32_t GetLanguageId(const char *name);
-// Makes the named language current; returns its number.
+// Makes the named language current, for the string tables loaded from now on too (they
+// take their texts from its column); returns its number.
 int32_t SetLanguage(const char *name);
 // The current language's number.
 int32_t GetCurrentLanguage();

@@ -1,14 +1,140 @@
-// One instruction of a compiled script: a counted object that remembers where it was
-// compiled. Stand-in: the instruction classes and their execution come with the virtual
-// machine; code values only hold lists of them.
+// The instructions of compiled scripts: counted, immutable objects in postfix order that
+// push, pop and replace values on the value stack of a running VMContext and call the
+// registered functions and operators, choosing the overload by the values' types.
 #pragma once
 
 #include "core/RefCount.h"
+#include "core/RefString.h"
+#include "script/GameOperators.h"
+#include "script/GameValue.h"
 #include "script/vm/SourceDoc.h"
 
-// The base of every instruction.
+#include <cstdint>
+
+class GameState;
+class VMContext;
+
+// The base of every instruction: where it was compiled.
 class GameInstruction : public RefCount
 {
 public:
+  explicit GameInstruction(const SourceDocPos &position) : _position(position) {}
+
+  // Runs the instruction on context; true stops the run (an error was recorded).
+  virtual bool Execute(GameState *state, VMContext &context) const = 0;
+  // By how much the instruction changes the size of context's value stack.
+  virtual int32_t GetStackChange(const VMContext &context) const = 0;
+  // Whether the instruction starts a statement.
+  virtual bool IsNewExpression() const { return false; }
+  // A description for debugging and tests.
+  virtual RefString GetDebugText() const = 0;
+
   SourceDocPos _position; // where the instruction was compiled
+};
+
+// Pushes a constant; the data object is shared with the instruction.
+class GameInstructionConst : public GameInstruction
+{
+public:
+  GameInstructionConst(const SourceDocPos &position, const GameValue &value)
+      : GameInstruction(position), _value(value)
+  {
+  }
+  bool Execute(GameState *state, VMContext &context) const override;
+  int32_t GetStackChange(const VMContext &) const override { return 1; }
+  // "const " and the value's text.
+  RefString GetDebugText() const override;
+
+  GameValue _value; // the constant
+};
+
+// Pushes the value of a variable or of a nular operator found by name when it runs.
+class GameInstructionVariable : public GameInstruction
+{
+public:
+  GameInstructionVariable(const SourceDocPos &position, const RefString &name)
+      : GameInstruction(position), _name(name)
+  {
+  }
+  bool Execute(GameState *state, VMContext &context) const override;
+  int32_t GetStackChange(const VMContext &) const override { return 1; }
+  // "var " and the name.
+  RefString GetDebugText() const override;
+
+  RefString _name; // lower case
+};
+
+// Replaces the two top values by the result of a binary operator.
+class GameInstructionOperator : public GameInstruction
+{
+public:
+  GameInstructionOperator(const SourceDocPos &position, const BinaryOperatorGroup &group)
+      : GameInstruction(position), _operator(group)
+  {
+  }
+  bool Execute(GameState *state, VMContext &context) const override;
+  int32_t GetStackChange(const VMContext &) const override { return -1; }
+  // "operator " and the operator's name.
+  RefString GetDebugText() const override;
+
+  BinaryOperatorGroup _operator; // the overloads as they were when the code compiled
+};
+
+// Replaces the top value by the result of a unary function.
+class GameInstructionFunction : public GameInstruction
+{
+public:
+  GameInstructionFunction(const SourceDocPos &position, const UnaryOperatorGroup &group)
+      : GameInstruction(position), _function(group)
+  {
+  }
+  bool Execute(GameState *state, VMContext &context) const override;
+  int32_t GetStackChange(const VMContext &) const override { return 0; }
+  // "function " and the function's name.
+  RefString GetDebugText() const override;
+
+  UnaryOperatorGroup _function; // the overloads as they were when the code compiled
+};
+
+// Replaces the top _size values by one array holding them.
+class GameInstructionArray : public GameInstruction
+{
+public:
+  GameInstructionArray(const SourceDocPos &position, int32_t size) : GameInstruction(position), _size(size) {}
+  bool Execute(GameState *state, VMContext &context) const override;
+  int32_t GetStackChange(const VMContext &) const override { return 1 - _size; }
+  // "array (%d items)".
+  RefString GetDebugText() const override;
+
+  int32_t _size; // element count
+};
+
+// Stores the top value, the whole statement's value, in a variable and pops it.
+class GameInstructionAssignment : public GameInstruction
+{
+public:
+  GameInstructionAssignment(const SourceDocPos &position, const RefString &name, bool forceLocal)
+      : GameInstruction(position), _name(name), _forceLocal(forceLocal)
+  {
+  }
+  bool Execute(GameState *state, VMContext &context) const override;
+  int32_t GetStackChange(const VMContext &) const override { return -1; }
+  // "%s = ...%s" with the name and " (local)" for a local assignment.
+  RefString GetDebugText() const override;
+
+  RefString _name;  // lower case
+  bool _forceLocal; // "local" was written: the variable is declared in the current scope
+};
+
+// Starts a statement: drops the previous statement's value.
+class GameInstructionNewExpression : public GameInstruction
+{
+public:
+  explicit GameInstructionNewExpression(const SourceDocPos &position) : GameInstruction(position) {}
+  bool Execute(GameState *state, VMContext &context) const override;
+  // Minus the number of values above the current frame's stack bottom.
+  int32_t GetStackChange(const VMContext &context) const override;
+  bool IsNewExpression() const override { return true; }
+  // "new command".
+  RefString GetDebugText() const override;
 };

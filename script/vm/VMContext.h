@@ -1,16 +1,127 @@
-// The running context of the script virtual machine. Stand-in: holds only what error
-// records and warnings read (the document, the last instruction's position, the script
-// name); the frames, the value stack and the run come with the virtual machine.
+// The running context of the script virtual machine: a call stack of frames and one value
+// stack shared by them, the flags that govern a run, and the pending exception or break.
+// VMContext::Run steps the top frame until the call stack is empty, an instruction fails,
+// or a frame waits; IEvalInterrupt lets the owner stop a run at statement boundaries.
 #pragma once
 
+#include "core/AutoArray.h"
 #include "core/RefString.h"
+#include "script/GameValue.h"
+#include "script/vm/CallStackItem.h"
 #include "script/vm/SourceDoc.h"
 
-// A script being run by the virtual machine.
+#include <cstdint>
+
+class GameInstruction;
+class GameState;
+
+// Consulted by a run at every statement start.
+class IEvalInterrupt
+{
+public:
+  virtual ~IEvalInterrupt() = default;
+  // Whether the run should stop here.
+  virtual bool IsInterrupted() = 0;
+};
+
+// Never interrupts: the evaluation entry points run to the end.
+class EvalDoNotInterrupt : public IEvalInterrupt
+{
+public:
+  bool IsInterrupted() override { return false; }
+};
+
+// A script being run by the virtual machine. Used by one thread at a time; the state's
+// running-context pointer (GameState::GetCurrentVM) names it while it runs.
 class VMContext
 {
 public:
+  // Frames and values kept inside the context before storage from the heap is needed.
+  static constexpr int32_t LocalFrames = 64;
+  static constexpr int32_t LocalValues = 32;
+  // Frames one context may hold. A push past it is refused and ends the run with the error
+  // STACK OVERFLOW, so code that calls itself without end stops instead of exhausting memory.
+  static constexpr int32_t MaxCallStackDepth = 1024;
+
+  using CallStack = RefArray<CallStackItem, MemAllocLocal<Ref<CallStackItem>, LocalFrames>>;
+  using ValueStack = AutoArray<GameValue, MemAllocLocal<GameValue, LocalValues>>;
+
+  // Empty stacks and strings; every flag clear except _undefinedIsNil.
+  VMContext() = default;
+  // Releases the frames, the top one first.
+  ~VMContext();
+  VMContext(const VMContext &) = delete;
+  VMContext &operator=(const VMContext &) = delete;
+
+  // Runs the frames. level is the index of the highest frame whose evaluation context the
+  // caller provides (0: the first frame runs in the current context; -1: every frame gets
+  // its own). True when the run is over (the call stack emptied, or an error stopped it;
+  // frames may remain), false when it is suspended and can be continued by another Run.
+  // The debugger handle is not used.
+  bool Run(GameState *state, int32_t level, void *debugger, IEvalInterrupt &interrupt);
+  // Puts frame (with its stack bottom set) on top of the call stack and answers its index.
+  // Past MaxCallStackDepth the frame is not pushed (it is kept alive until the next refusal
+  // or the context's end), the answer is -1, and the run ends at its next turn.
+  int32_t PushFrame(CallStackItem *frame);
+  // Marks the variables of new and present frames as not to be saved.
+  void DisableSerialization();
+  // Removes the frames from index on, the top one first; nothing is told to them.
+  void RemoveFrames(int32_t index);
+
+  // The top frame, or null.
+  CallStackItem *GetTopFrame() const
+  {
+    return _callStack.Size() > 0 ? _callStack[_callStack.Size() - 1].GetRef() : nullptr;
+  }
+  // The top frame's stack bottom, 0 without frames: no instruction takes a value below it.
+  // A bottom below 0 (a frame built over an empty stack, or loaded) counts as 0.
+  int32_t GetBase() const
+  {
+    int32_t bottom = _callStack.Size() > 0 ? _callStack[_callStack.Size() - 1]->_stackBottom : 0;
+    return bottom > 0 ? bottom : 0;
+  }
+  // Where the instruction that started last was compiled; errors without a position of
+  // their own are recorded there.
+  const SourceDocPos &GetLastInstruction() const
+  {
+    return _lastRunning ? _lastRunning->_position : _lastInstruction;
+  }
+  // Sets the position GetLastInstruction gives.
+  void SetLastInstruction(const SourceDocPos &position);
+
+  CallStack _callStack;           // the frames; the last one is the top
+  bool _varsSerializable = false; // serialization flag of the variables of new frames
   SourceDoc _doc;                 // the document of the first frame
-  SourceDocPos _lastInstruction;  // position of the instruction that started last
+  SourceDocPos _lastInstruction;  // the last position, kept when the instruction may go away
+  ValueStack _stack;              // the value stack, shared by all frames
   RefString _name;                // the script's name; empty until set
+  bool _canSuspend = false;       // frames may make the run wait
+  bool _localOnly = false;        // every assignment makes or sets a local variable
+  bool _undefinedIsNil = true;    // reading a variable that holds nothing gives nil silently
+  bool _exceptionThrown = false;  // an exception is pending
+  bool _break = false;            // a break is pending
+  bool _breakOut = false;         // the break also leaves the frame it stops at
+  RefString _breakScope;          // scope name the break aims at; empty for none
+  GameValue _exceptionValue;      // the thrown value
+  GameValue _breakValue;          // the value the frame that takes the break receives
+
+private:
+  // Copies the running instruction's position into _lastInstruction before the frame that
+  // holds the instruction may be released.
+  void KeepLastInstruction();
+  // Closes the evaluation context of the highest opened frame: its error report, then pop.
+  void CloseContext(GameState *state, int32_t &opened);
+  // Closes contexts while opened is above level.
+  void CloseContexts(GameState *state, int32_t &opened, int32_t level);
+  // Removes the top frame, closing its context when it has one, and tells it it is left.
+  void RemoveTopFrame(GameState *state, int32_t &opened, int32_t level);
+  // A frame waits or the interrupt stopped the run: true when the run suspends; otherwise
+  // the refusal is reported and the top frame ends.
+  bool Suspend(GameState *state, int32_t &opened, int32_t level);
+  // Ends a run that a depth limit stopped; the outermost run records STACK OVERFLOW.
+  bool EndAbortedRun(GameState *state, int32_t &opened, int32_t level);
+
+  const GameInstruction *_lastRunning = nullptr; // the instruction that started last, while its frame is held
+  Ref<CallStackItem> _refusedFrame;              // the last frame PushFrame refused
+  bool _overflow = false;                        // a push was refused: the run ends
 };

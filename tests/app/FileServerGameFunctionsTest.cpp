@@ -2,7 +2,7 @@
 #include "app/FileServerGameFunctions.h"
 
 #include "config/BuiltinStringIds.h"
-#include "config/StringtableFunctions.h"
+#include "config/stringtable/Stringtable.h"
 #include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ namespace
 TEST(FileServerGameFunctions, ReadErrorsAreReportedAndTheFatalOneEndsWithTheDiscText)
 {
   ClearStringtables();
-  AddStringtableEntry("Global", "STR_DAMAGED_DISC", "Disc 100% damaged %s");
+  GetStringtable().AddTable(RefString("Global"), 0)->AddItem(RefString("STR_DAMAGED_DISC"), RefString("Disc 100% damaged %s"));
   RegisterBuiltinStringIds();
   {
     CaptureAppFrame capture;

@@ -5,7 +5,8 @@
 #include "config/ParamArchive.h"
 #include "config/ParamClass.h"
 #include "config/ParamValue.h"
-#include "config/StringtableFunctions.h"
+#include "config/stringtable/Stringtable.h"
+#include "config/stringtable/StringtableFunctions.h"
 #include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,16 @@
 namespace
 {
 
-class StringtableTest : public testing::Test
+// Adds key with text to the table named table, made (with priority 0, after the others) when new.
+void AddStringtableEntry(const char *table, const char *key, const char *text)
+{
+  StringtableSection *section = GetStringtable().FindTable(table);
+  if (!section)
+    section = GetStringtable().AddTable(RefString(table), 0);
+  section->AddItem(RefString(key), RefString(text));
+}
+
+class ConfigLocalizerTest : public testing::Test
 {
 protected:
   void SetUp() override
@@ -35,7 +45,7 @@ protected:
   LocalizeStringFunctions *_previous = nullptr;
 };
 
-TEST_F(StringtableTest, LocalizesThroughTablesInOrder)
+TEST_F(ConfigLocalizerTest, LocalizesThroughTablesInOrder)
 {
   AddStringtableEntry("Global", "STR_HELLO", "Hello");
   AddStringtableEntry("Mission", "STR_HELLO", "Hi");
@@ -48,25 +58,25 @@ TEST_F(StringtableTest, LocalizesThroughTablesInOrder)
   EXPECT_STREQ(text.GetValue().Text(), "Bye");
   text.SetValueString("$STR_NONE");
   EXPECT_STREQ(text.GetValue().Text(), "");
-  EXPECT_EQ(_frame.Reports(), std::vector<std::string>{"String STR_NONE not found"});
+  EXPECT_EQ(_frame.Reports(), (std::vector<std::string>{"Item str_bye listed twice", "String STR_NONE not found"}));
 }
 
-TEST_F(StringtableTest, RegisteredIdsFollowRegistrationOrder)
+TEST_F(ConfigLocalizerTest, RegisteredIdsFollowRegistrationOrder)
 {
-  EXPECT_EQ(RegisterStringId(RefString("STR_A")), -1);
+  EXPECT_EQ(RegisterString(RefString("STR_A")), -1);
   AddStringtableEntry("Global", "STR_A", "Alpha");
   AddStringtableEntry("Global", "STR_B", "Beta");
-  EXPECT_EQ(RegisterStringId(RefString("STR_B")), 0);
-  EXPECT_EQ(RegisterStringId(RefString("STR_A")), 1);
-  EXPECT_EQ(RegisterStringId(RefString("STR_MISSING")), 2);
+  EXPECT_EQ(RegisterString(RefString("STR_B")), 0);
+  EXPECT_EQ(RegisterString(RefString("STR_A")), 1);
+  EXPECT_EQ(RegisterString(RefString("STR_MISSING")), 2);
   const std::pair<int32_t, const char *> texts[] = {
-      {0, "Beta"}, {1, "Alpha"}, {2, "Missing string STR_MISSING"}, {3, "String id 3 is not registered"},
-      {-1, "String id -1 is not registered"},
+      {0, "Beta"}, {1, "Alpha"}, {2, "Missing string STR_MISSING"}, {3, ""}, {-1, ""},
   };
   for (auto [id, text] : texts)
     EXPECT_STREQ(LocalizeStringId(id).Text(), text);
   const std::vector<std::string> reports = {"Cannot register string STR_A - global stringtable not found",
-                                            "Cannot register unknown string STR_MISSING"};
+                                            "Cannot register unknown string STR_MISSING",
+                                            "String id 3 is not registered", "String id -1 is not registered"};
   EXPECT_EQ(_frame.Reports(), reports);
 }
 

@@ -2,6 +2,7 @@
 // memory, and small builders for trees.
 #pragma once
 
+#include "config/ParamArrayValue.h"
 #include "config/ParamClass.h"
 #include "config/ParamClassPlaceholder.h"
 #include "config/ParamClassSource.h"
@@ -72,4 +73,71 @@ inline std::vector<std::string> UnloadListNames(const ParamFile &file)
   for (ParamClass *cls = file.GetFirstUnloadable(); cls; cls = file.GetNextUnloadable(cls))
     names.push_back(cls->GetName());
   return names;
+}
+
+// One line of text of a tree, for comparing trees in tests: a class "class N:B{...}", a
+// declaration "class N;", a deletion "delete N;", values "x=i12" (integer), "x=f1.5"
+// (float), "x=\"a\"" (string), "x=@\"1+1\"" (expression), arrays "a[]={i1,\"s\",{i2}}";
+// entries separated by a blank. Unloaded classes are restored first.
+inline std::string DumpItem(const IParamArrayValue &item);
+inline std::string DumpItems(const IParamArrayValue &array)
+{
+  std::string out = "{";
+  for (int32_t i = 0; i < array.GetItemCount(); i++)
+    out += (i ? "," : "") + DumpItem(*array.GetItem(i));
+  return out + "}";
+}
+inline std::string DumpValueText(bool text, bool expression, bool isInt, bool isFloat, const RefString &raw)
+{
+  if (expression)
+    return "@\"" + std::string(raw.Text()) + "\"";
+  if (text)
+    return "\"" + std::string(raw.Text()) + "\"";
+  if (isInt)
+    return "i" + std::string(raw.Text());
+  if (isFloat)
+    return "f" + std::string(raw.Text());
+  return "?";
+}
+inline std::string DumpItem(const IParamArrayValue &item)
+{
+  if (item.IsArrayValue())
+    return DumpItems(item);
+  return DumpValueText(item.IsTextValue(), item.IsExpression(), item.IsIntValue(), item.IsFloatValue(),
+                       item.GetValueRaw());
+}
+inline std::string DumpEntries(const ParamClass &cls);
+inline std::string DumpEntry(const ParamEntry &entry)
+{
+  std::string name = entry.GetName();
+  if (entry.IsClass())
+  {
+    if (entry.IsDelete())
+      return "delete " + name + ";";
+    if (!entry.IsDefined())
+      return "class " + name + ";";
+    const ParamClass *cls = entry.GetClassInterfaceConst();
+    std::string base = cls && cls->GetBaseClass() ? std::string(":") + cls->GetBaseClass()->GetName() : "";
+    return "class " + name + base + "{" + (cls ? DumpEntries(*cls) : "unloaded") + "}";
+  }
+  if (entry.IsArray())
+  {
+    std::string out = name + "[]={";
+    for (int32_t i = 0; i < entry.GetSize(); i++)
+      out += (i ? "," : "") + DumpItem(entry[i]);
+    return out + "}";
+  }
+  return name + "=" +
+         DumpValueText(entry.IsTextValue(), entry.IsExpression(), entry.IsIntValue(), entry.IsFloatValue(),
+                       entry.GetValueRaw());
+}
+inline std::string DumpEntries(const ParamClass &cls)
+{
+  std::string out;
+  for (int32_t i = 0; i < cls.GetEntryCount(); i++)
+  {
+    ParamEntryHandle entry = cls.GetEntry(i);
+    out += (i ? " " : "") + DumpEntry(*entry.GetEntry());
+  }
+  return out;
 }

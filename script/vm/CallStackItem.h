@@ -1,0 +1,152 @@
+// The frames of a VMContext's call stack: the base every frame shares (its variables, its
+// part of the value stack, how it takes exceptions and breaks) and the frames that run
+// code: a compiled list of their own, a code value, a code value in another namespace.
+#pragma once
+
+#include "core/RefCount.h"
+#include "core/RefString.h"
+#include "script/GameDataCode.h"
+#include "script/GameDataNamespace.h"
+#include "script/GameValue.h"
+#include "script/GameVarSpace.h"
+#include "script/debug/IDebugScope.h"
+#include "script/vm/GameInstruction.h"
+#include "script/vm/SourceDoc.h"
+
+#include <cstdint>
+
+class CallStackItemData;
+class GameState;
+class VMContext;
+
+// What a frame's step asks of the run.
+enum CallStackStatus : int32_t
+{
+  StepInstruction = 0, // run the instruction the step gave
+  StepContinue = 1,    // the frame did its own work (usually pushed a child); ask again
+  StepDone = 2,        // the frame is done; its values on the stack are its result
+  StepWait = 3,        // the frame waits; the run suspends when the context allows it
+};
+
+// One frame: its own local variables below its parent's, and the part of the value stack
+// it works on. The run asks the top frame for its steps. Frames use the state's running
+// context (GameState::GetCurrentVM), the context that runs them.
+class CallStackItem : public RefCount, public IDebugScope
+{
+public:
+  // A frame below parent (not counted; null for a first frame) whose variables hang below
+  // parentVariables, its values beginning at stackBottom.
+  CallStackItem(CallStackItem *parent, GameVarSpace *parentVariables, int32_t stackBottom, bool serialize);
+
+  // The frame's next step: an instruction with StepInstruction, else null and the status.
+  virtual const GameInstruction *Step(int32_t &status, GameState *state) = 0;
+  // Whether the frame takes the pending exception (it then stays on the stack).
+  virtual bool OnException(GameState *state);
+  // Whether the frame takes the pending break and stays; false when it is to be left.
+  virtual bool OnBreak(GameState *state);
+  // The kind name under which the frame is saved and rebuilt.
+  virtual const char *GetTypeName() const = 0;
+  // Called by the run when it removes the frame from the call stack (done, left by an
+  // exception or a break, or ended after a refused wait); frames that changed the state
+  // put it back here.
+  virtual void OnLeave(GameState *state);
+
+  // Takes the pending break: the break value replaces the result of the frame's current
+  // instruction.
+  void TakeBreak(GameState *state);
+
+  // The debugger's view: the name "Frame", the variables of this frame and all enclosing
+  // spaces, an expression evaluated in a fresh namespace over this frame's variables, no
+  // source position, and the parent frame.
+  const char *GetDebugName() const override;
+  int32_t GetVariableCount() const override;
+  int32_t GetVariables(IDebugVariable **array, int32_t capacity) const override;
+  IDebugValue *EvaluateInScope(const char *expression) override;
+  void GetSourcePos(char *buffer, int32_t size, int32_t &line) const override;
+  IDebugScope *GetParentScope() override;
+
+  CallStackItem *_parent;  // the frame that was on top when this one was built; not counted
+  GameVarSpace _variables; // the frame's own local variables
+  int32_t _stackBottom;    // value-stack size at which the frame's values begin
+  int32_t _stackLast;      // value-stack size expected after the frame's current instruction
+  RefString _scopeName;    // the target name of breakTo and breakOut; empty by default
+
+protected:
+  // Pushes a frame running code as this frame's child, its values beginning at stackBottom.
+  CallStackItemData *PushChild(GameState *state, GameDataCode *code, int32_t stackBottom);
+  // The result check of a construct: an empty value is pushed when the stack holds only
+  // the values below the frame; false after GEN when it holds more than one of its own.
+  bool CheckResult(GameState *state) const;
+};
+
+// Runs an instruction list of its own: the first frame of evaluations and scripts.
+class CallStackItemSimple : public CallStackItem
+{
+public:
+  // Empty; the loader fills it.
+  CallStackItemSimple(CallStackItem *parent, GameVarSpace *parentVariables, bool serialize);
+  // Runs a copy of code compiled from content (a statement sequence). With borrow the frame
+  // runs the caller's list itself, without copying it: the caller keeps that list unchanged
+  // for as long as the frame exists (an entry point whose context lives only for the call).
+  CallStackItemSimple(CallStackItem *parent, GameVarSpace *parentVariables, int32_t stackBottom,
+                      const SourceDoc &content, const RefArray<GameInstruction> &code, bool serialize,
+                      bool borrow = false);
+  // Compiles content from line 1 in space: as a statement sequence when multiple, else as
+  // one expression. Errors are recorded in the state's current context.
+  CallStackItemSimple(CallStackItem *parent, GameVarSpace *parentVariables, int32_t stackBottom,
+                      GameState *state, const SourceDoc &content, bool multiple, GameDataNamespace *space,
+                      bool serialize);
+  static CallStackItem *CreateObject(CallStackItem *parent, GameVarSpace *parentVariables, GameState *state,
+                                     bool serialize);
+
+  const GameInstruction *Step(int32_t &status, GameState *state) override;
+  const char *GetTypeName() const override;
+
+  // The instructions that run: _code, or the borrowed list.
+  const RefArray<GameInstruction> &GetCode() const { return *_run; }
+
+  RefArray<GameInstruction> _code; // the instructions (empty when they are borrowed)
+  int32_t _ip = 0;                 // index of the next instruction
+  SourceDoc _content;              // file name and text the instructions came from
+  bool _multiple = true;           // a statement sequence, not a single expression
+
+private:
+  const RefArray<GameInstruction> *_run = &_code; // the list Step reads
+};
+
+// Runs the instructions of a code value: the bodies of call, then and the constructs.
+class CallStackItemData : public CallStackItem
+{
+public:
+  CallStackItemData(CallStackItem *parent, GameVarSpace *parentVariables, int32_t stackBottom, bool serialize,
+                    GameDataCode *code = nullptr);
+  static CallStackItem *CreateObject(CallStackItem *parent, GameVarSpace *parentVariables, GameState *state,
+                                     bool serialize);
+
+  const GameInstruction *Step(int32_t &status, GameState *state) override;
+  const char *GetTypeName() const override;
+
+  Ref<GameDataCode> _code; // the code; its list is read at every step
+  int32_t _ip = 0;         // index of the next instruction
+};
+
+// Runs a code value with another namespace current (with ... do). The namespace becomes
+// the state's current one when the frame is built and the previous one comes back when
+// the run removes the frame.
+class CallStackItemWith : public CallStackItemData
+{
+public:
+  // Makes space current when given; without it (the empty frame of a loader) nothing changes.
+  CallStackItemWith(CallStackItem *parent, GameVarSpace *parentVariables, int32_t stackBottom, bool serialize,
+                    GameState *state, GameDataCode *code = nullptr, GameDataNamespace *space = nullptr);
+  static CallStackItem *CreateObject(CallStackItem *parent, GameVarSpace *parentVariables, GameState *state,
+                                     bool serialize);
+
+  const char *GetTypeName() const override;
+  // Puts the previous namespace back while the frame's namespace is still the current one.
+  void OnLeave(GameState *state) override;
+
+  GameState *_state;                 // the state whose namespace the frame changed
+  Ref<GameDataNamespace> _namespace; // the namespace the frame makes current
+  Ref<GameDataNamespace> _previous;  // the namespace that was current before
+};

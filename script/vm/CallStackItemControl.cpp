@@ -1,0 +1,660 @@
+#include "script/vm/CallStackItemControl.h"
+
+#include "script/GameDataHelpTypes.h"
+#include "script/GameState.h"
+#include "script/LowerCaseName.h"
+#include "script/vm/VMContext.h"
+
+namespace
+{
+
+// The value stack of the running context.
+VMContext::ValueStack &Stack(GameState *state)
+{
+  return state->GetCurrentVM()->_stack;
+}
+
+// Cuts the value stack to size values (it holds at least that many).
+void CutStack(VMContext::ValueStack &stack, int32_t size)
+{
+  stack.Resize(size);
+}
+
+// Declares name in space and sets it.
+void SetOwnVariable(GameVarSpace &space, const char *name, const GameValue &value, bool readOnly)
+{
+  space.VarLocal(name);
+  space.VarSet(name, value, readOnly);
+}
+
+// The state's iteration limit, 0 for none.
+int32_t IterationLimit(GameState *state)
+{
+  int32_t limit = state->GetLimit();
+  return limit > 0 ? limit : 0;
+}
+
+// What a loop does after iterations past its limit: StepDone where the code cannot wait,
+// StepWait after every limit's worth where it can, otherwise StepContinue.
+int32_t LimitStatus(GameState *state, int32_t iterations)
+{
+  int32_t limit = IterationLimit(state);
+  if (limit == 0 || iterations <= 0)
+    return StepContinue;
+  if (!state->GetCurrentVM()->_canSuspend)
+    return iterations >= limit ? StepDone : StepContinue;
+  return iterations % limit == 0 ? StepWait : StepContinue;
+}
+
+// The read view of a loop's array.
+const GameArrayType &ArrayOf(const Ref<GameData> &array)
+{
+  return array ? array->GetArray() : GameData::EmptyArray();
+}
+
+// A loop takes every break without a scope name: the break value becomes the loop's
+// result and end() marks the loop ended. A named break is handled as by any frame.
+template <class End> bool LoopOnBreak(CallStackItem &frame, GameState *state, End end)
+{
+  if (!state->GetCurrentVM()->_breakScope.IsEmpty())
+    return frame.CallStackItem::OnBreak(state);
+  frame.TakeBreak(state);
+  end();
+  return true;
+}
+
+// The step of a loop over an array before element i: StepDone when there is no element i
+// or the limit ends the loop, else what LimitStatus says. Only elements the body added count
+// against the limit, so a loop over a fixed array always ends; limitFrom keeps the size the
+// array had at the first step.
+int32_t ElementStatus(GameState *state, const Ref<GameData> &array, int32_t i, int32_t &limitFrom)
+{
+  const GameArrayType &elements = ArrayOf(array);
+  if (limitFrom < 0)
+    limitFrom = elements.Size();
+  if (i >= elements.Size())
+    return StepDone;
+  return LimitStatus(state, i - limitFrom);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- waitUntil
+
+CallStackItemWaitUntil::CallStackItemWaitUntil(CallStackItem *parent, GameVarSpace *parentVariables,
+                                               int32_t stackBottom, bool serialize, GameDataCode *condition)
+    : CallStackItem(parent, parentVariables, stackBottom, serialize), _condition(condition)
+{
+}
+
+CallStackItem *CallStackItemWaitUntil::CreateObject(CallStackItem *parent, GameVarSpace *parentVariables,
+                                                    GameState *, bool serialize)
+{
+  return new CallStackItemWaitUntil(parent, parentVariables, 0, serialize);
+}
+
+const GameInstruction *CallStackItemWaitUntil::Step(int32_t &status, GameState *state)
+{
+  VMContext::ValueStack &stack = Stack(state);
+  status = StepDone;
+  if (_phase == 0)
+  {
+    // The condition's first statement drops the previous value.
+    PushChild(state, _condition.GetRef(), stack.Size() - 1);
+    _phase = 1;
+    status = StepContinue;
+  }
+  else if (_phase == 1)
+  {
+    if (stack.Size() != _stackBottom + 1)
+      state->SetError(EvalGen);
+    else
+    {
+      const GameValue &value = stack[_stackBottom];
+      if (!GameType::Intersects(value.GetType(), GameBool))
+        state->TypeError(GameBool, value.GetType());
+      else if (!value.GetBool())
+      {
+        _phase = 0;
+        status = StepWait;
+      }
+    }
+  }
+  return nullptr;
+}
+
+const char *CallStackItemWaitUntil::GetTypeName() const
+{
+  return "waitUntil";
+}
+
+// ---------------------------------------------------------------- exitWith
+
+CallStackItemExitWith::CallStackItemExitWith(CallStackItem *parent, GameVarSpace *parentVariables,
+                                             int32_t stackBottom, bool serialize, GameDataCode *code)
+    : CallStackItem(parent, parentVariables, stackBottom, serialize), _code(code)
+{
+}
+
+CallStackItem *CallStackItemExitWith::CreateObject(CallStackItem *parent, GameVarSpace *parentVariables,
+                                                   GameState *, bool serialize)
+{
+  return new CallStackItemExitWith(parent, parentVariables, 0, serialize);
+}
+
+const GameInstruction *CallStackItemExitWith::Step(int32_t &status, GameState *state)
+{
+  VMContext *vm = state->GetCurrentVM();
+  VMContext::ValueStack &stack = vm->_stack;
+  status = StepDone;
+  if (_phase == 0)
+  {
+    PushChild(state, _code.GetRef(), stack.Size() - 1);
+    _phase = 1;
+    status = StepContinue;
+  }
+  else if (_phase == 1)
+  {
+    GameValue value;
+    if (stack.Size() == _stackBottom + 1)
+    {
+      value = stack[_stackBottom];
+      CutStack(stack, _stackBottom);
+    }
+    else if (stack.Size() != _stackBottom)
+    {
+      state->SetError(EvalGen);
+      return nullptr;
+    }
+    // Leaves the frame that ran exitWith; the frame below takes the value.
+    vm->_break = true;
+    vm->_breakOut = true;
+    vm->_breakScope.Free();
+    vm->_breakValue = value;
+  }
+  return nullptr;
+}
+
+const char *CallStackItemExitWith::GetTypeName() const
+{
+  return "exitWith";
+}
+
+// ---------------------------------------------------------------- try
+
+CallStackItemTry::CallStackItemTry(CallStackItem *parent, GameVarSpace *parentVariables, int32_t stackBottom,
+                                   bool serialize, GameDataCode *tryCode, GameDataCode *catchCode)
+    : CallStackItem(parent, parentVariables, stackBottom, serialize), _tryCode(tryCode), _catchCode(catchCode)
+{
+}
+
+CallStackItem *CallStackItemTry::CreateObject(CallStackItem *parent, GameVarSpace *parentVariables,
+                                              GameState *, bool serialize)
+{
+  return new CallStackItemTry(parent, parentVariables, 0, serialize);
+}
+
+const GameInstruction *CallStackItemTry::Step(int32_t &status, GameState *state)
+{
+  status = StepDone;
+  if (_phase == 0)
+  {
+    PushChild(state, _tryCode.GetRef(), Stack(state).Size() - 1);
+    _phase = 1;
+    status = StepContinue;
+  }
+  else if (_phase == 1 || _phase == 2)
+    CheckResult(state);
+  return nullptr;
+}
+
+bool CallStackItemTry::OnException(GameState *state)
+{
+  // An exception from the handler itself goes on outward.
+  if (_phase == 2)
+    return false;
+  VMContext *vm = state->GetCurrentVM();
+  vm->_exceptionThrown = false;
+  if (vm->_stack.Size() < _stackBottom)
+  {
+    state->SetError(EvalGen);
+    return true;
+  }
+  CutStack(vm->_stack, _stackBottom);
+  CallStackItemData *handler = PushChild(state, _catchCode.GetRef(), _stackBottom);
+  SetOwnVariable(handler->_variables, "_exception", vm->_exceptionValue, true);
+  _phase = 2;
+  return true;
+}
+
+const char *CallStackItemTry::GetTypeName() const
+{
+  return "try";
+}
+
+// ---------------------------------------------------------------- switch
+
+CallStackItemSwitch::CallStackItemSwitch(CallStackItem *parent, GameVarSpace *parentVariables,
+                                         int32_t stackBottom, bool serialize, const GameValue &switchValue,
+                                         GameDataCode *code)
+    : CallStackItem(parent, parentVariables, stackBottom, serialize), _switch(switchValue), _code(code)
+{
+}
+
+CallStackItem *CallStackItemSwitch::CreateObject(CallStackItem *parent, GameVarSpace *parentVariables,
+                                                 GameState *, bool serialize)
+{
+  return new CallStackItemSwitch(parent, parentVariables, 0, serialize);
+}
+
+const GameInstruction *CallStackItemSwitch::Step(int32_t &status, GameState *state)
+{
+  VMContext::ValueStack &stack = Stack(state);
+  status = StepDone;
+  if (_phase == 0)
+  {
+    // The case selectors of the body find the switch value through their parent spaces.
+    SetOwnVariable(_variables, "___switch", _switch, false);
+    PushChild(state, _code.GetRef(), stack.Size());
+    _phase = 1;
+    status = StepContinue;
+  }
+  else if (_phase == 1)
+  {
+    if (stack.Size() < _stackBottom)
+    {
+      state->SetError(EvalGen);
+      return nullptr;
+    }
+    CutStack(stack, _stackBottom);
+    GameValue value;
+    if (!_variables.VarGet("___switch", value))
+    {
+      state->SetError(EvalForeign, "Invalid switch block");
+      return nullptr;
+    }
+    const GameData *data = value.GetData();
+    if (!data || data->IsNil() || !GameType::IsEqual(data->GetType(), GameSwitch))
+    {
+      state->SetError(EvalForeign, "Unable to evaluate switch block");
+      return nullptr;
+    }
+    const GameDataSwitch *choice = static_cast<const GameDataSwitch *>(data);
+    GameValue selected = choice->_state == 2 ? choice->_code : choice->_defaultCode;
+    if (!selected.IsNil() && GameType::IsEqual(selected.GetType(), GameCode))
+    {
+      PushChild(state, static_cast<GameDataCode *>(selected.GetData()), stack.Size());
+      _phase = 2;
+      status = StepContinue;
+      return nullptr;
+    }
+    // No case chose a code and there is no default: true. Another kind of value is
+    // evaluated as text, in a context of its own below the current local variables.
+    GameValue result(true);
+    if (!selected.IsNil())
+    {
+      GameVarSpace locals(state->GetLocalVariables(), false);
+      state->BeginContext(&locals);
+      result =
+          state->Evaluate(selected.GetString().Text(), DefaultEvaluationFlags, state->GetGlobalNamespace());
+      state->EndContext();
+    }
+    stack.Add(std::move(result));
+  }
+  else if (_phase == 2)
+    CheckResult(state);
+  return nullptr;
+}
+
+const char *CallStackItemSwitch::GetTypeName() const
+{
+  return "switch";
+}
+
+// ---------------------------------------------------------------- for [init, condition, update]
+
+CallStackItemForC::CallStackItemForC(CallStackItem *parent, GameVarSpace *parentVariables,
+                                     int32_t stackBottom, bool serialize, GameDataCode *init,
+                                     GameDataCode *condition, GameDataCode *update, GameDataCode *code)
+    : CallStackItem(parent, parentVariables, stackBottom, serialize), _init(init), _condition(condition),
+      _update(update), _code(code)
+{
+}
+
+CallStackItem *CallStackItemForC::CreateObject(CallStackItem *parent, GameVarSpace *parentVariables,
+                                               GameState *, bool serialize)
+{
+  return new CallStackItemForC(parent, parentVariables, 0, serialize);
+}
+
+const GameInstruction *CallStackItemForC::Step(int32_t &status, GameState *state)
+{
+  VMContext::ValueStack &stack = Stack(state);
+  status = StepDone;
+  if (_phase == 0)
+  {
+    // The init code runs in this frame, so its variables are the loop's.
+    if (_init && _ip < _init->GetCode().Size())
+    {
+      status = StepInstruction;
+      return _init->GetCode()[_ip++].GetRef();
+    }
+    // From here on a break's value stands where the loop's result belongs, not where the
+    // last init instruction's value would have been.
+    _stackLast = _stackBottom + 1;
+    _phase = 3;
+    if (stack.Size() < _stackBottom)
+    {
+      state->SetError(EvalGen);
+      return nullptr;
+    }
+    if (stack.Size() == _stackBottom)
+      stack.Add(GameValue());
+  }
+  if (_phase == 3)
+  {
+    if (stack.Size() < _stackBottom + 1)
+    {
+      state->SetError(EvalGen);
+      return nullptr;
+    }
+    CutStack(stack, _stackBottom + 1);
+    PushChild(state, _condition.GetRef(), stack.Size());
+    _phase = 1;
+    status = StepContinue;
+  }
+  else if (_phase == 1)
+  {
+    if (stack.Size() != _stackBottom + 2)
+    {
+      state->SetError(EvalGen);
+      return nullptr;
+    }
+    GameValue value = stack[_stackBottom + 1];
+    CutStack(stack, _stackBottom + 1);
+    if (!GameType::Intersects(value.GetType(), GameBool))
+      state->TypeError(GameBool, value.GetType());
+    else if (value.GetBool())
+    {
+      PushChild(state, _code.GetRef(), stack.Size() - 1);
+      _phase = 2;
+      status = StepContinue;
+    }
+  }
+  else if (_phase == 2)
+  {
+    if (!CheckResult(state))
+      return nullptr;
+    _iter++;
+    int32_t limit = LimitStatus(state, _iter);
+    if (limit == StepDone)
+      return nullptr;
+    PushChild(state, _update.GetRef(), stack.Size());
+    _phase = 3;
+    status = limit;
+  }
+  return nullptr;
+}
+
+bool CallStackItemForC::OnBreak(GameState *state)
+{
+  return LoopOnBreak(*this, state, [this] { _phase = 4; });
+}
+
+const char *CallStackItemForC::GetTypeName() const
+{
+  return "forC";
+}
+
+// ---------------------------------------------------------------- for "name" from to step
+
+CallStackItemForBASIC::CallStackItemForBASIC(CallStackItem *parent, GameVarSpace *parentVariables,
+                                             int32_t stackBottom, bool serialize, const RefString &varName,
+                                             float from, float to, float step, GameDataCode *code)
+    : CallStackItem(parent, parentVariables, stackBottom, serialize), _varName(varName), _varValue(from),
+      _to(to), _step(step), _code(code)
+{
+}
+
+CallStackItem *CallStackItemForBASIC::CreateObject(CallStackItem *parent, GameVarSpace *parentVariables,
+                                                   GameState *, bool serialize)
+{
+  return new CallStackItemForBASIC(parent, parentVariables, 0, serialize);
+}
+
+const GameInstruction *CallStackItemForBASIC::Step(int32_t &status, GameState *state)
+{
+  status = StepDone;
+  if (_breaked)
+    return nullptr;
+  LowerCaseName name(_varName.Text());
+  if (_passed)
+  {
+    if (!CheckResult(state))
+      return nullptr;
+    // The body may have changed the variable, and so the next value.
+    GameValue value;
+    if (!_variables.VarGet(name.Text(), value) || !GameType::Intersects(value.GetType(), GameScalar))
+      return nullptr;
+    _varValue = value.GetScalar() + _step;
+    _iter++;
+  }
+  bool goOn = _step >= 0 ? _varValue < _to : _varValue > _to;
+  if (!goOn)
+    return nullptr;
+  int32_t limit = LimitStatus(state, _iter);
+  if (limit == StepDone)
+    return nullptr;
+  PushChild(state, _code.GetRef(), Stack(state).Size() - 1);
+  SetOwnVariable(_variables, name.Text(), GameValue(_varValue), false);
+  _passed = true;
+  status = limit;
+  return nullptr;
+}
+
+bool CallStackItemForBASIC::OnBreak(GameState *state)
+{
+  return LoopOnBreak(*this, state, [this] { _breaked = true; });
+}
+
+const char *CallStackItemForBASIC::GetTypeName() const
+{
+  return "forBASIC";
+}
+
+// ---------------------------------------------------------------- forEach
+
+CallStackItemArrayForEach::CallStackItemArrayForEach(CallStackItem *parent, GameVarSpace *parentVariables,
+                                                     int32_t stackBottom, bool serialize, GameDataCode *code,
+                                                     GameData *array)
+    : CallStackItem(parent, parentVariables, stackBottom, serialize), _code(code), _array(array)
+{
+}
+
+CallStackItem *CallStackItemArrayForEach::CreateObject(CallStackItem *parent, GameVarSpace *parentVariables,
+                                                       GameState *, bool serialize)
+{
+  return new CallStackItemArrayForEach(parent, parentVariables, 0, serialize);
+}
+
+const GameInstruction *CallStackItemArrayForEach::Step(int32_t &status, GameState *state)
+{
+  status = StepDone;
+  if (_breaked || !CheckResult(state))
+    return nullptr;
+  int32_t limit = ElementStatus(state, _array, _i, _limitFrom);
+  if (limit == StepDone)
+    return nullptr;
+  GameValue element = ArrayOf(_array)[_i++];
+  SetOwnVariable(PushChild(state, _code.GetRef(), Stack(state).Size() - 1)->_variables, "_x", element, true);
+  status = limit;
+  return nullptr;
+}
+
+bool CallStackItemArrayForEach::OnBreak(GameState *state)
+{
+  return LoopOnBreak(*this, state, [this] { _breaked = true; });
+}
+
+const char *CallStackItemArrayForEach::GetTypeName() const
+{
+  return "arrayForEach";
+}
+
+// ---------------------------------------------------------------- count
+
+CallStackItemArrayCount::CallStackItemArrayCount(CallStackItem *parent, GameVarSpace *parentVariables,
+                                                 int32_t stackBottom, bool serialize, GameDataCode *code,
+                                                 GameData *array)
+    : CallStackItem(parent, parentVariables, stackBottom, serialize), _code(code), _array(array)
+{
+}
+
+CallStackItem *CallStackItemArrayCount::CreateObject(CallStackItem *parent, GameVarSpace *parentVariables,
+                                                     GameState *, bool serialize)
+{
+  return new CallStackItemArrayCount(parent, parentVariables, 0, serialize);
+}
+
+const GameInstruction *CallStackItemArrayCount::Step(int32_t &status, GameState *state)
+{
+  VMContext::ValueStack &stack = Stack(state);
+  status = StepDone;
+  if (_breaked)
+    return nullptr;
+  if (_i == 0)
+  {
+    // The operator's placeholder goes; the count is pushed at the end.
+    if (stack.Size() > 0)
+      CutStack(stack, stack.Size() - 1);
+  }
+  else if (stack.Size() == _stackBottom + 1)
+  {
+    GameValue value = stack[_stackBottom];
+    CutStack(stack, _stackBottom);
+    if (!GameType::Intersects(value.GetType(), GameBool))
+    {
+      state->TypeError(GameBool, value.GetType());
+      return nullptr;
+    }
+    if (value.GetBool())
+      _result++;
+  }
+  else if (stack.Size() != _stackBottom)
+  {
+    state->SetError(EvalGen);
+    return nullptr;
+  }
+  int32_t limit = ElementStatus(state, _array, _i, _limitFrom);
+  if (limit == StepDone)
+  {
+    stack.Add(GameValue(float(_result)));
+    return nullptr;
+  }
+  GameValue element = ArrayOf(_array)[_i++];
+  SetOwnVariable(PushChild(state, _code.GetRef(), stack.Size())->_variables, "_x", element, true);
+  status = limit;
+  return nullptr;
+}
+
+bool CallStackItemArrayCount::OnBreak(GameState *state)
+{
+  return LoopOnBreak(*this, state, [this] { _breaked = true; });
+}
+
+const char *CallStackItemArrayCount::GetTypeName() const
+{
+  return "arrayCount";
+}
+
+// ---------------------------------------------------------------- while
+
+CallStackItemRepeat::CallStackItemRepeat(CallStackItem *parent, GameVarSpace *parentVariables,
+                                         int32_t stackBottom, bool serialize, GameDataCode *condition,
+                                         GameDataCode *statement, int32_t maxIters)
+    : CallStackItem(parent, parentVariables, stackBottom, serialize), _condition(condition),
+      _statement(statement), _maxIters(maxIters)
+{
+}
+
+CallStackItem *CallStackItemRepeat::CreateObject(CallStackItem *parent, GameVarSpace *parentVariables,
+                                                 GameState *, bool serialize)
+{
+  return new CallStackItemRepeat(parent, parentVariables, 0, serialize);
+}
+
+const GameInstruction *CallStackItemRepeat::Step(int32_t &status, GameState *state)
+{
+  VMContext::ValueStack &stack = Stack(state);
+  status = StepDone;
+  if (_phase == 1)
+  {
+    if (stack.Size() != _stackBottom + 2)
+    {
+      state->SetError(EvalGen);
+      return nullptr;
+    }
+    GameValue value = stack[_stackBottom + 1];
+    CutStack(stack, _stackBottom + 1);
+    if (!GameType::Intersects(value.GetType(), GameBool))
+      state->TypeError(GameBool, value.GetType());
+    else if (value.GetBool())
+    {
+      PushChild(state, _statement.GetRef(), stack.Size() - 1);
+      _phase = 2;
+      status = StepContinue;
+    }
+    return nullptr;
+  }
+  if (_phase == 2)
+  {
+    if (!CheckResult(state))
+      return nullptr;
+    _iter++;
+    if (_maxIters > 0)
+    {
+      if (state->GetCurrentVM()->_canSuspend && _iter % _maxIters == 0)
+      {
+        _phase = 0;
+        status = StepWait;
+        return nullptr;
+      }
+      if (!state->GetCurrentVM()->_canSuspend && _iter >= _maxIters)
+        return nullptr;
+    }
+    _phase = 0;
+  }
+  if (_phase == 0)
+  {
+    PushChild(state, _condition.GetRef(), stack.Size());
+    _phase = 1;
+    status = StepContinue;
+  }
+  return nullptr;
+}
+
+bool CallStackItemRepeat::OnBreak(GameState *state)
+{
+  return LoopOnBreak(*this, state, [this] { _phase = 3; });
+}
+
+const char *CallStackItemRepeat::GetTypeName() const
+{
+  return "repeat";
+}
+
+const CallStackKind GCoreCallStackKinds[] = {
+    {&CallStackItemSimple::CreateObject, "simple"},
+    {&CallStackItemData::CreateObject, "data"},
+    {&CallStackItemWith::CreateObject, "with"},
+    {&CallStackItemRepeat::CreateObject, "repeat"},
+    {&CallStackItemArrayCount::CreateObject, "arrayCount"},
+    {&CallStackItemArrayForEach::CreateObject, "arrayForEach"},
+    {&CallStackItemForBASIC::CreateObject, "forBASIC"},
+    {&CallStackItemForC::CreateObject, "forC"},
+    {&CallStackItemSwitch::CreateObject, "switch"},
+    {&CallStackItemTry::CreateObject, "try"},
+    {&CallStackItemExitWith::CreateObject, "exitWith"},
+    {&CallStackItemWaitUntil::CreateObject, "waitUntil"},
+};
+const int32_t GCoreCallStackKindCount = int32_t(sizeof(GCoreCallStackKinds) / sizeof(GCoreCallStackKinds[0]));

@@ -1,0 +1,284 @@
+#include "script/vm/GameInstruction.h"
+
+#include "core/FormatString.h"
+#include "script/GameDataArray.h"
+#include "script/GameDataNil.h"
+#include "script/GameState.h"
+#include "script/vm/VMContext.h"
+
+namespace
+{
+
+// The union of the result types of a function's overloads that accept argType.
+GameType AcceptedResults(const UnaryOperatorGroup &group, const GameType &argType)
+{
+  GameType result;
+  for (const UnaryOperatorEntry &entry : group._overloads)
+    if (GameType::Intersects(entry._op->_argType, argType))
+      result.UnionWith(entry._op->_resultType);
+  return result;
+}
+
+// The same for an operator's overloads that accept both operand types.
+GameType AcceptedResults(const BinaryOperatorGroup &group, const GameType &leftType,
+                         const GameType &rightType)
+{
+  GameType result;
+  for (const BinaryOperatorEntry &entry : group._overloads)
+    if (GameType::Intersects(entry._op->_leftType, leftType) &&
+        GameType::Intersects(entry._op->_rightType, rightType))
+      result.UnionWith(entry._op->_resultType);
+  return result;
+}
+
+bool IsCheckOnly(const GameState *state)
+{
+  return state->GetCurrentContext()->_checkOnly;
+}
+
+} // namespace
+
+bool GameInstructionConst::Execute(GameState *, VMContext &context) const
+{
+  context._stack.Add(_value);
+  return false;
+}
+
+RefString GameInstructionConst::GetDebugText() const
+{
+  return RefString("const ") + _value.GetText();
+}
+
+bool GameInstructionVariable::Execute(GameState *state, VMContext &context) const
+{
+  const char *name = _name.Text();
+  bool checkOnly = IsCheckOnly(state);
+  if (name[0] == '_')
+  {
+    GameVarSpace *locals = state->GetLocalVariables();
+    if (!locals)
+    {
+      state->SetErrorAt(_position, EvalNamespace);
+      return true;
+    }
+    GameValue value;
+    locals->VarGet(name, value);
+    if (value.IsNil() && !checkOnly && !context._undefinedIsNil)
+      state->SetErrorAt(_position, EvalVar, name);
+    context._stack.Add(std::move(value));
+    return false;
+  }
+
+  GameDataNamespace *space = state->GetGlobalNamespace();
+  if (!space)
+  {
+    state->SetErrorAt(_position, EvalNamespace);
+    return true;
+  }
+  // A global variable hides a nular operator of the same name.
+  bool isVariable = !checkOnly && GameVariableTable::NotNull(space->GetVariables().Find(name));
+  if (!isVariable)
+    if (const NularOperatorEntry *nular = state->FindNularOp(name))
+    {
+      if (checkOnly)
+        context._stack.Add(GameValue(new GameDataNil(nular->_op->_resultType)));
+      else
+        context._stack.Add(state->CallNular(*nular));
+      return false;
+    }
+  if (checkOnly)
+  {
+    context._stack.Add(state->CreateValue(GameAny));
+    return false;
+  }
+  GameValue value = state->VarGet(name, space);
+  if (value.IsNil() && !context._undefinedIsNil)
+    state->SetErrorAt(_position, EvalVar, name);
+  context._stack.Add(std::move(value));
+  return false;
+}
+
+RefString GameInstructionVariable::GetDebugText() const
+{
+  return RefString("var ") + _name;
+}
+
+bool GameInstructionOperator::Execute(GameState *state, VMContext &context) const
+{
+  VMContext::ValueStack &stack = context._stack;
+  int32_t size = stack.Size();
+  if (size < context.GetBase() + 2)
+  {
+    state->SetErrorAt(_position, EvalGen);
+    return true;
+  }
+  const GameValue &left = stack[size - 2];
+  const GameValue &right = stack[size - 1];
+  GameValue result;
+  if (IsCheckOnly(state))
+  {
+    GameType type = AcceptedResults(_operator, left.GetType(), right.GetType());
+    if (type.IsEmpty())
+    {
+      state->OperatorTypeErrorAt(_position, _operator._key.Text(), left.GetType(), right.GetType());
+      return true;
+    }
+    result = new GameDataNil(type);
+  }
+  else if (!state->CallOperator(_operator, left, right, result, &_position))
+    return true;
+  // The operation may have pushed frames, never values: the operands are still on top.
+  size = stack.Size();
+  stack[size - 2] = std::move(result);
+  stack.Delete(size - 1);
+  return false;
+}
+
+RefString GameInstructionOperator::GetDebugText() const
+{
+  return RefString("operator ") + _operator._name;
+}
+
+bool GameInstructionFunction::Execute(GameState *state, VMContext &context) const
+{
+  VMContext::ValueStack &stack = context._stack;
+  int32_t size = stack.Size();
+  if (size < context.GetBase() + 1)
+  {
+    state->SetErrorAt(_position, EvalGen);
+    return true;
+  }
+  const GameValue &argument = stack[size - 1];
+  GameValue result;
+  if (IsCheckOnly(state))
+  {
+    GameType type = AcceptedResults(_function, argument.GetType());
+    if (type.IsEmpty())
+    {
+      state->FunctionTypeErrorAt(_position, _function._key.Text(), argument.GetType());
+      return true;
+    }
+    result = new GameDataNil(type);
+  }
+  else if (!state->CallFunction(_function, argument, result, &_position))
+    return true;
+  stack[stack.Size() - 1] = std::move(result);
+  return false;
+}
+
+RefString GameInstructionFunction::GetDebugText() const
+{
+  return RefString("function ") + _function._name;
+}
+
+bool GameInstructionArray::Execute(GameState *state, VMContext &context) const
+{
+  VMContext::ValueStack &stack = context._stack;
+  int32_t size = stack.Size();
+  if (_size < 0 || size - context.GetBase() < _size)
+  {
+    state->SetErrorAt(_position, EvalGen);
+    return true;
+  }
+  GameDataArray *array = new GameDataArray;
+  GameValue value(array);
+  GameArrayType &elements = array->GetModifiableArray();
+  elements.Realloc(_size);
+  for (int32_t i = size - _size; i < size; i++)
+    elements.Add(std::move(stack[i]));
+  stack.Resize(size - _size);
+  stack.Add(std::move(value));
+  return false;
+}
+
+RefString GameInstructionArray::GetDebugText() const
+{
+  return FormatString("array (%d items)", _size);
+}
+
+bool GameInstructionAssignment::Execute(GameState *state, VMContext &context) const
+{
+  VMContext::ValueStack &stack = context._stack;
+  int32_t size = stack.Size();
+  if (size != context.GetBase() + 1)
+  {
+    state->SetErrorAt(_position, EvalGen);
+    return true;
+  }
+  GameValue &value = stack[size - 1];
+  if (IsCheckOnly(state))
+  {
+    const GameType &type = value.GetType();
+    if (GameType::IsEqual(type, GameNothing) || IsHelpType(type))
+    {
+      state->TypeErrorAt(_position, GameAny, type);
+      return true;
+    }
+  }
+  else
+  {
+    // Numbers, strings and the other values are assigned by value; arrays and namespaces
+    // by reference.
+    GameData *data = value.GetData();
+    if (data && data->RefCounter() > 1)
+    {
+      const GameType &type = data->GetType();
+      if (!GameType::IsEqual(type, GameArray) && !GameType::IsEqual(type, GameNamespace))
+        value.Duplicate(value);
+    }
+    if (context._localOnly || _forceLocal)
+      state->VarSetLocal(_name.Text(), value);
+    else
+    {
+      GameDataNamespace *space = state->GetGlobalNamespace();
+      if (!space)
+      {
+        state->SetErrorAt(_position, EvalNamespace);
+        return true;
+      }
+      state->VarSet(_name.Text(), value, false, false, space);
+    }
+  }
+  stack.Delete(stack.Size() - 1);
+  return false;
+}
+
+RefString GameInstructionAssignment::GetDebugText() const
+{
+  return FormatString("%s = ...%s", _name.Text(), _forceLocal ? " (local)" : "");
+}
+
+bool GameInstructionNewExpression::Execute(GameState *state, VMContext &context) const
+{
+  VMContext::ValueStack &stack = context._stack;
+  int32_t above = stack.Size() - context.GetBase();
+  if (above <= 0)
+    return false;
+  if (above > 1)
+  {
+    state->SetErrorAt(_position, EvalGen);
+    return true;
+  }
+  if (IsCheckOnly(state))
+  {
+    const GameType &type = stack[stack.Size() - 1].GetType();
+    if (!GameType::Intersects(type, GameNothing))
+    {
+      state->TypeErrorAt(_position, GameNothing, type);
+      return true;
+    }
+  }
+  stack.Delete(stack.Size() - 1);
+  return false;
+}
+
+int32_t GameInstructionNewExpression::GetStackChange(const VMContext &context) const
+{
+  int32_t above = context._stack.Size() - context.GetBase();
+  return above > 0 ? -above : 0;
+}
+
+RefString GameInstructionNewExpression::GetDebugText() const
+{
+  return RefString("new command");
+}

@@ -1,0 +1,224 @@
+#include "script/vm/VMContext.h"
+
+#include "core/AppFrameFunctions.h"
+#include "script/GameState.h"
+#include "script/vm/GameInstruction.h"
+
+namespace
+{
+
+// Counts one run on the state for its duration.
+class RunScope
+{
+public:
+  explicit RunScope(GameState *state) : _state(state), _entered(state->EnterRun()) {}
+  ~RunScope() { _state->LeaveRun(); }
+  RunScope(const RunScope &) = delete;
+  RunScope &operator=(const RunScope &) = delete;
+
+  // Whether the run may go on.
+  bool Entered() const { return _entered; }
+
+private:
+  GameState *_state;
+  bool _entered;
+};
+
+} // namespace
+
+VMContext::~VMContext()
+{
+  _lastRunning = nullptr;
+  RemoveFrames(0);
+}
+
+bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &interrupt)
+{
+  RunScope scope(state);
+  int32_t opened = level; // the highest frame whose own evaluation context is open
+  if (!scope.Entered())
+    return EndAbortedRun(state, opened, level);
+  for (;;)
+  {
+    if (_overflow || state->IsRunAborted())
+      return EndAbortedRun(state, opened, level);
+    if (_callStack.Size() == 0)
+    {
+      KeepLastInstruction();
+      return true;
+    }
+
+    if (_exceptionThrown)
+    {
+      // The frames from the top down decide; those that do not take it are left.
+      bool taken = false;
+      while (_callStack.Size() > 0 && !taken)
+      {
+        taken = GetTopFrame()->OnException(state);
+        if (!taken)
+          RemoveTopFrame(state, opened, level);
+      }
+      if (!taken)
+        state->SetError(EvalUnhandledException, _exceptionValue.GetText());
+      if (state->GetError() != EvalOK)
+      {
+        CloseContexts(state, opened, level);
+        KeepLastInstruction();
+        return true;
+      }
+    }
+    else if (_break)
+    {
+      bool taken = false;
+      while (_callStack.Size() > 0 && !taken)
+      {
+        taken = GetTopFrame()->OnBreak(state);
+        if (!taken)
+          RemoveTopFrame(state, opened, level);
+      }
+      // A break that no frame takes ends the run normally.
+      if (!taken || state->GetError() != EvalOK)
+      {
+        CloseContexts(state, opened, level);
+        KeepLastInstruction();
+        return true;
+      }
+    }
+
+    // The top frame runs in its own evaluation context, over its own variables.
+    int32_t top = _callStack.Size() - 1;
+    while (opened < top)
+    {
+      opened++;
+      state->BeginContext(&_callStack[opened]->_variables);
+    }
+
+    CallStackItem *frame = _callStack[top].GetRef();
+    int32_t status = StepDone;
+    const GameInstruction *instruction = frame->Step(status, state);
+    switch (status)
+    {
+    case StepInstruction:
+      if (!instruction)
+      {
+        // A frame with nothing to run is done, rather than asked again without end.
+        RemoveTopFrame(state, opened, level);
+        break;
+      }
+      frame->_stackLast = _stack.Size() + instruction->GetStackChange(*this);
+      _lastRunning = instruction;
+      if (instruction->Execute(state, *this))
+      {
+        CloseContexts(state, opened, level);
+        KeepLastInstruction();
+        return true;
+      }
+      if (instruction->IsNewExpression() && interrupt.IsInterrupted() && Suspend(state, opened, level))
+        return false;
+      break;
+    case StepContinue:
+      break;
+    case StepWait:
+      if (Suspend(state, opened, level))
+        return false;
+      break;
+    default:
+      RemoveTopFrame(state, opened, level);
+      break;
+    }
+  }
+}
+
+int32_t VMContext::PushFrame(CallStackItem *frame)
+{
+  if (_callStack.Size() >= MaxCallStackDepth)
+  {
+    // The caller may still touch the frame; it lives until the next refusal or the end.
+    _refusedFrame = frame;
+    _overflow = true;
+    return -1;
+  }
+  return _callStack.Add(Ref<CallStackItem>(frame));
+}
+
+void VMContext::DisableSerialization()
+{
+  _varsSerializable = false;
+  for (Ref<CallStackItem> &frame : _callStack)
+    frame->_variables._serialize = false;
+}
+
+void VMContext::RemoveFrames(int32_t index)
+{
+  KeepLastInstruction();
+  if (index < 0)
+    index = 0;
+  for (int32_t i = _callStack.Size() - 1; i >= index; i--)
+    _callStack.Delete(i);
+}
+
+void VMContext::SetLastInstruction(const SourceDocPos &position)
+{
+  _lastRunning = nullptr;
+  _lastInstruction = position;
+}
+
+void VMContext::KeepLastInstruction()
+{
+  if (!_lastRunning)
+    return;
+  _lastInstruction = _lastRunning->_position;
+  _lastRunning = nullptr;
+}
+
+void VMContext::CloseContext(GameState *state, int32_t &opened)
+{
+  state->ReportEvaluationError();
+  state->EndContext();
+  opened--;
+}
+
+void VMContext::CloseContexts(GameState *state, int32_t &opened, int32_t level)
+{
+  while (opened > level)
+    CloseContext(state, opened);
+}
+
+void VMContext::RemoveTopFrame(GameState *state, int32_t &opened, int32_t level)
+{
+  int32_t index = _callStack.Size() - 1;
+  if (opened >= index && opened > level)
+    CloseContext(state, opened);
+  KeepLastInstruction();
+  Ref<CallStackItem> frame = _callStack[index];
+  _callStack.Delete(index);
+  frame->OnLeave(state);
+}
+
+bool VMContext::Suspend(GameState *state, int32_t &opened, int32_t level)
+{
+  if (_canSuspend)
+  {
+    CloseContexts(state, opened, level);
+    KeepLastInstruction();
+    return true;
+  }
+  ReportLine("%s", "Suspending not allowed in this context");
+  state->SetError(EvalGen);
+  state->ReportEvaluationError();
+  state->SetError(EvalOK);
+  RemoveTopFrame(state, opened, level);
+  return false;
+}
+
+bool VMContext::EndAbortedRun(GameState *state, int32_t &opened, int32_t level)
+{
+  state->AbortRuns();
+  _overflow = false;
+  CloseContexts(state, opened, level);
+  // The outermost run records the error once, where its owner reports it.
+  if (state->GetRunDepth() == 1)
+    state->SetError(EvalStackOverflow);
+  KeepLastInstruction();
+  return true;
+}
