@@ -1,9 +1,8 @@
-// The application's bank checks and release callback.
+// The application's bank checks.
 #include "app/CheckAddonContext.h"
 
 #include "core/StringFunctions.h"
 #include "files/BankList.h"
-#include "files/FileServer.h"
 #include "files/QFBank.h"
 
 bool AcceptBankCheck(QFBank *bank, RefCount *)
@@ -20,4 +19,3 @@ bool AfterOpenBankCheck(QFBank *bank, RefCount *)
   return true;
 }
 
-void ReleaseBankCallback(QFBank *bank) { GFileServer->FlushBank(bank); }

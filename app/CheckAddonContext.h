@@ -1,5 +1,5 @@
-// The application's part in opening banks: the checks it hands to OpenAndAddBank, their
-// context, and the release callback it adds to the bank list.
+// The application's part in opening banks: the checks it hands to OpenAndAddBank and their
+// context (the callback for released banks is OnBankReleased).
 #pragma once
 
 #include "core/RefCount.h"
@@ -17,6 +17,3 @@ class CheckAddonContext : public RefCount
 bool AcceptBankCheck(QFBank *bank, RefCount *context);
 // Walks every entry of the bank (loading its table) and keeps it.
 bool AfterOpenBankCheck(QFBank *bank, RefCount *context);
-// For a bank that leaves the list: the file server drops its cached pages. Does not yet
-// tell the sound system and the texture bank, which do not exist yet.
-void ReleaseBankCallback(QFBank *bank);

@@ -15,12 +15,30 @@ constinit NoDestroy<AppFrameFunctions> DefaultAppFrameFunctions;
 std::atomic<void (*)()> FatalShutdownHook{nullptr};
 std::atomic<bool> FatalStarted{false};
 
-// Message buffers: the text limits are the buffer sizes less the terminating NUL.
+// Message buffers and the bounds the texts are formatted with: a text holds at most the
+// bound less one character, so the last byte of each buffer stays zero.
 const int LogLineSize = 512;
-const int WarningSize = 1024;
+const int LogLineBound = 511;
+const int ReportLineSize = 1024;
+const int ReportLineBound = 1023;
 const int FatalSize = 256;
-// Report lines have no stated bound; this one is wide enough for any line the program makes.
-const int ReportLineSize = 2048;
+const int FatalBound = 255;
+
+// A warning formatted with the report bound, handed to the installed frame.
+void WarningTextV(int32_t level, const char *format, va_list args)
+{
+  char buffer[ReportLineSize] = {};
+  vsnprintf(buffer, ReportLineBound, format, args);
+  GAppFrameFunctions->WarningText(level, buffer);
+}
+
+// A fatal error formatted with the fatal bound, handed to the installed frame.
+void FatalTextV(const char *format, va_list args)
+{
+  char buffer[FatalSize] = {};
+  vsnprintf(buffer, FatalBound, format, args);
+  GAppFrameFunctions->FatalText(buffer);
+}
 
 } // namespace
 
@@ -34,14 +52,15 @@ void AppFrameFunctions::FatalText(const char *text)
 {
   if (FatalStarted.exchange(true))
     return;
-  if (void (*hook)() = FatalShutdownHook.load())
-    hook();
+  RunFatalShutdownHook();
   std::fprintf(stderr, "%s\n", text);
   std::fflush(stdout);
   std::fflush(stderr);
   // _exit, not exit: other threads may still run, and static destructors must not race them.
   _exit(1);
 }
+
+void AppFrameFunctions::WarningText(int32_t, const char *text) { ReportLine("Warning Message: %s", text); }
 
 void AppFrameFunctions::ShowText(int32_t &, int32_t, const char *) {}
 
@@ -58,57 +77,57 @@ AppFrameFunctions *SetAppFrameFunctions(AppFrameFunctions *functions)
 
 void SetFatalShutdownHook(void (*hook)()) { FatalShutdownHook.store(hook); }
 
+void RunFatalShutdownHook()
+{
+  if (void (*hook)() = FatalShutdownHook.load())
+    hook();
+}
+
 void LogLine(const char *format, ...)
 {
-  char buffer[LogLineSize];
+  char buffer[LogLineSize] = {};
   va_list args;
   va_start(args, format);
-  vsnprintf(buffer, sizeof buffer, format, args);
+  vsnprintf(buffer, LogLineBound, format, args);
   va_end(args);
   GAppFrameFunctions->LogText(buffer);
 }
 
 void ReportLine(const char *format, ...)
 {
-  char buffer[ReportLineSize];
+  char buffer[ReportLineSize] = {};
   va_list args;
   va_start(args, format);
-  vsnprintf(buffer, sizeof buffer, format, args);
+  vsnprintf(buffer, ReportLineBound, format, args);
   va_end(args);
   GAppFrameFunctions->ReportText(buffer);
 }
 
 void WarningMessage(const char *format, ...)
 {
-  char buffer[WarningSize];
   va_list args;
   va_start(args, format);
-  vsnprintf(buffer, sizeof buffer, format, args);
+  WarningTextV(2, format, args);
   va_end(args);
-  ReportLine("Warning Message: %s", buffer);
 }
 
 void WarningMessageLevel(int level, const char *format, ...)
 {
-  char buffer[WarningSize];
   va_list args;
   va_start(args, format);
-  vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (level <= 3)
-    ReportLine("Warning Message: %s", buffer);
+  if (level > 3)
+    FatalTextV(format, args);
   else
-    FatalErrorMessage("%s", buffer);
+    WarningTextV(level, format, args);
+  va_end(args);
 }
 
 void FatalErrorMessage(const char *format, ...)
 {
-  char buffer[FatalSize];
   va_list args;
   va_start(args, format);
-  vsnprintf(buffer, sizeof buffer, format, args);
+  FatalTextV(format, args);
   va_end(args);
-  GAppFrameFunctions->FatalText(buffer);
 }
 
 void ShowTextLines(int32_t duration, const char *text, int32_t *handles, int32_t count)

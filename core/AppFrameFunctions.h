@@ -13,10 +13,13 @@ public:
   constexpr AppFrameFunctions() = default;
   virtual ~AppFrameFunctions() = default;
 
-  // Writes one formatted log line (at most 511 characters) to stderr.
+  // Writes one formatted log line (at most 510 characters) to stderr.
   virtual void LogText(const char *text);
-  // Writes one formatted report line to stderr.
+  // Writes one formatted report line (at most 1022 characters) to stderr.
   virtual void ReportText(const char *text);
+  // One warning of the given level (1 to 3; at most 1022 characters): reported as
+  // "Warning Message: %s". The application decides which warnings it also shows.
+  virtual void WarningText(int32_t level, const char *text);
   // Ends the program: on the first call runs the shut-down hook, writes the text to
   // stderr and exits with status 1; later calls (during that shut-down) return.
   virtual void FatalText(const char *text);
@@ -37,22 +40,24 @@ extern AppFrameFunctions *GAppFrameFunctions;
 // object that was installed before.
 AppFrameFunctions *SetAppFrameFunctions(AppFrameFunctions *functions);
 
-// Registers the program's shut-down, run by the default fatal handler before it exits.
+// Registers the program's shut-down, run by the fatal handler before it exits.
 void SetFatalShutdownHook(void (*hook)());
+// Runs the registered shut-down, if any (for an application frame's own fatal handler).
+void RunFatalShutdownHook();
 
-// One diagnostic line of at most 511 characters; returns.
+// One diagnostic line of at most 510 characters; returns.
 void LogLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// One report line; returns.
+// One report line of at most 1022 characters; returns.
 void ReportLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// A warning of level 2, reported as "Warning Message: %s"; returns.
+// A warning of level 2 and at most 1022 characters (AppFrameFunctions::WarningText); returns.
 void WarningMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// A warning of at most 1023 characters: level 3 or below is reported like WarningMessage,
-// a higher level is a fatal error.
+// A warning of at most 1022 characters: level 3 or below goes to
+// AppFrameFunctions::WarningText, a higher level is a fatal error.
 void WarningMessageLevel(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
 // Shows text on screen for duration milliseconds, split into lines: at each line break when
 // the line is at most 80 characters long, else at the last blank within the first 80
 // characters, else after 80 characters. Each line goes to AppFrameFunctions::ShowText with
 // the next of the count handles; the last handle takes whatever text is left.
 void ShowTextLines(int32_t duration, const char *text, int32_t *handles, int32_t count);
-// A fatal error of at most 255 characters: ends the program (see AppFrameFunctions::FatalText).
+// A fatal error of at most 254 characters: ends the program (see AppFrameFunctions::FatalText).
 void FatalErrorMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));

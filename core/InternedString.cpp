@@ -46,6 +46,17 @@ InternedStringTableType &GetInternedStringTable() { return Table._value; }
 
 InternedStringTableCIType &GetInternedStringTableCI() { return TableCI._value; }
 
+void ReserveInternedStringTable(int32_t count)
+{
+  InternedStringTableType &table = GetInternedStringTable();
+  int32_t buckets = table.BucketCount();
+  if (16 * int64_t(buckets) >= int64_t(count))
+    return;
+  while (16 * int64_t(buckets) < int64_t(count))
+    buckets = 2 * (buckets + 1) - 1;
+  table.Rehash(buckets);
+}
+
 bool IsInterningThread() { return !InterningThreadKnown || pthread_equal(pthread_self(), InterningThread); }
 
 template <class TableType, TableType &(*GetTable)()>

@@ -16,6 +16,11 @@ using InternedStringTableCIType = MapStringToClass<RefString, AutoArray<RefStrin
 InternedStringTableType &GetInternedStringTable();
 InternedStringTableCIType &GetInternedStringTableCI();
 
+// Grows the exact table so that it holds count strings at 16 per bucket: when it has fewer
+// buckets, the bucket count doubles (from b to 2b + 1) until it has enough, and the table
+// is rehashed. Main thread only.
+void ReserveInternedStringTable(int32_t count);
+
 // Whether the calling thread may intern and release interned strings (the thread that ran
 // the static initialisation, which is the main thread).
 bool IsInterningThread();

@@ -361,6 +361,12 @@ void StartJobThreads(JobManager &jobManager)
   }
 }
 
+void StopJobThreads(JobManager &jobManager)
+{
+  jobManager._queue.CancelAll();
+  jobManager._threads.Clear();
+}
+
 bool SubmitJob(JobManager &jobManager, Job *job, uint32_t delayMs)
 {
   return jobManager.Queue(job, true, GetTickCountMs() + delayMs);

@@ -185,6 +185,7 @@ public:
 
 private:
   friend void StartJobThreads(JobManager &jobManager);
+  friend void StopJobThreads(JobManager &jobManager);
   friend bool SubmitJob(JobManager &jobManager, Job *job, uint32_t delayMs);
   friend bool ResubmitJob(JobManager &jobManager, Job *job);
   friend void CancelJob(JobManager &jobManager, Job *job);
@@ -214,6 +215,9 @@ int32_t JobThreadsForProcessors(int32_t processors);
 
 // Starts the job-manager threads for GetProcessorCount; does nothing when they are started.
 void StartJobThreads(JobManager &jobManager);
+// Cancels every queued job, then stops and joins every job-manager thread (the program's
+// shut-down, so that no worker outlives it); jobs submitted afterwards run inline.
+void StopJobThreads(JobManager &jobManager);
 // Queues the job (state queued) with the due time now + delayMs. Queued jobs run in the order of
 // their due times as workers become free; a free worker takes the earliest job at once. Without
 // job threads the job runs at once on the calling thread. False when the job is already queued

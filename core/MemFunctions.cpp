@@ -2,8 +2,25 @@
 
 #include "core/AppFrameFunctions.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VEXA_SANITIZED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VEXA_SANITIZED_HEAP 1
+#endif
+#endif
+#ifndef VEXA_SANITIZED_HEAP
+#define VEXA_SANITIZED_HEAP 0
+#endif
+#if VEXA_SANITIZED_HEAP
+// The sanitizer runtime's count of the bytes its allocator has handed out and not freed.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace
 {
@@ -19,7 +36,22 @@ void MemFunctions::Delete(void *mem) { std::free(mem); }
 
 void *MemFunctions::ResizeInPlace(void *, size_t) { return nullptr; }
 
-void *MemFunctions::NewPage(size_t size, size_t) { return std::malloc(size); }
+void *MemFunctions::NewPage(size_t size, size_t alignment)
+{
+  if (alignment <= alignof(std::max_align_t))
+    return std::malloc(size);
+  size_t power = alignof(std::max_align_t);
+  while (power < alignment)
+  {
+    if (power > SIZE_MAX / 2)
+      return nullptr; // no such alignment exists
+    power *= 2;
+  }
+  void *page = nullptr;
+  if (posix_memalign(&page, power, size ? size : 1) != 0)
+    return nullptr;
+  return page;
+}
 
 void MemFunctions::DeletePage(void *page, size_t) { std::free(page); }
 
@@ -27,8 +59,15 @@ size_t MemFunctions::PageSize() { return 4096; }
 
 size_t MemFunctions::TotalAllocated()
 {
+#if VEXA_SANITIZED_HEAP
+  // The sanitizer's allocator replaces the heap, whose own counters then stay at 0.
+  return __sanitizer_get_current_allocated_bytes();
+#endif
   struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+  size_t total = 0;
+  if (__builtin_add_overflow(info.uordblks, info.hblkhd, &total))
+    return SIZE_MAX;
+  return total;
 }
 
 void *MemAllocChecked(size_t size)

@@ -19,13 +19,15 @@ public:
   virtual void Delete(void *mem);
   // Resizes a block without moving it; null when that is not possible (always, here).
   virtual void *ResizeInPlace(void *mem, size_t size);
-  // A block of size bytes for page-sized data; the alignment is not applied.
+  // A block of size bytes whose address is a multiple of alignment (a power of two; any
+  // other value is raised to the next one, 0 means no demand); null when memory is exhausted.
   virtual void *NewPage(size_t size, size_t alignment);
   // Frees a block from NewPage; the size is not used.
   virtual void DeletePage(void *page, size_t size);
   // The page size in bytes (4096).
   virtual size_t PageSize();
-  // Bytes in use: the heap's in-use bytes plus its memory-mapped bytes.
+  // Bytes in use: the heap's in-use bytes plus its memory-mapped bytes; saturates at the
+  // largest size instead of wrapping.
   virtual size_t TotalAllocated();
   // Called right before the file server takes its cache lock; does nothing.
   virtual void BeforeLock() {}

@@ -27,7 +27,8 @@ int64_t GetTimeMicroseconds()
 uint32_t GetTickCountMs()
 {
   static const int64_t start = MonotonicMicroseconds();
-  return uint32_t((MonotonicMicroseconds() - start) / 1000);
+  // Rounded to the nearest millisecond; the first call gives 0.
+  return uint32_t((MonotonicMicroseconds() - start + 500) / 1000);
 }
 
 void SleepMs(uint32_t ms)

@@ -7,7 +7,8 @@
 // Microseconds of the wall clock since the epoch; for dates only, since it jumps when
 // the system clock is set.
 int64_t GetTimeMicroseconds();
-// Milliseconds since the first call in the process, from the monotonic clock; wraps after
+// Milliseconds since the first call in the process (rounded; 0 on the first call), from the
+// monotonic clock, so a step of the wall clock neither stalls nor skips frames; wraps after
 // 49.7 days, so compare ticks by their signed difference.
 uint32_t GetTickCountMs();
 // The signed distance in milliseconds from tick earlier to tick later; right across the wrap

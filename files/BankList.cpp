@@ -16,7 +16,11 @@ bool UseBanks = false;
 
 constinit BankList GBankList;
 
-void BankList::Add(QFBank *bank) { _banks.Add(Ref<QFBank>(bank)); }
+void BankList::Add(QFBank *bank)
+{
+  _banks.Add(Ref<QFBank>(bank));
+  _generation++;
+}
 
 bool BankList::Remove(QFBank *bank)
 {
@@ -27,6 +31,7 @@ bool BankList::Remove(QFBank *bank)
     if (_banks[i].GetRef() == bank)
     {
       _banks.Delete(i);
+      _generation++;
       return true;
     }
   return false;
@@ -47,6 +52,7 @@ void BankList::UnloadBanksWithPrefix(const char *text)
     for (ReleaseCallback callback : _releaseCallbacks)
       callback(bank.GetRef());
     _banks.Delete(i); // the walk goes on with the bank that moved into this place
+    _generation++;
   }
 }
 
@@ -60,7 +66,11 @@ void BankList::MarkBank(const char *prefix, uint8_t value)
     }
 }
 
-void BankList::Clear() { _banks.Clear(); }
+void BankList::Clear()
+{
+  _banks.Clear();
+  _generation++;
+}
 
 QFBank *OpenAndAddBank(const char *folder, const char *prefixBase, const char *name, bool nameOnly,
                        QFBank::CheckFunction accept, QFBank::CheckFunction afterOpen, RefCount *context)

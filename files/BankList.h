@@ -43,12 +43,16 @@ public:
   int32_t Size() const { return _banks.Size(); }
   // The bank at index (0 .. Size() - 1).
   QFBank *operator[](int32_t index) const { return _banks[index].GetRef(); }
+  // Changes whenever a bank joins or leaves the list, so a failed lookup can be kept
+  // until the set of banks is no longer the same.
+  uint32_t Generation() const { return _generation; }
   // The release callbacks, called in order; the application appends its own at start.
   AutoArray<ReleaseCallback> &ReleaseCallbacks() { return _releaseCallbacks; }
 
 private:
   AutoArray<Ref<QFBank>> _banks;               // in the order of adding
   AutoArray<ReleaseCallback> _releaseCallbacks; // in the order of adding
+  uint32_t _generation = 0;                     // see Generation
 };
 
 // The program's bank list.

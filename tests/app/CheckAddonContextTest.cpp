@@ -2,6 +2,7 @@
 // already open is refused, the after-open check loads the table and keeps the bank, and
 // the release callback lets the file server drop the bank's pages.
 #include "app/CheckAddonContext.h"
+#include "app/DedicatedServerHooks.h"
 #include "files/FileServerST.h"
 #include "tests/files/BankFixture.h"
 
@@ -43,7 +44,7 @@ TEST_F(CheckAddonContextTest, ReleasedBankLeavesNoPagesInTheCache)
   ASSERT_NE(bank, nullptr);
   EXPECT_EQ(Content(OpenFilePart("cached\\a.txt")).size(), 10000u);
   EXPECT_GT(Server().GetCacheStatus()._pages[2], 0);
-  GBankList.ReleaseCallbacks().Add(ReleaseBankCallback);
+  GBankList.ReleaseCallbacks().Add(OnBankReleased);
   EXPECT_TRUE(GBankList.Remove(bank));
   EXPECT_EQ(Server().GetCacheStatus()._pages[2], 0);
 }

@@ -1,37 +1,181 @@
-// Whole-program checks of the server executable started as a child process.
+// Whole-program checks of the server executable, started as a child process in an empty
+// temporary folder: the start-up on nothing, SIGINT, the process-id file, the options that
+// end the program at once, and bad input.
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
 
 namespace
 {
 
-std::string RunServer(const std::string &args, int &status)
+std::string ReadFile(const std::string &path)
 {
-  std::string command = std::string(VEXA_BINARY_DIR) + "/vexa_server " + args + " 2>&1";
-  FILE *pipe = popen(command.c_str(), "r");
-  std::string out;
-  if (!pipe)
-  {
-    status = -1;
-    return out;
-  }
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-    out.append(buffer, n);
-  status = pclose(pipe);
-  return out;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
-TEST(ServerMain, VersionOptionPrintsVersionAndExits)
+bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+// A server process with its standard output and error in files of the working folder.
+class ServerProcess
 {
-  for (const char *form : {"--version", "/-version", "--VERSION"})
+public:
+  explicit ServerProcess(const std::vector<std::string> &args)
+  {
+    std::vector<std::string> all{std::string(VEXA_BINARY_DIR) + "/vexa_server"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &arg : all)
+      argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+      _pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~ServerProcess()
+  {
+    if (_pid > 0 && !_ended)
+    {
+      kill(_pid, SIGKILL);
+      Wait();
+    }
+  }
+
+  pid_t Pid() const { return _pid; }
+  // Waits for the end and answers the exit status, -1 when it did not exit normally.
+  int Wait()
   {
     int status = 0;
-    EXPECT_EQ(RunServer(form, status), "Vexa Linux Server, ver. 1.10.80666\n") << form;
-    EXPECT_EQ(status, 0) << form;
+    if (_pid <= 0 || waitpid(_pid, &status, 0) != _pid)
+      return -1;
+    _ended = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // Waits until the file exists (at most 60 s, the sanitizer build starts slowly).
+  bool WaitForFile(const std::string &path)
+  {
+    for (int i = 0; i < 6000; i++)
+    {
+      if (Exists(path) && !ReadFile(path).empty())
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  std::string Stdout() const { return ReadFile("stdout.txt"); }
+  std::string Stderr() const { return ReadFile("stderr.txt"); }
+
+private:
+  pid_t _pid = -1;
+  bool _ended = false;
+};
+
+// Runs the server to its end and answers its exit status.
+int RunToEnd(const std::vector<std::string> &args, std::string &out, std::string &err)
+{
+  ServerProcess server(args);
+  int status = server.Wait();
+  out = server.Stdout();
+  err = server.Stderr();
+  return status;
+}
+
+bool EndsWith(const std::string &text, const std::string &tail)
+{
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(ServerMain, StartsOnNothingLoopsAndStopsOnSigint)
+{
+  TempFolder folder;
+  ServerProcess server({"-pid=server.pid"});
+  ASSERT_GT(server.Pid(), 0);
+  ASSERT_TRUE(server.WaitForFile("server.pid"));
+  EXPECT_EQ(ReadFile("server.pid"), std::to_string(server.Pid()) + "\n");
+  // Let it run a few paced frames, then stop it the way an operator does.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  kill(server.Pid(), SIGINT);
+  EXPECT_EQ(server.Wait(), 0);
+  EXPECT_FALSE(Exists("server.pid"));
+
+  std::string out = server.Stdout();
+  std::string err = server.Stderr();
+  // No product information: every key logs its "No entry" line; the first is also shown.
+  for (const char *key : {"profilePathDefault", "profilePathCommon", "extensionSave", "extensionProfile",
+                          "extensionWizardMission", "extensionAddon"})
+    EXPECT_NE(err.find(std::string("Warning Message: No entry '.") + key + "'."), std::string::npos) << key;
+  EXPECT_NE(out.find("No entry '.profilePathDefault'.\n"), std::string::npos);
+  EXPECT_NE(out.find("Vexa 2 Console version 1.10 : port 2302 - Sockets\n"), std::string::npos);
+  // Without string tables the finished line is the time alone: "hh:mm:ss \n".
+  ASSERT_GE(out.size(), 10u);
+  std::string last = out.substr(out.size() - 10);
+  EXPECT_TRUE(last[2] == ':' && last[5] == ':' && last[8] == ' ' && last[9] == '\n') << out;
+}
+
+TEST(ServerMain, VersionAndDoNothingEndAtOnce)
+{
+  const struct
+  {
+    const char *option;
+    const char *tail; // what standard output ends with
+  } cases[] = {
+      {"--version", "Vexa Linux Server, ver. 1.10.80666\n"},
+      {"/-version", "Vexa Linux Server, ver. 1.10.80666\n"},
+      {"--VERSION", "Vexa Linux Server, ver. 1.10.80666\n"},
+      {"-donothingatall", "No entry '.profilePathDefault'.\n"},
+      {"/DoNothing", "No entry '.profilePathDefault'.\n"},
+  };
+  for (const auto &c : cases)
+  {
+    TempFolder folder;
+    std::string out, err;
+    EXPECT_EQ(RunToEnd({c.option, "-pid=server.pid"}, out, err), 0) << c.option;
+    EXPECT_TRUE(EndsWith(out, c.tail)) << c.option << ": " << out;
+    EXPECT_EQ(out.find("Vexa 2 Console"), std::string::npos) << c.option;
+    EXPECT_FALSE(Exists("server.pid")) << c.option;
+  }
+}
+
+TEST(ServerMain, BadInputNeverStopsTheStart)
+{
+  TempFolder folder;
+  std::ofstream("Vexa2.par") << "class Arg { x = \"-port=2400; class { ;;; \n";
+  std::vector<std::string> args{std::string(20000, 'a'), "-port=abc", "-port=70000", "-unknownOption",
+                                "/what=ever", "-version", "-pid=server.pid"};
+  for (int i = 0; i < 2000; i++)
+    args.push_back("-x" + std::to_string(i));
+  args.push_back("\"-name=an unclosed quote"); // runs to the end of the command line
+  ServerProcess server(args);
+  ASSERT_TRUE(server.WaitForFile("server.pid"));
+  kill(server.Pid(), SIGINT);
+  EXPECT_EQ(server.Wait(), 0);
+  std::string out = server.Stdout();
+  std::string err = server.Stderr();
+  EXPECT_NE(out.find("port 2302 - Sockets"), std::string::npos) << out;
+  EXPECT_NE(err.find("Option -port=abc: port out of range 1 to 65535, keeping port 2302"), std::string::npos);
+  EXPECT_NE(err.find("Option -port=70000: port out of range 1 to 65535, keeping port 2302"), std::string::npos);
+  // The bare token -version is not the version option.
+  EXPECT_EQ(out.find("Vexa Linux Server, ver."), std::string::npos);
 }
 
 } // namespace

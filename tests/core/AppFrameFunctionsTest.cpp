@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,16 +27,17 @@ TEST(AppFrameFunctions, ChannelsFormatAndBoundTheirText)
   FatalErrorMessage("%s", longText.c_str());
 
   ASSERT_EQ(capture.Logs().size(), 2u);
-  EXPECT_EQ(capture.Logs()[0], std::string(511, 'x'));
+  EXPECT_EQ(capture.Logs()[0], std::string(510, 'x'));
   EXPECT_EQ(capture.Logs()[1], "Array index 7");
   ASSERT_EQ(capture.Reports().size(), 3u);
   EXPECT_EQ(capture.Reports()[0], "Report line");
-  EXPECT_EQ(capture.Reports()[1], "Warning Message: " + std::string(1023, 'x'));
+  // The warning text and then the whole report line are held to 1022 characters.
+  EXPECT_EQ(capture.Reports()[1], "Warning Message: " + std::string(1022 - 17, 'x'));
   EXPECT_EQ(capture.Reports()[2], "Warning Message: level 3");
-  // A level above 3 is fatal; the fatal channel keeps at most 255 characters.
+  // A level above 3 is fatal; the fatal channel keeps at most 254 characters.
   ASSERT_EQ(capture.Fatals().size(), 2u);
-  EXPECT_EQ(capture.Fatals()[0], std::string(255, 'x'));
-  EXPECT_EQ(capture.Fatals()[1], std::string(255, 'x'));
+  EXPECT_EQ(capture.Fatals()[0], std::string(254, 'x'));
+  EXPECT_EQ(capture.Fatals()[1], std::string(254, 'x'));
 }
 
 TEST(AppFrameFunctions, ShowTextLinesSplitsAtBreaksBlanksAndEighty)
@@ -108,6 +110,35 @@ TEST(MemFunctions, AllocatesAndAccountsThroughTheHeap)
   EXPECT_EQ(GMemFunctions->ResizeInPlace(block, 8 << 20), nullptr);
   GMemFunctions->Delete(block);
   GMemFunctions->Delete(nullptr);
+}
+
+TEST(MemFunctions, PagesHonourTheirAlignment)
+{
+  const struct
+  {
+    size_t alignment;
+    size_t applied; // the address is a multiple of this
+  } cases[] = {{0, 16}, {1, 16}, {16, 16}, {64, 64}, {4096, 4096}, {65536, 65536}, {3, 4}, {100, 128}};
+  for (const auto &c : cases)
+  {
+    void *page = GMemFunctions->NewPage(4096, c.alignment);
+    ASSERT_NE(page, nullptr) << c.alignment;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(page) % c.applied, 0u) << c.alignment;
+    GMemFunctions->DeletePage(page, 4096);
+  }
+  EXPECT_EQ(GMemFunctions->NewPage(4096, SIZE_MAX), nullptr);
+}
+
+TEST(MemFunctions, TotalAllocatedFollowsLargeBlocks)
+{
+  size_t before = GMemFunctions->TotalAllocated();
+  void *block = GMemFunctions->New(64 << 20);
+  ASSERT_NE(block, nullptr);
+  size_t during = GMemFunctions->TotalAllocated();
+  GMemFunctions->Delete(block);
+  size_t after = GMemFunctions->TotalAllocated();
+  EXPECT_GE(during, before + (64 << 20));
+  EXPECT_LT(after, during);
 }
 
 TEST(TimeFunctions, TickIsMonotonicMilliseconds)

@@ -104,6 +104,21 @@ TEST(InternedString, CaseInsensitiveStringsShareTheFirstForm)
 }
 
 #ifndef NDEBUG
+TEST(InternedString, ReserveDoublesTheBucketsUntilTheCountFits)
+{
+  InternedStringTableType &table = GetInternedStringTable();
+  int32_t before = table.BucketCount();
+  InternedString kept("reserve-test");
+  ReserveInternedStringTable(16 * before); // fits already
+  EXPECT_EQ(table.BucketCount(), before);
+  ReserveInternedStringTable(16384);
+  int32_t expected = before;
+  while (16 * int64_t(expected) < 16384)
+    expected = 2 * expected + 1;
+  EXPECT_EQ(table.BucketCount(), expected);
+  EXPECT_EQ(InternedString("reserve-test").GetString().GetBlock(), kept.GetString().GetBlock());
+}
+
 TEST(InternedStringDeathTest, InterningOffTheMainThreadAsserts)
 {
   EXPECT_DEATH(std::thread([] { InternedString s("worker"); }).join(), "main thread");

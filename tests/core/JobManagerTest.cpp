@@ -170,6 +170,31 @@ TEST(JobCountTest, WorkersFollowTheProcessorCount)
   EXPECT_EQ(GetProcessorCount(), std::max<int32_t>(1, std::thread::hardware_concurrency()));
 }
 
+TEST_F(JobManagerTest, StoppedWorkersLeaveJobsToTheCaller)
+{
+  Start(3);
+  ASSERT_EQ(_manager.GetThreadCount(), 1);
+  Gate release;
+  TestJob *busy = Occupy(release);
+  TestJob queued;
+  ASSERT_TRUE(SubmitJob(_manager, &queued, 0));
+  std::thread opener([&] {
+    std::this_thread::sleep_for(20ms);
+    release.Open();
+  });
+  // The running job finishes, the queued one is canceled, every worker is joined.
+  EXPECT_TRUE(FinishesInTime([&] { StopJobThreads(_manager); }));
+  opener.join();
+  EXPECT_EQ(_manager.GetThreadCount(), 0);
+  EXPECT_EQ(busy->_runs, 1);
+  EXPECT_EQ(queued.GetState(), Job::StateCanceled);
+  // From now on a job runs at once on the caller's thread.
+  TestJob inline_;
+  EXPECT_TRUE(SubmitJob(_manager, &inline_, 0));
+  EXPECT_EQ(inline_.GetState(), Job::StateDone);
+  EXPECT_EQ(inline_._thread, std::this_thread::get_id());
+}
+
 TEST_F(JobManagerTest, TheOptionSetsTheWorkers)
 {
   struct Case

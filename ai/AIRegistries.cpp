@@ -1,0 +1,7 @@
+#include "ai/AIRegistries.h"
+
+void LoadGroupNamingRules() {}
+
+void ReleaseAITeamsAndAgents() {}
+
+void ReleaseStateMachineRegistry() {}

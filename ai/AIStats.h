@@ -1,0 +1,24 @@
+// The statistics of a mission and of a campaign, with the layout of the multiplayer
+// statistics table and the experience and rank tables.
+// Stand-in: nothing is recorded or read yet.
+#pragma once
+
+// The mission statistics.
+class AIStats
+{
+public:
+  // Forgets every record.
+  static void Clear();
+  // Reads the layout of the multiplayer statistics table (CfgInGameUI » "MPTable").
+  static void LoadTableLayout();
+  // Reads the experience and rank tables (CfgExperience).
+  static void LoadExperienceTables();
+};
+
+// The statistics of a campaign.
+class AIStatsCampaign
+{
+public:
+  // Forgets every record.
+  static void Clear();
+};

@@ -1,0 +1,62 @@
+#include "app/ConsolePrint.h"
+
+#include "network/NetLogger.h"
+#include "network/NetworkManager.h"
+
+#include <cstdio>
+#include <ctime>
+
+void ConsolePrint(const char *format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  ConsolePrintV(format, args);
+  va_end(args);
+}
+
+void ConsolePrintV(const char *format, va_list args)
+{
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "%2d:%02d:%02d ", local.tm_hour, local.tm_min, local.tm_sec);
+  // The argument list is formatted three times: each use takes its own copy.
+  va_list copy;
+  va_copy(copy, args);
+  std::fputs(prefix, stdout);
+  std::vfprintf(stdout, format, copy);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+  va_end(copy);
+  if (FILE *log = GetNetworkManager().GetLogFile())
+  {
+    va_copy(copy, args);
+    std::fputs(prefix, log);
+    std::vfprintf(log, format, copy);
+    std::fputc('\n', log);
+    va_end(copy);
+  }
+  char line[512] = {};
+  int length = std::snprintf(line, sizeof line, "%s", prefix);
+  if (length > 0 && length < int(sizeof line))
+  {
+    va_copy(copy, args);
+    std::vsnprintf(line + length, sizeof line - size_t(length), format, copy);
+    va_end(copy);
+  }
+  NetLogLine("%s", line);
+}
+
+void PrintLine(const char *format, ...)
+{
+  char buffer[512] = {};
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, 511, format, args);
+  va_end(args);
+  std::fprintf(stdout, "%s\n", buffer);
+  std::fflush(stdout);
+}
+
+void PrintStderrLine(const char *text) { std::fprintf(stderr, "%s\n", text ? text : ""); }

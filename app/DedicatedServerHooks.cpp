@@ -1,0 +1,57 @@
+#include "app/DedicatedServerHooks.h"
+
+#include "app/engine/Engine.h"
+#include "files/FileServer.h"
+#include "textures/AbstractTextBank.h"
+
+bool IsDedicatedServer() { return true; }
+
+void SetDedicatedServer(bool) {}
+
+bool IsAppPaused() { return false; }
+
+bool IsAppActive() { return true; }
+
+float GetScriptTimeBudget() { return 0.003f; }
+
+bool UseAlternativeMenus() { return false; }
+
+bool IsBloodDisabled() { return false; }
+
+void OnMainMenuChildClosed() {}
+
+void ApplyInputDeviceSettings() {}
+
+void OnProgressFrameDrawn() {}
+
+void OnBankReleased(QFBank *bank)
+{
+  if (AbstractTextBank *textBank = EngineTextBank())
+    textBank->OnBankReleased(bank);
+  if (GFileServer)
+    GFileServer->FlushBank(bank);
+}
+
+void FileServerStart()
+{
+  if (GFileServer)
+    GFileServer->Start();
+}
+
+void FileServerWait(int ms)
+{
+  if (GFileServer)
+    GFileServer->WaitForCurrentRequest(ms);
+}
+
+void FileServerDeliverCompleted()
+{
+  if (GFileServer)
+    GFileServer->RunDeferredHandlers(0);
+}
+
+void FileServerUpdate()
+{
+  if (GFileServer)
+    GFileServer->Update();
+}

@@ -1,0 +1,7 @@
+#include "app/SettingsFile.h"
+
+bool LoadServerSettings() { return true; }
+
+void ParseSettingsFile(ParamFile &) {}
+
+void SaveWindowedSetting(bool) {}

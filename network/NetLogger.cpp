@@ -1,0 +1,5 @@
+#include "network/NetLogger.h"
+
+std::atomic<bool> NetLogEnabled{false};
+
+void NetLogLine(const char *, ...) {}

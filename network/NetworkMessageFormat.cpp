@@ -1,0 +1,3 @@
+#include "network/NetworkMessageFormat.h"
+
+void ReleaseMessageFormats() {}

@@ -1,0 +1,11 @@
+#include "objects/VehicleTypeBank.h"
+
+void PreloadVehicleTypes() {}
+
+void DrainVehicleTypeCache() {}
+
+void ClearVehicleTypeBank() {}
+
+void ReleaseWeaponAndMagazineTypes() {}
+
+void ReleaseEntityAISharedData() {}

@@ -1,0 +1,5 @@
+#include "shapes/ShapeBank.h"
+
+void ShapeBankCleanUnused() {}
+
+void ReleaseCoreShapes() {}

@@ -1,0 +1,5 @@
+#include "soldier/SoldierSharedData.h"
+
+void ReleaseSoldierSharedData() {}
+
+void ReleaseHeadTypes() {}

@@ -1,0 +1,3 @@
+#include "sound/SoundSystem.h"
+
+void DestroySoundSystem() {}

@@ -1,0 +1,5 @@
+#include "textures/TextBank.h"
+
+void SetupTextureBanks() {}
+
+void ReleaseTextureBanks() {}

@@ -1,0 +1,5 @@
+#include "ui/ChatList.h"
+
+void LoadChatList(const char *) {}
+
+void ReleaseChatList() {}

@@ -1,0 +1,5 @@
+#include "ui/Input.h"
+
+void ResetInputState() {}
+
+void SetMouseSettings(bool, float, float) {}

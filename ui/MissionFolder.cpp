@@ -1,0 +1,3 @@
+#include "ui/MissionFolder.h"
+
+void ForgetCurrentMissionFolder() {}
