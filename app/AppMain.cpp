@@ -15,6 +15,7 @@
 #include "config/CRCSumCalculator.h"
 #include "config/ParamFile.h"
 #include "config/preproc/CPreprocessorFunctions.h"
+#include "config/stringtable/Stringtable.h"
 #include "config/stringtable/StringtableFunctions.h"
 #include "core/AppFrameFunctions.h"
 #include "core/GlobalAliveInterface.h"
@@ -23,10 +24,12 @@
 #include "core/ThreadObject.h"
 #include "core/TimeFunctions.h"
 #include "files/BankList.h"
+#include "files/LSError.h"
 #include "files/ModFolders.h"
 #include "landscape/Landscape.h"
 #include "network/NetLogger.h"
 #include "network/NetworkLayer.h"
+#include "network/BuiltinStringIdsHook.h"
 #include "network/NetworkServer.h"
 #include "network/StartupHook.h"
 #include "objects/VehicleTypeBank.h"
@@ -51,14 +54,6 @@ namespace
 
 // The interned-string table is grown for this many strings before the options are read.
 const int32_t InternedStringReserve = 16384;
-
-// The built-in string ids are registered first among the start-up hooks.
-StartupHook BuiltinStringIdsHook{nullptr, nullptr, 1, RegisterBuiltinStringIds};
-struct RegisterBuiltinStringIdsHook
-{
-  RegisterBuiltinStringIdsHook() { RegisterStartupHook(&BuiltinStringIdsHook); }
-  ~RegisterBuiltinStringIdsHook() { UnregisterStartupHook(&BuiltinStringIdsHook); }
-} BuiltinStringIdsHookRegistration;
 
 // Between the long steps: the keep-alive callbacks, then the current progress block.
 void KeepAlive()
@@ -148,8 +143,18 @@ AutoArray<char> JoinCommandLine(int argc, char **argv)
   return text;
 }
 
-// The config text parser is not in the config system yet: no parameter file is read.
-bool ParseParameterFile(ParamFile &, const char *) { return false; }
+bool ParseParameterFile(ParamFile &file, const char *name, GameDataNamespace *space)
+{
+  int32_t result = file.Parse(name, nullptr, nullptr, space);
+  if (result == LSOK)
+    return true;
+  // A file that does not read whole gives no options at all, not the part before the fault.
+  file.Clear();
+  if (result != LSNoSuchFile)
+    LogLine("Parameter file %s cannot be read (error %d): the options come from the command line alone", name,
+            result);
+  return false;
+}
 
 int AppMain(int argc, char **argv)
 {
@@ -179,7 +184,7 @@ int AppMain(int argc, char **argv)
   // 7. The parameter file and its class Arg.
   Ref<GameDataNamespace> parameterSpace = new GameDataNamespace(GGameState, "", false);
   ParamFile *parameterFile = new ParamFile();
-  ParseParameterFile(*parameterFile, ParameterFileName);
+  ParseParameterFile(*parameterFile, ParameterFileName, parameterSpace.GetRef());
   ParamEntryHandle arg = parameterFile->FindEntry("Arg");
   const ParamEntry *argClass = arg && arg->IsClass() ? arg.GetEntry() : nullptr;
 
@@ -210,6 +215,7 @@ int AppMain(int argc, char **argv)
 
   // 16, 17. The mod folders' string tables, the start-up hooks, the script tables.
   ForEachModFolder(LoadModFolderStringtables, nullptr);
+  InstallBuiltinStringIdsHook();
   RunStartupHooks();
   if (GGameState)
     GGameState->Compact();
@@ -255,7 +261,7 @@ int AppMain(int argc, char **argv)
 
   // 23, 24. The chat list, and the start-up progress block.
   LoadChatList("RscChatListDefault");
-  Ref<Progress> progress = StartProgress(LocalizeBuiltinString(IdsCreateServer), "RscDisplayStart");
+  Ref<Progress> progress = StartProgress(LocalizeStringId(BuiltinStringIds[IDS_CREATE_SERVER]), "RscDisplayStart");
 
   // 25 to 29. The landscape, the AI types, the "init=" script, the world's configuration,
   // the entity types.

@@ -1,6 +1,7 @@
 #include "app/FileServerGameFunctions.h"
 
 #include "config/BuiltinStringIds.h"
+#include "config/stringtable/Stringtable.h"
 #include "core/AppFrameFunctions.h"
 #include "core/MemFunctions.h"
 
@@ -11,7 +12,7 @@ constinit NoDestroy<FileServerGameFunctions> TheFileServerGameFunctions;
 
 FileServerGameFunctions *GFileServerGameFunctions = &TheFileServerGameFunctions._value;
 
-RefString FileServerGameFunctions::GetReadErrorText() { return LocalizeBuiltinString(IdsDamagedDisc); }
+RefString FileServerGameFunctions::GetReadErrorText() { return LocalizeStringId(BuiltinStringIds[IDS_DAMAGED_DISC]); }
 
 void FileServerGameFunctions::OnReadError(int32_t code, const char *path, bool fatal)
 {

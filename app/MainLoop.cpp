@@ -137,7 +137,7 @@ void RunServerLoop()
     GlobalAlive();
   } while (!IsStopRequested());
   // The text is taken before the shut-down releases the string tables.
-  RefString finished = LocalizeBuiltinString(IdsDsServerFinished);
+  RefString finished = LocalizeStringId(BuiltinStringIds[IDS_DS_SERVER_FINISHED]);
   ShutdownApplication();
   ConsolePrint("%s", finished.Text());
   Pacing._sleep(FinalSleepMs);

@@ -1,32 +1,21 @@
 #include "config/BuiltinStringIds.h"
 
 #include "config/stringtable/Stringtable.h"
+#include "core/RefString.h"
 
-int32_t IdsDsServerFinished = -1;
-int32_t IdsDamagedDisc = -1;
-int32_t IdsCreateServer = -1;
+int32_t BuiltinStringIds[IDS_COUNT];
 
-namespace
-{
-
-struct BuiltinStringId
-{
-  int32_t *_id;
-  const char *_key;
+const char *const BuiltinStringKeys[IDS_COUNT] = {
+#define VEXA_BUILTIN_STRING_KEY(name) "STR_" #name,
+    VEXA_BUILTIN_STRING_KEYS(VEXA_BUILTIN_STRING_KEY)
+#undef VEXA_BUILTIN_STRING_KEY
 };
-
-const BuiltinStringId BuiltinStringTable[] = {
-    {&IdsCreateServer, "STR_CREATE_SERVER"},
-    {&IdsDamagedDisc, "STR_DAMAGED_DISC"},
-    {&IdsDsServerFinished, "STR_DS_SERVER_FINISHED"},
-};
-
-} // namespace
 
 void RegisterBuiltinStringIds()
 {
-  for (const BuiltinStringId &entry : BuiltinStringTable)
-    *entry._id = RegisterString(RefString(entry._key));
+  for (int32_t i = 0; i < IDS_COUNT; i++)
+  {
+    RefString key(BuiltinStringKeys[i]);
+    BuiltinStringIds[i] = RegisterString(key);
+  }
 }
-
-RefString LocalizeBuiltinString(int32_t id) { return id >= 0 ? LocalizeStringId(id) : RefString(); }

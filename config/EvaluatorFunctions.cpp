@@ -1,6 +1,10 @@
 #include "config/EvaluatorFunctions.h"
 
+#include "core/AppFrameFunctions.h"
 #include "core/MemFunctions.h"
+#include "files/LSError.h"
+#include "files/QIStream.h"
+#include "files/SerializeBinStream.h"
 
 namespace
 {
@@ -14,6 +18,20 @@ EvaluatorFunctions *GlobalEvaluatorFunctions = &DefaultEvaluatorFunctions._value
 void *Evaluator::operator new(size_t size) { return MemAllocChecked(size); }
 
 void Evaluator::operator delete(void *mem) { GMemFunctions->Delete(mem); }
+
+void Evaluator::LoadVariables(SerializeBinStream &f)
+{
+  QIStream *in = f.GetLoadStream();
+  if (in && in->GetDataSize() - in->TellG() < 4)
+  {
+    LogLine("%s", "Damaged variable table");
+    f.SetError(LSUnsupportedFormat);
+    return;
+  }
+  f.LoadInt();
+}
+
+void Evaluator::SaveVariables(SerializeBinStream &f) { f.SaveInt(0); }
 
 float Evaluator::EvaluateFloat(const char *) { return 0; }
 

@@ -10,6 +10,7 @@
 
 class GameDataNamespace;
 class GameVarSpace;
+class SerializeBinStream;
 
 // One evaluator, kept by a config file. Every operation has a neutral default.
 class Evaluator
@@ -28,6 +29,12 @@ public:
   virtual void BeginContext() {}
   // Leaves the context; nothing by default.
   virtual void EndContext() {}
+  // Reads the variable table of a binarized config (at the end of reading one); by default
+  // reads the 32-bit count and ignores it. A damaged (or missing) table sets the stream's
+  // error.
+  virtual void LoadVariables(SerializeBinStream &f);
+  // Writes the variable table of a binarized config; by default the 32-bit count 0.
+  virtual void SaveVariables(SerializeBinStream &f);
   // Empties the variable space; nothing by default.
   virtual void ClearVariables() {}
   // The number of an expression, inside the context; 0 by default.

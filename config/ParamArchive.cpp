@@ -4,6 +4,8 @@
 #include "config/ParamClass.h"
 #include "core/MemFunctions.h"
 
+#include <cstring>
+
 namespace
 {
 
@@ -56,4 +58,43 @@ int32_t ParamArchive::SerializeString(const char *name, RefString &value, int32_
   return Transfer(
       name, minVersion, [&](ParamClass &cls) { cls.AddString(name, value.Text()); },
       [&](const ParamEntry &entry) { value = entry.GetValue(); });
+}
+
+template <class TransferMember, class IsDefault, class SetDefault>
+int32_t ParamArchive::TransferWithDefault(int32_t minVersion, TransferMember transfer, IsDefault isDefault,
+                                          SetDefault setDefault)
+{
+  if (_version < minVersion)
+  {
+    if (!_saving)
+      setDefault();
+    return 0;
+  }
+  if (_saving && isDefault())
+    return 0;
+  int32_t result = transfer();
+  // A missing entry takes the default. (The neutral class database answers 0 for it, which
+  // is success, and then the member keeps what it has.)
+  if (result != 0 && result == GlobalClassDbFunctions->NoEntryError())
+  {
+    setDefault();
+    ClearErrorContext();
+    return 0;
+  }
+  return result;
+}
+
+int32_t ParamArchive::SerializeIntDefVal(const char *name, int32_t &value, int32_t minVersion, int32_t defaultValue)
+{
+  return TransferWithDefault(
+      minVersion, [&] { return SerializeInt(name, value, minVersion); }, [&] { return value == defaultValue; },
+      [&] { value = defaultValue; });
+}
+
+int32_t ParamArchive::SerializeStringDef(const char *name, RefString &value, int32_t minVersion,
+                                         const RefString &defaultValue)
+{
+  return TransferWithDefault(
+      minVersion, [&] { return SerializeString(name, value, minVersion); },
+      [&] { return std::strcmp(value.Text(), defaultValue.Text()) == 0; }, [&] { value = defaultValue; });
 }

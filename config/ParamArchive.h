@@ -34,6 +34,14 @@ public:
   // The same for a string member.
   int32_t SerializeString(const char *name, RefString &value, int32_t minVersion);
 
+  // An integer member with a default: below minVersion loading sets the default and saving
+  // writes nothing; a member equal to the default is not saved; a missing entry loads the
+  // default and leaves no error context. Only other failures reach the caller.
+  int32_t SerializeIntDefVal(const char *name, int32_t &value, int32_t minVersion, int32_t defaultValue);
+  // The same for a string member; equal means the same characters (case counts), an absent
+  // string reading as "".
+  int32_t SerializeStringDef(const char *name, RefString &value, int32_t minVersion, const RefString &defaultValue);
+
   // The path of the entry whose reading failed last (shared by all archives).
   static const RefString &LastErrorContext();
   // Forgets the error context.
@@ -43,4 +51,8 @@ private:
   // The gate, saving and loading common to the member kinds: save(class) writes the member,
   // load(entry) reads it.
   template <class Save, class Load> int32_t Transfer(const char *name, int32_t minVersion, Save save, Load load);
+  // The default rules around transfer (which moves the member with the plain operation):
+  // isDefault tells whether the member equals the default, setDefault sets it.
+  template <class Transfer, class IsDefault, class SetDefault>
+  int32_t TransferWithDefault(int32_t minVersion, Transfer transfer, IsDefault isDefault, SetDefault setDefault);
 };

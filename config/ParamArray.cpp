@@ -1,5 +1,6 @@
 #include "config/ParamArray.h"
 
+#include "config/ParamFileContext.h"
 #include "config/ParamTextWriter.h"
 #include "core/AppFrameFunctions.h"
 #include "files/QOStream.h"
@@ -125,4 +126,10 @@ void ParamArray::Save(QOStream &out, int32_t level, const char *eol) const
   ParamRawArray::Save(out, level, eol);
   out.Put(';');
   WriteConfigText(out, eol);
+}
+
+void ParamArray::SerializeBin(SerializeBinStream &f, ParamFileContext &context)
+{
+  context.TransferString(f, _name);
+  context.TransferItems(f, *this);
 }

@@ -57,6 +57,8 @@ public:
   void SetFile(ParamFile *file) override { SetFileItems(file); }
   // Indentation, the name, "[]=", the item list, ";" and the line end.
   void Save(QOStream &out, int32_t level, const char *eol) const override;
+  // The name and the item list.
+  void SerializeBin(SerializeBinStream &f, ParamFileContext &context) override;
   void CalculateCheckValue(SumCalculator &calculator) const override { CalculateCheckValueItems(calculator); }
 
 private:

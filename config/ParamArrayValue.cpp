@@ -1,9 +1,11 @@
 #include "config/ParamArrayValue.h"
 
+#include "config/ParamFileContext.h"
 #include "config/ParamTextWriter.h"
 #include "core/AppFrameFunctions.h"
 #include "core/MemFunctions.h"
 #include "files/QOStream.h"
+#include "files/SerializeBinStream.h"
 
 #include <cstdlib>
 
@@ -143,6 +145,13 @@ template <class Raw> IParamArrayValue *ParamArrayValueSpec<Raw>::AddArrayValue()
   return nullptr;
 }
 
+template <class Raw> void ParamArrayValueSpec<Raw>::SerializeBin(SerializeBinStream &f, ParamFileContext &context)
+{
+  if (f.IsSaving())
+    ParamFileContext::WriteByte(f, Raw::BinType);
+  Raw::SerializeBinValue(f, context);
+}
+
 template class ParamArrayValueSpec<ParamRawValue>;
 template class ParamArrayValueSpec<ParamRawValueInt>;
 template class ParamArrayValueSpec<ParamRawValueFloat>;
@@ -165,4 +174,11 @@ const IParamArrayValue &GetSharedEmptyEntryItem()
 {
   static NoDestroy<ParamArrayValueEmpty> item;
   return item._value;
+}
+
+void ParamArrayValueArray::SerializeBin(SerializeBinStream &f, ParamFileContext &context)
+{
+  if (f.IsSaving())
+    ParamFileContext::WriteByte(f, BinType);
+  context.TransferItems(f, *this);
 }

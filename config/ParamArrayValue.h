@@ -12,7 +12,9 @@
 #include <cstdint>
 
 class ParamFile;
+class ParamFileContext;
 class QOStream;
+class SerializeBinStream;
 class SumCalculator;
 
 // One item of an array: a value of one raw kind or a nested array. Items are counted and
@@ -57,6 +59,8 @@ public:
   // Writes the item as config text: a value its text, a nested array its item list at
   // level + 1.
   virtual void Save(QOStream &out, int32_t level, const char *eol) const = 0;
+  // Reads the item's data, or writes its type byte and data, in the binarized form.
+  virtual void SerializeBin(SerializeBinStream &f, ParamFileContext &context) = 0;
 };
 
 // The items of an array, in order; growth follows AutoArray.
@@ -66,6 +70,9 @@ protected:
   AutoArray<Ref<IParamArrayValue>> _value;
 
 public:
+  // The deepest nesting of item lists that the readers of config files build.
+  static constexpr int32_t MaxArrayDepth = 64;
+
   // Number of items.
   int32_t GetItemCountRaw() const { return _value.Size(); }
   // The item at index (0 .. count - 1).
@@ -85,6 +92,12 @@ public:
   void AppendItem(IParamArrayValue *item) { _value.Add(Ref<IParamArrayValue>(item)); }
   // Shrinks the capacity to the item count.
   void CompactItems() { _value.Realloc(_value.Size()); }
+  // Raises the capacity to at least count.
+  void ReserveItems(int32_t count)
+  {
+    if (count > _value.MaxSize())
+      _value.Realloc(count);
+  }
   // Makes the items those of other: the references are copied, not the items.
   void ShareItems(const ParamRawArray &other) { _value = other._value; }
   // Binds every item to the file, in order.
@@ -126,6 +139,7 @@ public:
   void AddValueString(const char *) override;
   IParamArrayValue *AddArrayValue() override;
   void Save(QOStream &out, int32_t, const char *) const override { Raw::SaveValue(out); }
+  void SerializeBin(SerializeBinStream &f, ParamFileContext &context) override;
 };
 
 using ParamArrayValueString = ParamArrayValueSpec<ParamRawValue>;
@@ -142,6 +156,9 @@ extern template class ParamArrayValueSpec<ParamRawValueExpression>;
 class ParamArrayValueArray : public IParamArrayValue, public ParamRawArray
 {
 public:
+  // The item type of a nested array in the binarized form.
+  static constexpr uint8_t BinType = 3;
+
   RefString GetValue() const override { return RefString(); }
   RefString GetValueRaw() const override { return RefString(); }
   float GetFloat() const override { return 0; }
@@ -164,6 +181,7 @@ public:
   void AddValueString(const char *text) override { AppendString(text); }
   IParamArrayValue *AddArrayValue() override { return AppendArray(); }
   void Save(QOStream &out, int32_t level, const char *eol) const override { ParamRawArray::Save(out, level + 1, eol); }
+  void SerializeBin(SerializeBinStream &f, ParamFileContext &context) override;
 };
 
 // The shared empty text item of arrays and nested arrays: what reading outside an array

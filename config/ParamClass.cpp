@@ -6,8 +6,9 @@
 #include "config/ParamEntryError.h"
 #include "config/ParamEntryIndex.h"
 #include "config/ParamFile.h"
-#include "config/ParamValue.h"
+#include "config/ParamFileContext.h"
 #include "config/ParamTextWriter.h"
+#include "config/ParamValue.h"
 #include "config/SumCalculatorFunctions.h"
 #include "core/AppFrameFunctions.h"
 #include "core/StringFunctions.h"
@@ -326,6 +327,12 @@ void ParamClass::BuildIndex()
   _index = index;
 }
 
+void ParamClass::DropIndex()
+{
+  delete _index;
+  _index = nullptr;
+}
+
 // --- Lookup ---
 
 int32_t ParamClass::FindIndex(const char *name) const
@@ -491,6 +498,11 @@ void ParamClass::Save(QOStream &out, int32_t level, const char *eol) const
   WriteIndent(out, level);
   WriteConfigText(out, "};");
   WriteConfigText(out, eol);
+}
+
+void ParamClass::SerializeBin(SerializeBinStream &f, ParamFileContext &context)
+{
+  context.TransferClassBody(f, *this);
 }
 
 void ParamClass::SaveEntries(QOStream &out, int32_t level, const char *eol) const
@@ -1047,16 +1059,7 @@ ParamEntryHandle ParamClassDecl::operator>>(const char *name) const
 void ParamClassDecl::Save(QOStream &out, int32_t level, const char *eol) const
 {
   WriteIndent(out, level);
-  WriteConfigText(out, "class ");
-  WriteConfigText(out, GetName());
-  out.Put(';');
-  WriteConfigText(out, eol);
-}
-
-void ParamClassDelete::Save(QOStream &out, int32_t level, const char *eol) const
-{
-  WriteIndent(out, level);
-  WriteConfigText(out, "delete ");
+  WriteConfigText(out, IsDelete() ? "delete " : "class ");
   WriteConfigText(out, GetName());
   out.Put(';');
   WriteConfigText(out, eol);

@@ -50,6 +50,8 @@ protected:
   int32_t _fileSize = 0;             // the second number kept with the offset (the body's size)
 
 public:
+  // The deepest nesting of classes that the readers of config files build.
+  static constexpr int32_t MaxClassDepth = 128;
   // The most classes that the readiness check follows through base names.
   static constexpr int32_t MaxBaseNameDepth = 256;
   // The most steps a scoped lookup takes through bases and enclosing classes.
@@ -159,6 +161,8 @@ public:
   // "class", the name and ": base" when it has a base, then its entries one level deeper
   // between "{" and "};" lines; unloaded classes are loaded first, so the text is complete.
   void Save(QOStream &out, int32_t level, const char *eol) const override;
+  // The class body in the binarized form (ParamFileContext::TransferClassBody).
+  void SerializeBin(SerializeBinStream &f, ParamFileContext &context) override;
   // Shrinks the entry list's capacity to its count.
   void Compact() override { _entries.Realloc(_entries.Size()); }
   // Grows the entry list's capacity to count when it is smaller.
@@ -196,6 +200,8 @@ public:
   bool Update(const ParamClass &source, bool checkAccess, bool newClass = false, bool *removed = nullptr);
   // Builds (or rebuilds) the name index over the own entries.
   void BuildIndex();
+  // Destroys the name index.
+  void DropIndex();
   // Writes every entry as config text at the level (unloaded classes loaded first).
   void SaveEntries(QOStream &out, int32_t level, const char *eol) const;
 
@@ -332,7 +338,7 @@ public:
   ParamEntryHandle GetEntry(int32_t index) const override;
   // Warns "class '%s' is not defined ('%s' accessed)" and gives the error entry.
   ParamEntryHandle operator>>(const char *name) const override;
-  // "class name;".
+  // "class name;" ("delete name;" for a deletion).
   void Save(QOStream &out, int32_t level, const char *eol) const override;
 };
 
@@ -343,6 +349,4 @@ public:
   using ParamClassDecl::ParamClassDecl;
   bool IsDelete() const override { return true; }
   size_t GetOwnSize() const override { return sizeof(*this); }
-  // "delete name;".
-  void Save(QOStream &out, int32_t level, const char *eol) const override;
 };

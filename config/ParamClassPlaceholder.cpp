@@ -16,4 +16,6 @@ int32_t ParamClassPlaceholder::GetEntryCount() const
   return ParamEntry::GetEntryCount();
 }
 
+void ParamClassPlaceholder::SerializeBin(SerializeBinStream &, ParamFileContext &) { LogLine("%s", "Not implemented"); }
+
 void ParamClassPlaceholder::CalculateCheckValue(SumCalculator &) const { LogLine("%s", "Not implemented"); }

@@ -37,6 +37,8 @@ public:
   // Logs "Not implemented", then answers as an entry that is not a class.
   int32_t GetEntryCount() const override;
   void SetFile(ParamFile *) override {}
+  // Logs "Not implemented" (the class is written by its enclosing class, loaded first).
+  void SerializeBin(SerializeBinStream &f, ParamFileContext &context) override;
   // Logs "Not implemented".
   void CalculateCheckValue(SumCalculator &calculator) const override;
 };

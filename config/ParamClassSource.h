@@ -11,6 +11,7 @@
 class ParamClass;
 class ParamClassPlaceholder;
 class ParamFile;
+class ParamFileContext;
 
 // The source of config classes; shared by the classes it produced (counted).
 class IParamClassSource : public RefCount
@@ -34,4 +35,13 @@ public:
   virtual void SetOwnerName(const char *name) = 0;
   // Whether classes of this source may be unloaded.
   virtual bool CanUnload() const = 0;
+  // Fills context from the header values of the file remembered when it was read, so that a
+  // class can be read again without the header; false (the default) when it cannot.
+  virtual bool GetFileContext(ParamFileContext &context) const
+  {
+    (void)context;
+    return false;
+  }
+  // Remembers the header values of context (nothing by default).
+  virtual void SetFileContext(const ParamFileContext &context) { (void)context; }
 };

@@ -22,7 +22,9 @@ class IParamVisibleTest;
 class ParamClass;
 class ParamClassPlaceholder;
 class ParamFile;
+class ParamFileContext;
 class QOStream;
+class SerializeBinStream;
 class SumCalculator;
 
 // Asserts (in debug builds) that the caller runs on the main thread, which alone may use the
@@ -215,6 +217,8 @@ public:
     (void)level;
     (void)eol;
   }
+  // Reads or writes the entry in the binarized form, in the direction of f.
+  virtual void SerializeBin(SerializeBinStream &f, ParamFileContext &context) = 0;
   // Shrinks the storage to the content.
   virtual void Compact() {}
   // Makes room for count entries of a class.

@@ -2,15 +2,22 @@
 
 #include "config/EvaluatorFunctions.h"
 #include "config/ParamClassOwner.h"
+#include "config/ParamFileContext.h"
 #include "config/ParamRawValue.h"
 #include "config/ParamTextParser.h"
 #include "config/ParamTextWriter.h"
+#include "config/PreprocessorFunctions.h"
 #include "core/AtomicFileUnix.h"
 #include "core/AppFrameFunctions.h"
+#include "files/BankList.h"
 #include "files/LSError.h"
+#include "files/QFBank.h"
+#include "files/QIFStreamB.h"
 #include "files/QIFileServerFunctions.h"
+#include "files/QIPreprocessedStream.h"
 #include "files/QIStream.h"
 #include "files/QOStream.h"
+#include "files/SerializeBinStream.h"
 
 #include <cstring>
 
@@ -34,6 +41,38 @@ int32_t WriteConfigFile(const char *name, const QOStrStream &out)
   GFileServerFunctions->FlushReadHandle(path);
   return LSOK;
 }
+
+// What the loaders hand the preprocessor: no macros, and #line markers where sources begin
+// and resume, which the parser applies.
+PreprocessParams LoaderParams()
+{
+  PreprocessParams params;
+  params._lineMarkers = true;
+  return params;
+}
+
+// Has the installed preprocessor write the text of the file name (of bank, when given) to
+// text: 0; LSNoSuchFile when there is no such file or entry; LSStructure when the
+// preprocessor fails (it reported why).
+int32_t PreprocessFile(QFBank *bank, const char *name, QOStrStream &text)
+{
+  if (bank ? !bank->Contains(name) : !FileExists(name))
+    return LSNoSuchFile;
+  bool done = bank ? GlobalPreprocessorFunctions->PreprocessBank(text, bank, name, LoaderParams())
+                   : GlobalPreprocessorFunctions->Preprocess(text, name, LoaderParams());
+  return done ? LSOK : LSStructure;
+}
+
+// A new stream over what text holds.
+QIStrStream *TextStream(const QOStrStream &text)
+{
+  QIStrStream *stream = new QIStrStream();
+  stream->Init(text);
+  return stream;
+}
+
+// The error of a stream that failed: its own code, or LSBadFile when it has none.
+int32_t StreamError(const QIStream &in) { return in.GetError() != LSOK ? in.GetError() : LSBadFile; }
 
 } // namespace
 
@@ -89,6 +128,103 @@ void ParamFile::UpdateFreeOnDemand(IParamClassSource *source)
     RegisterFreeOnDemand(cache);
 }
 
+int32_t ParamFile::Parse(const char *name, IParamClassSource *source, GameVarSpace *parent, GameDataNamespace *space)
+{
+  return ParseText(nullptr, name, source, parent, space);
+}
+
+int32_t ParamFile::ParseBank(QFBank &bank, const char *name, GameVarSpace *parent, GameDataNamespace *space)
+{
+  Ref<IParamClassSource> source = new ParamClassOwnerNoUnload();
+  return ParseText(&bank, name, source.GetRef(), parent, space);
+}
+
+int32_t ParamFile::ParseText(QFBank *bank, const char *name, IParamClassSource *source, GameVarSpace *parent,
+                             GameDataNamespace *space)
+{
+  SetName(name);
+  QOStrStream text;
+  if (int32_t error = PreprocessFile(bank, name, text))
+    return error;
+  QIPreprocessedStream in(TextStream(text));
+  in.DescribeSource(RefString(name), 1);
+  int32_t result = ParseStream(in, source, parent, space);
+  SetName(name);
+  return in.Fail() ? StreamError(in) : result;
+}
+
+int32_t ParamFile::ParseWordListFile(const char *name, GameVarSpace *parent, GameDataNamespace *space)
+{
+  SetName(name);
+  QOStrStream text;
+  if (int32_t error = PreprocessFile(nullptr, name, text))
+    return error;
+  QIPreprocessedStream in(TextStream(text));
+  in.DescribeSource(RefString(name), 1);
+  int32_t result = ParseWordList(in, parent, space);
+  return in.Fail() ? StreamError(in) : result;
+}
+
+int32_t ParamFile::ParseBinContext(const char *name, IParamClassSource *source, ParamFileContext &context,
+                                   GameVarSpace *parent, GameDataNamespace *space)
+{
+  Clear();
+  SetName(name);
+  if (!FileExists(name))
+    return LSNoSuchFile;
+  QIFStreamB in;
+  in.AutoOpen(name);
+  if (in.Fail())
+    return StreamError(in);
+  in.PreReadSequential(in.GetDataSize());
+  return ReadBin(in, source, context, parent, space);
+}
+
+int32_t ParamFile::ParseBinBank(QFBank &bank, const char *name, GameVarSpace *parent, GameDataNamespace *space)
+{
+  Clear();
+  SetName(name);
+  if (!bank.Contains(name))
+    return LSNoSuchFile;
+  QIFStreamB in;
+  in.OpenFromBank(&bank, name);
+  if (in.Fail())
+    return StreamError(in);
+  in.PreReadSequential(in.GetDataSize());
+  Ref<IParamClassSource> source = new ParamClassOwnerNoUnload();
+  ParamFileContext context;
+  return ReadBin(in, source.GetRef(), context, parent, space);
+}
+
+bool ParamFile::ParseBin(const char *name, IParamClassSource *source, GameVarSpace *parent, GameDataNamespace *space)
+{
+  ParamFileContext context;
+  return ParseBinContext(name, source, context, parent, space) == LSOK;
+}
+
+bool ParamFile::Load(const char *name, IParamClassSource *source, GameVarSpace *parent, GameDataNamespace *space)
+{
+  ParamFileContext context;
+  int32_t result = ParseBinContext(name, source, context, parent, space);
+  if (result == LSFileNotFound) // not binarized
+    return Parse(name, source, parent, space) == LSOK;
+  return result == LSOK;
+}
+
+bool ParamFile::LoadBank(QFBank &bank, const char *name, GameVarSpace *parent, GameDataNamespace *space)
+{
+  int32_t result = ParseBinBank(bank, name, parent, space);
+  if (result == LSFileNotFound) // not binarized
+    return ParseBank(bank, name, parent, space) == LSOK;
+  return result == LSOK;
+}
+
+bool ParamFile::SaveBin(const char *name)
+{
+  QOStrStream out;
+  return SaveBinStream(out) && WriteConfigFile(name, out) == LSOK;
+}
+
 int32_t ParamFile::ParseStream(QIStream &in, IParamClassSource *source, GameVarSpace *parent, GameDataNamespace *space)
 {
   Clear();
@@ -141,6 +277,87 @@ int32_t ParamFile::Save(const char *name) const
   QOStrStream out;
   Save(out, 0, "\r\n");
   return WriteConfigFile(name, out);
+}
+
+void ParamFile::SerializeBinFile(SerializeBinStream &f, IParamClassSource *source, ParamFileContext &context)
+{
+  if (f.IsSaving())
+  {
+    context.CheckMagic(f);
+    context._version = ParamFileContext::WrittenVersion;
+    f.SaveInt(0);
+    f.SaveInt(context._version);
+    uint32_t variables = f.ReserveInt();
+    context.TransferClassBody(f, *this);
+    f.PatchOffset(variables);
+    return;
+  }
+  context._source = source;
+  if (!context.CheckMagic(f) || !ReadConfigVersion(context, f))
+    return;
+  if (source)
+    source->SetFileContext(context);
+  if (context._version <= 4 && context._source && context._source->CanUnload())
+  {
+    ReportLine("Config %s may not be streamed, old version %d", context._source->GetDebugName().Text(),
+               context._version);
+    context._source = new ParamClassOwnerIndirectNoUnload(context._source.GetRef());
+  }
+  context._root = this;
+  context._classDepth = 0;
+  context._arrayDepth = 0;
+  context._limit = f.GetLoadStream()->GetDataSize();
+  context.TransferClassBody(f, *this);
+  if (f.GetError() != 0)
+    return;
+  if (context._version > 5)
+  {
+    if (context._varTableOffset < 0 || context._varTableOffset > context._limit)
+    {
+      context.StructureError(f, "a variable table outside the data");
+      return;
+    }
+    f.SeekG(context._varTableOffset);
+  }
+  UpdateFreeOnDemand(context._source.GetRef());
+}
+
+int32_t ParamFile::ReadBin(QIStream &in, IParamClassSource *source, ParamFileContext &context, GameVarSpace *parent,
+                           GameDataNamespace *space)
+{
+  SerializeBinStream f(&in);
+  SerializeBinFile(f, source, context);
+  if (f.GetError() != 0)
+    return f.GetError();
+  SetFile(this);
+  if (!_evaluator)
+    SetEvaluator(GlobalEvaluatorFunctions->CreateEvaluator(parent, space, true));
+  _evaluator->LoadVariables(f);
+  return f.GetError();
+}
+
+int32_t ParamFile::ParseBinStream(QIStream &in, IParamClassSource *source, ParamFileContext &context,
+                                  GameVarSpace *parent, GameDataNamespace *space)
+{
+  Clear();
+  return ReadBin(in, source, context, parent, space);
+}
+
+bool ParamFile::ParseBinStream(QIStream &in, IParamClassSource *source, GameVarSpace *parent, GameDataNamespace *space)
+{
+  ParamFileContext context;
+  return ParseBinStream(in, source, context, parent, space) == LSOK;
+}
+
+bool ParamFile::SaveBinStream(QOStream &out)
+{
+  SerializeBinStream f(&out);
+  ParamFileContext context;
+  SerializeBinFile(f, nullptr, context);
+  if (!_evaluator)
+    SetEvaluator(GlobalEvaluatorFunctions->CreateEvaluator(nullptr, nullptr, true));
+  _evaluator->SaveVariables(f);
+  return f.GetError() == LSOK && !out.Fail();
 }
 
 ParamClass *ParamFile::GetFirstUnloadable() const

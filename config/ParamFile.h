@@ -11,6 +11,9 @@ class Evaluator;
 class GameDataNamespace;
 class GameVarSpace;
 class ParamFile;
+class ParamFileContext;
+class QFBank;
+class SerializeBinStream;
 class QIStream;
 class QOStream;
 class QOStrStream;
@@ -76,6 +79,41 @@ public:
   void SetSyntaxErrorsFatal(bool fatal) { _syntaxErrorsFatal = fatal; }
   bool AreSyntaxErrorsFatal() const { return _syntaxErrorsFatal; }
 
+  // --- Loading and saving by file name ---
+  // Reads the text file name through the installed preprocessor (ParseStream): 0; 7 ("No
+  // such file") when the file does not exist, the file left as it was; 3 when the
+  // preprocessor fails; the stream's error when reading fails; else ParseStream's result.
+  // The file takes the name.
+  int32_t Parse(const char *name, IParamClassSource *source = nullptr, GameVarSpace *parent = nullptr,
+                GameDataNamespace *space = nullptr);
+  // The same for the entry name of bank (7 when the bank does not hold it); the classes'
+  // source is a new source that never unloads.
+  int32_t ParseBank(QFBank &bank, const char *name, GameVarSpace *parent = nullptr, GameDataNamespace *space = nullptr);
+  // Adds the words of the file name (preprocessed) as ParseWordList does; 7 when the file
+  // does not exist, 3 when the preprocessor fails.
+  int32_t ParseWordListFile(const char *name, GameVarSpace *parent = nullptr, GameDataNamespace *space = nullptr);
+  // Empties the file, names it and reads the binarized file name with source and context
+  // (ParseBinStream): 0; 7 when the file does not exist; the stream's error when it cannot
+  // be read; else ParseBinStream's result (1 when it is not binarized).
+  int32_t ParseBinContext(const char *name, IParamClassSource *source, ParamFileContext &context,
+                          GameVarSpace *parent = nullptr, GameDataNamespace *space = nullptr);
+  // The same with a fresh context; true on success.
+  bool ParseBin(const char *name, IParamClassSource *source = nullptr, GameVarSpace *parent = nullptr,
+                GameDataNamespace *space = nullptr);
+  // The same for the entry name of bank (7 when the bank does not hold it), with a fresh
+  // context and a new source that never unloads.
+  int32_t ParseBinBank(QFBank &bank, const char *name, GameVarSpace *parent = nullptr,
+                       GameDataNamespace *space = nullptr);
+  // Reads the file name in whichever form it has: binarized, or, only when its first four
+  // bytes are not the binarized magic, as text. True on success; false for a missing file.
+  bool Load(const char *name, IParamClassSource *source = nullptr, GameVarSpace *parent = nullptr,
+            GameDataNamespace *space = nullptr);
+  // The same for the entry name of bank (ParseBinBank, then ParseBank).
+  bool LoadBank(QFBank &bank, const char *name, GameVarSpace *parent = nullptr, GameDataNamespace *space = nullptr);
+  // Writes the file binarized to the file name through a temporary file renamed over the
+  // old one; true on success (a failure leaves the old file as it was).
+  bool SaveBin(const char *name);
+
   // --- Text ---
   // Empties the file and reads config text from in: a new evaluator (made with parent and
   // space) computes its expressions; source, when given, becomes the source of every class
@@ -94,6 +132,24 @@ public:
   // (see IsSavableName) is reported and nothing is written (LSStructure); a failed write
   // gives LSUnknownError and leaves the old file as it was; 0 on success.
   int32_t Save(const char *name) const;
+
+  // --- Binarized form ---
+  // Reads (or writes, by f's direction) the header and the tree of a binarized config with
+  // source and context; errors are left in f. Reading leaves f at the variable table and
+  // makes the file releasable memory exactly when the classes' source can unload.
+  void SerializeBinFile(SerializeBinStream &f, IParamClassSource *source, ParamFileContext &context);
+  // Empties the file and reads a binarized config from in with context, then the variable
+  // table into the file's evaluator (made with parent and space when the file has none).
+  // 0, 1 when the data is not binarized (the magic differs), 3 for a rejected version, 4
+  // for damaged data.
+  int32_t ParseBinStream(QIStream &in, IParamClassSource *source, ParamFileContext &context,
+                         GameVarSpace *parent = nullptr, GameDataNamespace *space = nullptr);
+  // The same with a fresh context; true on success.
+  bool ParseBinStream(QIStream &in, IParamClassSource *source = nullptr, GameVarSpace *parent = nullptr,
+                      GameDataNamespace *space = nullptr);
+  // Writes the file in the binarized form (version 8) and its evaluator's variable table
+  // (an evaluator is made when the file has none); true when nothing failed.
+  bool SaveBinStream(QOStream &out);
 
   // --- The unload list ---
   // Number of classes on the list.
@@ -117,4 +173,12 @@ public:
   uint32_t MemoryControlled() override { return BytesPerClass * uint32_t(_unloadCount); }
   // The file name after its last backslash, or after a leading drive and colon.
   RefString GetDebugName() override;
+
+private:
+  // Parse and ParseBank: the file name, or the entry name of bank when given.
+  int32_t ParseText(QFBank *bank, const char *name, IParamClassSource *source, GameVarSpace *parent,
+                    GameDataNamespace *space);
+  // Reads a binarized config from in into the emptied file (see ParseBinStream).
+  int32_t ReadBin(QIStream &in, IParamClassSource *source, ParamFileContext &context, GameVarSpace *parent,
+                  GameDataNamespace *space);
 };

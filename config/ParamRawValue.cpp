@@ -3,10 +3,12 @@
 #include "config/EvaluatorFunctions.h"
 #include "config/LocalizeStringFunctions.h"
 #include "config/ParamFile.h"
+#include "config/ParamFileContext.h"
 #include "config/ParamTextWriter.h"
 #include "config/SumCalculatorFunctions.h"
 #include "core/AppFrameFunctions.h"
 #include "files/QOStream.h"
+#include "files/SerializeBinStream.h"
 
 #include <cfloat>
 #include <climits>
@@ -191,6 +193,11 @@ void ParamRawValue::CalculateCheckValue(SumCalculator &calculator) const { AddTe
 
 void ParamRawValue::SaveValue(QOStream &out) const { WriteConfigString(out, _value.Text()); }
 
+void ParamRawValue::SerializeBinValue(SerializeBinStream &f, ParamFileContext &context)
+{
+  context.TransferString(f, _value);
+}
+
 RefString ParamRawValueInt::GetValue() const { return FormatInt(_value); }
 
 void ParamRawValueInt::SetValueString(const char *text)
@@ -206,6 +213,12 @@ void ParamRawValueInt::CalculateCheckValue(SumCalculator &calculator) const
 
 void ParamRawValueInt::SaveValue(QOStream &out) const { WriteConfigInt(out, _value); }
 
+void ParamRawValueInt::SerializeBinValue(SerializeBinStream &f, ParamFileContext &context)
+{
+  if (f.IsSaving() || context.CheckBytes(f, 4))
+    f.Transfer(_value);
+}
+
 RefString ParamRawValueFloat::GetValue() const { return FormatNumber("%g", _value); }
 
 void ParamRawValueFloat::SetValueString(const char *) { LogLine("%s", "Float value set as string"); }
@@ -219,6 +232,12 @@ void ParamRawValueFloat::CalculateCheckValue(SumCalculator &calculator) const
 }
 
 void ParamRawValueFloat::SaveValue(QOStream &out) const { WriteConfigFloat(out, _value); }
+
+void ParamRawValueFloat::SerializeBinValue(SerializeBinStream &f, ParamFileContext &context)
+{
+  if (f.IsSaving() || context.CheckBytes(f, 4))
+    f.Transfer(_value);
+}
 
 RefString ParamRawValueExpression::GetValue() const
 {
@@ -252,4 +271,9 @@ void ParamRawValueExpression::SaveValue(QOStream &out) const
 {
   out.Put('@');
   WriteConfigString(out, _value.Text());
+}
+
+void ParamRawValueExpression::SerializeBinValue(SerializeBinStream &f, ParamFileContext &context)
+{
+  context.TransferString(f, _value);
 }

@@ -10,7 +10,9 @@
 #include <cstdint>
 
 class ParamFile;
+class ParamFileContext;
 class QOStream;
+class SerializeBinStream;
 class SumCalculator;
 
 // Reads a whole text as a decimal floating-point number (strtod, rounded to single
@@ -50,6 +52,7 @@ public:
   static constexpr bool IsFloat = false;
   static constexpr bool IsInt = false;
   static constexpr bool IsExpr = false;
+  static constexpr uint8_t BinType = 0; // the value and item type of the binarized form
 
   // The text, localized.
   RefString GetValue() const;
@@ -67,6 +70,8 @@ public:
   void CalculateCheckValue(SumCalculator &calculator) const;
   // Writes the stored text quoted.
   void SaveValue(QOStream &out) const;
+  // Reads or writes the text in the binarized form.
+  void SerializeBinValue(SerializeBinStream &f, ParamFileContext &context);
   // Takes the other value, not its file.
   void CopyValueFrom(const ParamRawValue &other) { _value = other._value; }
 };
@@ -82,6 +87,7 @@ public:
   static constexpr bool IsFloat = false;
   static constexpr bool IsInt = true;
   static constexpr bool IsExpr = false;
+  static constexpr uint8_t BinType = 2; // the value and item type of the binarized form
 
   // The decimal digits ("%d").
   RefString GetValue() const;
@@ -98,6 +104,8 @@ public:
   void CalculateCheckValue(SumCalculator &calculator) const;
   // Writes "%d".
   void SaveValue(QOStream &out) const;
+  // Reads or writes the 4 bytes of the integer.
+  void SerializeBinValue(SerializeBinStream &f, ParamFileContext &context);
   void CopyValueFrom(const ParamRawValueInt &other) { _value = other._value; }
 };
 
@@ -112,6 +120,7 @@ public:
   static constexpr bool IsFloat = true;
   static constexpr bool IsInt = false;
   static constexpr bool IsExpr = false;
+  static constexpr uint8_t BinType = 1; // the value and item type of the binarized form
 
   // The number formatted "%g".
   RefString GetValue() const;
@@ -127,6 +136,8 @@ public:
   void CalculateCheckValue(SumCalculator &calculator) const;
   // Writes "%.8g".
   void SaveValue(QOStream &out) const;
+  // Reads or writes the 4 bytes of the float.
+  void SerializeBinValue(SerializeBinStream &f, ParamFileContext &context);
   void CopyValueFrom(const ParamRawValueFloat &other) { _value = other._value; }
 };
 
@@ -142,6 +153,7 @@ public:
   static constexpr bool IsFloat = false;
   static constexpr bool IsInt = false;
   static constexpr bool IsExpr = true;
+  static constexpr uint8_t BinType = 4; // the value and item type of the binarized form
 
   // The evaluated text; "" without a file or evaluator.
   RefString GetValue() const;
@@ -161,5 +173,7 @@ public:
   void CalculateCheckValue(SumCalculator &calculator) const;
   // Writes @ and the expression text quoted.
   void SaveValue(QOStream &out) const;
+  // Reads or writes the expression text in the binarized form.
+  void SerializeBinValue(SerializeBinStream &f, ParamFileContext &context);
   void CopyValueFrom(const ParamRawValueExpression &other) { _value = other._value; }
 };

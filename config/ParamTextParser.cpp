@@ -4,7 +4,6 @@
 #include "config/ParamArray.h"
 #include "config/ParamClass.h"
 #include "config/ParamClassOwner.h"
-#include "config/ParamEntryIndex.h"
 #include "config/ParamFile.h"
 #include "config/ParamValue.h"
 #include "core/AppFrameFunctions.h"
@@ -17,9 +16,6 @@
 
 namespace
 {
-
-// Room of a framed message: "File %s, line %d: %s" in at most 510 characters.
-const size_t MessageSize = 511;
 
 // White space as isspace accepts it in the default locale.
 inline bool IsWhite(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -129,21 +125,26 @@ ParamTextParser::ParamTextParser(QIStream &in, ParamFile &root, bool fatal) : _i
 
 // --- Messages ---
 
-void ParamTextParser::Error(const char *format, ...)
+void ParamTextParser::Frame(char (&framed)[MessageSize], const char *format, va_list args) const
 {
   char message[MessageSize];
-  va_list args;
-  va_start(args, format);
   vsnprintf(message, sizeof message, format, args);
-  va_end(args);
   RefString file;
   int32_t line = 0;
   _in.GetRequestState(file, line);
   // "File %s, line %d: %s", cut to the message room.
-  char framed[MessageSize];
   int length = snprintf(framed, sizeof framed, "File %s, line %d: ", file.Text(), line);
   if (length >= 0 && size_t(length) < sizeof framed)
     snprintf(framed + length, sizeof framed - size_t(length), "%s", message);
+}
+
+void ParamTextParser::Error(const char *format, ...)
+{
+  char framed[MessageSize];
+  va_list args;
+  va_start(args, format);
+  Frame(framed, format, args);
+  va_end(args);
   _failed = true;
   if (_fatal)
     FatalErrorMessage("%s", framed);
@@ -153,15 +154,12 @@ void ParamTextParser::Error(const char *format, ...)
 
 void ParamTextParser::Report(const char *format, ...)
 {
-  char message[MessageSize];
+  char framed[MessageSize];
   va_list args;
   va_start(args, format);
-  vsnprintf(message, sizeof message, format, args);
+  Frame(framed, format, args);
   va_end(args);
-  RefString file;
-  int32_t line = 0;
-  _in.GetRequestState(file, line);
-  ReportLine("File %s, line %d: %s", file.Text(), line, message);
+  ReportLine("%s", framed);
 }
 
 // --- Characters, words and values ---
@@ -372,7 +370,7 @@ RefString ParamTextParser::EvaluateIfNeeded(const char *text)
 
 int32_t ParamTextParser::ParseClassBody(ParamClass &cls, int32_t depth)
 {
-  ParamEntryIndex *index = nullptr;
+  bool indexed = false;
   int32_t result = 0;
   for (;;)
   {
@@ -429,13 +427,14 @@ int32_t ParamTextParser::ParseClassBody(ParamClass &cls, int32_t depth)
         DropEntry(entry);
       break;
     }
-    if (entry && !AddEntry(cls, entry, index))
+    if (entry && !AddEntry(cls, entry, indexed))
     {
       result = 3;
       break;
     }
   }
-  delete index;
+  if (indexed)
+    cls.DropIndex();
   return result;
 }
 
@@ -492,9 +491,9 @@ int32_t ParamTextParser::ParseClass(ParamClass &cls, int32_t depth, ParamEntry *
     Error("%s: '%c' encountered instead of '{'", cls.GetContext().Text(), Shown(c));
     return 3;
   }
-  if (depth + 1 > MaxClassDepth)
+  if (depth + 1 > ParamClass::MaxClassDepth)
   {
-    Error("%s: Classes nested deeper than %d", nested->GetContext().Text(), MaxClassDepth);
+    Error("%s: Classes nested deeper than %d", nested->GetContext().Text(), ParamClass::MaxClassDepth);
     return 3;
   }
   return ParseClassBody(*nested, depth + 1);
@@ -649,25 +648,21 @@ int32_t ParamTextParser::ParseArray(ParamClass &cls, ParamEntry *&entry)
   return 0;
 }
 
-bool ParamTextParser::AddEntry(ParamClass &cls, ParamEntry *entry, ParamEntryIndex *&index)
+bool ParamTextParser::AddEntry(ParamClass &cls, ParamEntry *entry, bool &indexed)
 {
   const InternedString &name = entry->GetNameInterned();
-  if (!index && cls.GetEntryCount() >= IndexedCheckFrom)
+  if (!cls.GetIndex() && cls.GetEntryCount() >= IndexedWhileReadingFrom)
   {
-    index = new ParamEntryIndex();
-    for (int32_t i = 0; i < cls.GetEntryCount(); i++)
-      index->Add(cls.EntryAt(i)->GetNameInterned(), i);
+    cls.BuildIndex();
+    indexed = true;
   }
-  int32_t existing = index ? index->Find(name.Text()) : cls.FindIndex(name.Text());
-  if (existing >= 0)
+  if (cls.FindIndex(name.Text()) >= 0)
   {
     Error("%s: Member already defined.", cls.GetContext(name.Text()).Text());
     DropEntry(entry);
     return false;
   }
-  int32_t position = cls.AddEntry(entry);
-  if (index)
-    index->Add(name, position);
+  cls.AddEntry(entry);
   if (std::strcmp(name.Text(), "access") == 0)
   {
     entry->SetFile(&_root);
@@ -686,9 +681,9 @@ int32_t ParamTextParser::ParseArrayValues(ParamRawArray &items, int32_t depth)
     Error("Config: '%c' encountered instead of '{'", Shown(c));
     return 3;
   }
-  if (depth > MaxArrayDepth)
+  if (depth > ParamRawArray::MaxArrayDepth)
   {
-    Error("Config: arrays nested deeper than %d", MaxArrayDepth);
+    Error("Config: arrays nested deeper than %d", ParamRawArray::MaxArrayDepth);
     return 3;
   }
   for (;;)
@@ -760,7 +755,7 @@ int32_t ParamTextParser::ParseArrayValues(ParamRawArray &items, int32_t depth)
 
 int32_t ParamTextParser::ParseWordList()
 {
-  ParamEntryIndex *index = nullptr;
+  bool indexed = false;
   int32_t counter = 1;
   char name[32];
   for (;;)
@@ -781,10 +776,11 @@ int32_t ParamTextParser::ParseWordList()
       counter++;
     ParamValueString *entry = new ParamValueString(name);
     entry->SetValueString(_value.Text());
-    if (!AddEntry(_root, entry, index))
+    if (!AddEntry(_root, entry, indexed))
       break;
   }
-  delete index;
+  if (indexed)
+    _root.DropIndex();
   _root.Compact();
   return _failed ? 3 : 0;
 }

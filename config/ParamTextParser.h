@@ -7,11 +7,12 @@
 #include "core/AutoArray.h"
 #include "core/RefString.h"
 
+#include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 
 class ParamClass;
 class ParamEntry;
-class ParamEntryIndex;
 class ParamFile;
 class ParamRawArray;
 class QIStream;
@@ -46,16 +47,15 @@ public:
 // One parse over one stream into one file. A syntax error is reported as "File %s, line
 // %d: %s" with the stream's file name and line, through the fatal-error channel when the
 // file asks for it (start-up content), else as a report; either way the parse stops there
-// and answers 3, and the file keeps what was read before the error.
+// and answers 3, and the file keeps what was read before the error. Nesting is capped at
+// ParamClass::MaxClassDepth classes and ParamRawArray::MaxArrayDepth item lists.
 class ParamTextParser
 {
 public:
-  // The deepest nesting of classes, and of arrays, that a text may have.
-  static constexpr int32_t MaxClassDepth = 128;
-  static constexpr int32_t MaxArrayDepth = 64;
-  // From this many entries on, the check for a name defined twice in one class uses a
-  // hash index instead of a linear search.
-  static constexpr int32_t IndexedCheckFrom = 32;
+  // From this many entries on, a class being read has a name index (dropped at its end,
+  // unless it had one before), so that the check for a name defined twice and the lookups of
+  // bases stay fast in large classes.
+  static constexpr int32_t IndexedWhileReadingFrom = 32;
 
   // A parse of in into root; syntax errors end the program when fatal is set.
   ParamTextParser(QIStream &in, ParamFile &root, bool fatal);
@@ -99,6 +99,10 @@ private:
   void Error(const char *format, ...) __attribute__((format(printf, 2, 3)));
   // A report framed with the file and line; the parse goes on.
   void Report(const char *format, ...) __attribute__((format(printf, 2, 3)));
+  // Room of a framed message: "File %s, line %d: %s" in at most 510 characters.
+  static constexpr size_t MessageSize = 511;
+  // Formats the message and frames it with the stream's file and line.
+  void Frame(char (&framed)[MessageSize], const char *format, va_list args) const;
   // The sub-readers of a class body: each reads one form (the word that begins it already
   // read into _word), answers 0, 2 or 3 and hands the entry it made, if any, to entry.
   // A member named by _word: a value or an array.
@@ -114,8 +118,8 @@ private:
   // "name[] = {...};", the name in _word and [ already read.
   int32_t ParseArray(ParamClass &cls, ParamEntry *&entry);
   // Appends entry to cls unless cls has an entry of that name (a syntax error; the entry is
-  // destroyed). index is the hash index of cls's names once cls is long, else null.
-  bool AddEntry(ParamClass &cls, ParamEntry *entry, ParamEntryIndex *&index);
+  // destroyed). Builds cls's name index once cls is long, and sets indexed then.
+  bool AddEntry(ParamClass &cls, ParamEntry *entry, bool &indexed);
   // Reads the quoted part of a value, the opening quote already read.
   bool ReadQuoted(ParamToken &buffer);
   // Reads the unquoted rest of a value from its first character c.

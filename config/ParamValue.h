@@ -3,9 +3,11 @@
 #pragma once
 
 #include "config/ParamEntry.h"
+#include "config/ParamFileContext.h"
 #include "config/ParamRawValue.h"
 #include "config/ParamTextWriter.h"
 #include "files/QOStream.h"
+#include "files/SerializeBinStream.h"
 
 // A named value of the raw kind Raw (ParamRawValue, ParamRawValueInt, ParamRawValueFloat or
 // ParamRawValueExpression). A new text or expression holds no text and no file link; a new
@@ -60,6 +62,14 @@ public:
     Raw::SaveValue(out);
     out.Put(';');
     WriteConfigText(out, eol);
+  }
+  // Writing: the value type byte; then both ways the name and the value.
+  void SerializeBin(SerializeBinStream &f, ParamFileContext &context) override
+  {
+    if (f.IsSaving())
+      ParamFileContext::WriteByte(f, Raw::BinType);
+    context.TransferString(f, _name);
+    Raw::SerializeBinValue(f, context);
   }
 };
 

@@ -4,14 +4,13 @@
 // and never recurse without bound; a tree that was read without error must be written as
 // text that reads back without error.
 #include "config/ParamFile.h"
-#include "core/AppFrameFunctions.h"
 #include "files/QIPreprocessedStream.h"
 #include "files/QOStream.h"
-
-#include <cstdlib>
+#include "tests/support/SilentAppFrame.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace
 {
@@ -19,20 +18,11 @@ namespace
 // Inputs longer than this are cut, so one input stays fast.
 const size_t MaxInput = 1 << 16;
 
-// Swallows every line; the fatal handler returns.
-class QuietFrame : public AppFrameFunctions
-{
-public:
-  void LogText(const char *) override {}
-  void ReportText(const char *) override {}
-  void FatalText(const char *) override {}
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-  static QuietFrame frame;
+  static SilentAppFrame frame;
   AppFrameFunctions *previous = SetAppFrameFunctions(&frame);
   if (size > MaxInput)
     size = MaxInput;

@@ -1,49 +1,41 @@
 #include "network/StartupHook.h"
 
+#include "core/MemFunctions.h"
+
 namespace
 {
 
-// The sentinel of the list: a constant-initialised record, so hooks of any module can
-// register during static initialisation. Its links point to itself once first used.
-constinit StartupHook Head;
-
-StartupHook &GetHead()
+// The head of the list; never destroyed, so records that leave at exit always find it.
+TLinkBidir<0> &Hooks()
 {
-  if (!Head._next)
-    Head._prev = Head._next = &Head;
-  return Head;
+  static NoDestroy<TLinkBidir<0>> head;
+  if (!head._value.IsLinked())
+    head._value.InitHead();
+  return head._value;
 }
 
 } // namespace
 
 void RegisterStartupHook(StartupHook *hook)
 {
-  if (!hook)
-    return;
-  UnregisterStartupHook(hook);
-  StartupHook &head = GetHead();
-  StartupHook *at = head._next;
-  while (at != &head && at->_priority < hook->_priority)
-    at = at->_next;
-  hook->_next = at;
-  hook->_prev = at->_prev;
-  at->_prev->_next = hook;
-  at->_prev = hook;
+  TLinkBidir<0> &head = Hooks();
+  hook->Unlink();
+  TLinkBidir<0> *at = head.Next();
+  while (at != &head && static_cast<StartupHook *>(at)->_priority < hook->_priority)
+    at = at->Next();
+  hook->InsertBefore(at);
 }
 
-void UnregisterStartupHook(StartupHook *hook)
-{
-  if (!hook || !hook->_next)
-    return;
-  hook->_prev->_next = hook->_next;
-  hook->_next->_prev = hook->_prev;
-  hook->_prev = hook->_next = nullptr;
-}
+void UnregisterStartupHook(StartupHook *hook) { hook->Unlink(); }
 
 void RunStartupHooks()
 {
-  StartupHook &head = GetHead();
-  for (StartupHook *at = head._next; at != &head; at = at->_next)
-    if (at->_callback)
-      at->_callback();
+  TLinkBidir<0> &head = Hooks();
+  for (TLinkBidir<0> *at = head.Next(); at != &head;)
+  {
+    StartupHook *hook = static_cast<StartupHook *>(at);
+    at = at->Next();
+    if (hook->_callback)
+      hook->_callback();
+  }
 }

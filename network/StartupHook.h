@@ -1,24 +1,38 @@
-// The start-up hook list: modules that must register things (string ids, script commands,
-// text node types) once the program's base is up enter a static hook during static
-// initialisation; the program's entry runs the list once, in ascending priority.
+// The start-up hooks: statically allocated records whose callbacks the program's start-up
+// runs once, in order of priority, after the core configs and the string tables are loaded
+// (the built-in string identifiers register there).
+// Stand-in: only the hook list; the network transport itself is not built yet.
 #pragma once
+
+#include "core/Lists.h"
 
 #include <cstdint>
 
-// A hook record; the owner keeps it in static storage and leaves it linked until exit.
-struct StartupHook
+// One hook record. It leaves the list when it is destroyed (its owner's static record goes
+// at exit).
+class StartupHook : public TLinkBidir<0>
 {
-  StartupHook *_prev = nullptr; // links of the circular list; null while not linked
-  StartupHook *_next = nullptr;
-  int32_t _priority = 0; // lower runs earlier
-  void (*_callback)() = nullptr; // may be null (skipped)
+public:
+  using Callback = void (*)();
+
+  // A record of priority (lower runs first) with its callback and a second callback that
+  // its owner keeps (the start-up does not call it).
+  constexpr StartupHook(int32_t priority, Callback callback, Callback second = nullptr)
+      : _priority(priority), _callback(callback), _second(second)
+  {
+  }
+
+  const int32_t _priority;
+  const Callback _callback;
+  const Callback _second;
 };
 
-// Links hook in before the first record whose priority is greater than or equal to its
-// own (at the end when there is none), so among equal priorities the later one runs first.
-// A hook already linked is moved.
+// Puts hook into the list before the first record whose priority is equal or higher, so
+// that of records with one priority the one registered last comes first. A record already in
+// the list moves.
 void RegisterStartupHook(StartupHook *hook);
-// Unlinks hook; nothing when it is not linked.
+// Takes hook out of the list (nothing when it is not in it).
 void UnregisterStartupHook(StartupHook *hook);
-// Calls the callback of every linked record, first to last, skipping null callbacks.
+// Runs the callback of every record, in list order; a callback may register or unregister
+// records other than the next one.
 void RunStartupHooks();

@@ -1,8 +1,12 @@
 #include "script/GameStateEvaluator.h"
 
+#include "core/AppFrameFunctions.h"
 #include "core/ErrorInfoScope.h"
 #include "core/MemFunctions.h"
 #include "core/StringFunctions.h"
+#include "files/LSError.h"
+#include "files/QIStream.h"
+#include "files/SerializeBinStream.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,17 +19,6 @@ namespace
 constinit NoDestroy<GameStateEvaluatorFunctions> ProgramEvaluatorFunctions;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-void AppendInt32LE(AutoArray<uint8_t> &out, uint32_t value)
-{
-  for (int shift = 0; shift < 32; shift += 8)
-    out.Add(uint8_t(value >> shift));
-}
-
-uint32_t ReadInt32LE(const uint8_t *p)
-{
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 } // namespace
 
@@ -124,52 +117,39 @@ int32_t GameStateEvaluator::RoundToInt32(float value)
   return int32_t(floor);
 }
 
-void GameStateEvaluator::SaveVariables(AutoArray<uint8_t> &out) const
+void GameStateEvaluator::SaveVariables(SerializeBinStream &f)
 {
-  AppendInt32LE(out, uint32_t(_variables.Size()));
+  f.SaveInt(_variables.Size());
   for (const Variable &variable : _variables)
   {
-    const char *name = variable._name.Text();
-    for (const char *p = name; *p; p++)
-      out.Add(uint8_t(*p));
-    out.Add(0);
-    AppendInt32LE(out, uint32_t(RoundToInt32(variable._value)));
+    f.SaveString(variable._name);
+    f.SaveInt(RoundToInt32(variable._value));
   }
 }
 
-bool GameStateEvaluator::LoadVariables(const uint8_t *data, int32_t size, int32_t &used)
+void GameStateEvaluator::LoadVariables(SerializeBinStream &f)
 {
   _variables.Clear();
-  used = 0;
-  if (size < 4)
-    return false;
-  int32_t count = int32_t(ReadInt32LE(data));
-  int32_t at = 4;
+  QIStream *in = f.GetLoadStream();
+  if (!in)
+    return;
+  int32_t count = f.LoadInt();
   // Every variable takes at least a terminating zero and four bytes.
-  if (count < 0 || count > (size - at) / 5)
-    return false;
-  for (int32_t i = 0; i < count; i++)
+  int64_t left = in->GetDataSize() - in->TellG();
+  bool damaged = in->Eof() || count < 0 || int64_t(count) > left / 5;
+  for (int32_t i = 0; i < count && !damaged; i++)
   {
-    const void *end = std::memchr(data + at, 0, size_t(size - at));
-    if (!end)
-    {
-      _variables.Clear();
-      return false;
-    }
-    int32_t nameLength = int32_t(static_cast<const uint8_t *>(end) - (data + at));
-    if (size - at - nameLength - 1 < 4)
-    {
-      _variables.Clear();
-      return false;
-    }
-    RefString name = RefString::FromChars(reinterpret_cast<const char *>(data + at), nameLength);
-    at += nameLength + 1;
-    int32_t value = int32_t(ReadInt32LE(data + at));
-    at += 4;
-    SetVariable(name.Text(), float(value), false, false);
+    InternedString name = f.LoadInternedString();
+    int32_t value = f.LoadInt();
+    damaged = f.GetError() != 0 || in->Eof();
+    if (!damaged)
+      SetVariable(name.Text(), float(value), false, false);
   }
-  used = at;
-  return true;
+  if (!damaged)
+    return;
+  _variables.Clear();
+  LogLine("%s", "Damaged variable table");
+  f.SetError(LSUnsupportedFormat);
 }
 
 Evaluator *GameStateEvaluatorFunctions::CreateEvaluator(GameVarSpace *parent, GameDataNamespace *space, bool serialize)

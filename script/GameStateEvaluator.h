@@ -1,5 +1,5 @@
 // The evaluator through which config files compute expressions and keep their variables.
-// Stand-in: numbers and number variables only (no expressions yet); the table uses plain bytes.
+// Stand-in: numbers and number variables only (no expressions yet).
 #pragma once
 
 #include "config/EvaluatorFunctions.h"
@@ -40,14 +40,14 @@ public:
   // The value of the variable named name; false when there is none.
   bool GetVariable(const char *name, float &value) const;
 
-  // Appends the variable table: the count as a 32-bit little-endian integer, then per
+  // Writes the variable table: the count as a 32-bit little-endian integer, then per
   // variable its name with a terminating zero and its value rounded to the nearest integer
   // (ties to even, saturated) as a 32-bit little-endian integer.
-  void SaveVariables(AutoArray<uint8_t> &out) const;
-  // Empties the table and reads one written by SaveVariables from size bytes at data; used
-  // receives the bytes read. A count or name that does not fit in the bytes leaves the table
-  // empty and answers false.
-  bool LoadVariables(const uint8_t *data, int32_t size, int32_t &used);
+  void SaveVariables(SerializeBinStream &f) override;
+  // Empties the table and reads one written by SaveVariables. A count that the remaining
+  // bytes cannot hold, or a name or value cut short, leaves the table empty, logs and sets
+  // the stream's error to LSUnsupportedFormat.
+  void LoadVariables(SerializeBinStream &f) override;
 
   // value rounded to the nearest integer, ties to even; beyond the 32-bit range it saturates,
   // NaN gives 0.

@@ -7,6 +7,7 @@
 #include "config/ParamClassPlaceholder.h"
 #include "config/ParamClassSource.h"
 #include "config/ParamFile.h"
+#include "config/stringtable/Stringtable.h"
 #include "core/AppFrameFunctions.h"
 
 #include <functional>
@@ -140,4 +141,14 @@ inline std::string DumpEntries(const ParamClass &cls)
     out += (i ? " " : "") + DumpEntry(*entry.GetEntry());
   }
   return out;
+}
+
+// Adds key with text to the string table named table, made (with priority 0, after the
+// others) when new.
+inline void AddTestString(const char *table, const char *key, const char *text)
+{
+  StringtableSection *section = GetStringtable().FindTable(table);
+  if (!section)
+    section = GetStringtable().AddTable(RefString(table), 0);
+  section->AddItem(RefString(key), RefString(text));
 }

@@ -1,6 +1,12 @@
-// The start-up hook list: ascending priority, later registration first among equals, null
-// callbacks skipped.
+// The start-up hook list: records run in ascending priority, the last registered first among
+// equals; records move when registered again and leave when destroyed; the built-in string
+// identifiers register through their hook.
+#include "config/BuiltinStringIds.h"
+#include "config/stringtable/Stringtable.h"
+#include "network/BuiltinStringIdsHook.h"
 #include "network/StartupHook.h"
+#include "tests/config/ConfigTestSupport.h"
+#include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -9,36 +15,48 @@
 namespace
 {
 
-std::string Order;
-void HookA() { Order += "a"; }
-void HookB() { Order += "b"; }
-void HookC() { Order += "c"; }
-void HookD() { Order += "d"; }
+std::string Ran;
+void RunA() { Ran += "a"; }
+void RunB() { Ran += "b"; }
+void RunC() { Ran += "c"; }
+void RunD() { Ran += "d"; }
+void RunE() { Ran += "e"; }
 
-TEST(StartupHook, RunsInAscendingPriorityLaterFirstAmongEquals)
+TEST(StartupHook, HooksRunByPriorityTheLastRegisteredFirstAmongEquals)
 {
-  StartupHook four{nullptr, nullptr, 4, HookA};
-  StartupHook one{nullptr, nullptr, 1, HookB};
-  StartupHook two{nullptr, nullptr, 2, HookC};
-  StartupHook twoLater{nullptr, nullptr, 2, HookD};
-  StartupHook none{nullptr, nullptr, 3, nullptr};
-  for (StartupHook *hook : {&four, &one, &two, &twoLater, &none})
-    RegisterStartupHook(hook);
-  Order.clear();
+  StartupHook a(2, RunA), b(1, RunB), c(2, RunC), d(0, RunD);
+  RegisterStartupHook(&a);
+  RegisterStartupHook(&b);
+  RegisterStartupHook(&c);
+  RegisterStartupHook(&d);
+  {
+    StartupHook e(1, RunE);
+    RegisterStartupHook(&e);
+    Ran.clear();
+    RunStartupHooks();
+    EXPECT_EQ(Ran, "debca");
+  }
+  // e left the list with its end; a registered again moves before c.
+  RegisterStartupHook(&a);
+  UnregisterStartupHook(&d);
+  UnregisterStartupHook(&d);
+  Ran.clear();
   RunStartupHooks();
-  EXPECT_EQ(Order, "bdca");
+  EXPECT_EQ(Ran, "bac");
+}
+
+TEST(StartupHook, BuiltinStringIdsRegisterThroughTheirHook)
+{
+  CaptureAppFrame frame;
+  ClearStringtables();
+  AddTestString("Global", "STR_HASH_WRONG", "Wrong hash");
+  InstallBuiltinStringIdsHook();
+  InstallBuiltinStringIdsHook();
   RunStartupHooks();
-  EXPECT_EQ(Order, "bdcabdca");
-  // Registering again moves a hook; unregistered hooks no longer run.
-  one._priority = 5;
-  RegisterStartupHook(&one);
-  UnregisterStartupHook(&four);
-  UnregisterStartupHook(&four);
-  Order.clear();
-  RunStartupHooks();
-  EXPECT_EQ(Order, "dcb");
-  for (StartupHook *hook : {&one, &two, &twoLater, &none})
-    UnregisterStartupHook(hook);
+  EXPECT_EQ(BuiltinStringIds[IDS_SUNDAY], 0);
+  EXPECT_EQ(BuiltinStringIds[IDS_COUNT - 1], IDS_COUNT - 1);
+  EXPECT_STREQ(LocalizeStringId(BuiltinStringIds[IDS_HASH_WRONG]).Text(), "Wrong hash");
+  ClearStringtables();
 }
 
 } // namespace

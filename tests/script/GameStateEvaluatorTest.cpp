@@ -4,7 +4,11 @@
 #include "config/ParamFile.h"
 #include "config/ParamValue.h"
 #include "core/ErrorInfoScope.h"
+#include "files/QIStream.h"
+#include "files/QOStream.h"
+#include "files/SerializeBinStream.h"
 #include "script/GameStateEvaluator.h"
+#include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +20,24 @@
 
 namespace
 {
+
+std::vector<uint8_t> SaveTable(GameStateEvaluator &evaluator)
+{
+  QOStrStream out;
+  SerializeBinStream f(&out);
+  evaluator.SaveVariables(f);
+  return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetLength());
+}
+
+// Loads a table from bytes; answers the stream's error code and the bytes read.
+int32_t LoadTable(GameStateEvaluator &evaluator, const std::vector<uint8_t> &bytes, int64_t &used)
+{
+  QIStrStream in(bytes.data(), bytes.size());
+  SerializeBinStream f(&in);
+  evaluator.LoadVariables(f);
+  used = in.TellG();
+  return f.GetError();
+}
 
 TEST(GameStateEvaluator, NumbersAndVariables)
 {
@@ -65,16 +87,15 @@ TEST(GameStateEvaluator, VariableTableRoundTrips)
   GameStateEvaluator evaluator(nullptr, nullptr, true);
   evaluator.SetVariable("a", 2.5f, true, true);
   evaluator.SetVariable("bb", -70000.75f, true, true);
-  AutoArray<uint8_t> bytes;
-  evaluator.SaveVariables(bytes);
+  std::vector<uint8_t> bytes = SaveTable(evaluator);
   const std::vector<uint8_t> expected = {2, 0, 0, 0, 'a', 0, 2, 0, 0, 0, 'b', 'b', 0, 0x8F, 0xEE, 0xFE, 0xFF};
-  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), expected);
+  EXPECT_EQ(bytes, expected);
 
   GameStateEvaluator loaded(nullptr, nullptr, true);
   loaded.SetVariable("old", 1, true, true);
-  int32_t used = 0;
-  ASSERT_TRUE(loaded.LoadVariables(bytes.Data(), bytes.Size(), used));
-  EXPECT_EQ(used, bytes.Size());
+  int64_t used = 0;
+  ASSERT_EQ(LoadTable(loaded, bytes, used), 0);
+  EXPECT_EQ(used, int64_t(bytes.size()));
   EXPECT_EQ(loaded.GetVariableCount(), 2);
   float value = 0;
   EXPECT_TRUE(loaded.GetVariable("bb", value));
@@ -82,9 +103,7 @@ TEST(GameStateEvaluator, VariableTableRoundTrips)
   EXPECT_FALSE(loaded.GetVariable("old", value));
 
   GameStateEvaluator empty(nullptr, nullptr, true);
-  AutoArray<uint8_t> none;
-  empty.SaveVariables(none);
-  EXPECT_EQ(none.Size(), 4);
+  EXPECT_EQ(SaveTable(empty).size(), 4u);
 }
 
 TEST(GameStateEvaluator, DamagedTablesAreRefused)
@@ -98,14 +117,14 @@ TEST(GameStateEvaluator, DamagedTablesAreRefused)
       {1, 0, 0, 0, 'a', 0, 1, 2, 3},          // a value cut short
       {2, 0, 0, 0, 'a', 0, 1, 0, 0, 0, 'b'},  // the second variable missing
   };
+  CaptureAppFrame frame;
   for (const std::vector<uint8_t> &bytes : cases)
   {
     GameStateEvaluator evaluator(nullptr, nullptr, true);
     evaluator.SetVariable("kept", 1, true, true);
-    int32_t used = -1;
-    EXPECT_FALSE(evaluator.LoadVariables(bytes.data(), int32_t(bytes.size()), used));
+    int64_t used = -1;
+    EXPECT_EQ(LoadTable(evaluator, bytes, used), 4);
     EXPECT_EQ(evaluator.GetVariableCount(), 0);
-    EXPECT_EQ(used, 0);
   }
 }
 
