@@ -72,7 +72,7 @@ ParamFile *SelectSettingsLanguage()
   ParamFile *settings = new ParamFile();
   ParseSettingsFile(*settings);
   if (ParamEntryHandle language = settings->FindEntry("language"))
-    SetLanguage(language->GetValueString().Text());
+    SetLanguage(MapLanguageName(language->GetValueString().Text()).Text());
   return settings;
 }
 
