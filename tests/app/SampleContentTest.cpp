@@ -173,8 +173,12 @@ TEST_F(SampleContentTest, ServerStartsOnTheSampleAndStopsOnSigint)
   RunResult run = RunSampleServer(2331, "server.cfg");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Vexa 2 Console version 1.10 : port 2331 - Sockets\n"), std::string::npos) << run.out;
-  // No file of the content is reported as broken.
+  // No file of the content is reported as broken, and the product information and the
+  // settings file gave every key that start-up looks up.
   EXPECT_EQ(run.err.find("File "), std::string::npos) << run.err;
+  for (const char *key : {"profilePathDefault", "profilePathCommon", "extensionSave", "extensionProfile",
+                          "extensionWizardMission", "extensionAddon", "3D_Performance", "adapter", "Resolution_Bpp"})
+    EXPECT_EQ(run.err.find(std::string("No entry '.") + key + "'"), std::string::npos) << key << "\n" << run.err;
 }
 
 TEST_F(SampleContentTest, BrokenServerConfigIsReportedByNameAndTheServerStillStops)
