@@ -31,6 +31,7 @@
 #include "network/NetLogger.h"
 #include "network/NetworkLayer.h"
 #include "network/BuiltinStringIdsHook.h"
+#include "network/SimpleExpressionStateHook.h"
 #include "network/NetworkServer.h"
 #include "network/StartupHook.h"
 #include "objects/VehicleTypeBank.h"
@@ -194,6 +195,7 @@ int AppMain(int argc, char **argv)
   // 16, 17. The mod folders' string tables, the start-up hooks, the script tables.
   ForEachModFolder(LoadModFolderStringtables, nullptr);
   InstallBuiltinStringIdsHook();
+  InstallSimpleExpressionStateHook();
   RunStartupHooks();
   if (GGameState)
     GGameState->Compact();

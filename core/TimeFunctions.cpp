@@ -31,6 +31,10 @@ uint32_t GetTickCountMs()
   return uint32_t((MonotonicMicroseconds() - start + 500) / 1000);
 }
 
+int64_t CurrentTimeMicroseconds() { return MonotonicMicroseconds(); }
+
+float GetSecondsSince(int64_t stamp) { return float(double(MonotonicMicroseconds() - stamp) * 1e-6); }
+
 void SleepMs(uint32_t ms)
 {
   if (ms == 0)

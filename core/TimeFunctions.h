@@ -14,6 +14,11 @@ uint32_t GetTickCountMs();
 // The signed distance in milliseconds from tick earlier to tick later; right across the wrap
 // of the tick while the two lie less than 24.8 days apart. Compare ticks only through it.
 inline int32_t TickDifference(uint32_t later, uint32_t earlier) { return static_cast<int32_t>(later - earlier); }
+// Microseconds from the monotonic clock (an arbitrary origin); stamps for measuring short
+// durations such as script time slices, which a step of the wall clock must not distort.
+int64_t CurrentTimeMicroseconds();
+// Seconds elapsed since a stamp of CurrentTimeMicroseconds.
+float GetSecondsSince(int64_t stamp);
 // Waits ms milliseconds (a signal may end the wait early); 0 yields the processor once.
 void SleepMs(uint32_t ms);
 // Prepares the precise clock; nothing to do on this platform.

@@ -3,102 +3,92 @@
 #include "core/AppFrameFunctions.h"
 #include "core/ErrorInfoScope.h"
 #include "core/MemFunctions.h"
-#include "core/StringFunctions.h"
 #include "files/LSError.h"
 #include "files/QIStream.h"
 #include "files/SerializeBinStream.h"
+#include "script/GameState.h"
+#include "script/LowerCaseName.h"
 
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
 
 constinit NoDestroy<GameStateEvaluatorFunctions> ProgramEvaluatorFunctions;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+void RestoreEvaluatorFunctions() { SetEvaluatorFunctions(nullptr); }
 
 } // namespace
 
-GameStateEvaluator::GameStateEvaluator(GameVarSpace *, GameDataNamespace *, bool) {}
-
-void GameStateEvaluator::ClearVariables() { _variables.Clear(); }
-
-bool GameStateEvaluator::Evaluate(const char *text, float &value) const
+GameStateEvaluator::GameStateEvaluator(GameVarSpace *parent, GameDataNamespace *space, bool serialize)
+    : _namespace(space), _variables(parent, serialize)
 {
-  value = 0;
-  if (!text)
-    return false;
-  while (IsBlank(*text))
-    text++;
-  size_t length = std::strlen(text);
-  while (length > 0 && IsBlank(text[length - 1]))
-    length--;
-  if (length == 0)
-    return false;
-  RefString trimmed = RefString::FromChars(text, int32_t(length));
-  char *end = nullptr;
-  double number = strtod(trimmed.Text(), &end);
-  if (*end == 0)
-  {
-    value = float(number);
-    return true;
-  }
-  return GetVariable(trimmed.Text(), value);
+}
+
+void GameStateEvaluator::BeginContext() { GGameState->BeginContext(&_variables); }
+
+void GameStateEvaluator::EndContext() { GGameState->EndContext(); }
+
+void GameStateEvaluator::ClearVariables() { _variables._variables.Clear(); }
+
+template <class Func> void GameStateEvaluator::InContext(Func &&func)
+{
+  bool open = GGameState->GetLocalVariables() == &_variables;
+  if (!open)
+    BeginContext();
+  func();
+  if (!open)
+    EndContext();
 }
 
 float GameStateEvaluator::EvaluateFloat(const char *text)
 {
-  float value;
-  if (Evaluate(text, value))
-    return value;
-  if (CurrentErrorInfoScope)
-    CurrentErrorInfoScope->Add(new ErrorInfoText("Cannot evaluate value"));
-  return 0;
+  BeginContext();
+  GameValue value = GGameState->EvaluateMultiple(text ? text : "", DefaultEvaluationFlags, _namespace.GetRef());
+  if (value.IsNil())
+  {
+    if (CurrentErrorInfoScope)
+      CurrentErrorInfoScope->Add(new ErrorInfoText("Cannot evaluate value"));
+    EndContext();
+    return 0;
+  }
+  EndContext();
+  return value.GetScalar();
 }
 
 float GameStateEvaluator::EvaluateFloatPlain(const char *text)
 {
-  float value;
-  Evaluate(text, value);
-  return value;
+  GameValue value = GGameState->EvaluateMultiple(text ? text : "", DefaultEvaluationFlags, _namespace.GetRef());
+  return value.IsEmpty() ? 0 : value.GetScalar();
 }
 
 RefString GameStateEvaluator::EvaluateString(const char *text)
 {
-  float value;
-  if (!Evaluate(text, value))
-    return RefString();
-  char buffer[64];
-  snprintf(buffer, sizeof buffer, "%g", value);
-  return RefString(buffer);
+  GameValue value = GGameState->EvaluateMultiple(text ? text : "", DefaultEvaluationFlags, _namespace.GetRef());
+  if (GameType::IsEqual(value.GetType(), GameString))
+    return value.GetString();
+  return value.GetText();
 }
 
-void GameStateEvaluator::SetVariable(const char *name, float value, bool, bool)
+void GameStateEvaluator::Execute(const char *text)
 {
-  name = name ? name : "";
-  for (Variable &variable : _variables)
-    if (StrICmp(variable._name.Text(), name) == 0)
-    {
-      variable._value = value;
-      return;
-    }
-  Variable &variable = _variables.Append();
-  variable._name = RefString(name);
-  variable._value = value;
+  GGameState->Execute(text ? text : "", DefaultEvaluationFlags, _namespace.GetRef());
+}
+
+void GameStateEvaluator::SetVariable(const char *name, float value, bool readOnly, bool forceLocal)
+{
+  InContext([&] { GGameState->VarSet(name ? name : "", GameValue(value), readOnly, forceLocal, _namespace.GetRef()); });
 }
 
 bool GameStateEvaluator::GetVariable(const char *name, float &value) const
 {
-  for (const Variable &variable : _variables)
-    if (StrICmp(variable._name.Text(), name) == 0)
-    {
-      value = variable._value;
-      return true;
-    }
-  return false;
+  GameValue found;
+  if (!_variables.VarGet(LowerCaseName(name ? name : "").Text(), found) || found.IsNil())
+    return false;
+  value = found.GetScalar();
+  return true;
 }
 
 int32_t GameStateEvaluator::RoundToInt32(float value)
@@ -110,26 +100,25 @@ int32_t GameStateEvaluator::RoundToInt32(float value)
     return INT32_MAX;
   if (number <= -2147483648.0)
     return INT32_MIN;
-  double floor = std::floor(number);
-  double fraction = number - floor;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(floor, 2.0) != 0))
-    floor += 1;
-  return int32_t(floor);
+  // Every float at or above 2^23 is whole already; below that nearbyint rounds ties to even
+  // in the default rounding mode.
+  return int32_t(std::nearbyint(number));
 }
 
 void GameStateEvaluator::SaveVariables(SerializeBinStream &f)
 {
-  f.SaveInt(_variables.Size());
-  for (const Variable &variable : _variables)
-  {
-    f.SaveString(variable._name);
-    f.SaveInt(RoundToInt32(variable._value));
-  }
+  f.SaveInt(_variables._variables.ItemCount());
+  _variables._variables.ForEach(
+      [&](GameVariable &variable)
+      {
+        f.SaveString(variable._name);
+        f.SaveInt(RoundToInt32(variable._value.IsEmpty() ? 0.0f : variable._value.GetScalar()));
+      });
 }
 
 void GameStateEvaluator::LoadVariables(SerializeBinStream &f)
 {
-  _variables.Clear();
+  ClearVariables();
   QIStream *in = f.GetLoadStream();
   if (!in)
     return;
@@ -143,11 +132,11 @@ void GameStateEvaluator::LoadVariables(SerializeBinStream &f)
     int32_t value = f.LoadInt();
     damaged = f.GetError() != 0 || in->Eof();
     if (!damaged)
-      SetVariable(name.Text(), float(value), false, false);
+      _variables.VarSet(LowerCaseName(name.Text()).Text(), GameValue(float(value)), true);
   }
   if (!damaged)
     return;
-  _variables.Clear();
+  ClearVariables();
   LogLine("%s", "Damaged variable table");
   f.SetError(LSUnsupportedFormat);
 }
@@ -157,4 +146,9 @@ Evaluator *GameStateEvaluatorFunctions::CreateEvaluator(GameVarSpace *parent, Ga
   return new GameStateEvaluator(parent, space, serialize);
 }
 
-void InstallGameStateEvaluatorFunctions() { SetEvaluatorFunctions(&ProgramEvaluatorFunctions._value); }
+void InstallGameStateEvaluatorFunctions()
+{
+  static bool restoreAtExit = (std::atexit(RestoreEvaluatorFunctions), true);
+  (void)restoreAtExit;
+  SetEvaluatorFunctions(&ProgramEvaluatorFunctions._value);
+}

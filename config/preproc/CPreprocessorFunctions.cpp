@@ -12,8 +12,9 @@ constinit NoDestroy<CPreprocessorFunctions> ProgramPreprocessorFunctions;
 } // namespace
 
 bool CPreprocessorFunctions::Run(FilePreprocessor &preprocessor, QOStream &out, const char *path,
-                                 const PreprocessParams &params)
+                                 const PreprocessParams &params) const
 {
+  preprocessor.SetFailuresFatal(_failuresFatal);
   preprocessor.SetLineMarkers(params._lineMarkers);
   for (const PreprocessDefine *define = params._defines; define && define->_name; define++)
     preprocessor.Define(define->_name, define->_value ? define->_value : "");
@@ -21,11 +22,12 @@ bool CPreprocessorFunctions::Run(FilePreprocessor &preprocessor, QOStream &out, 
     return true;
   RefString source;
   int32_t line = 0;
+  void (*report)(const char *, ...) = _failuresFatal ? FatalErrorMessage : ReportLine;
   if (preprocessor.GetFailurePosition(source, line))
-    FatalErrorMessage("Preprocessor failed on file %s - error %d (source %s, line %d).", path ? path : "",
-                      int(preprocessor.GetError()), source.Text(), int(line));
+    report("Preprocessor failed on file %s - error %d (source %s, line %d).", path ? path : "",
+           int(preprocessor.GetError()), source.Text(), int(line));
   else
-    FatalErrorMessage("Preprocessor failed on file %s - error %d.", path ? path : "", int(preprocessor.GetError()));
+    report("Preprocessor failed on file %s - error %d.", path ? path : "", int(preprocessor.GetError()));
   return false;
 }
 

@@ -1,6 +1,8 @@
 // CPreprocessorFunctions, the preprocessor as a service: files through FilePreprocessor, bank
 // entries through BankPreprocessor, with the caller's macros and markers. A failed run is the
-// fatal error "Preprocessor failed on file ..."; when that returns, the answer is false.
+// fatal error "Preprocessor failed on file ..."; when that returns, the answer is false. A
+// service built with failuresFatal false reports the failures as lines instead (a script
+// file that does not preprocess fails alone, without ending the program).
 #pragma once
 
 #include "config/PreprocessorFunctions.h"
@@ -11,7 +13,7 @@ class IPreprocessBank;
 class CPreprocessorFunctions : public PreprocessorFunctions
 {
 public:
-  constexpr CPreprocessorFunctions() = default;
+  constexpr explicit CPreprocessorFunctions(bool failuresFatal = true) : _failuresFatal(failuresFatal) {}
 
   // Preprocesses a file of the file view.
   bool Preprocess(QOStream &out, const char *path, const PreprocessParams &params) override;
@@ -22,7 +24,9 @@ public:
 
 private:
   // Runs a front end with the options and reports a failure.
-  static bool Run(FilePreprocessor &preprocessor, QOStream &out, const char *path, const PreprocessParams &params);
+  bool Run(FilePreprocessor &preprocessor, QOStream &out, const char *path, const PreprocessParams &params) const;
+
+  bool _failuresFatal; // failures end the program (else they are report lines)
 };
 
 // Installs CPreprocessorFunctions as the config tree's preprocessor (the application does it

@@ -145,7 +145,10 @@ QIStream *FilePreprocessor::OpenInclude(const char *name)
   }
   if (path.IsEmpty() || !SourceExists(path.Text()))
   {
-    FatalErrorMessage("Include file %s not found.", path.Text());
+    if (_failuresFatal)
+      FatalErrorMessage("Include file %s not found.", path.Text());
+    else
+      ReportLine("Include file %s not found.", path.Text());
     return nullptr;
   }
 

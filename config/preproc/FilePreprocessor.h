@@ -29,6 +29,8 @@ public:
 
   // Switches the markers on or off (before Process).
   void SetLineMarkers(bool lineMarkers) { _lineMarkers = lineMarkers; }
+  // Whether a missing include file is a fatal error (the default) or only a report line.
+  void SetFailuresFatal(bool fatal) { _failuresFatal = fatal; }
   // The sources being read, innermost last.
   const AutoArray<IncludeEntry> &GetIncludeStack() const { return _includeStack; }
   // After a failed run: the path and line of the innermost source that was being read when
@@ -48,7 +50,8 @@ protected:
   // Counts a line of the innermost source.
   void OnNewLine(QOStream *out) override;
   // Resolves and opens a source (see the class comment). A missing file is the fatal error
-  // "Include file %s not found."; when that returns, the answer is null.
+  // "Include file %s not found." (a report line when failures are not fatal); when that
+  // returns, the answer is null.
   QIStream *OpenInclude(const char *name) override;
   // Deletes the stream, writes the end marker of an included source and leaves it.
   void CloseInclude(QIStream *stream) override;
@@ -63,6 +66,7 @@ private:
   void WriteMarker(int32_t line, const RefString &name);
 
   bool _lineMarkers;                    // write "#line" markers
+  bool _failuresFatal = true;           // a missing include ends the program
   AutoArray<IncludeEntry> _includeStack; // sources being read, innermost last
   bool _failureNoted = false;           // the failure position below was taken
   RefString _failureName;               // innermost source when the run failed

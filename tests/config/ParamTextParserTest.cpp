@@ -218,8 +218,12 @@ TEST(ParamTextParser, EnumerationsAndEvalUseTheScriptEvaluator)
   }
   CaptureAppFrame frame;
   ParamFile file;
-  ASSERT_EQ(ParseText(file, "enum {A = 7}; x = __EVAL A; y = __EVAL 2.5; z = __EVAL nothing; a[] = {__EVAL 4};"), 0);
-  EXPECT_EQ(DumpEntries(file), "x=i7 y=f2.5 z=\"\" a[]={i4}");
+  ASSERT_EQ(ParseText(file, "enum {A = 7, B}; x = __EVAL A; y = __EVAL 2.5; z = __EVAL nothing; a[] = {__EVAL 4};"
+                            " w = __EVAL(B * 2 - 6); s = __EVAL(\"text\"); t = __EVAL(1 + 1);"
+                            " __EXEC(_sum = A + B); u = __EVAL(_sum);"),
+            0);
+  // An expression without a value gives the text of nil.
+  EXPECT_EQ(DumpEntries(file), "x=i7 y=f2.5 z=\"any\" a[]={i4} w=i10 s=\"text\" t=i2 u=i15");
 }
 
 TEST(ParamTextParser, EnumerationsWithTheDefaultEvaluatorCountOnFromZero)
