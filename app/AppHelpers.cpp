@@ -8,6 +8,7 @@
 #include "config/ParamFile.h"
 #include "config/stringtable/Stringtable.h"
 #include "core/Crc.h"
+#include "core/GlobalAliveInterface.h"
 #include "core/MemoryFreeOnDemand.h"
 #include "core/StringFunctions.h"
 #include "core/TimeFunctions.h"
@@ -16,6 +17,7 @@
 #include "files/ModFolders.h"
 #include "files/QIFStreamB.h"
 #include "sound/SoundSystem.h"
+#include "ui/Progress.h"
 #include "world/World.h"
 
 #include <cstring>
@@ -46,8 +48,7 @@ size_t ConfigFolderLength(const char *name)
 
 bool OpenModFolder(const char *folder, void *context)
 {
-  OpenModFolderBanks(folder, *static_cast<const AddonBankSearch *>(context));
-  return false;
+  return OpenModFolderBanks(folder, *static_cast<AddonBankSearch *>(context));
 }
 
 } // namespace
@@ -107,9 +108,12 @@ void ReleaseEngine()
   GEngine = nullptr;
 }
 
-void OpenAllModBanks(const AddonBankSearch &search)
+void OpenAllModBanks(AddonBankSearch &search) { ForEachModFolder(OpenModFolder, &search); }
+
+void KeepAlive()
 {
-  ForEachModFolder(OpenModFolder, const_cast<AddonBankSearch *>(&search));
+  GlobalAlive();
+  RefreshCurrentProgress();
 }
 
 void MarkAddonBank(const char *bankName) { GBankList.MarkBank(bankName, 1); }

@@ -34,8 +34,12 @@ void FileServerStop();
 void CreateEngineAndSound();
 // Destroys the engine and clears the global pointer.
 void ReleaseEngine();
-// Opens the banks of every mod folder, last folder first, as the search describes.
-void OpenAllModBanks(const AddonBankSearch &search);
+// Opens the banks of every mod folder, last folder first, as the search describes (its
+// config folders collected into it).
+void OpenAllModBanks(AddonBankSearch &search);
+// Between long steps: the keep-alive callbacks (GlobalAlive), then a refresh of the current
+// loading-progress block.
+void KeepAlive();
 // Sets the addon mark of the open bank whose prefix equals bankName exactly; nothing when
 // none does.
 void MarkAddonBank(const char *bankName);
