@@ -42,6 +42,8 @@ RefString LowerCase(const RefString &text)
 RefString SameFilePath(const char *path)
 {
   AutoArray<char> text;
+  if (path[0] == '\\' || path[0] == '/')
+    text.Add('\\'); // an absolute path stays apart from the relative one
   const char *part = path;
   while (*part)
   {
@@ -51,7 +53,7 @@ RefString SameFilePath(const char *path)
     bool dot = end - part == 1 && part[0] == '.';
     if (!dot && end > part)
     {
-      if (text.Size() > 0)
+      if (text.Size() > 0 && text[text.Size() - 1] != '\\')
         text.Add('\\');
       for (const char *c = part; c < end; c++)
         text.Add(FoldAscii(*c));
