@@ -6,10 +6,9 @@
 #include "app/ModBanks.h"
 #include "config/GameConfig.h"
 #include "config/ParamFile.h"
-#include "files/BankFileList.h"
-#include "files/LSError.h"
 #include "tests/app/EngineFixture.h"
 #include "tests/support/CaptureAppFrame.h"
+#include "tests/support/PackedBank.h"
 #include "textures/AbstractTextBank.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +25,6 @@ using Properties = std::vector<std::pair<std::string, std::string>>;
 class ModBanksTest : public EngineFixture
 {
 protected:
-  // Packs the files (name, content) with the bank writer into the bank file target.
-  static void Pack(const std::string &target, const std::vector<std::pair<std::string, std::string>> &files)
-  {
-    std::string source = "source-" + std::to_string(_packed++);
-    for (const auto &file : files)
-      WriteBytes(source + "/" + file.first, file.second);
-    std::filesystem::create_directories(std::filesystem::path(target).parent_path());
-    BankFileList list;
-    ASSERT_EQ(CreateBankFromFolder(list, target.c_str(), source.c_str()), LSOK) << target;
-  }
   // The prefixes of the open banks with the folder each bank file lies in.
   static std::vector<std::string> OpenBanks()
   {
@@ -55,7 +44,6 @@ protected:
     search._verifySignature = true;
     return search;
   }
-  static inline int _packed = 0;
 };
 
 TEST_F(ModBanksTest, LastModFolderFirstAndEachPrefixOnce)
@@ -63,9 +51,9 @@ TEST_F(ModBanksTest, LastModFolderFirstAndEachPrefixOnce)
   Properties x = {{"prefix", "x"}};
   WriteBytes("a/addons/x.pbo", BankBytes::Build({{"config.cpp", "class CfgPatches {};"}}, &x));
   WriteBytes("b/addons/x.pbo", BankBytes::Build({{"config.cpp", "class CfgPatches {};"}}, &x));
-  Pack("a/addons/weap.pbo", {{"weap/config.cpp", "class CfgPatches {};"}, {"weap/sub/stringtable.csv", "x"}});
+  PackBank("a/addons/weap.pbo", {{"weap/config.cpp", "class CfgPatches {};"}, {"weap/sub/stringtable.csv", "x"}});
   std::filesystem::copy_file("a/addons/weap.pbo", "a/addons/WEAP.pbo"); // the same name once
-  Pack("b/addons/plain.pbo", {{"readme.txt", "x"}});
+  PackBank("b/addons/plain.pbo", {{"readme.txt", "x"}});
   WriteBytes("a/addons/notes.txt", "not a bank");
   SetModList("A;B;missing");
 
@@ -94,8 +82,8 @@ TEST_F(ModBanksTest, LastModFolderFirstAndEachPrefixOnce)
 
 TEST_F(ModBanksTest, CoreAndCampaignBanksGetTheirPrefixes)
 {
-  Pack("dta/core.pbo", {{"bin/config.cpp", "x=1;"}});
-  Pack("campaigns/c1.pbo", {{"description.ext", "x"}});
+  PackBank("dta/core.pbo", {{"bin/config.cpp", "x=1;"}});
+  PackBank("campaigns/c1.pbo", {{"description.ext", "x"}});
   SetModList("");
 
   AddonBankSearch core;

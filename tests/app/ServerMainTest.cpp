@@ -1,8 +1,7 @@
 // Whole-program checks of the server executable, started as a child process in an empty
 // temporary folder: the start-up on nothing, SIGINT, the process-id file, the options that
 // end the program at once, and bad input.
-#include "files/BankFileList.h"
-#include "files/LSError.h"
+#include "tests/support/PackedBank.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -179,23 +178,6 @@ TEST(ServerMain, BadInputNeverStopsTheStart)
   EXPECT_NE(err.find("Option -port=70000: port out of range 1 to 65535, keeping port 2302"), std::string::npos);
   // The bare token -version is not the version option.
   EXPECT_EQ(out.find("Vexa Linux Server, ver."), std::string::npos);
-}
-
-// Writes the files (name, content) into a source folder and packs it with the bank writer
-// into the bank file target.
-void PackBank(const std::string &target, const std::vector<std::pair<std::string, std::string>> &files)
-{
-  std::string source = "source-" + std::filesystem::path(target).stem().string();
-  for (const auto &file : files)
-  {
-    std::filesystem::path path = std::filesystem::path(source) / file.first;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << file.second;
-  }
-  std::filesystem::create_directories(std::filesystem::path(target).parent_path());
-  BankFileList list;
-  ASSERT_EQ(CreateBankFromFolder(list, target.c_str(), source.c_str()), LSOK) << target;
-  std::filesystem::remove_all(source);
 }
 
 TEST(ServerMain, StartsOnTheBanksOfItsModFolders)
