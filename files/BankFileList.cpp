@@ -51,13 +51,34 @@ void ReaderName(const RefString &name, char (&out)[BankNameMaxLength + 1])
     *p = *p == '/' ? '\\' : FoldAscii(*p);
 }
 
+// Whether the bank at in begins with a header entry that holds exactly properties, in
+// order; with no properties, whether it has no header entry.
+bool HoldsSameProperties(QIStream &in, const AutoArray<BankProperty> &properties)
+{
+  in.SeekG(0);
+  BankEntryHeader header;
+  bool isHeader = ReadBankEntryHeader(header, in) && header._name.IsEmpty() && !header._truncated;
+  if (!isHeader)
+    return properties.Size() == 0;
+  if (properties.Size() == 0)
+    return false;
+  for (const BankProperty &property : properties)
+  {
+    RefString name = ReadBankString(in);
+    RefString value = ReadBankString(in);
+    if (std::strcmp(name.Text(), property._name.Text()) != 0 || std::strcmp(value.Text(), property._value.Text()) != 0)
+      return false;
+  }
+  return ReadBankString(in).IsEmpty() && !in.Fail();
+}
+
 // Whether the bank at target holds exactly the files of list (names as the reader sees
-// them, sizes, times, stored) and ends with a trailer after its data.
-bool HoldsSameFiles(const char *target, const BankFileList &list)
+// them, sizes, times, stored) and the properties, and ends with a trailer after its data.
+bool HoldsSameFiles(const char *target, const BankFileList &list, const AutoArray<BankProperty> &properties)
 {
   QIFStream in;
   in.OpenFile(target);
-  if (in.Fail())
+  if (in.Fail() || !HoldsSameProperties(in, properties))
     return false;
   BankEntryTable table;
   BankTableLayout layout;
@@ -78,6 +99,36 @@ bool HoldsSameFiles(const char *target, const BankFileList &list)
       return false;
   }
   return true;
+}
+
+// Whether every property can be written: a name that is not empty, and names and values
+// that the reader keeps whole.
+bool PropertiesFit(const AutoArray<BankProperty> &properties, const char *source)
+{
+  for (const BankProperty &property : properties)
+  {
+    if (property._name.IsEmpty() || property._name.GetLength() > BankNameMaxLength ||
+        property._value.GetLength() > BankNameMaxLength)
+    {
+      LogLine("Cannot pack %s: the bank property '%s' is empty or too long", source, property._name.Text());
+      return false;
+    }
+  }
+  return true;
+}
+
+// Writes the header entry and its property list, ended by an empty name.
+void WriteBankProperties(const AutoArray<BankProperty> &properties, QOStream &out)
+{
+  BankFileItem header;
+  header._method = BankMethodHeader;
+  WriteBankEntryHeader(header, out);
+  for (const BankProperty &property : properties)
+  {
+    out.Write(property._name.Text(), size_t(property._name.GetLength()) + 1);
+    out.Write(property._value.Text(), size_t(property._value.GetLength()) + 1);
+  }
+  out.Put(0);
 }
 
 // Copies the file at path, which must still be a regular file of size bytes, to out.
@@ -205,13 +256,24 @@ void WriteBankEntryHeader(const BankFileItem &item, QOStream &out)
   WriteUInt32(out, item._dataSize);
 }
 
-int32_t WriteBankFromList(const BankFileList &list, const char *target, const char *source)
+int32_t WriteBankFromList(const BankFileList &list, const char *target, const char *source,
+                          const AutoArray<BankProperty> *properties)
 {
+  if (properties && properties->Size() == 0)
+    properties = nullptr;
+  if (properties && !PropertiesFit(*properties, source))
+    return LSStructure;
   // Positions of the output stream are 32-bit: the whole bank must fit.
   const AutoArray<BankFileItem> &items = list.GetItems();
   uint64_t total = list.GetTotalSize() + TrailerSize;
   for (const BankFileItem &item : items)
     total += uint64_t(item._name.GetLength()) + 1 + 20;
+  if (properties)
+  {
+    total += 1 + 20 + 1; // the header entry and the end of its list
+    for (const BankProperty &property : *properties)
+      total += uint64_t(property._name.GetLength()) + uint64_t(property._value.GetLength()) + 2;
+  }
   if (total > UINT32_MAX)
   {
     LogLine("Cannot pack %s: the bank would be larger than 4 GiB", source);
@@ -228,6 +290,8 @@ int32_t WriteBankFromList(const BankFileList &list, const char *target, const ch
     return LSDiskError;
   }
   out.StartHash(0);
+  if (properties)
+    WriteBankProperties(*properties, out);
   list.WriteHeaders(out);
   for (const BankFileItem &item : items)
   {
@@ -254,15 +318,22 @@ int32_t WriteBankFromList(const BankFileList &list, const char *target, const ch
 
 int32_t CreateBankFromFolder(BankFileList &list, const char *target, const char *source)
 {
+  return CreateBankFromFolder(list, target, source, AutoArray<BankProperty>());
+}
+
+int32_t CreateBankFromFolder(BankFileList &list, const char *target, const char *source,
+                             const AutoArray<BankProperty> &properties)
+{
   int32_t result = LSOK;
   if (!list.Build(source))
     result = LSStructure;
   else
   {
     bool nothingToPack = list.GetItems().Size() == 1 && !FileExistsOnDisk(target);
-    bool upToDate = FileTimeOnDisk(target) >= list.GetNewestTime() && (nothingToPack || HoldsSameFiles(target, list));
+    bool upToDate = FileTimeOnDisk(target) >= list.GetNewestTime() &&
+                    (nothingToPack || HoldsSameFiles(target, list, properties));
     if (!upToDate)
-      result = WriteBankFromList(list, target, source);
+      result = WriteBankFromList(list, target, source, &properties);
   }
   list.Clear();
   return result;

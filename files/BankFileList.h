@@ -1,10 +1,12 @@
 // The bank writer: packs a folder tree into a bank (entry table, the files' bytes stored
 // unpacked, and a trailer of a zero byte and the SHA-1 of everything before it), as the
-// server does for the missions it sends.
+// server does for the missions it sends; content banks carry a header entry with their
+// properties ("prefix") in front of the table.
 #pragma once
 
 #include "core/AutoArray.h"
 #include "core/RefString.h"
+#include "files/BankEntryTable.h"
 
 #include <cstdint>
 
@@ -69,6 +71,13 @@ void WriteBankEntryHeader(const BankFileItem &item, QOStream &out);
 // Answers LSOK when written or up to date; otherwise an LSError (logged), and the target
 // is left as it was. The list is cleared before the answer.
 int32_t CreateBankFromFolder(BankFileList &list, const char *target, const char *source);
+// The same with a header entry in front of the table that carries properties (name and
+// value pairs, written in order; none writes no header entry). A target whose header
+// entry holds other properties, or none, is not up to date. Names must not be empty, and
+// names and values are at most 1023 bytes (LSStructure, logged).
+int32_t CreateBankFromFolder(BankFileList &list, const char *target, const char *source,
+                             const AutoArray<BankProperty> &properties);
 // The writing part of CreateBankFromFolder for a list already built from source, without
-// the up-to-date test; the list is kept.
-int32_t WriteBankFromList(const BankFileList &list, const char *target, const char *source);
+// the up-to-date test; the list is kept. Properties as above (null: none).
+int32_t WriteBankFromList(const BankFileList &list, const char *target, const char *source,
+                          const AutoArray<BankProperty> *properties = nullptr);

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ConsolePrint.h"
+#include "config/ParamFile.h"
 #include "core/AtomicFileUnix.h"
 #include "core/MemFunctions.h"
 #include "core/UnixPath.h"
@@ -41,8 +42,14 @@ void WriteProcessIdFile(const RefString &name)
 
 } // namespace
 
-bool CreateServer(const RefString &)
+bool CreateServer(const RefString &configName)
 {
+  // The server config is parsed as creation parses it before reading its keys: a file that
+  // does not parse is reported by the parser with its name and line, and reads as empty.
+  // No key is read yet: the transport, the session and the mission cycle do not exist.
+  ParamFile config;
+  if (!configName.IsEmpty())
+    config.Parse(configName.Text());
   PrintLine("Vexa 2 Console version 1.10 : port %d - %s", GetNetworkPort(), "Sockets");
   WriteProcessIdFile(GetPidFileName());
   return true;

@@ -1,7 +1,7 @@
 // The dedicated server's creation and the process-id file it writes; the shut-down deletes
 // that file and releases the server's shared registry.
-// Stand-in: no transport, server or client component is created yet; creation prints its
-// line and writes the process-id file.
+// Stand-in: no transport, server or client component is created yet; creation parses the
+// server config (reading no key), prints its line and writes the process-id file.
 #pragma once
 
 #include "core/RefString.h"

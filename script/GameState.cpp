@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <cstring>
 
-GameState *GGameState = nullptr;
-
 namespace
 {
 

@@ -122,6 +122,11 @@ public:
   template <class Predicate> void CollectFunctionNames(AutoArray<RefString> &list, Predicate &&accept);
   template <class Predicate> void CollectNularOpNames(AutoArray<RefString> &list, Predicate &&accept);
   template <class Predicate> void CollectOperatorNames(AutoArray<RefString> &list, Predicate &&accept);
+  // Calls func with every function group, operator group or nular entry, in the order of
+  // the state's tables (bucket by bucket, registration order within a bucket).
+  template <class Func> void ForEachFunctionGroup(Func &&func) { _functions.ForEach(func); }
+  template <class Func> void ForEachOperatorGroup(Func &&func) { _operators.ForEach(func); }
+  template <class Func> void ForEachNularOp(Func &&func) { _nulars.ForEach(func); }
 
   // --- Calls
 

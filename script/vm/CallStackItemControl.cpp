@@ -643,7 +643,9 @@ const char *CallStackItemRepeat::GetTypeName() const
   return "repeat";
 }
 
-const CallStackKind GCoreCallStackKinds[] = {
+// Built ahead of ordinary static objects: the global script state copies the kinds when
+// static initialisation builds it.
+const CallStackKind GCoreCallStackKinds[] __attribute__((init_priority(30000))) = {
     {&CallStackItemSimple::CreateObject, "simple"},
     {&CallStackItemData::CreateObject, "data"},
     {&CallStackItemWith::CreateObject, "with"},

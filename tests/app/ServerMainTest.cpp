@@ -2,95 +2,21 @@
 // temporary folder: the start-up on nothing, SIGINT, the process-id file, the options that
 // end the program at once, and bad input.
 #include "tests/support/PackedBank.h"
+#include "tests/support/ServerProcess.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace
 {
-
-std::string ReadFile(const std::string &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
-
-// A server process with its standard output and error in files of the working folder.
-class ServerProcess
-{
-public:
-  explicit ServerProcess(const std::vector<std::string> &args)
-  {
-    std::vector<std::string> all{std::string(VEXA_BINARY_DIR) + "/vexa_server"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &arg : all)
-      argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-      _pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~ServerProcess()
-  {
-    if (_pid > 0 && !_ended)
-    {
-      kill(_pid, SIGKILL);
-      Wait();
-    }
-  }
-
-  pid_t Pid() const { return _pid; }
-  // Waits for the end and answers the exit status, -1 when it did not exit normally.
-  int Wait()
-  {
-    int status = 0;
-    if (_pid <= 0 || waitpid(_pid, &status, 0) != _pid)
-      return -1;
-    _ended = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  // Waits until the file exists (at most 60 s, the sanitizer build starts slowly).
-  bool WaitForFile(const std::string &path)
-  {
-    for (int i = 0; i < 6000; i++)
-    {
-      if (Exists(path) && !ReadFile(path).empty())
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
-  std::string Stdout() const { return ReadFile("stdout.txt"); }
-  std::string Stderr() const { return ReadFile("stderr.txt"); }
-
-private:
-  pid_t _pid = -1;
-  bool _ended = false;
-};
 
 // Runs the server to its end and answers its exit status.
 int RunToEnd(const std::vector<std::string> &args, std::string &out, std::string &err)

@@ -149,6 +149,55 @@ TEST_F(BankFileListTest, PacksAFolderTreeThatReadsBackEntryByEntry)
   EXPECT_EQ(list.GetTotalSize(), 6u + 17u + 7u + big.size());
 }
 
+TEST_F(BankFileListTest, WritesAHeaderEntryWithPropertiesThatTheReaderTakes)
+{
+  CaptureAppFrame frame;
+  const uint32_t time = 1234567890;
+  WriteText("src/a.txt", "abc", time);
+  AutoArray<BankProperty> properties;
+  properties.Append() = {RefString("prefix"), RefString("sample\\world")};
+  properties.Append() = {RefString("product"), RefString("vexa")};
+  BankFileList list;
+  ASSERT_EQ(CreateBankFromFolder(list, "out.pbo", "src", properties), LSOK);
+  std::string header = std::string(1, '\0') + Int(BankMethodHeader) + Int(0) + Int(0) + Int(0) + Int(0) +
+                       std::string("prefix") + '\0' + "sample\\world" + '\0' + "product" + '\0' + "vexa" + '\0' + '\0';
+  std::string expected = header + "a.txt" + '\0' + Int(0) + Int(0) + Int(0) + Int(time) + Int(3) +
+                         std::string(21, '\0') + "abc";
+  expected += '\0' + Sha1(expected);
+  EXPECT_EQ(ReadFile("out.pbo"), expected);
+  Ref<QFBank> reader = new QFBank;
+  ASSERT_TRUE(reader->Open("out"));
+  EXPECT_STREQ(reader->GetPrefix().Text(), "sample\\world\\");
+  EXPECT_STREQ(reader->GetProperty("product").Text(), "vexa");
+  EXPECT_EQ(ReadBack("out.pbo"), (std::map<std::string, std::string>{{"a.txt", "abc"}}));
+
+  // Packing the same folder again gives the same bytes (here: leaves the bank alone); other
+  // properties, or none, make the bank out of date.
+  ino_t first = Inode("out.pbo");
+  EXPECT_EQ(CreateBankFromFolder(list, "out.pbo", "src", properties), LSOK);
+  EXPECT_EQ(Inode("out.pbo"), first);
+  ASSERT_EQ(CreateBankFromFolder(list, "again.pbo", "src", properties), LSOK);
+  EXPECT_EQ(ReadFile("again.pbo"), expected);
+  properties[1]._value = RefString("other");
+  EXPECT_EQ(CreateBankFromFolder(list, "out.pbo", "src", properties), LSOK);
+  ino_t second = Inode("out.pbo");
+  EXPECT_NE(second, first);
+  EXPECT_EQ(CreateBankFromFolder(list, "out.pbo", "src"), LSOK);
+  EXPECT_NE(Inode("out.pbo"), second);
+  EXPECT_EQ(ReadFile("out.pbo").substr(0, 6), std::string("a.txt") + '\0');
+
+  // A property without a name, or one longer than the reader keeps, leaves the bank as it was.
+  std::string before = ReadFile("out.pbo");
+  for (const BankProperty &bad : {BankProperty{RefString(), RefString("x")},
+                                  BankProperty{RefString("prefix"), RefString(std::string(1024, 'p').c_str())}})
+  {
+    AutoArray<BankProperty> one;
+    one.Append() = bad;
+    EXPECT_EQ(CreateBankFromFolder(list, "out.pbo", "src", one), LSStructure);
+    EXPECT_EQ(ReadFile("out.pbo"), before);
+  }
+}
+
 TEST_F(BankFileListTest, RewritesOnlyWhenTheFilesChanged)
 {
   CaptureAppFrame frame;

@@ -327,6 +327,7 @@ TEST_F(GameVarSpaceTest, UnsavedValuesWarnInSavedPlaces)
   VMContext vm;
   vm._doc._filename = "scripts\\loop.sqf";
   _state.SetCurrentVM(&vm);
+  GameState *previousState = GGameState;
   GGameState = &_state;
   GameValue unsaved(new UnsavedData);
   const struct
@@ -363,7 +364,7 @@ TEST_F(GameVarSpaceTest, UnsavedValuesWarnInSavedPlaces)
   locals.VarSet("_v", unsaved, false);
   ASSERT_EQ(capture.Reports().size(), 1u);
   EXPECT_NE(capture.Reports()[0].find("(maybe 'Loop')"), std::string::npos);
-  GGameState = nullptr;
+  GGameState = previousState;
 }
 
 TEST_F(GameVarSpaceTest, DebuggerListing)

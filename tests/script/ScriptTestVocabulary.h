@@ -113,8 +113,8 @@ public:
 class ScriptTest : public ::testing::Test
 {
 protected:
-  ScriptTest() { GGameState = &_state; }
-  ~ScriptTest() override { GGameState = nullptr; }
+  ScriptTest() : _previousState(GGameState) { GGameState = &_state; }
+  ~ScriptTest() override { GGameState = _previousState; }
 
   // A code value holding the instructions build makes; the fixture keeps it alive.
   GameDataCode *Code(const std::function<void(CodeBuilder &)> &build)
@@ -158,6 +158,7 @@ protected:
     return lines;
   }
 
+  GameState *_previousState; // the global state, put back at the end
   std::vector<GameValue> _codes;
   TestLocalizer _localizer{ErrorTexts()};
   CaptureAppFrame _capture;

@@ -1,0 +1,10 @@
+// The sample world addon: declares itself; world classes join it with the world loader.
+class CfgPatches
+{
+  class Sample_World
+  {
+    units[] = {};
+    weapons[] = {};
+    requiredAddons[] = {};
+  };
+};

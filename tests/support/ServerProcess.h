@@ -1,0 +1,116 @@
+// Test helper: the server executable started as a child process in the current folder,
+// its standard output and error written to stdout.txt and stderr.txt there.
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+inline std::string ReadFile(const std::string &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+// A server process with its standard output and error in files of the working folder.
+class ServerProcess
+{
+public:
+  explicit ServerProcess(const std::vector<std::string> &args)
+  {
+    std::vector<std::string> all{std::string(VEXA_BINARY_DIR) + "/vexa_server"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &arg : all)
+      argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+      _pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~ServerProcess()
+  {
+    if (_pid > 0 && !_ended)
+    {
+      kill(_pid, SIGKILL);
+      Wait();
+    }
+  }
+
+  pid_t Pid() const { return _pid; }
+  // Waits for the end and answers the exit status, -1 when it did not exit normally.
+  int Wait()
+  {
+    int status = 0;
+    if (!_ended)
+    {
+      if (_pid <= 0 || waitpid(_pid, &status, 0) != _pid)
+        return -1;
+      Ended(status);
+    }
+    return _exitStatus;
+  }
+  // Waits until the file exists (at most 60 s, the sanitizer build starts slowly).
+  bool WaitForFile(const std::string &path)
+  {
+    for (int i = 0; i < 6000; i++)
+    {
+      if (Exists(path) && !ReadFile(path).empty())
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  // Waits until standard output holds text (at most 60 s); false when the process ended
+  // or the time ran out first.
+  bool WaitForOutput(const std::string &text)
+  {
+    for (int i = 0; i < 6000; i++)
+    {
+      if (Stdout().find(text) != std::string::npos)
+        return true;
+      int status = 0;
+      if (_pid <= 0 || _ended)
+        return false;
+      if (waitpid(_pid, &status, WNOHANG) == _pid)
+      {
+        Ended(status);
+        return Stdout().find(text) != std::string::npos;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  std::string Stdout() const { return ReadFile("stdout.txt"); }
+  std::string Stderr() const { return ReadFile("stderr.txt"); }
+
+private:
+  void Ended(int status)
+  {
+    _ended = true;
+    _exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  pid_t _pid = -1;
+  bool _ended = false;
+  int _exitStatus = -1;
+};
+
