@@ -20,8 +20,6 @@
 namespace
 {
 
-using Properties = std::vector<std::pair<std::string, std::string>>;
-
 class ModBanksTest : public EngineFixture
 {
 protected:
@@ -48,9 +46,8 @@ protected:
 
 TEST_F(ModBanksTest, LastModFolderFirstAndEachPrefixOnce)
 {
-  Properties x = {{"prefix", "x"}};
-  WriteBytes("a/addons/x.pbo", BankBytes::Build({{"config.cpp", "class CfgPatches {};"}}, &x));
-  WriteBytes("b/addons/x.pbo", BankBytes::Build({{"config.cpp", "class CfgPatches {};"}}, &x));
+  PackBank("a/addons/x.pbo", {{"config.cpp", "class CfgPatches {};"}}, {{"prefix", "x"}});
+  PackBank("b/addons/x.pbo", {{"config.cpp", "class CfgPatches {};"}}, {{"prefix", "x"}});
   PackBank("a/addons/weap.pbo", {{"weap/config.cpp", "class CfgPatches {};"}, {"weap/sub/stringtable.csv", "x"}});
   std::filesystem::copy_file("a/addons/weap.pbo", "a/addons/WEAP.pbo"); // the same name once
   PackBank("b/addons/plain.pbo", {{"readme.txt", "x"}});

@@ -14,9 +14,10 @@
 #include <vector>
 
 // Writes the files (name below the bank, content) into a source folder beside the working
-// folder's files, packs it into the bank file target (its folders made) and removes the
-// source again.
-inline void PackBank(const std::string &target, const std::vector<std::pair<std::string, std::string>> &files)
+// folder's files, packs it into the bank file target (its folders made) with the header
+// properties (name, value) and removes the source again.
+inline void PackBank(const std::string &target, const std::vector<std::pair<std::string, std::string>> &files,
+                     const std::vector<std::pair<std::string, std::string>> &properties = {})
 {
   static int packed = 0;
   std::filesystem::path source = "packed-source-" + std::to_string(packed++);
@@ -29,7 +30,10 @@ inline void PackBank(const std::string &target, const std::vector<std::pair<std:
   std::filesystem::path bank(target);
   if (bank.has_parent_path())
     std::filesystem::create_directories(bank.parent_path());
+  AutoArray<BankProperty> header;
+  for (const auto &property : properties)
+    header.Add(BankProperty{RefString(property.first.c_str()), RefString(property.second.c_str())});
   BankFileList list;
-  EXPECT_EQ(CreateBankFromFolder(list, target.c_str(), source.string().c_str()), LSOK) << target;
+  EXPECT_EQ(CreateBankFromFolder(list, target.c_str(), source.string().c_str(), header), LSOK) << target;
   std::filesystem::remove_all(source);
 }
