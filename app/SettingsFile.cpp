@@ -125,7 +125,10 @@ void SaveWindowedSetting(bool windowed)
 {
   ParamFile settings;
   int32_t result = ParseSettingsFile(settings);
-  if (result != LSOK && result != LSNoSuchFile)
+  // A file that is there but was not read (it does not parse, or its path is not one the
+  // config loaders read) must not be replaced by a file of one key.
+  bool missing = result == LSNoSuchFile && !FileExistsOnDisk(GetSettingsFileName().Text());
+  if (result != LSOK && !missing)
   {
     LogLine("The settings file '%s' does not read whole: \"Windowed\" is not written back",
             GetSettingsFileName().Text());

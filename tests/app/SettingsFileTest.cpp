@@ -159,6 +159,13 @@ TEST_F(SettingsFileTest, WindowedIsWrittenBackOnlyWhenItChanges)
   CaptureAppFrame capture;
   SaveWindowedSetting(true);
   EXPECT_EQ(ReadText("broken.cfg"), broken);
+
+  // A file the config loaders do not read (not a content path) is not replaced either.
+  std::filesystem::create_directories("sub");
+  WriteBytes("outside.cfg", text);
+  SetSettingsFileName(RefString("sub\\..\\outside.cfg"));
+  SaveWindowedSetting(true);
+  EXPECT_EQ(ReadText("outside.cfg"), text);
 }
 
 } // namespace
