@@ -133,6 +133,9 @@ int AppMain(int argc, char **argv)
   // 1. The program's life begins: its frame, its main thread, its keep-alive, the services
   // the config tree reads through and the script state's localizer.
   SetApplicationStarted(true);
+  // SIGINT during start-up only sets the stop flag, so the operator's Ctrl+C still ends in
+  // the ordered shut-down after the first frame instead of killing a half-started server.
+  InstallInterruptHandler();
   InstallKDPFrameFunctions();
   SetFatalShutdownHook(ShutdownApplication);
   RegisterThreadName(uint64_t(pthread_self()), 0, "Main Thread");
