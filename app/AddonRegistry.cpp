@@ -24,3 +24,5 @@ int32_t ParseVersionNumber(const char *text)
   }
   return value > INT_MAX ? INT_MAX : int32_t(value);
 }
+
+void CollectAddonReportItems(AutoArray<RefString> &) {}

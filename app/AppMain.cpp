@@ -3,6 +3,7 @@
 #include "ai/AIRegistries.h"
 #include "ai/AIStats.h"
 #include "app/AppHelpers.h"
+#include "app/ApplicationInfoFunctions.h"
 #include "app/CommandLine.h"
 #include "app/KDPFrameFunctions.h"
 #include "app/MainLoop.h"
@@ -64,29 +65,6 @@ void KeepAlive()
 
 bool LoadCoreConfig(const char *modFolder, void *) { return LoadCoreConfigFromModFolder(modFolder); }
 
-// Steps 3 and 4: the product information, from "dta" or else from "<cwd>\dta", which
-// then becomes the working directory; a missing key logs "No entry" and reads as "".
-void ReadProductInformation()
-{
-  Ref<GameDataNamespace> space = new GameDataNamespace(GGameState, "", false);
-  ParamFile *product = new ParamFile();
-  if (!LoadProductInfo(*product, space.GetRef(), "dta"))
-  {
-    RefString directory = GetWorkingDirectory();
-    if (!directory.IsEmpty() && LoadProductInfo(*product, space.GetRef(), (directory + "\\dta").Text()))
-    {
-      if (chdir(directory.Text()) != 0)
-        LogLine("Cannot change the working directory to %s", directory.Text());
-    }
-  }
-  for (int32_t key = 0; key < ProductKeyCount; key++)
-  {
-    ParamEntryHandle entry = *product >> ProductKeyNames[key];
-    SetProductValue(ProductKey(key), entry && !entry->IsError() ? entry->GetValue() : RefString());
-  }
-  delete product;
-}
-
 // Step 13: the language of the settings file ("English" without one).
 ParamFile *SelectSettingsLanguage()
 {
@@ -94,7 +72,7 @@ ParamFile *SelectSettingsLanguage()
   ParamFile *settings = new ParamFile();
   ParseSettingsFile(*settings);
   if (ParamEntryHandle language = settings->FindEntry("language"))
-    SetLanguage(language->GetValueString().Text());
+    SetLanguage(MapLanguageName(language->GetValueString().Text()).Text());
   return settings;
 }
 
@@ -175,7 +153,7 @@ int AppMain(int argc, char **argv)
   SetFileCacheLimit();
 
   // 3, 4. The product information and its six values.
-  ReadProductInformation();
+  ReadProductInformation(GetProductFolder().Text(), GetWorkingDirectory());
 
   // 5, 6. The command line as one text, and room for the interned strings.
   AutoArray<char> commandLine = JoinCommandLine(argc, argv);
@@ -238,7 +216,7 @@ int AppMain(int argc, char **argv)
   AIStats::LoadExperienceTables();
   AIStatsCampaign::Clear();
   AIStats::Clear();
-  NetLogLine("%s version: %s", "Vexa2", "1.10");
+  NetLogLine("%s version: %s", "Vexa2", AppVersionText);
 
   // 21. Input and window settings, the engine and the sound system, the network layer.
   ReadInputAndWindowSettings();

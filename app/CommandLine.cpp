@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/AppHelpers.h"
+#include "app/ApplicationInfoFunctions.h"
 #include "app/KDPFrameFunctions.h"
 #include "app/MainLoop.h"
 #include "config/ParamEntry.h"
@@ -20,9 +21,6 @@
 
 namespace
 {
-
-const char *const AppVersionText = "1.10";
-const int32_t AppBuildNumber = 80666;
 
 // Nested classes of Arg deeper than this are not walked (a cycle-free config cannot nest
 // that deep by accident).

@@ -3,6 +3,7 @@
 #include "ai/AIRegistries.h"
 #include "ai/AIStats.h"
 #include "app/AppHelpers.h"
+#include "app/ApplicationInfoFunctions.h"
 #include "app/CommandLine.h"
 #include "app/ConsolePrint.h"
 #include "app/SettingsFile.h"
@@ -170,6 +171,7 @@ void ShutdownApplication()
 {
   if (!ApplicationStarted.load() || ShutdownDone.exchange(true))
     return;
+  SetApplicationStatusSecond(0);
   if (GEngine)
     GEngine->ScaleTextureBankFactor();
   // Jobs work on the world's data (path searches, exposure maps): they end before it goes.

@@ -1,7 +1,14 @@
 #include "app/ProductInfo.h"
 
+#include "config/ParamFile.h"
+#include "core/AppFrameFunctions.h"
 #include "core/MemFunctions.h"
 #include "core/UnixPath.h"
+#include "files/FileOnDisk.h"
+#include "script/GameDataNamespace.h"
+#include "script/GameState.h"
+
+#include <unistd.h>
 
 namespace
 {
@@ -12,6 +19,8 @@ struct ProductValues
 {
   RefString _values[ProductKeyCount] = {"JNQ Core Engine", "JNQ Core Engine Other Profiles", "fps", "cfg", "par",
                                         "pbo"};
+  RefString _scriptsFolder{"scripts\\"};
+  RefString _productFolder{"dta"};
 };
 
 ProductValues &Values()
@@ -30,7 +39,53 @@ RefString GetProductValue(ProductKey key) { return Values()._values[key]; }
 
 void SetProductValue(ProductKey key, const RefString &value) { Values()._values[key] = value; }
 
-bool LoadProductInfo(ParamFile &, GameDataNamespace *, const char *) { return false; }
+RefString GetProfilePathDefault() { return GetProductValue(ProductProfilePathDefault); }
+RefString GetProfilePathCommon() { return GetProductValue(ProductProfilePathCommon); }
+RefString GetExtensionSave() { return GetProductValue(ProductExtensionSave); }
+RefString GetExtensionProfile() { return GetProductValue(ProductExtensionProfile); }
+RefString GetExtensionWizardMission() { return GetProductValue(ProductExtensionWizardMission); }
+RefString GetExtensionAddon() { return GetProductValue(ProductExtensionAddon); }
+RefString GetScriptsFolder() { return Values()._scriptsFolder; }
+RefString GetProductFolder() { return Values()._productFolder; }
+int32_t GetDistributionId() { return 0; }
+
+bool LoadProductInfo(ParamFile &file, GameDataNamespace *space, const char *folder)
+{
+  RefString text = RefString(folder) + "\\product.cpp";
+  if (FileExistsOnDisk(text.Text()))
+  {
+    file.Parse(text.Text(), nullptr, nullptr, space);
+    return true;
+  }
+  RefString binary = RefString(folder) + "\\product.bin";
+  if (FileExistsOnDisk(binary.Text()))
+  {
+    file.ParseBin(binary.Text(), nullptr, nullptr, space);
+    return true;
+  }
+  return false;
+}
+
+void ReadProductKeys(const ParamEntry &product)
+{
+  for (int32_t key = 0; key < ProductKeyCount; key++)
+    SetProductValue(ProductKey(key), (product >> ProductKeyNames[key])->GetValue());
+}
+
+void ReadProductInformation(const char *folder, const RefString &fallback)
+{
+  Ref<GameDataNamespace> space = new GameDataNamespace(GGameState, "", false);
+  ParamFile *product = new ParamFile();
+  if (!LoadProductInfo(*product, space.GetRef(), folder) && !fallback.IsEmpty() &&
+      LoadProductInfo(*product, space.GetRef(), (fallback + "\\" + folder).Text()))
+  {
+    // The fallback is the operating system's own path (the working directory): used as it is.
+    if (chdir(fallback.Text()) != 0)
+      LogLine("Cannot change the working directory to %s", fallback.Text());
+  }
+  ReadProductKeys(*product);
+  delete product;
+}
 
 RefString GetWorkingDirectory()
 {

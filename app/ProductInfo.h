@@ -1,12 +1,14 @@
 // The product information: where user profiles live and the file extensions of saves,
 // profiles, wizard missions and addons, read by the start-up from "\product.cpp" or
-// "\product.bin" in the product folder "dta".
-// Stand-in: the values and their keys exist; the product files are not read yet.
+// "\product.bin" in the product folder "dta" and kept in process-wide strings.
 #pragma once
 
 #include "core/RefString.h"
 
+#include <cstdint>
+
 class GameDataNamespace;
+class ParamEntry;
 class ParamFile;
 
 // The product values, in the order the start-up reads them.
@@ -27,8 +29,31 @@ extern const char *const ProductKeyNames[ProductKeyCount];
 RefString GetProductValue(ProductKey key);
 // Sets a product value.
 void SetProductValue(ProductKey key, const RefString &value);
-// Loads the product information of folder into file ("\product.cpp" before
-// "\product.bin"); false when neither could be read.
+
+// The getters of the six values.
+RefString GetProfilePathDefault();
+RefString GetProfilePathCommon();
+RefString GetExtensionSave();
+RefString GetExtensionProfile();
+RefString GetExtensionWizardMission();
+RefString GetExtensionAddon();
+// The folder of script files, "scripts\" (not a product key).
+RefString GetScriptsFolder();
+// The product folder, "dta".
+RefString GetProductFolder();
+// The distribution number: 0.
+int32_t GetDistributionId();
+
+// Loads the product information of folder into file: folder + "\product.cpp" as config
+// text when it exists on disk, else folder + "\product.bin" as a binarized config. True
+// when either file exists, whatever its parse reports; false when neither does.
 bool LoadProductInfo(ParamFile &file, GameDataNamespace *space, const char *folder);
+// Sets the six values from product, in key order: each key's text, or "" for a missing
+// key (the lookup logs "No entry '%s'." and the empty entry "'%s' is not a value").
+void ReadProductKeys(const ParamEntry &product);
+// The start-up's product step: loads the product information from folder, else from
+// fallback + "\" + folder (fallback not empty), which on success becomes the working
+// directory; then reads the six values (from an empty config when nothing was found).
+void ReadProductInformation(const char *folder, const RefString &fallback);
 // The current working directory; empty when it cannot be read or is 260 bytes or longer.
 RefString GetWorkingDirectory();

@@ -1,0 +1,10 @@
+#include "ui/GlobalOptionsRecord.h"
+
+namespace
+{
+
+constinit GlobalOptionsRecord Record;
+
+} // namespace
+
+GlobalOptionsRecord &GetGlobalOptionsRecord() { return Record; }
