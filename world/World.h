@@ -3,8 +3,13 @@
 // Stand-in: it holds no entities, landscape, scripts or displays yet and its frame does nothing.
 #pragma once
 
+#include "config/ParamVisibleTest.h"
+#include "core/AutoArray.h"
+#include "core/RefString.h"
+
 class Engine;
 class Landscape;
+class ParamClass;
 
 class World
 {
@@ -22,6 +27,15 @@ public:
   void InitAITypes();
   // Takes the world's configuration from CfgWorlds for the landscape.
   void InitFromConfig(Landscape *landscape);
+  // Rebuilds the active addons of the world or mission: the addons listed for preloading,
+  // addons, the addon that defines the world class worldName (may be empty), and every
+  // addon these require, each once and in lower case.
+  void ActivateAddons(const AutoArray<RefString> &addons, const char *worldName);
+  // Whether a config class is visible under the active addons: every class up its chain
+  // whose owner differs from its enclosing class's owner belongs to an active addon.
+  bool IsClassActive(const ParamClass &cls) const;
+  // The active addons, in the order they were added.
+  const ParamOwnerList &GetActiveAddons() const { return _activeAddons; }
   // Every entity lets go of its sounds and the sound scene is reset (before the sound
   // system goes).
   void UnloadSounds();
@@ -41,6 +55,9 @@ public:
   void ShowWarningMessage(const char *text);
   // Executes a script text once in the mission namespace.
   void ExecuteInMission(const char *script);
+
+private:
+  ParamOwnerList _activeAddons; // the addons a mission may use; empty until activated
 };
 
 // The one world; null before start-up creates it and after shut-down destroys it.
