@@ -56,13 +56,6 @@ namespace
 // The interned-string table is grown for this many strings before the options are read.
 const int32_t InternedStringReserve = 16384;
 
-// Between the long steps: the keep-alive callbacks, then the current progress block.
-void KeepAlive()
-{
-  GlobalAlive();
-  RefreshCurrentProgress();
-}
-
 bool LoadCoreConfig(const char *modFolder, void *) { return LoadCoreConfigFromModFolder(modFolder); }
 
 // Step 13: the language of the settings file ("English" without one).

@@ -2,6 +2,8 @@
 
 #include "app/engine/Engine.h"
 #include "files/FileServer.h"
+#include "sound/AbstractSoundSystem.h"
+#include "sound/SoundSystem.h"
 #include "textures/AbstractTextBank.h"
 
 bool IsDedicatedServer() { return true; }
@@ -26,6 +28,8 @@ void OnProgressFrameDrawn() {}
 
 void OnBankReleased(QFBank *bank)
 {
+  if (GSoundSystem)
+    GSoundSystem->ReleaseBank(bank);
   if (AbstractTextBank *textBank = EngineTextBank())
     textBank->OnBankReleased(bank);
   if (GFileServer)

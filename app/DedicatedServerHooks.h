@@ -27,9 +27,9 @@ void OnMainMenuChildClosed();
 void ApplyInputDeviceSettings();
 void OnProgressFrameDrawn();
 
-// Hands a bank that leaves the bank list to the engine's texture bank and to the file
-// server (its cached pages); registered at start-up as the bank-release callback. The
-// sound system has no bank cache yet.
+// Hands a bank that leaves the bank list to the sound system, the engine's texture bank
+// and the file server (its cached pages); registered at start-up as the bank-release
+// callback.
 void OnBankReleased(QFBank *bank);
 
 // The file server: start; wait at most ms for the current request; deliver the finished

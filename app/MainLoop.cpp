@@ -98,6 +98,8 @@ void ClearStopRequest() { StopRequested.store(false); }
 
 bool IsQuitRequested() { return QuitRequested; }
 
+void SetQuitRequested(bool requested) { QuitRequested = requested; }
+
 uint8_t *GetUserActionFlags() { return UserActionFlags; }
 
 void OnInterruptSignal(int) { StopRequested.store(true); }

@@ -39,8 +39,10 @@ void RequestStop();
 bool IsStopRequested();
 // Clears the stop flag (a new loop after a stopped one, in tests).
 void ClearStopRequest();
-// Raised before a frame once the world's display was closed with the exit code 106.
+// Raised before a frame once the world's display was closed with the exit code 106 (the
+// application's cancel flag, which a connecting client looks at).
 bool IsQuitRequested();
+void SetQuitRequested(bool requested);
 // The per-frame action flags (UserActionFlagCount bytes), cleared at every frame.
 uint8_t *GetUserActionFlags();
 

@@ -27,7 +27,7 @@ class QFBank : public RefCount
 {
 public:
   // An acceptance or after-open check: answers true to accept (keep) the bank. The
-  // application installs its own (AcceptBankCheck, AfterOpenBankCheck); the context is
+  // application installs its own (AcceptBank, ScanBankContent); the context is
   // the application's, kept by the bank.
   using CheckFunction = bool (*)(QFBank *bank, RefCount *context);
   // A ForEachEntry callback: the entry, the table that holds it and the caller's context.

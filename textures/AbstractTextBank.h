@@ -70,6 +70,9 @@ public:
   virtual void Flush(bool all, bool textures) { (void)all, (void)textures; }
   // The per-frame step; nothing by default.
   virtual void FrameStep() {}
+  // Asks for the texture to be made ready ahead of its use (the config's preload lists);
+  // nothing by default.
+  virtual void Preload(Texture *texture) { (void)texture; }
   // Takes the texture out of the concrete bank's list of live textures (its last
   // reference went); nothing by default.
   virtual void ForgetTexture(Texture *texture) { (void)texture; }

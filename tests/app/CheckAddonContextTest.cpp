@@ -15,7 +15,7 @@ using CheckAddonContextTest = BankFixture;
 
 QFBank *Open(const char *name, Ref<CheckAddonContext> &context)
 {
-  return OpenAndAddBank("addons/", "", name, true, AcceptBankCheck, AfterOpenBankCheck, context.GetRef());
+  return OpenAndAddBank("addons/", "", name, true, AcceptBank, ScanBankContent, context.GetRef());
 }
 
 TEST_F(CheckAddonContextTest, EarlierBankWinsItsPrefix)
@@ -29,7 +29,7 @@ TEST_F(CheckAddonContextTest, EarlierBankWinsItsPrefix)
 
   QFBank *first = Open("first", context);
   ASSERT_NE(first, nullptr);
-  EXPECT_TRUE(first->IsLoaded()); // the after-open check walked its entries
+  EXPECT_TRUE(first->IsLoaded()); // the after-open scan walked its entries
   EXPECT_EQ(Open("second", context), nullptr);
   EXPECT_NE(Open("own", context), nullptr);
   EXPECT_EQ(GBankList.Size(), 2);

@@ -1,6 +1,7 @@
 // Whole-program checks of the server executable, started as a child process in an empty
 // temporary folder: the start-up on nothing, SIGINT, the process-id file, the options that
 // end the program at once, and bad input.
+#include "tests/support/PackedBank.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -176,6 +178,36 @@ TEST(ServerMain, BadInputNeverStopsTheStart)
   EXPECT_NE(err.find("Option -port=70000: port out of range 1 to 65535, keeping port 2302"), std::string::npos);
   // The bare token -version is not the version option.
   EXPECT_EQ(out.find("Vexa Linux Server, ver."), std::string::npos);
+}
+
+TEST(ServerMain, StartsOnTheBanksOfItsModFolders)
+{
+  TempFolder folder;
+  // The core config lies in the mod's core data bank "bin": its PreloadConfig names a flag
+  // that the preload walk reports, so the log shows that the bank was opened and the
+  // config read from it.
+  PackBank("sample/dta/bin.pbo", {{"config.cpp", "class CfgSample { x = 1; };\nclass PreloadConfig { CfgSample = "
+                                                 "\"sample\"; };\n"}});
+  PackBank("sample/dta/data.pbo", {{"readme.txt", "sample data"}});
+  ServerProcess server({"-mod=sample;missing", "-pid=server.pid"});
+  ASSERT_TRUE(server.WaitForFile("server.pid"));
+  kill(server.Pid(), SIGINT);
+  EXPECT_EQ(server.Wait(), 0);
+  std::string err = server.Stderr();
+  EXPECT_NE(err.find("Unknown preload flag sample in CfgSample"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Cannot open"), std::string::npos) << err;
+  EXPECT_NE(server.Stdout().find("port 2302 - Sockets"), std::string::npos);
+}
+
+TEST(ServerMain, AnUnreadableBankStopsTheStart)
+{
+  TempFolder folder;
+  PackBank("sample/dta/data.pbo", {{"readme.txt", "sample data"}});
+  std::filesystem::create_symlink("gone.pbo", "sample/dta/broken.pbo");
+  std::string out, err;
+  EXPECT_EQ(RunToEnd({"-mod=sample", "-pid=server.pid"}, out, err), 1);
+  EXPECT_NE(err.find("Cannot open file 'sample\\dta\\broken.pbo'"), std::string::npos) << err;
+  EXPECT_EQ(out.find("Vexa 2 Console"), std::string::npos);
 }
 
 } // namespace

@@ -1,0 +1,35 @@
+// A model with its levels of detail, shared by file name through the shape bank, and the
+// permanent reference each level keeps.
+// Stand-in: holds its levels only; no file is read, no special levels or selections yet.
+#pragma once
+
+#include "core/AutoArray.h"
+#include "core/RefCount.h"
+#include "shapes/Shape.h"
+
+#include <cstdint>
+
+// A level's permanent reference; its preload does nothing.
+class ShapeLevelRef : public RefCount
+{
+public:
+  void Preload() {}
+};
+
+class LODShape : public RefCount
+{
+public:
+  LODShape() = default;
+
+  // Number of levels, and the level at index (0 .. NLevels() - 1).
+  int32_t NLevels() const { return _levels.Size(); }
+  Shape *Level(int32_t index) const { return _levels[index].GetRef(); }
+  // Appends a level.
+  void AddLevel(Shape *level);
+  // The level's permanent reference, made on first use.
+  ShapeLevelRef *GetPermanentRef(int32_t level);
+
+private:
+  AutoArray<Ref<Shape>> _levels;
+  AutoArray<Ref<ShapeLevelRef>> _permanentRefs; // by level; null until asked for
+};

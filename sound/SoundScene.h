@@ -1,0 +1,19 @@
+// The per-frame sound scene: the sounds placed in the world, their audibility and
+// obstruction, over the sound system.
+// Stand-in: holds no sounds yet; reset, stop and clear do nothing.
+#pragma once
+
+class SoundScene
+{
+public:
+  SoundScene() = default;
+  SoundScene(const SoundScene &) = delete;
+  SoundScene &operator=(const SoundScene &) = delete;
+
+  // Forgets the scene's state.
+  void Reset() {}
+  // Stops every sound.
+  void StopAll() {}
+  // Releases every sound (before the scene is destroyed).
+  void Clear() {}
+};
