@@ -1,5 +1,7 @@
 #include "app/AddonRegistry.h"
 
+#include "app/AppHelpers.h"
+
 #include "config/GameConfig.h"
 #include "config/ParamArrayValue.h"
 #include "config/ParamClassOwner.h"
@@ -46,17 +48,6 @@ ParamEntryHandle FindPatches(const ParamFile &config)
   if (!patches || !patches->IsClass())
     return ParamEntryHandle();
   return patches;
-}
-
-// The folder part of a config's file name: up to its last backslash, else a drive "X:".
-int32_t FolderLength(const char *name)
-{
-  const char *slash = std::strrchr(name, '\\');
-  if (slash)
-    return int32_t(slash - name);
-  if (name[0] && name[1] == ':')
-    return 2;
-  return 0;
 }
 
 // Whether any class of PreloadAddons (in the game config's CfgAddons) lists name.
@@ -225,34 +216,13 @@ IParamClassSource *CreateAddonConfigOwner(const char *fileName, bool binarized)
   return new ParamClassOwnerNoUnload("");
 }
 
-int CompareAddonConfigFolders(const ParamFile &a, const ParamFile &b)
-{
-  const char *nameA = a.GetName();
-  const char *nameB = b.GetName();
-  int32_t lengthA = FolderLength(nameA);
-  int32_t lengthB = FolderLength(nameB);
-  for (int32_t i = 0;; i++)
-  {
-    int ca = i < lengthA ? (unsigned char)nameA[i] : 0;
-    int cb = i < lengthB ? (unsigned char)nameB[i] : 0;
-    if (ca >= 'A' && ca <= 'Z')
-      ca += 'a' - 'A';
-    if (cb >= 'A' && cb <= 'Z')
-      cb += 'a' - 'A';
-    if (ca != cb)
-      return ca - cb;
-    if (ca == 0)
-      return 0;
-  }
-}
-
 bool MergeAddonConfigs()
 {
   AutoArray<ParamFile *> &configs = GetPendingAddonConfigs().Configs();
   // A stable sort: configs in the same folder keep their loading order, so the merge order
   // and with it the merged values are the same on every run.
   std::stable_sort(configs.Data(), configs.Data() + configs.Size(),
-                   [](const ParamFile *a, const ParamFile *b) { return CompareAddonConfigFolders(*a, *b) < 0; });
+                   [](const ParamFile *a, const ParamFile *b) { return CompareConfigFolders(*a, *b) < 0; });
 
   ParamFile &game = GetGameConfig();
   ParamEntryHandle addons = game >> "CfgAddons";

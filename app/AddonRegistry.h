@@ -78,15 +78,11 @@ RefString GetFirstPatchName(const ParamFile &config);
 // The owner of an addon config read from fileName: one that never unloads for text, one
 // that reads classes again from the file (rooted in the game config) when binarized.
 IParamClassSource *CreateAddonConfigOwner(const char *fileName, bool binarized);
-// Orders the pending configs (folder order, preloaded addons first, every config after the
+// Orders the pending configs (folder order of CompareConfigFolders, preloaded addons first, every config after the
 // configs it requires) and merges them into the game config, then binds every value of the
 // game config to it. A cycle of requirements is a fatal error naming an addon of the cycle;
 // then nothing is merged and false is returned. The caller empties the pending configs.
 bool MergeAddonConfigs();
-// The sort order of pending configs by the folder part of their file names (ASCII letters
-// without regard to case, a folder before every longer folder beginning with it).
-int CompareAddonConfigFolders(const ParamFile &a, const ParamFile &b);
-
 // Appends, for every registered addon, its name, " in " and the name of the bank that
 // brought it (the crash report's addon list).
 void CollectAddonReportItems(AutoArray<RefString> &items);
