@@ -226,7 +226,8 @@ bool MergeAddonConfigs()
 
   ParamFile &game = GetGameConfig();
   ParamEntryHandle addons = game >> "CfgAddons";
-  ParamEntryHandle preloadAddons = addons->IsClass() ? *addons >> "PreloadAddons" : ParamEntryHandle();
+  ParamEntryHandle preloadAddons =
+      addons->IsClass() && !addons->IsError() ? *addons >> "PreloadAddons" : ParamEntryHandle();
   const ParamEntry *preload = preloadAddons && preloadAddons->IsClass() ? preloadAddons.GetEntry() : nullptr;
 
   int32_t count = configs.Size();

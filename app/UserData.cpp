@@ -84,7 +84,7 @@ void OpenAddonBanks(AddonBankSearch &search, const char *base, const char *subFo
 RefString GameConfigText(const char *cls, const char *name)
 {
   ParamEntryHandle entry = GetGameConfig() >> cls;
-  if (!entry->IsClass())
+  if (!entry->IsClass() || entry->IsError())
     return RefString();
   ParamEntryHandle value = *entry >> name;
   return value && !value->IsClass() && !value->IsArray() && !value->IsError() ? value->GetValue() : RefString();
@@ -158,7 +158,8 @@ void CreateDefaultProfile(ParamFile &profile, const char *path)
   GetDifficultyTable().LoadLevels();
   profile.Clear();
   ParamEntryHandle defaults = GetGameConfig() >> "CfgDefaultSettings";
-  ParamEntryHandle userInfo = defaults->IsClass() ? *defaults >> "UserInfo" : ParamEntryHandle();
+  ParamEntryHandle userInfo =
+      defaults->IsClass() && !defaults->IsError() ? *defaults >> "UserInfo" : ParamEntryHandle();
   if (userInfo && userInfo->IsClass())
     profile.Update(*userInfo->GetClassInterface(), true);
   SaveUserProfile(profile, path); // logs a failure; an empty path writes nothing

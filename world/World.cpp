@@ -59,7 +59,8 @@ void World::ActivateAddons(const AutoArray<RefString> &addons, const char *world
   _activeAddons.Clear();
   ParamFile &game = GetGameConfig();
   ParamEntryHandle cfgAddons = game >> "CfgAddons";
-  ParamEntryHandle preload = cfgAddons->IsClass() ? *cfgAddons >> "PreloadAddons" : ParamEntryHandle();
+  ParamEntryHandle preload =
+      cfgAddons->IsClass() && !cfgAddons->IsError() ? *cfgAddons >> "PreloadAddons" : ParamEntryHandle();
   if (preload && preload->IsClass())
     for (int32_t i = 0; i < preload->GetEntryCount(); i++)
     {
