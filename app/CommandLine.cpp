@@ -98,6 +98,12 @@ const CommandLineOptions &GetOptions() { return Options(); }
 
 void ResetOptions() { Options() = CommandLineOptions(); }
 
+void SetPlayerName(const RefString &name)
+{
+  Options()._playerName = name;
+  Options()._playerNameGiven = true;
+}
+
 bool ParseCommandLine(const char *&text, OptionTokenCallback callback, OptionHandler handler)
 {
   const char *at = text ? text : "";

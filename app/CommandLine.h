@@ -63,6 +63,9 @@ struct CommandLineOptions
 
 // The options read so far.
 const CommandLineOptions &GetOptions();
+// Gives the player a name (the start-up's "Player" when "name=" gave none) and marks the
+// name as chosen.
+void SetPlayerName(const RefString &name);
 // Sets every option back to its start value (the start-up reads options once; tests read
 // them again).
 void ResetOptions();

@@ -42,8 +42,20 @@ class ParamOwnerList : public IParamVisibleTest
 public:
   // Adds an owner name to the list.
   void Add(const InternedString &owner) { _owners.Add(owner); }
+  // Adds an owner name unless the list holds it; true when it was added.
+  bool AddUnique(const InternedString &owner)
+  {
+    if (_owners.Find(owner) >= 0)
+      return false;
+    _owners.Add(owner);
+    return true;
+  }
+  // Empties the list.
+  void Clear() { _owners.Clear(); }
   // Number of listed names.
   int32_t Size() const { return _owners.Size(); }
+  // The name at index (0 .. Size() - 1), in the order they were added.
+  const InternedString &operator[](int32_t index) const { return _owners[index]; }
 
   // Visible when the entry's owner name is empty or listed.
   bool IsVisible(const ParamEntry &entry) const override;

@@ -1,6 +1,7 @@
 #include "core/UnixPath.h"
 
 #include "core/AtomicFileUnix.h"
+#include "core/AutoArray.h"
 
 #include <cerrno>
 #include <cstring>
@@ -33,6 +34,38 @@ UnixPath::UnixPath(const char *path)
 }
 
 bool IsSafeContentPath(const char *path) { return path && IsSafeContentPath(path, strnlen(path, UnixPath::MaxLength + 1)); }
+
+RefString EscapeFileName(const char *text)
+{
+  if (!text)
+    return RefString();
+  static const char Hex[] = "0123456789abcdef";
+  size_t length = strnlen(text, UnixPath::MaxLength + 1);
+  if (length > UnixPath::MaxLength)
+    return RefString(); // no usable file name
+  AutoArray<char> escaped;
+  escaped.Resize(int32_t(length * 3 + 1));
+  size_t at = 0;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); p < reinterpret_cast<const unsigned char *>(text) + length; p++)
+  {
+    unsigned char c = *p;
+    if (c == '%')
+    {
+      escaped[at++] = '%';
+      escaped[at++] = '%';
+    }
+    else if (c < 0x20 || c == 0x7f || std::strchr("\\/:*?\"<>|.", c))
+    {
+      escaped[at++] = '%';
+      escaped[at++] = Hex[c >> 4];
+      escaped[at++] = Hex[c & 15];
+    }
+    else
+      escaped[at++] = char(c);
+  }
+  escaped[at] = 0;
+  return RefString(escaped.Data());
+}
 
 bool IsSafeContentPath(const char *path, size_t length)
 {

@@ -3,6 +3,8 @@
 // calls the rest of the program makes, and the one safety check for paths from outside.
 #pragma once
 
+#include "core/RefString.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <dirent.h>
@@ -45,6 +47,12 @@ private:
 bool IsSafeContentPath(const char *path);
 // The same for a text of known length, so that a NUL inside it is caught.
 bool IsSafeContentPath(const char *path, size_t length);
+// User text (a player name) made into one file or folder name that cannot leave the folder
+// it is put in: every control character, DEL, the separators "\" and "/", the drive colon,
+// "*?\"<>|" and every point become "%" and two lower-case hex digits ("..\" gives
+// "%2e%2e%5c"); a percent sign is doubled. Other characters (UTF-8 bytes too) stay. A text
+// longer than UnixPath::MaxLength gives "" (no usable name).
+RefString EscapeFileName(const char *text);
 
 // Opens a directory for reading its entries; null when it cannot be opened or the path
 // is refused. The caller closes it with closedir. Scans must not follow symbolic links

@@ -3,3 +3,9 @@
 void ResetInputState() {}
 
 void SetMouseSettings(bool, float, float) {}
+
+void SetDefaultKeyBindings() {}
+
+void LoadKeyBindings(const ParamEntry &) { SetDefaultKeyBindings(); }
+
+void LoadButtonImages() {}

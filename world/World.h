@@ -2,16 +2,19 @@
 // every subsystem reaches it through GWorld.
 // Stand-in: it holds no entities, landscape or displays yet; of the scripts only the
 // scheduled ones (no line-based scripts or state machines, no saving of the lists); its frame
-// only advances the game clock and runs the scripts.
+// only advances the game clock and runs the scripts; addon activation is complete.
 #pragma once
 
+#include "config/ParamVisibleTest.h"
 #include "core/AutoArray.h"
 #include "core/RefCount.h"
+#include "core/RefString.h"
 
 #include <cstdint>
 
 class Engine;
 class Landscape;
+class ParamClass;
 class ScriptVM;
 
 // The game clock: milliseconds of game time. The world's frame advances it; reset and
@@ -54,6 +57,15 @@ public:
   void InitAITypes();
   // Takes the world's configuration from CfgWorlds for the landscape.
   void InitFromConfig(Landscape *landscape);
+  // Rebuilds the active addons of the world or mission: the addons listed for preloading,
+  // addons, the addon that defines the world class worldName (may be empty), and every
+  // addon these require, each once and in lower case.
+  void ActivateAddons(const AutoArray<RefString> &addons, const char *worldName);
+  // Whether a config class is visible under the active addons: every class up its chain
+  // whose owner differs from its enclosing class's owner belongs to an active addon.
+  bool IsClassActive(const ParamClass &cls) const;
+  // The active addons, in the order they were added.
+  const ParamOwnerList &GetActiveAddons() const { return _activeAddons; }
   // Every entity lets go of its sounds and the sound scene is reset (before the sound
   // system goes).
   void UnloadSounds();
@@ -87,6 +99,7 @@ private:
   AutoArray<int32_t> _order;                   // indices of _scripts by age, kept for reuse
   float _scriptBudget = DefaultScriptBudget;   // seconds per frame for the scripts
   bool _simulatingScripts = false;             // SimulateScripts is running
+  ParamOwnerList _activeAddons; // the addons a mission may use; empty until activated
 };
 
 // The one world; null before start-up creates it and after shut-down destroys it.

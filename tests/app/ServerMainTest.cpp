@@ -125,6 +125,28 @@ TEST(ServerMain, StartsOnTheBanksOfItsModFolders)
   EXPECT_NE(server.Stdout().find("port 2302 - Sockets"), std::string::npos);
 }
 
+TEST(ServerMain, StartsWithItsAddonsMerged)
+{
+  TempFolder folder;
+  // Two addon banks declaring the same addon (reported), b requiring it; the new user
+  // profile is written from a's CfgDefaultSettings, changed by b, so it shows both merged.
+  PackBank("sample/addons/a.pbo", {{"config.cpp", "class CfgPatches { class SampleA {}; };\n"
+                                                  "class CfgDefaultSettings { class UserInfo { headBob = 0.5; }; };\n"}});
+  PackBank("sample/addons/b.pbo", {{"config.cpp", "class CfgPatches { class SampleA {}; class SampleB { "
+                                                  "requiredAddons[] = {\"samplea\"}; }; };\n"
+                                                  "class CfgDefaultSettings { class UserInfo { blood = 0; }; };\n"}});
+  ServerProcess server({"-mod=sample", "-pid=server.pid"});
+  ASSERT_TRUE(server.WaitForFile("server.pid"));
+  kill(server.Pid(), SIGINT);
+  EXPECT_EQ(server.Wait(), 0);
+  std::string err = server.Stderr();
+  // The banks open in the order the folder lists them, so either may come first.
+  EXPECT_NE(err.find("Conflicting addon SampleA in '"), std::string::npos) << err;
+  std::string profile = ReadFile("users/player/player");
+  EXPECT_NE(profile.find("headBob=0.5"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("blood=0"), std::string::npos) << profile;
+}
+
 TEST(ServerMain, AnUnreadableBankStopsTheStart)
 {
   TempFolder folder;

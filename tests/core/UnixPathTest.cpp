@@ -112,6 +112,32 @@ TEST(UnixPath, SafeContentPaths)
   EXPECT_TRUE(IsSafeContentPath(withNul, 6));
 }
 
+TEST(UnixPath, EscapedFileNamesStayInTheirFolder)
+{
+  const struct
+  {
+    const char *text;
+    const char *escaped;
+  } cases[] = {
+      {"Player", "Player"},
+      {"..\\..\\x", "%2e%2e%5c%2e%2e%5cx"},
+      {"a/b:c", "a%2fb%3ac"},
+      {"100%", "100%%"},
+      {"*?\"<>|", "%2a%3f%22%3c%3e%7c"},
+      {"tab\tend\x7f", "tab%09end%7f"},
+      {"J\xc3\xa9r\xc3\xb4me", "J\xc3\xa9r\xc3\xb4me"},
+      {"", ""},
+  };
+  for (const auto &c : cases)
+  {
+    RefString escaped = EscapeFileName(c.text);
+    EXPECT_STREQ(escaped.Text(), c.escaped) << c.text;
+    EXPECT_TRUE(!*c.text || IsSafeContentPath(escaped.Text())) << c.text;
+  }
+  EXPECT_TRUE(EscapeFileName(nullptr).IsEmpty());
+  EXPECT_TRUE(EscapeFileName(std::string(UnixPath::MaxLength + 1, 'a').c_str()).IsEmpty());
+}
+
 TEST(UnixPath, DirectoriesAndDeletion)
 {
   TempFolder folder;
