@@ -21,11 +21,11 @@ public:
     std::memcpy(_buffer + _length, text, n);
     _length += n;
   }
-  // Appends one conversion formatted by snprintf with a specification built here.
-  template <class T> void AppendConversion(const char *specification, T value)
+  // Appends one conversion formatted by snprintf with a format text built here.
+  template <class T> void AppendConversion(const char *formatText, T value)
   {
     size_t room = _size - _length; // snprintf counts the NUL
-    int written = std::snprintf(_buffer + _length, room, specification, value);
+    int written = std::snprintf(_buffer + _length, room, formatText, value);
     if (written < 0)
       return;
     _length += size_t(written) < room ? size_t(written) : room - 1;
@@ -43,7 +43,7 @@ private:
   size_t _length = 0;
 };
 
-// Reads up to CheckedFormatMaxDigits digits at p into the specification; false when more follow.
+// Reads up to CheckedFormatMaxDigits digits at p into the format text; false when more follow.
 bool CopyDigits(const char *&p, char *&spec)
 {
   int32_t digits = 0;
@@ -109,11 +109,11 @@ int32_t FormatChecked(char *buffer, size_t size, const char *format, const Check
       p++;
       continue;
     }
-    // Parse the conversion into a specification of our own: flags, width, precision, the
+    // Parse the conversion into a format text of our own: flags, width, precision, the
     // length modifier of the argument we pass, and the type. It is at most
     // "%" + 5 flags + 3 + "." + 3 + "ll" + type + NUL.
-    char specification[24];
-    char *spec = specification;
+    char formatText[24];
+    char *spec = formatText;
     *spec++ = '%';
     bool valid = true;
     bool seenFlag[5] = {};
@@ -159,19 +159,19 @@ int32_t FormatChecked(char *buffer, size_t size, const char *format, const Check
       *spec++ = type;
       *spec = 0;
       if (type == 'd' || type == 'i')
-        out.AppendConversion(specification, (long long)arg.GetInt());
+        out.AppendConversion(formatText, (long long)arg.GetInt());
       else
-        out.AppendConversion(specification, (unsigned long long)arg.GetInt());
+        out.AppendConversion(formatText, (unsigned long long)arg.GetInt());
       break;
     case CheckedFormatArg::KindFloat:
       *spec++ = type;
       *spec = 0;
-      out.AppendConversion(specification, arg.GetFloat());
+      out.AppendConversion(formatText, arg.GetFloat());
       break;
     default:
       *spec++ = 's';
       *spec = 0;
-      out.AppendConversion(specification, arg.GetText());
+      out.AppendConversion(formatText, arg.GetText());
       break;
     }
   }

@@ -4,7 +4,7 @@
 // aborts.
 #include "core/LzoDecompressStream.h"
 #include "tests/support/FuzzCheck.h"
-#include "tests/support/PiecewiseStream.h"
+#include "tests/support/SlicedStream.h"
 
 #include <lzo/lzo1x.h>
 
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   size_t room = size_t(data[0]) | size_t(data[1]) << 8; // up to 64 KiB
   std::string packed(reinterpret_cast<const char *>(data + 2), size - 2);
 
-  PiecewiseStream in(packed, 1 + data[0] % 61);
+  SlicedStream in(packed, 1 + data[0] % 61);
   std::vector<uint8_t> out(room); // exact size: a write past the room is caught
   size_t length = room;
   int result = LzoDecompressStream(in, out.data(), &length, nullptr);

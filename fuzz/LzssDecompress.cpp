@@ -5,7 +5,7 @@
 #include "files/Lzss.h"
 #include "files/QOStream.h"
 #include "tests/support/FuzzCheck.h"
-#include "tests/support/PiecewiseStream.h"
+#include "tests/support/SlicedStream.h"
 
 #include <cstdint>
 #include <cstring>
@@ -23,13 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   char ring[LzssRingSize];
   std::vector<char> fromMemory(size_t(n) + (n == 0));
   bool memoryOk = LzssDecompressMemory(ring, fromMemory.data(), n, block, blockSize);
-  PiecewiseStream in(std::string(block, size_t(blockSize)), 1 + data[0] % 31);
+  SlicedStream in(std::string(block, size_t(blockSize)), 1 + data[0] % 31);
   std::vector<char> fromStream(fromMemory.size());
   bool streamOk = LzssDecompress(ring, fromStream.data(), n, in);
   FuzzCheck(memoryOk == streamOk);
   if (memoryOk)
     FuzzCheck(std::memcmp(fromMemory.data(), fromStream.data(), size_t(n)) == 0);
-  PiecewiseStream verify(std::string(block, size_t(blockSize)), 7);
+  SlicedStream verify(std::string(block, size_t(blockSize)), 7);
   FuzzCheck(LzssVerify(ring, n, verify) == memoryOk);
 
   QOStrStream packed;

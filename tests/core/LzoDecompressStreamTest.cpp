@@ -4,7 +4,7 @@
 // without writing past the given length.
 #include "core/LzoDecompressStream.h"
 #include "files/QIStream.h"
-#include "tests/support/PiecewiseStream.h"
+#include "tests/support/SlicedStream.h"
 #include "tests/support/RandomBytes.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ int LibraryDecode(const std::string &packed, size_t room, std::string &out)
 // write past the room is caught) and answers the result; out gets the bytes written.
 int StreamDecode(const std::string &packed, size_t room, uint32_t piece, std::string &out, int64_t *after = nullptr)
 {
-  PiecewiseStream in(packed, piece);
+  SlicedStream in(packed, piece);
   std::vector<uint8_t> destination(room);
   size_t length = room;
   int result = LzoDecompressStream(in, destination.data(), &length, nullptr);

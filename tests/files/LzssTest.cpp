@@ -5,7 +5,7 @@
 #include "files/QIStream.h"
 #include "files/QOStream.h"
 #include "tests/support/CaptureAppFrame.h"
-#include "tests/support/PiecewiseStream.h"
+#include "tests/support/SlicedStream.h"
 #include "tests/support/RandomBytes.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ TEST(Lzss, RoundTripsThroughEveryEntryPoint)
     EXPECT_EQ(packed.empty(), c.data.empty()) << c.name; // an empty block has no bytes, not even the sum
 
     // The stream encoder reads from the input's position to its end.
-    PiecewiseStream source("prefix" + c.data, 100);
+    SlicedStream source("prefix" + c.data, 100);
     source.SeekG(6);
     QOStrStream viaStream;
     LzssCompress(source, viaStream);
@@ -70,18 +70,18 @@ TEST(Lzss, RoundTripsThroughEveryEntryPoint)
         << c.name;
     EXPECT_TRUE(std::string(out.begin(), out.end()) == c.data) << c.name;
 
-    PiecewiseStream in(packed + "next", 7);
+    SlicedStream in(packed + "next", 7);
     std::fill(out.begin(), out.end(), '\0');
     EXPECT_TRUE(LzssDecompress(ring, out.data(), int64_t(out.size()), in)) << c.name;
     EXPECT_TRUE(std::string(out.begin(), out.end()) == c.data) << c.name;
     EXPECT_EQ(in.TellG(), int64_t(packed.size())) << c.name;
 
-    PiecewiseStream again(packed, 4096);
+    SlicedStream again(packed, 4096);
     QOStrStream decoded;
     EXPECT_TRUE(LzssDecompressToStream(ring, decoded, int64_t(c.data.size()), again)) << c.name;
     EXPECT_TRUE(std::string(decoded.GetData(), decoded.GetLength()) == c.data) << c.name;
 
-    PiecewiseStream verify(packed, 13);
+    SlicedStream verify(packed, 13);
     EXPECT_TRUE(LzssVerify(ring, int64_t(c.data.size()), verify)) << c.name;
     EXPECT_EQ(verify.TellG(), int64_t(packed.size())) << c.name;
   }
@@ -138,7 +138,7 @@ TEST(Lzss, DamagedBlocksFailWithTheirLine)
         ok = LzssDecompressMemory(ring, out.data(), c.n, c.block.data(), int64_t(c.block.size()));
       else
       {
-        PiecewiseStream in(c.block, 64);
+        SlicedStream in(c.block, 64);
         ok = entry == 1 ? LzssDecompress(ring, out.data(), c.n, in) : LzssVerify(ring, c.n, in);
       }
       EXPECT_FALSE(ok) << c.name << " " << entry;

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
-class PiecewiseStream : public QIStream
+class SlicedStream : public QIStream
 {
 public:
-  PiecewiseStream(std::string data, uint32_t piece) : _data(std::move(data)), _piece(piece ? piece : 1) {}
+  SlicedStream(std::string data, uint32_t piece) : _data(std::move(data)), _piece(piece ? piece : 1) {}
 
   PosQIStreamBuffer ReadBuffer(PosQIStreamBuffer &current, int64_t position) override
   {
