@@ -1,28 +1,232 @@
 #include "world/World.h"
 
+#include "ai/AICenter.h"
+#include "core/AppFrameFunctions.h"
+#include "core/Random.h"
 #include "core/TimeFunctions.h"
+#include "script/GameDataNamespace.h"
+#include "script/GameState.h"
+#include "script/GameValue.h"
 #include "script/scripts/ScriptVM.h"
+#include "world/Clock.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 
 World *GWorld = nullptr;
 
 int32_t GGameClockMs = 0;
 
-World::World(Engine *) {}
+namespace
+{
+// The clock's start: 08:00 on the 131st day of 1985, as fractions of a year.
+constexpr int32_t StartYear = 1985;
+constexpr float StartDayOfYear = 0.3561644f;
+constexpr float StartTimeOfDay = 0.0009132420f;
+// The earliest game time there is.
+constexpr int32_t EarliestTime = -2147483647;
+// The sides of the five centers in their order.
+constexpr int32_t CenterSides[World::CenterCount] = {0, 1, 2, 3, 7};
+} // namespace
 
-World::~World() {}
+World::World(Engine *engine) : _engine(engine), _realTime(CurrentTimeMicroseconds)
+{
+  _missionNamespace = new GameDataNamespace(GGameState, "mission", true);
+  _missionNamespace->AddRef();
+  GlobalRandom = RandomGenerator(0, int32_t(GetTickCountMs() + uint32_t(std::time(nullptr))));
+  GClock.SetTime(StartTimeOfDay, StartDayOfYear, StartYear);
+  ClearAndReset();
+  _centerRound = -1;
+}
+
+World::~World()
+{
+  Clear();
+  ReleaseCenters();
+  _missionNamespace->Release();
+  _missionNamespace = nullptr;
+}
+
+void World::SetRealTimeSource(RealTimeSource source)
+{
+  _realTime = source ? source : CurrentTimeMicroseconds;
+}
+
+AICenter *World::GetCenter(int32_t index) const
+{
+  return index >= 0 && index < CenterCount ? _centers[index].GetRef() : nullptr;
+}
+
+void World::SetCenter(int32_t index, AICenter *center)
+{
+  if (index >= 0 && index < CenterCount)
+    _centers[index] = center;
+}
+
+AICenter *World::CreateCenter(int32_t side)
+{
+  for (int32_t side0 : CenterSides)
+    if (side0 == side)
+      return new AICenter(side);
+  LogLine("invalid center");
+  return nullptr;
+}
+
+void World::ReleaseCenters()
+{
+  for (Ref<AICenter> &center : _centers)
+    center = nullptr;
+}
+
+void World::SetCameraEffect(CameraEffect *effect)
+{
+  _cameraEffect = effect;
+  _playerSuspended = effect != nullptr;
+}
+
+void World::Clear()
+{
+  _cameraEffect = nullptr;
+  _playerSuspended = false;
+  _scripts.Clear();
+  _order.Clear();
+  _nextFSMId = 1;
+  if (_missionNamespace)
+    _missionNamespace->Clear();
+  _nearImportanceTime = 0;
+  _farImportanceTime = 0;
+  auto release = [](EntityList &list) {
+    for (int32_t i = 0; i < list.Size(); i++)
+      list[i]->ReleaseDrawingResources();
+  };
+  for (int32_t level = 0; level < EntitiesDistributed::LevelCount; level++)
+  {
+    release(_vehicles[level]);
+    release(_animals[level]);
+    release(_slowVehicles[level]);
+  }
+  release(_fastVehicles);
+  release(_verySlowVehicles);
+  _vehicles.Clear();
+  _animals.Clear();
+  _slowVehicles.Clear();
+  _fastVehicles.Clear();
+  _verySlowVehicles.Clear();
+  _verySlowIndex = 0;
+  _cloudlets.Clear();
+  _outVehicles.Clear();
+  ReleaseCenters();
+}
+
+void World::Reset()
+{
+  _nextMagazineID = 0;
+  _mode = 1;
+  if (_landscape)
+    for (int32_t i = 0; i < CenterCount; i++)
+      _centers[i] = CreateCenter(CenterSides[i]);
+  _mapShown = false;
+  _forceMap = false;
+  _mapForced = false;
+  GClock.SetTime(StartTimeOfDay, StartDayOfYear, StartYear);
+  for (float &distance : _camDistance)
+    distance = NoCamDistance;
+  _camType = _camTypeNew = _camTypeOld = 0;
+  _camTypeTransition = 1.0f;
+  _cameraEffect = nullptr;
+  _cameraExternal = false;
+  _playerManual = false;
+  _playerSuspended = false;
+  _timeAcceleration = 1.0f;
+  if (!_keepGameTime)
+    GGameClockMs = 0;
+  _lastChatTime = EarliestTime;
+  for (int32_t i = 0; i <= 9; i++)
+  {
+    char name[8];
+    std::snprintf(name, sizeof(name), "cheat%d", int(i));
+    _missionNamespace->VarSet(name, GameValue(false), false);
+  }
+}
+
+void World::ClearAndReset()
+{
+  Clear();
+  Reset();
+}
 
 void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
 {
   draw = false;
   drawSecondary = false;
-  // Whole milliseconds; the clock wraps like any 32-bit tick.
-  float step = std::isfinite(deltaT) && deltaT > 0 ? std::min(deltaT, 3600.0f) : 0.0f;
-  GGameClockMs = int32_t(uint32_t(GGameClockMs) + uint32_t(std::lround(step * 1000.0f)));
-  SimulateScripts(deltaT, _scriptBudget);
+  float frameTime = std::isfinite(deltaT) && deltaT > 0 ? deltaT : 0.0f;
+  // The game step: frame time times the acceleration, never more than MaxGameStep.
+  float step = frameTime * _timeAcceleration;
+  if (!(step >= 0))
+    step = 0;
+  if (step > MaxGameStep)
+    step = MaxGameStep;
+  bool enabledAtStart = IsSimulationEnabled();
+  if (!enabledAtStart)
+    step = 0;
+  _simulating = enabledAtStart ? 1 : 0;
+
+  // Holds the camera object for the frame.
+  LLink<Object> camera = _cameraOn;
+  bool enabled = IsSimulationEnabled();
+  if (enabled)
+    SimulateEntities(step, camera.GetLink());
+  SimulateScripts(step, _loadingDisplayShown ? DefaultScriptBudget : _scriptBudget);
+  if (_cameraEffect && _cameraEffect->IsTerminated())
+    SetCameraEffect(nullptr);
+
+  _frameCount++;
+  _frameTimeSumMs += std::lround(frameTime * 1000.0f);
+  if (IsSimulationEnabled())
+  {
+    // Whole milliseconds; the clock wraps like any 32-bit tick.
+    GGameClockMs = int32_t(uint32_t(GGameClockMs) + uint32_t(std::lround(step * 1000.0f)));
+  }
+  GClock.AdvanceTime(step);
+  ProcessCameraKeys(step);
+
+  // Maintenance and the AI and sound step run only while a landscape exists.
+  if (_landscape)
+  {
+    MaintainEntities();
+    if (enabledAtStart)
+      SimulateAI(step);
+  }
+
+  if (enabled && step > 0)
+    PlanCenters();
 }
+
+void World::PlanCenters()
+{
+  AICenter *centers[4];
+  int32_t count = 0;
+  for (int32_t i = 0; i < 4; i++)
+    if (_centers[i])
+      centers[count++] = _centers[i].GetRef();
+  if (count == 0)
+    return;
+  _centerRound++;
+  if (_centerRound >= count || _centerRound < 0)
+    _centerRound = 0;
+  for (int32_t k = 0; k < count; k++)
+    AICenterPlanningStep(*centers[(_centerRound + k) % count]);
+}
+
+void World::ProcessCameraKeys(float deltaT)
+{
+  if (_cameraEffect)
+    _cameraEffect->Simulate(deltaT);
+}
+
+void World::SimulateAI(float) {}
 
 void World::AddScript(ScriptVM *script, bool runNow)
 {
@@ -51,7 +255,8 @@ void World::SimulateScripts(float deltaT, float budget)
   if (_simulatingScripts)
     return;
   _simulatingScripts = true;
-  int64_t start = CurrentTimeMicroseconds();
+  int64_t start = RealTimeUs();
+  auto elapsed = [this, start] { return float(RealTimeUs() - start) * 1.0e-6f; };
 
   for (int32_t i = 0; i < _scripts.Size();)
   {
@@ -73,7 +278,7 @@ void World::SimulateScripts(float deltaT, float budget)
   std::stable_sort(_order.Data(), _order.Data() + count,
                    [this](int32_t a, int32_t b) { return _scripts[a]._age > _scripts[b]._age; });
 
-  float limit = budget - GetSecondsSince(start);
+  float limit = budget - elapsed();
   if (!(limit >= MinScriptSlice))
     limit = MinScriptSlice;
   for (int32_t k = 0; k < count; k++)
@@ -87,7 +292,7 @@ void World::SimulateScripts(float deltaT, float budget)
     if (done)
       entry._script = nullptr;
     entry._age = 0;
-    if (GetSecondsSince(start) >= budget)
+    if (elapsed() >= budget)
       break;
   }
   for (int32_t i = _scripts.Size() - 1; i >= 0; i--)
