@@ -1,9 +1,13 @@
 #include "world/World.h"
 
 #include "ai/AICenter.h"
+#include "ai/AITeamMember.h"
 #include "core/AppFrameFunctions.h"
 #include "core/Random.h"
+#include "config/stringtable/Stringtable.h"
 #include "core/TimeFunctions.h"
+#include "files/BankList.h"
+#include "files/QFBank.h"
 #include "script/GameDataNamespace.h"
 #include "script/GameState.h"
 #include "script/GameValue.h"
@@ -67,10 +71,16 @@ void World::SetCenter(int32_t index, AICenter *center)
 
 AICenter *World::CreateCenter(int32_t side)
 {
-  for (int32_t side0 : CenterSides)
-    if (side0 == side)
-      return new AICenter(side);
-  LogLine("invalid center");
+  int32_t aiMode = _mode == 0 ? 3 : _mode == 2 ? 2 : 1;
+  for (int32_t i = 0; i < CenterCount; i++)
+    if (CenterSides[i] == side)
+    {
+      AICenter *center = new AICenter(side, aiMode);
+      center->SetNetworkGame(_mode == 0);
+      _centers[i] = center;
+      return center;
+    }
+  LogLine("%s", "invalid center");
   return nullptr;
 }
 
@@ -86,9 +96,26 @@ void World::SetCameraEffect(CameraEffect *effect)
   _playerSuspended = effect != nullptr;
 }
 
+void World::SetTitleEffect(TitleEffect *effect)
+{
+  _titleEffect = effect;
+}
+
+void World::SetCutEffect(int32_t layer, TitleEffect *effect)
+{
+  if (layer < 0)
+    return;
+  if (_cutEffects.Size() < layer + 1)
+    _cutEffects.Resize(layer + 1);
+  _cutEffects[layer] = effect;
+}
+
 void World::Clear()
 {
   _cameraEffect = nullptr;
+  // No loading-progress block exists yet, so the title effects always go.
+  _titleEffect = nullptr;
+  _cutEffects.Clear();
   _playerSuspended = false;
   _scripts.Clear();
   _order.Clear();
@@ -117,6 +144,8 @@ void World::Clear()
   _verySlowIndex = 0;
   _cloudlets.Clear();
   _outVehicles.Clear();
+  _agents.Clear();
+  _teams.Clear();
   ReleaseCenters();
 }
 
@@ -125,8 +154,8 @@ void World::Reset()
   _nextMagazineID = 0;
   _mode = 1;
   if (_landscape)
-    for (int32_t i = 0; i < CenterCount; i++)
-      _centers[i] = CreateCenter(CenterSides[i]);
+    for (int32_t side : CenterSides)
+      CreateCenter(side);
   _mapShown = false;
   _forceMap = false;
   _mapForced = false;
@@ -202,6 +231,53 @@ void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
 
   if (enabled && step > 0)
     PlanCenters();
+  CheckBanksStep();
+}
+
+void World::QueueBankCheck(int32_t bankIndex, int32_t kind)
+{
+  BankCheckEntry &entry = _bankChecks.Append();
+  entry._bankIndex = bankIndex;
+  entry._kind = kind;
+}
+
+void World::CheckBanksStep()
+{
+  if (!_bankCheckRunning)
+  {
+    if (_bankChecks.Size() == 0)
+      return;
+    int32_t index = _bankChecks[0]._bankIndex;
+    if (index < 0 || index >= GBankList.Size() || !GBankList[index])
+    {
+      _bankChecks.Delete(0);
+      return;
+    }
+    _bankCheck.Start(index);
+    _bankCheckRunning = true;
+  }
+  if (!_bankCheck.Step())
+    return;
+  if (_bankCheck.Verify() == BankCheckFailed)
+  {
+    int32_t index = _bankChecks[0]._bankIndex;
+    RefString file = index >= 0 && index < GBankList.Size() && GBankList[index] ? GBankList[index]->GetFilePath()
+                                                                               : RefString();
+    if (_bankChecks[0]._kind == 0)
+    {
+      if (_reportHackedData)
+        _reportHackedData(file.Text());
+    }
+    else
+    {
+      // The operator learns which file before the program ends.
+      ReportLine("Bank failed its signature check: %s", file.Text());
+      FatalErrorMessage("%s", LocalizeStringKey("STR_HASH_WRONG").Text());
+    }
+  }
+  _bankCheck.Clear();
+  _bankCheckRunning = false;
+  _bankChecks.Delete(0);
 }
 
 void World::PlanCenters()
@@ -226,7 +302,67 @@ void World::ProcessCameraKeys(float deltaT)
     _cameraEffect->Simulate(deltaT);
 }
 
-void World::SimulateAI(float) {}
+void World::SimulateAI(float deltaT)
+{
+  if (!(deltaT > 0))
+    return;
+  int32_t steps = std::max(1, int32_t(std::nearbyint(deltaT / 0.2f + 0.5f)));
+  float step = deltaT / float(steps);
+  // Groups with their priority; the array keeps its storage between steps.
+  struct Work
+  {
+    using RelocatableTag = void; // a weak link and a number
+    LLink<AIGroup> _group;
+    float _priority = 0;
+  };
+  AutoArray<Work> work;
+  for (int32_t s = 0; s < steps; s++)
+  {
+    int64_t start = RealTimeUs();
+    for (int32_t i = 0; i < 4; i++)
+      if (_centers[i])
+        _centers[i]->UpdatePeriodic();
+    work.Resize(0);
+    for (int32_t i = 0; i < CenterCount; i++)
+    {
+      if (!_centers[i])
+        continue;
+      RefArray<AIGroup> &groups = _centers[i]->GetGroups();
+      for (int32_t g = 0; g < groups.Size(); g++)
+        if (groups[g])
+        {
+          Work &entry = work.Append();
+          entry._group = groups[g].GetRef();
+          entry._priority = groups[g]->GetThinkPriority();
+        }
+    }
+    std::stable_sort(work.Data(), work.Data() + work.Size(),
+                     [](const Work &a, const Work &b) { return a._priority > b._priority; });
+    for (int32_t k = 0; k < work.Size(); k++)
+    {
+      float elapsed = float(RealTimeUs() - start) * 1.0e-6f;
+      float budget = GroupThinkBudget - elapsed * (1.0f - work[k]._priority);
+      if (!(budget > 0))
+        break;
+      if (AIGroup *group = work[k]._group.GetLink())
+        group->Think(budget);
+    }
+    for (RefArray<AITeamMember> *members : {&_agents, &_teams})
+      for (int32_t i = 0; i < members->Size();)
+      {
+        if (!(*members)[i])
+        {
+          members->Delete(i);
+          continue;
+        }
+        Ref<AITeamMember> member = (*members)[i];
+        member->Simulate(step);
+        i++;
+      }
+  }
+  if (_endMission == 0)
+    CheckMissionEnd();
+}
 
 void World::AddScript(ScriptVM *script, bool runNow)
 {

@@ -7,6 +7,8 @@
 
 #include "core/AutoArray.h"
 #include "core/RefCount.h"
+#include "files/BankHashCheck.h"
+#include "ui/TitleEffect.h"
 #include "world/CameraEffect.h"
 #include "world/EntitiesDistributed.h"
 #include "world/EntityList.h"
@@ -14,6 +16,7 @@
 #include <cstdint>
 
 class AICenter;
+class AITeamMember;
 class Engine;
 class GameDataNamespace;
 class Landscape;
@@ -70,8 +73,8 @@ public:
   void SetCenterRound(int32_t round) { _centerRound = round; }
   // The AI center at index (0 East, 1 West, 2 Guerrila, 3 Civilian, 4 Logic), or null.
   AICenter *GetCenter(int32_t index) const;
-  // A new center of side (0, 1, 2, 3 or 7); any other side logs "invalid center" and
-  // gives null.
+  // A new center of side (0, 1, 2, 3 or 7) with the AI mode of the game mode, stored in its
+  // slot; any other side logs "invalid center" and gives null.
   AICenter *CreateCenter(int32_t side);
   // Stores center at index, releasing the previous one.
   void SetCenter(int32_t index, AICenter *center);
@@ -114,6 +117,28 @@ public:
   // Appends a scheduled script with age 0. With runNow it is prepared and given one slice
   // of RunNowSlice at once, and dropped again when that finishes it.
   void AddScript(ScriptVM *script, bool runNow);
+  // Queues a signature check of the bank at bankIndex of the bank list: kind 0 reports a
+  // failure to the server, kind 1 ends the program.
+  void QueueBankCheck(int32_t bankIndex, int32_t kind);
+  // Number of queued bank checks (the running one included).
+  int32_t GetBankCheckCount() const { return _bankChecks.Size(); }
+  // One slice of the incremental signature check of the queued banks.
+  void CheckBanksStep();
+  // Called with the file of a bank that failed a kind-0 check (stand-in for the network
+  // manager's report to the server).
+  using HackedDataReport = void (*)(const char *file);
+  void SetHackedDataReport(HackedDataReport report) { _reportHackedData = report; }
+
+  // Replaces the title effect (null releases it).
+  void SetTitleEffect(TitleEffect *effect);
+  // Replaces the cut effect of layer, growing the layers as needed; a negative layer does
+  // nothing.
+  void SetCutEffect(int32_t layer, TitleEffect *effect);
+  // Empties the cut-effect layers.
+  void ClearCutEffects() { _cutEffects.Clear(); }
+  // The title effect and the cut-effect layers.
+  TitleEffect *GetTitleEffect() const { return _titleEffect.GetRef(); }
+  const RefArray<TitleEffect> &GetCutEffects() const { return _cutEffects; }
   // Gives every scheduled script a slice, the longest-waiting first: each entry ages by
   // deltaT; each slice may last what is left of budget seconds at the start (at least
   // MinScriptSlice); a finished script is dropped; the loop stops once the budget is used.
@@ -149,8 +174,17 @@ public:
   void SetActiveAllowed(bool allowed) { _activeAllowed = allowed; }
   // Advances the camera effect or lets the camera object process the camera controls.
   void ProcessCameraKeys(float deltaT);
-  // The AI step of the frame (stand-in: no groups, agents or teams yet).
+  // The AI of one frame in steps of about 0.2 s: timed center updates, group thinking by
+  // priority within 7 ms of real time per step, agents and teams. Nothing when deltaT is
+  // not positive.
   void SimulateAI(float deltaT);
+  // Real time for the thinking of the groups in one AI step, in seconds.
+  static constexpr float GroupThinkBudget = 0.007f;
+  // Checks whether the mission has ended (stand-in: no mission yet).
+  void CheckMissionEnd() {}
+  // The free agents and the teams (empty entries are removed during the AI step).
+  RefArray<AITeamMember> &GetAgents() { return _agents; }
+  RefArray<AITeamMember> &GetTeams() { return _teams; }
   // One frame of entity stepping: importance refresh, cloudlets, sub-steps of 0.025 s,
   // the final step, the slow lists and the very slow slice.
   void SimulateEntities(float deltaT, Object *camera);
@@ -236,6 +270,8 @@ private:
   Landscape *_landscape = nullptr;             // the landscape played on
   GameDataNamespace *_missionNamespace = nullptr; // global variables of the mission scripts
   Ref<CameraEffect> _cameraEffect;             // the running camera effect
+  Ref<TitleEffect> _titleEffect;               // the title effect over the game
+  RefArray<TitleEffect> _cutEffects;           // cut effects by layer
   int32_t _nextFSMId = 1;                      // identifier of the next state machine
   int32_t _mode = 1;                           // game mode
   int32_t _endMission = 0;                     // mission end state
@@ -255,6 +291,8 @@ private:
   int32_t _farImportanceTime = 0;              // game time of the last far importance refresh
   Ref<AICenter> _centers[CenterCount];         // East, West, Guerrila, Civilian, Logic
   int32_t _centerRound = -1;                   // start of the centers' planning
+  RefArray<AITeamMember> _agents;              // free agents
+  RefArray<AITeamMember> _teams;               // teams
   LLink<Object> _cameraOn;                     // the camera object
   float _latitude = -0.6981317f;               // radians on the globe
   float _longitude = 0.2617994f;               // radians on the globe
@@ -284,6 +322,16 @@ private:
   int32_t _frameCount = 0;                     // frames simulated
   int64_t _frameTimeSumMs = 0;                 // real time of those frames in ms
   RealTimeSource _realTime;                    // real time for the frame's budgets
+  // A queued bank check.
+  struct BankCheckEntry
+  {
+    int32_t _bankIndex;
+    int32_t _kind;
+  };
+  AutoArray<BankCheckEntry> _bankChecks;       // queue of bank checks, first is running
+  BankHashCheck _bankCheck;                    // the running check
+  bool _bankCheckRunning = false;              // _bankCheck holds a started check
+  HackedDataReport _reportHackedData = nullptr; // report of a failed kind-0 check
 
   AutoArray<ScriptEntry> _scripts;             // the scheduled scripts in order of addition
   AutoArray<int32_t> _order;                   // indices of _scripts by age, kept for reuse

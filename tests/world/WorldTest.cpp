@@ -189,3 +189,23 @@ TEST(CameraEffectTest, DestructionUnlocksItsObjectAndClearsWeakLinks)
   EXPECT_EQ(object.GetPresenceLocks(), 0);
 }
 } // namespace
+
+namespace
+{
+TEST(WorldCutEffectTest, LayersGrowAndANegativeLayerIsIgnored)
+{
+  World world(nullptr);
+  Ref<TitleEffect> effect = new TitleEffect;
+  world.SetCutEffect(-1, effect.GetRef());
+  EXPECT_EQ(world.GetCutEffects().Size(), 0);
+  world.SetCutEffect(3, effect.GetRef());
+  ASSERT_EQ(world.GetCutEffects().Size(), 4);
+  for (int32_t layer = 0; layer < 3; layer++)
+    EXPECT_FALSE(world.GetCutEffects()[layer]);
+  EXPECT_EQ(world.GetCutEffects()[3].GetRef(), effect.GetRef());
+  world.SetCutEffect(1, nullptr);
+  EXPECT_EQ(world.GetCutEffects().Size(), 4);
+  world.Clear();
+  EXPECT_EQ(world.GetCutEffects().Size(), 0);
+}
+} // namespace
