@@ -157,13 +157,13 @@ void World::Reset()
     for (int32_t side : CenterSides)
       CreateCenter(side);
   _mapShown = false;
+  ShowMap(false);
   _forceMap = false;
   _mapForced = false;
   GClock.SetTime(StartTimeOfDay, StartDayOfYear, StartYear);
   for (float &distance : _camDistance)
     distance = NoCamDistance;
-  _camType = _camTypeNew = _camTypeOld = 0;
-  _camTypeTransition = 1.0f;
+  SetCameraTypeNow(0);
   _cameraEffect = nullptr;
   _cameraExternal = false;
   _playerManual = false;
@@ -201,6 +201,7 @@ void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
   if (!enabledAtStart)
     step = 0;
   _simulating = enabledAtStart ? 1 : 0;
+  SimulateUserInterface(step);
 
   // Holds the camera object for the frame.
   LLink<Object> camera = _cameraOn;
@@ -210,6 +211,7 @@ void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
   SimulateScripts(step, _loadingDisplayShown ? DefaultScriptBudget : _scriptBudget);
   if (_cameraEffect && _cameraEffect->IsTerminated())
     SetCameraEffect(nullptr);
+  ProcessCameraControls(step);
 
   _frameCount++;
   _frameTimeSumMs += std::lround(frameTime * 1000.0f);
@@ -219,6 +221,7 @@ void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
     GGameClockMs = int32_t(uint32_t(GGameClockMs) + uint32_t(std::lround(step * 1000.0f)));
   }
   GClock.AdvanceTime(step);
+  ReadViewInputs(step);
   ProcessCameraKeys(step);
 
   // Maintenance and the AI and sound step run only while a landscape exists.
@@ -450,3 +453,47 @@ void World::SaveGame(int) {}
 void World::ShowWarningMessage(const char *) {}
 
 void World::ExecuteInMission(const char *) {}
+
+void World::SimulateUserInterface(float) {}
+
+void World::ProcessCameraControls(float) {}
+
+void World::ReadViewInputs(float) {}
+
+void World::DrawUserInterface(bool) {}
+
+void World::ClearActiveNearCamera() {}
+
+void World::UpdatePlayerRadio() {}
+
+void World::SwitchLandscape(const char *) {}
+
+void World::OnMissionStarted()
+{
+  _frameTimeCorrection = 0;
+  _endDialogEnabled = true;
+}
+
+void World::ShowMap(bool show)
+{
+  _mapShown = show;
+}
+
+void World::SetCameraTypeNow(int32_t type)
+{
+  _camType = _camTypeNew = _camTypeOld = type;
+  _camTypeTransition = 1.0f;
+}
+
+void World::SetSpeaker(const char *, float) {}
+
+void World::ReleaseBasicTypes() {}
+
+float World::GetFocusDistance(const Object *, const Vector3P &, const Vector3P &, float, float, float minDistance)
+{
+  return minDistance;
+}
+
+void World::TerminatePlayerScript() {}
+
+void World::StartBlackInEffect() {}

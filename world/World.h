@@ -243,6 +243,40 @@ public:
   // Runs the planning of the AI centers of East, West, Guerrila and Civilian, starting one
   // center later each call.
   void PlanCenters();
+  // Operations of the world's later steps; for now each does nothing (or answers its
+  // neutral value) until its own step is built.
+  // The world's user-interface step of the frame.
+  void SimulateUserInterface(float deltaT);
+  // The user's camera controls of the frame.
+  void ProcessCameraControls(float deltaT);
+  // The view inputs of the frame.
+  void ReadViewInputs(float deltaT);
+  // Draws the world's two-dimensional overlay (never called by the server's frame).
+  void DrawUserInterface(bool nightVision);
+  // Empties the active-near-camera list after a drawn frame.
+  void ClearActiveNearCamera();
+  // Re-attaches the player's radio channels (start of every entity step).
+  void UpdatePlayerRadio();
+  // Switches the world to the landscape of the world class name.
+  void SwitchLandscape(const char *name);
+  // Called when a mission has started.
+  void OnMissionStarted();
+  // Shows or hides the map.
+  void ShowMap(bool show);
+  // Sets the camera type at once, without a transition.
+  void SetCameraTypeNow(int32_t type);
+  // Builds the world's radio speaker from the voice class with the volume.
+  void SetSpeaker(const char *voice, float volume);
+  // Releases the basic entity types and the held type counts.
+  void ReleaseBasicTypes();
+  // Distance in metres at which the eye focuses; for now the minimum distance.
+  float GetFocusDistance(const Object *leaveOut, const Vector3P &eye, const Vector3P &direction, float spread,
+                         float facingWeight, float minDistance);
+  // Ends the running player event script, if any.
+  void TerminatePlayerScript();
+  // Puts a fade-in from black into cut-effect layer 0.
+  void StartBlackInEffect();
+
   // Number of frames simulated and the real time summed over them in milliseconds.
   int32_t GetFrameCount() const { return _frameCount; }
   int64_t GetFrameTimeSumMs() const { return _frameTimeSumMs; }

@@ -23,6 +23,7 @@ void World::SimulateEntities(float deltaT, Object *camera)
     UpdateFarImportance();
   if (int32_t(uint32_t(GGameClockMs) - uint32_t(_nearImportanceTime)) > NearRefreshMs)
     UpdateNearImportance();
+  UpdatePlayerRadio();
 
   for (int32_t i = 0; i < _fastVehicles.Size(); i++)
     _fastVehicles[i]->StartSimulationFrame();
