@@ -196,7 +196,13 @@ void World::MaintainEntities()
 
 void World::GetImportancePoints(AutoArray<Vector3P> &points)
 {
-  // Stand-in: no camera-effect position or players yet; the camera entity is the point.
+  // A running camera effect's position is the only point.
+  if (_cameraEffect)
+  {
+    points.Add(_cameraEffect->GetTransform().Position());
+    return;
+  }
+  // Stand-in: no network players and no scene camera yet; the camera entity is the point.
   if (Entity *camera = dynamic_cast<Entity *>(_cameraOn.GetLink()))
     points.Add(camera->_position);
 }

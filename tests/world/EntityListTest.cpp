@@ -101,6 +101,27 @@ TEST_F(EntityListFixture, ImportanceRefreshesAfterOneAndOneAndAHalfSeconds)
   EXPECT_EQ(world->GetNearImportanceTime(), GGameClockMs);
 }
 
+TEST_F(EntityListFixture, ARunningCameraEffectIsTheOnlyImportancePoint)
+{
+  struct Effect : public CameraEffect
+  {
+    explicit Effect(const Matrix4P &at) : CameraEffect(nullptr, at) {}
+    bool IsTerminated() const override { return false; }
+    const char *GetType() const override { return "test"; }
+  };
+  Ref<StepEntity> camera = new StepEntity;
+  camera->_position = Vector3P(0, 0, 0);
+  world->SetCameraOn(camera.GetRef());
+  Matrix4P at;
+  at.SetIdentity();
+  at.SetPosition(Vector3P(9000, 0, 0));
+  world->SetCameraEffect(new Effect(at));
+  AutoArray<Vector3P> points;
+  world->GetImportancePoints(points);
+  ASSERT_EQ(points.Size(), 1);
+  EXPECT_EQ(points[0].x, 9000.0f);
+}
+
 TEST_F(EntityListFixture, VerySlowEntitiesAreVisitedInSlicesAndTheIndexWraps)
 {
   std::vector<Ref<StepEntity>> slow;
