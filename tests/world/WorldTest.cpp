@@ -7,6 +7,7 @@
 #include "world/CameraEffect.h"
 #include "world/Clock.h"
 #include "world/World.h"
+#include "objects/Entity.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,9 @@ TEST_F(WorldFixture, GameStepIsFrameTimeTimesAccelerationCapped)
 TEST_F(WorldFixture, DisabledSimulationStopsGameTimeAndPlanningButNotCameraOrScripts)
 {
   world->SetCenter(0, new RecordingCenter(0));
+  Ref<Entity> unit = new Entity;
+  unit->_aiPrecision = 1000.0f; // accumulates its AI time: the sum shows what ran
+  ASSERT_TRUE(world->AddVehicle(unit.GetRef()));
   auto *effect = new TestEffect(nullptr);
   effect->_done = false;
   world->SetCameraEffect(effect);
@@ -132,12 +136,14 @@ TEST_F(WorldFixture, DisabledSimulationStopsGameTimeAndPlanningButNotCameraOrScr
   EXPECT_EQ(GGameClockMs, 500);
   EXPECT_FALSE(world->IsSimulating());
   EXPECT_TRUE(PlannedSides.empty());
+  EXPECT_EQ(unit->_aiAccumulated, 0.0f);
   EXPECT_EQ(effect->_steps, 1);
 
   world->SetSimulationAllowed(true);
   Frame(0.05f);
   EXPECT_EQ(GGameClockMs, 550);
   EXPECT_EQ(PlannedSides.size(), 1u);
+  EXPECT_NEAR(unit->_aiAccumulated, 0.05f, 1e-6f);
   effect->_done = true;
   Frame(0.05f);
   EXPECT_EQ(world->GetCameraEffect(), nullptr);
