@@ -1,6 +1,6 @@
 // Object, the base of everything placed in the world.
-// Stand-in: only the instance drawing that the engine's decals call; no shape, position or
-// identifier yet.
+// Stand-in: only the instance drawing that the engine's decals call and the presence locks
+// that camera effects hold; no shape, position or identifier yet.
 #pragma once
 
 #include "core/Links.h"
@@ -17,4 +17,17 @@ public:
   {
     (void)level, (void)clipFlags, (void)drawFlags, (void)frame, (void)distance2;
   }
+  // A locked link keeps the object present (not unloaded) while it holds it.
+  void LockPresence() { _presenceLocks++; }
+  // A locked link lets go of the object.
+  void UnlockPresence()
+  {
+    if (_presenceLocks > 0)
+      _presenceLocks--;
+  }
+  // The number of locked links holding the object.
+  int32_t GetPresenceLocks() const { return _presenceLocks; }
+
+private:
+  int32_t _presenceLocks = 0; // locked links holding the object present
 };

@@ -1,16 +1,29 @@
 #include "world/World.h"
 
+#include "ai/AICenter.h"
+#include "ai/AITeamMember.h"
 #include "config/GameConfig.h"
 #include "config/ParamArrayValue.h"
 #include "config/ParamClass.h"
 #include "config/ParamFile.h"
+#include "config/stringtable/Stringtable.h"
+#include "core/AppFrameFunctions.h"
+#include "core/Random.h"
 #include "core/StringFunctions.h"
 #include "core/TimeFunctions.h"
+#include "files/BankList.h"
+#include "files/QFBank.h"
+#include "script/GameDataNamespace.h"
+#include "script/GameState.h"
+#include "script/GameValue.h"
 #include "script/scripts/ScriptVM.h"
+#include "world/Clock.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace
 {
@@ -46,18 +59,348 @@ World *GWorld = nullptr;
 
 int32_t GGameClockMs = 0;
 
-World::World(Engine *) {}
+namespace
+{
+// The clock's start: 08:00 on the 131st day of 1985, as fractions of a year.
+constexpr int32_t StartYear = 1985;
+constexpr float StartDayOfYear = 0.3561644f;
+constexpr float StartTimeOfDay = 0.0009132420f;
+// The earliest game time there is.
+constexpr int32_t EarliestTime = -2147483647;
+// The sides of the five centers in their order.
+constexpr int32_t CenterSides[World::CenterCount] = {0, 1, 2, 3, 7};
+} // namespace
 
-World::~World() {}
+World::World(Engine *engine) : _engine(engine), _realTime(CurrentTimeMicroseconds)
+{
+  _missionNamespace = new GameDataNamespace(GGameState, "mission", true);
+  _missionNamespace->AddRef();
+  GlobalRandom = RandomGenerator(0, int32_t(GetTickCountMs() + uint32_t(std::time(nullptr))));
+  GClock.SetTime(StartTimeOfDay, StartDayOfYear, StartYear);
+  ClearAndReset();
+  _centerRound = -1;
+}
+
+World::~World()
+{
+  Clear();
+  ReleaseCenters();
+  _missionNamespace->Release();
+  _missionNamespace = nullptr;
+}
+
+void World::SetRealTimeSource(RealTimeSource source)
+{
+  _realTime = source ? source : CurrentTimeMicroseconds;
+}
+
+AICenter *World::GetCenter(int32_t index) const
+{
+  return index >= 0 && index < CenterCount ? _centers[index].GetRef() : nullptr;
+}
+
+void World::SetCenter(int32_t index, AICenter *center)
+{
+  if (index >= 0 && index < CenterCount)
+    _centers[index] = center;
+}
+
+AICenter *World::CreateCenter(int32_t side)
+{
+  int32_t aiMode = _mode == 0 ? 3 : _mode == 2 ? 2 : 1;
+  for (int32_t i = 0; i < CenterCount; i++)
+    if (CenterSides[i] == side)
+    {
+      AICenter *center = new AICenter(side, aiMode);
+      center->SetNetworkGame(_mode == 0);
+      _centers[i] = center;
+      return center;
+    }
+  LogLine("%s", "invalid center");
+  return nullptr;
+}
+
+void World::ReleaseCenters()
+{
+  for (Ref<AICenter> &center : _centers)
+    center = nullptr;
+}
+
+void World::SetCameraEffect(CameraEffect *effect)
+{
+  _cameraEffect = effect;
+  _playerSuspended = effect != nullptr;
+}
+
+void World::SetTitleEffect(TitleEffect *effect)
+{
+  _titleEffect = effect;
+}
+
+void World::SetCutEffect(int32_t layer, TitleEffect *effect)
+{
+  if (layer < 0)
+    return;
+  if (_cutEffects.Size() < layer + 1)
+    _cutEffects.Resize(layer + 1);
+  _cutEffects[layer] = effect;
+}
+
+void World::Clear()
+{
+  _cameraEffect = nullptr;
+  // No loading-progress block exists yet, so the title effects always go.
+  _titleEffect = nullptr;
+  _cutEffects.Clear();
+  _playerSuspended = false;
+  _scripts.Clear();
+  _order.Clear();
+  _nextFSMId = 1;
+  if (_missionNamespace)
+    _missionNamespace->Clear();
+  _nearImportanceTime = 0;
+  _farImportanceTime = 0;
+  auto release = [](EntityList &list) {
+    for (int32_t i = 0; i < list.Size(); i++)
+      list[i]->ReleaseDrawingResources();
+  };
+  for (int32_t level = 0; level < EntitiesDistributed::LevelCount; level++)
+  {
+    release(_vehicles[level]);
+    release(_animals[level]);
+    release(_slowVehicles[level]);
+  }
+  release(_fastVehicles);
+  release(_verySlowVehicles);
+  _vehicles.Clear();
+  _animals.Clear();
+  _slowVehicles.Clear();
+  _fastVehicles.Clear();
+  _verySlowVehicles.Clear();
+  _verySlowIndex = 0;
+  _cloudlets.Clear();
+  _outVehicles.Clear();
+  _agents.Clear();
+  _teams.Clear();
+  ReleaseCenters();
+}
+
+void World::Reset()
+{
+  _nextMagazineID = 0;
+  _mode = 1;
+  if (_landscape)
+    for (int32_t side : CenterSides)
+      CreateCenter(side);
+  _mapShown = false;
+  ShowMap(false);
+  _forceMap = false;
+  _mapForced = false;
+  GClock.SetTime(StartTimeOfDay, StartDayOfYear, StartYear);
+  for (float &distance : _camDistance)
+    distance = NoCamDistance;
+  SetCameraTypeNow(0);
+  _cameraEffect = nullptr;
+  _cameraExternal = false;
+  _playerManual = false;
+  _playerSuspended = false;
+  _timeAcceleration = 1.0f;
+  if (!_keepGameTime)
+    GGameClockMs = 0;
+  _lastChatTime = EarliestTime;
+  for (int32_t i = 0; i <= 9; i++)
+  {
+    char name[8];
+    std::snprintf(name, sizeof(name), "cheat%d", int(i));
+    _missionNamespace->VarSet(name, GameValue(false), false);
+  }
+}
+
+void World::ClearAndReset()
+{
+  Clear();
+  Reset();
+}
 
 void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
 {
   draw = false;
   drawSecondary = false;
-  // Whole milliseconds; the clock wraps like any 32-bit tick.
-  float step = std::isfinite(deltaT) && deltaT > 0 ? std::min(deltaT, 3600.0f) : 0.0f;
-  GGameClockMs = int32_t(uint32_t(GGameClockMs) + uint32_t(std::lround(step * 1000.0f)));
-  SimulateScripts(deltaT, _scriptBudget);
+  float frameTime = std::isfinite(deltaT) && deltaT > 0 ? deltaT : 0.0f;
+  // The game step: frame time times the acceleration, never more than MaxGameStep.
+  float step = frameTime * _timeAcceleration;
+  if (!(step >= 0))
+    step = 0;
+  if (step > MaxGameStep)
+    step = MaxGameStep;
+  bool enabledAtStart = IsSimulationEnabled();
+  if (!enabledAtStart)
+    step = 0;
+  _simulating = enabledAtStart ? 1 : 0;
+  SimulateUserInterface(step);
+
+  // Holds the camera object for the frame.
+  LLink<Object> camera = _cameraOn;
+  bool enabled = IsSimulationEnabled();
+  if (enabled)
+    SimulateEntities(step, camera.GetLink());
+  SimulateScripts(step, _loadingDisplayShown ? DefaultScriptBudget : _scriptBudget);
+  if (_cameraEffect && _cameraEffect->IsTerminated())
+    SetCameraEffect(nullptr);
+  ProcessCameraControls(step);
+
+  _frameCount++;
+  _frameTimeSumMs += std::lround(frameTime * 1000.0f);
+  if (IsSimulationEnabled())
+  {
+    // Whole milliseconds; the clock wraps like any 32-bit tick.
+    GGameClockMs = int32_t(uint32_t(GGameClockMs) + uint32_t(std::lround(step * 1000.0f)));
+  }
+  GClock.AdvanceTime(step);
+  ReadViewInputs(step);
+  ProcessCameraKeys(step);
+
+  // Maintenance and the AI and sound step run only while a landscape exists.
+  if (_landscape)
+  {
+    MaintainEntities();
+    if (enabledAtStart)
+      SimulateAI(step);
+  }
+
+  if (enabled && step > 0)
+    PlanCenters();
+  CheckBanksStep();
+}
+
+void World::QueueBankCheck(int32_t bankIndex, int32_t kind)
+{
+  BankCheckEntry &entry = _bankChecks.Append();
+  entry._bankIndex = bankIndex;
+  entry._kind = kind;
+}
+
+void World::CheckBanksStep()
+{
+  if (!_bankCheckRunning)
+  {
+    if (_bankChecks.Size() == 0)
+      return;
+    int32_t index = _bankChecks[0]._bankIndex;
+    if (index < 0 || index >= GBankList.Size() || !GBankList[index])
+    {
+      _bankChecks.Delete(0);
+      return;
+    }
+    _bankCheck.Start(index);
+    _bankCheckRunning = true;
+  }
+  if (!_bankCheck.Step())
+    return;
+  if (_bankCheck.Verify() == BankCheckFailed)
+  {
+    int32_t index = _bankChecks[0]._bankIndex;
+    RefString file = index >= 0 && index < GBankList.Size() && GBankList[index] ? GBankList[index]->GetFilePath()
+                                                                               : RefString();
+    if (_bankChecks[0]._kind == 0)
+    {
+      if (_reportHackedData)
+        _reportHackedData(file.Text());
+    }
+    else
+    {
+      // The operator learns which file before the program ends.
+      ReportLine("Bank failed its signature check: %s", file.Text());
+      FatalErrorMessage("%s", LocalizeStringKey("STR_HASH_WRONG").Text());
+    }
+  }
+  _bankCheck.Clear();
+  _bankCheckRunning = false;
+  _bankChecks.Delete(0);
+}
+
+void World::PlanCenters()
+{
+  AICenter *centers[4];
+  int32_t count = 0;
+  for (int32_t i = 0; i < 4; i++)
+    if (_centers[i])
+      centers[count++] = _centers[i].GetRef();
+  if (count == 0)
+    return;
+  _centerRound++;
+  if (_centerRound >= count || _centerRound < 0)
+    _centerRound = 0;
+  for (int32_t k = 0; k < count; k++)
+    AICenterPlanningStep(*centers[(_centerRound + k) % count]);
+}
+
+void World::ProcessCameraKeys(float deltaT)
+{
+  if (_cameraEffect)
+    _cameraEffect->Simulate(deltaT);
+}
+
+void World::SimulateAI(float deltaT)
+{
+  if (!(deltaT > 0))
+    return;
+  int32_t steps = std::max(1, int32_t(std::nearbyint(deltaT / 0.2f + 0.5f)));
+  float step = deltaT / float(steps);
+  // Groups with their priority; the array keeps its storage between steps.
+  struct Work
+  {
+    using RelocatableTag = void; // a weak link and a number
+    LLink<AIGroup> _group;
+    float _priority = 0;
+  };
+  AutoArray<Work> work;
+  for (int32_t s = 0; s < steps; s++)
+  {
+    int64_t start = RealTimeUs();
+    for (int32_t i = 0; i < 4; i++)
+      if (_centers[i])
+        _centers[i]->UpdatePeriodic();
+    work.Resize(0);
+    for (int32_t i = 0; i < CenterCount; i++)
+    {
+      if (!_centers[i])
+        continue;
+      RefArray<AIGroup> &groups = _centers[i]->GetGroups();
+      for (int32_t g = 0; g < groups.Size(); g++)
+        if (groups[g])
+        {
+          Work &entry = work.Append();
+          entry._group = groups[g].GetRef();
+          entry._priority = groups[g]->GetThinkPriority();
+        }
+    }
+    std::stable_sort(work.Data(), work.Data() + work.Size(),
+                     [](const Work &a, const Work &b) { return a._priority > b._priority; });
+    for (int32_t k = 0; k < work.Size(); k++)
+    {
+      float elapsed = float(RealTimeUs() - start) * 1.0e-6f;
+      float budget = GroupThinkBudget - elapsed * (1.0f - work[k]._priority);
+      if (!(budget > 0))
+        break;
+      if (AIGroup *group = work[k]._group.GetLink())
+        group->Think(budget);
+    }
+    for (RefArray<AITeamMember> *members : {&_agents, &_teams})
+      for (int32_t i = 0; i < members->Size();)
+      {
+        if (!(*members)[i])
+        {
+          members->Delete(i);
+          continue;
+        }
+        Ref<AITeamMember> member = (*members)[i];
+        member->Simulate(step);
+        i++;
+      }
+  }
+  if (_endMission == 0)
+    CheckMissionEnd();
 }
 
 void World::AddScript(ScriptVM *script, bool runNow)
@@ -87,7 +430,8 @@ void World::SimulateScripts(float deltaT, float budget)
   if (_simulatingScripts)
     return;
   _simulatingScripts = true;
-  int64_t start = CurrentTimeMicroseconds();
+  int64_t start = RealTimeUs();
+  auto elapsed = [this, start] { return float(RealTimeUs() - start) * 1.0e-6f; };
 
   for (int32_t i = 0; i < _scripts.Size();)
   {
@@ -109,7 +453,7 @@ void World::SimulateScripts(float deltaT, float budget)
   std::stable_sort(_order.Data(), _order.Data() + count,
                    [this](int32_t a, int32_t b) { return _scripts[a]._age > _scripts[b]._age; });
 
-  float limit = budget - GetSecondsSince(start);
+  float limit = budget - elapsed();
   if (!(limit >= MinScriptSlice))
     limit = MinScriptSlice;
   for (int32_t k = 0; k < count; k++)
@@ -123,7 +467,7 @@ void World::SimulateScripts(float deltaT, float budget)
     if (done)
       entry._script = nullptr;
     entry._age = 0;
-    if (GetSecondsSince(start) >= budget)
+    if (elapsed() >= budget)
       break;
   }
   for (int32_t i = _scripts.Size() - 1; i >= 0; i--)
@@ -186,3 +530,47 @@ void World::SaveGame(int) {}
 void World::ShowWarningMessage(const char *) {}
 
 void World::ExecuteInMission(const char *) {}
+
+void World::SimulateUserInterface(float) {}
+
+void World::ProcessCameraControls(float) {}
+
+void World::ReadViewInputs(float) {}
+
+void World::DrawUserInterface(bool) {}
+
+void World::ClearActiveNearCamera() {}
+
+void World::UpdatePlayerRadio() {}
+
+void World::SwitchLandscape(const char *) {}
+
+void World::OnMissionStarted()
+{
+  _frameTimeCorrection = 0;
+  _endDialogEnabled = true;
+}
+
+void World::ShowMap(bool show)
+{
+  _mapShown = show;
+}
+
+void World::SetCameraTypeNow(int32_t type)
+{
+  _camType = _camTypeNew = _camTypeOld = type;
+  _camTypeTransition = 1.0f;
+}
+
+void World::SetSpeaker(const char *, float) {}
+
+void World::ReleaseBasicTypes() {}
+
+float World::GetFocusDistance(const Object *, const Vector3P &, const Vector3P &, float, float, float minDistance)
+{
+  return minDistance;
+}
+
+void World::TerminatePlayerScript() {}
+
+void World::StartBlackInEffect() {}

@@ -1,0 +1,24 @@
+// AIGroup, a group of AI units of one center that thinks as one.
+// Stand-in: no units, waypoints or radio channel yet; it answers a set priority and counts
+// its thinking.
+#pragma once
+
+#include "core/Links.h"
+
+#include <cstdint>
+
+class AIGroup : public RemoveLLinks
+{
+public:
+  // Thinking priority from 0 to 1: 1 thinks even when the frame's budget is spent.
+  virtual float GetThinkPriority() const { return _priority; }
+  void SetThinkPriority(float priority) { _priority = priority; }
+  // Thinks for at most budget seconds of real time.
+  virtual void Think(float budget) { (void)budget; _thinks++; }
+  // The number of thinking steps run.
+  int32_t GetThinks() const { return _thinks; }
+
+private:
+  float _priority = 0;  // the priority answered
+  int32_t _thinks = 0;  // thinking steps run
+};

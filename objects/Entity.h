@@ -1,0 +1,90 @@
+// Entity, an object the world simulates: its scheduling state and the wrappers that step
+// its physics and AI at the precision its list asks for.
+// Stand-in: no type, shape, position or activities yet; Simulate and SimulateAI do nothing
+// and every entity is ready.
+#pragma once
+
+#include "core/Vector3P.h"
+#include "objects/Object.h"
+
+#include <cstdint>
+
+class EntityList;
+
+class Entity : public Object
+{
+public:
+  // Importance of an entity that has not been classified yet.
+  static constexpr int32_t Unclassified = 4;
+  // Move-out states.
+  static constexpr int32_t InLandscape = 0;
+  static constexpr int32_t MoveOutInProgress = 1;
+  static constexpr int32_t OutOfLandscape = 2;
+
+  Entity() = default;
+  ~Entity() override = default;
+
+  // Advances the physics by deltaT at level.
+  virtual void Simulate(float deltaT, int32_t &level) { (void)deltaT, (void)level; }
+  // Advances the AI by deltaT at level.
+  virtual void SimulateAI(float deltaT, int32_t &level) { (void)deltaT, (void)level; }
+  // Whether the landscape around the entity is loaded.
+  virtual bool SimulationReady(int32_t &level) { (void)level; return true; }
+  // Called when the entity joins a list and before the fast list's steps of every frame.
+  virtual void StartSimulationFrame() {}
+  // Called after the fast list's steps of every frame.
+  virtual void EndSimulationFrame() {}
+  // Releases drawing resources (the world's Clear asks every entity).
+  virtual void ReleaseDrawingResources() {}
+  // Whether this machine simulates the entity.
+  virtual bool IsLocal() const { return _local != 0; }
+  // Whether the entity is saved with its list (false for ambient life).
+  virtual bool IsPersistent() const { return true; }
+  // The coarsest and the finest importance level the entity may get.
+  virtual int32_t GetWorstImportance() const { return 3; }
+  virtual int32_t GetBestImportance() const { return 0; }
+
+  // The importance level for the viewer points (0 to 3) with the object view distance;
+  // a remote entity already classified keeps its byte; a local entity stores the result.
+  int32_t CalculateImportance(const Vector3P *points, int32_t count, float viewDistance);
+
+  // The stepping wrappers: each does nothing while the simulation is switched off and
+  // adds deltaT to the matching accumulator first.
+  // All accumulated time in one step once it exceeds 0.0001 s.
+  static void SimulateAccumulated(Entity *entity, float deltaT, int32_t &level);
+  // One step of the precision once it is accumulated.
+  static void SimulateAtPrecision(Entity *entity, float deltaT, int32_t &level);
+  // Steps of the precision while accumulated; stops at deletion.
+  static void SimulateFixedSteps(Entity *entity, float deltaT, int32_t &level);
+  // Steps of at most the precision until less than 0.0001 s is left; stops at deletion;
+  // then empties the accumulator.
+  static void SimulateSubSteps(Entity *entity, float deltaT, int32_t &level);
+  // A step chosen by distance (stand-in: always at precision).
+  static void SimulateByDistance(Entity *entity, float deltaT, int32_t &level);
+  // All accumulated AI time at once when positive, without asking readiness.
+  static void SimulateAIAccumulated(Entity *entity, float deltaT, int32_t &level);
+  // One AI step of the AI precision once it is accumulated.
+  static void SimulateAIAtPrecision(Entity *entity, float deltaT, int32_t &level);
+
+  // Scheduling state that the world's lists read and write.
+  float _simPrecision = 1.0f / 15.0f; // seconds per simulation step
+  float _aiPrecision = 0.2f;          // seconds per AI step
+  float _simAccumulated = 0;          // simulation time not yet stepped
+  float _aiAccumulated = 0;           // AI time not yet stepped
+  uint8_t _importance = Unclassified; // importance level, 4 until classified
+  int32_t _readyFrame = -1;           // frame of the last readiness question
+  uint8_t _readyAnswer = 0;           // its answer
+  uint8_t _simulationOff = 0;         // the simulation is switched off
+  EntityList *_list = nullptr;        // the list that holds the entity
+  uint8_t _delete = 0;                // flagged for deletion
+  uint8_t _moveOut = InLandscape;     // move-out state
+  uint8_t _local = 1;                 // this machine simulates the entity
+  Vector3P _position;                 // position in the world (stand-in for the visual state)
+  float _radius = 0;                  // bounding radius of the shape times its scale
+
+private:
+  // Whether the entity may step now: asks at most once per frame while the answer is no.
+  bool IsReady(int32_t &level);
+  // Marks the readiness to be asked again at the next call of the same frame.
+  void AfterStep();
+};

@@ -1,0 +1,217 @@
+// The world object: construction defaults, clear and reset, the frame step with a fake
+// clock, the centers' planning rotation and the camera-effect base.
+#include "ai/AICenter.h"
+#include "script/GameDataNamespace.h"
+#include "script/GameValue.h"
+#include "tests/support/CaptureAppFrame.h"
+#include "world/CameraEffect.h"
+#include "world/Clock.h"
+#include "world/World.h"
+#include "objects/Entity.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The fake clock the world's budgets read.
+int64_t FakeNowUs = 0;
+int64_t FakeClock() { return FakeNowUs; }
+
+// A center that records the order of planning across centers.
+std::vector<int32_t> PlannedSides;
+class RecordingCenter : public AICenter
+{
+public:
+  explicit RecordingCenter(int32_t side) : AICenter(side) {}
+  void PlanningStep() override { PlannedSides.push_back(GetSide()); }
+};
+
+// An effect that finishes when told and counts its steps.
+class TestEffect : public CameraEffect
+{
+public:
+  explicit TestEffect(Object *object) : CameraEffect(object, Matrix4P()) {}
+  void Simulate(float) override { _steps++; }
+  bool IsTerminated() const override { return _done; }
+  const char *GetType() const override { return "test"; }
+  int32_t _steps = 0;
+  bool _done = false;
+};
+
+struct WorldFixture : public ::testing::Test
+{
+  void SetUp() override
+  {
+    FakeNowUs = 0;
+    PlannedSides.clear();
+    world = new World(nullptr);
+    world->SetRealTimeSource(FakeClock);
+  }
+  void TearDown() override { delete world; }
+  void Frame(float frameTime)
+  {
+    bool draw = true, second = true;
+    world->Simulate(frameTime, draw, second);
+    EXPECT_FALSE(draw);
+    EXPECT_FALSE(second);
+  }
+  World *world = nullptr;
+};
+
+TEST_F(WorldFixture, NewWorldHasItsDefaultsAndClearTwiceIsQuietAndStable)
+{
+  CaptureAppFrame capture;
+  auto check = [&] {
+    EXPECT_EQ(world->GetMode(), 1);
+    EXPECT_EQ(world->GetTimeAcceleration(), 1.0f);
+    EXPECT_EQ(GClock.GetYear(), 1985);
+    // 08:00 on the 131st day: 130 whole days and 8 hours as fractions of a year.
+    EXPECT_NEAR(GClock.GetDayOfYear() * 365.0f, 130.0f, 1e-3f);
+    EXPECT_NEAR(GClock.GetTimeOfDay() * 8760.0f, 8.0f, 1e-3f);
+    for (int32_t i = 0; i < World::CenterCount; i++)
+      EXPECT_EQ(world->GetCenter(i), nullptr);
+    EXPECT_EQ(world->GetCamDistance(2), World::NoCamDistance);
+    EXPECT_EQ(world->GetNextFSMId(), 1);
+  };
+  check();
+  EXPECT_EQ(world->GetCenterRound(), -1);
+  EXPECT_NEAR(world->GetLatitude(), -0.6981317f, 1e-6f);
+  for (int32_t i = 0; i <= 9; i++)
+  {
+    GameValue value;
+    ASSERT_TRUE(world->GetMissionNamespace()->VarGet(("cheat" + std::to_string(i)).c_str(), value)) << i;
+    EXPECT_FALSE(value.GetBool());
+  }
+  world->Clear();
+  world->Clear();
+  world->Reset();
+  check();
+  EXPECT_TRUE(capture.Logs().empty());
+}
+
+TEST_F(WorldFixture, ResetKeepsTheGameTimeOnlyWhenAsked)
+{
+  for (bool keep : {false, true})
+  {
+    GGameClockMs = 12345;
+    world->SetKeepGameTime(keep);
+    world->Reset();
+    EXPECT_EQ(GGameClockMs, keep ? 12345 : 0) << keep;
+  }
+}
+
+TEST_F(WorldFixture, GameStepIsFrameTimeTimesAccelerationCapped)
+{
+  struct Case
+  {
+    float frameTime, acceleration;
+    int32_t gameMs;
+  };
+  const Case cases[] = {{0.3f, 1.0f, 100}, {0.3f, 0.25f, 75}, {0.02f, 1.0f, 20}, {0.05f, 4.0f, 100}, {0, 1.0f, 0}};
+  for (const Case &c : cases)
+  {
+    GGameClockMs = 0;
+    world->SetTimeAcceleration(c.acceleration);
+    Frame(c.frameTime);
+    EXPECT_EQ(GGameClockMs, c.gameMs) << c.frameTime << " x " << c.acceleration;
+  }
+}
+
+TEST_F(WorldFixture, DisabledSimulationStopsGameTimeAndPlanningButNotCameraOrScripts)
+{
+  world->SetCenter(0, new RecordingCenter(0));
+  Ref<Entity> unit = new Entity;
+  unit->_aiPrecision = 1000.0f; // accumulates its AI time: the sum shows what ran
+  ASSERT_TRUE(world->AddVehicle(unit.GetRef()));
+  auto *effect = new TestEffect(nullptr);
+  effect->_done = false;
+  world->SetCameraEffect(effect);
+  world->SetSimulationAllowed(false);
+  GGameClockMs = 500;
+  Frame(0.05f);
+  EXPECT_EQ(GGameClockMs, 500);
+  EXPECT_FALSE(world->IsSimulating());
+  EXPECT_TRUE(PlannedSides.empty());
+  EXPECT_EQ(unit->_aiAccumulated, 0.0f);
+  EXPECT_EQ(effect->_steps, 1);
+
+  world->SetSimulationAllowed(true);
+  Frame(0.05f);
+  EXPECT_EQ(GGameClockMs, 550);
+  EXPECT_EQ(PlannedSides.size(), 1u);
+  EXPECT_NEAR(unit->_aiAccumulated, 0.05f, 1e-6f);
+  effect->_done = true;
+  Frame(0.05f);
+  EXPECT_EQ(world->GetCameraEffect(), nullptr);
+  EXPECT_FALSE(world->IsPlayerSuspended());
+}
+
+TEST_F(WorldFixture, CentersPlanInRotationWithoutLogic)
+{
+  world->SetCenter(0, new RecordingCenter(0));
+  world->SetCenter(1, new RecordingCenter(1));
+  world->SetCenter(3, new RecordingCenter(3));
+  world->SetCenter(4, new RecordingCenter(7));
+  world->SetCenterRound(1);
+  Frame(0.02f);
+  EXPECT_EQ(world->GetCenterRound(), 2);
+  EXPECT_EQ(PlannedSides, (std::vector<int32_t>{3, 0, 1}));
+  PlannedSides.clear();
+  Frame(0.02f);
+  EXPECT_EQ(world->GetCenterRound(), 0);
+  EXPECT_EQ(PlannedSides, (std::vector<int32_t>{0, 1, 3}));
+}
+
+TEST_F(WorldFixture, CreateCenterAcceptsOnlyTheFiveSides)
+{
+  CaptureAppFrame capture;
+  for (int32_t side : {0, 1, 2, 3, 7})
+  {
+    Ref<AICenter> center = world->CreateCenter(side);
+    ASSERT_NE(center.GetRef(), nullptr);
+    EXPECT_EQ(center->GetSide(), side);
+  }
+  EXPECT_EQ(world->CreateCenter(4), nullptr);
+  EXPECT_EQ(capture.Logs(), (std::vector<std::string>{"invalid center"}));
+}
+
+TEST(CameraEffectTest, DestructionUnlocksItsObjectAndClearsWeakLinks)
+{
+  Object object;
+  BaseLink link;
+  {
+    Ref<CameraEffect> effect = new TestEffect(&object);
+    EXPECT_EQ(object.GetPresenceLocks(), 1);
+    EXPECT_EQ(effect->GetLockCount(), 1);
+    EXPECT_EQ(effect->GetFOV(), -1.0f);
+    EXPECT_FALSE(effect->IsInside());
+    link.SetTarget(effect.GetRef());
+  }
+  EXPECT_EQ(link.GetTarget(), nullptr);
+  EXPECT_EQ(object.GetPresenceLocks(), 0);
+}
+} // namespace
+
+namespace
+{
+TEST(WorldCutEffectTest, LayersGrowAndANegativeLayerIsIgnored)
+{
+  World world(nullptr);
+  Ref<TitleEffect> effect = new TitleEffect;
+  world.SetCutEffect(-1, effect.GetRef());
+  EXPECT_EQ(world.GetCutEffects().Size(), 0);
+  world.SetCutEffect(3, effect.GetRef());
+  ASSERT_EQ(world.GetCutEffects().Size(), 4);
+  for (int32_t layer = 0; layer < 3; layer++)
+    EXPECT_FALSE(world.GetCutEffects()[layer]);
+  EXPECT_EQ(world.GetCutEffects()[3].GetRef(), effect.GetRef());
+  world.SetCutEffect(1, nullptr);
+  EXPECT_EQ(world.GetCutEffects().Size(), 4);
+  world.Clear();
+  EXPECT_EQ(world.GetCutEffects().Size(), 0);
+}
+} // namespace
