@@ -108,7 +108,10 @@ TEST_F(SampleContentTest, BanksCarryTheirPrefixesAndConfigs)
     const char *prefix; // as the reader keeps it
     std::vector<const char *> classes; // paths of classes its config.cpp must hold
   } cases[] = {
-      {"sample\\dta\\bin", "bin\\", {"CfgWorlds/DefaultWorld", "CfgInGameUI/DebugFont", "CfgFontFamilies"}},
+      {"sample\\dta\\bin",
+       "bin\\",
+       {"CfgWorlds/DefaultWorld", "CfgInGameUI/DebugFont", "CfgFontFamilies", "CfgAddons/PreloadAddons",
+        "CfgDefaultSettings/UserInfo", "CfgDifficulties/Easy/Flags", "PreloadConfig", "PreloadTextures"}},
       {"sample\\addons\\sample_world", "sample\\world\\", {"CfgPatches/Sample_World"}},
       {"sample\\addons\\sample_units", "sample\\units\\", {"CfgPatches/Sample_Units"}},
   };
@@ -144,6 +147,13 @@ TEST_F(SampleContentTest, BanksCarryTheirPrefixesAndConfigs)
   ASSERT_EQ(config.ParseBank(*core, "config.cpp"), 0);
   RefString font = config.FindEntry("CfgInGameUI")->FindEntry("DebugFont")->FindEntry("font")->GetValue();
   EXPECT_TRUE(config.FindEntry("CfgFontFamilies")->FindEntry(font.Text())) << font.Text();
+  // The start-up world is a class of CfgWorlds, and the default difficulty is one of the levels.
+  ParamEntryHandle worlds = config.FindEntry("CfgWorlds");
+  RefString world = worlds->FindEntry("initWorld")->GetValue();
+  EXPECT_TRUE(worlds->FindEntry(world.Text())) << world.Text();
+  ParamEntryHandle levels = config.FindEntry("CfgDifficulties");
+  RefString level = levels->FindEntry("default")->GetValue();
+  EXPECT_TRUE(levels->FindEntry(level.Text())) << level.Text();
 }
 
 // The server on the sample content, with a fixed port; stops on SIGINT with status 0.
@@ -179,6 +189,13 @@ TEST_F(SampleContentTest, ServerStartsOnTheSampleAndStopsOnSigint)
   for (const char *key : {"profilePathDefault", "profilePathCommon", "extensionSave", "extensionProfile",
                           "extensionWizardMission", "extensionAddon", "3D_Performance", "adapter", "Resolution_Bpp"})
     EXPECT_EQ(run.err.find(std::string("No entry '.") + key + "'"), std::string::npos) << key << "\n" << run.err;
+  // The core config holds every class and value start-up reads, and the sample's addons
+  // register with their requirements met.
+  for (const std::string &text : {run.out, run.err})
+  {
+    EXPECT_EQ(text.find("No entry "), std::string::npos) << text;
+    EXPECT_EQ(text.find(" requires addon "), std::string::npos) << text;
+  }
 }
 
 TEST_F(SampleContentTest, BrokenServerConfigIsReportedByNameAndTheServerStillStops)
