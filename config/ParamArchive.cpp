@@ -1,6 +1,6 @@
 #include "config/ParamArchive.h"
 
-#include "config/ClassDbFunctions.h"
+#include "config/archive/ClassDbFunctions.h"
 #include "config/ParamClass.h"
 #include "core/MemFunctions.h"
 
