@@ -2,7 +2,7 @@
 // localizer and the string identifiers, and the archive's integer and string members with the
 // missing-entry code.
 #include "config/archive/ClassDbFunctions.h"
-#include "config/ParamArchive.h"
+#include "config/archive/ParamArchive.h"
 #include "config/ParamClass.h"
 #include "config/ParamValue.h"
 #include "config/stringtable/Stringtable.h"
