@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdint>
+#include <type_traits>
 
 class ParamClass;
 
@@ -99,6 +100,11 @@ public:
   // An array of objects as a class with "items" and "Item%d"; create makes an element.
   template <class T> int32_t SerializeArray(const char *name, AutoArray<T> &array, int32_t minVersion);
 
+  // A table of named variables (a string-keyed hash map whose elements have Serialize and
+  // GetKey) as the class key with "items", "slots" and "Item%d"; the loaded table keeps the
+  // saved bucket layout. Pass 2 checks the count and lets each element check itself.
+  template <class Map> int32_t SerializeVariableMap(const char *key, Map &map, int32_t minVersion);
+
   // --- Values with a default ---
   int32_t SerializeIntDefVal(const char *name, int32_t &value, int32_t minVersion, int32_t defaultValue);
   int32_t SerializeBoolWithDefault(const char *name, bool &value, int32_t minVersion, bool defaultValue);
@@ -130,6 +136,117 @@ private:
   // The element count of an array of objects, checked against the entries of its class.
   int32_t ReadItemCount(ParamArchive &sub, int32_t &count, bool &named);
 };
+
+// The most hash buckets a loaded variable map may ask for beyond its variable count.
+constexpr int32_t ArchiveMaxSlots = 1 << 16;
+
+template <class Map> int32_t ParamArchive::SerializeVariableMap(const char *key, Map &map, int32_t minVersion)
+{
+  if (_version < minVersion)
+    return 0;
+  ParamArchive sub;
+  if (!OpenSubclass(key, sub))
+  {
+    SetErrorContext(key);
+    return NoEntryCode();
+  }
+  char item[32];
+  int32_t result = 0;
+  int32_t items = map.ItemCount();
+  if (_saving)
+  {
+    result = sub.SerializeInt("items", items, minVersion);
+    if (result == 0 && items > 0)
+    {
+      int32_t slots = map.BucketCount();
+      result = sub.SerializeIntDefVal("slots", slots, minVersion, 0);
+    }
+    int32_t index = 0;
+    map.ForEach([&](auto &variable) {
+      if (result != 0)
+        return;
+      std::snprintf(item, sizeof(item), "Item%d", int(index++));
+      ParamArchive element;
+      if (!sub.OpenSubclass(item, element, true))
+      {
+        sub.SetErrorContext(item);
+        result = NoEntryCode();
+        return;
+      }
+      result = variable.Serialize(element);
+      sub.CloseSubclass(element);
+    });
+    CloseSubclass(sub);
+    return result;
+  }
+  int32_t entries = sub.GetEntryCount();
+  int32_t pass = sub._pass;
+  sub._pass = 1;
+  int32_t saved = 0;
+  result = sub.SerializeInt("items", saved, minVersion);
+  int32_t slots = 0;
+  if (result == 0)
+    result = sub.SerializeIntDefVal("slots", slots, minVersion, 0);
+  sub._pass = pass;
+  // Counts come from outside: each item needs its class, and the bucket count is bounded.
+  if (result == 0 && (saved < 0 || saved > entries || saved > ArchiveMaxItems || slots < 0 ||
+                      slots > ArchiveMaxSlots + saved))
+  {
+    sub.SetErrorContext("items");
+    ReportLine("%s: Item count %d or slots %d out of range", LastErrorContext().Text(), int(saved), int(slots));
+    result = StructureCode() != 0 ? StructureCode() : 3;
+  }
+  if (result == 0 && _pass != 2)
+  {
+    map.Clear(true);
+    if (slots >= 1)
+      map.Rehash(slots);
+    else
+      map.Reserve(saved);
+    for (int32_t i = 0; result == 0 && i < saved; i++)
+    {
+      std::snprintf(item, sizeof(item), "Item%d", int(i));
+      ParamArchive element;
+      if (!sub.OpenSubclass(item, element))
+      {
+        sub.SetErrorContext(item);
+        result = NoEntryCode();
+        break;
+      }
+      std::remove_cvref_t<decltype(map.Get(""))> variable;
+      result = variable.Serialize(element);
+      sub.CloseSubclass(element);
+      if (result == 0)
+        map.Insert(variable);
+    }
+  }
+  else if (result == 0)
+  {
+    if (saved != map.ItemCount())
+    {
+      sub.SetErrorContext("");
+      ReportLine("%s: Item count not matching: %d!=%d", LastErrorContext().Text(), int(saved), int(map.ItemCount()));
+      result = 3;
+    }
+    int32_t index = 0;
+    map.ForEach([&](auto &variable) {
+      if (result != 0)
+        return;
+      std::snprintf(item, sizeof(item), "Item%d", int(index++));
+      ParamArchive element;
+      if (!sub.OpenSubclass(item, element))
+      {
+        sub.SetErrorContext(item);
+        result = NoEntryCode();
+        return;
+      }
+      result = variable.Serialize(element);
+      sub.CloseSubclass(element);
+    });
+  }
+  CloseSubclass(sub);
+  return result;
+}
 
 template <class T> int32_t ParamArchive::SerializeArray(const char *name, AutoArray<T> &array, int32_t minVersion)
 {

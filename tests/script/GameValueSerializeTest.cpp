@@ -7,12 +7,15 @@
 #include "script/GameDataNil.h"
 #include "script/GameDataScalar.h"
 #include "script/GameValueSerialize.h"
+#include "script/GameVariable.h"
 #include "tests/script/ScriptTestVocabulary.h"
 #include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
+#include <vector>
+#include <cstdio>
 
 namespace script_test
 {
@@ -135,6 +138,64 @@ TEST_F(GameValueSerializeTest, MismatchesAndHostileArchivesGiveCodes)
     reported |= line.find("Value type not matching") != std::string::npos;
   EXPECT_TRUE(reported);
   EXPECT_EQ(number.GetScalar(), 2);
+}
+
+TEST_F(GameValueSerializeTest, VariableMapsKeepTheirLayoutAndCheckCounts)
+{
+  CaptureAppFrame frame;
+  GameVariableTable table(31);
+  char name[16];
+  for (int i = 0; i < 40; i++)
+  {
+    std::snprintf(name, sizeof(name), "v%d", i);
+    table.Insert(GameVariable(name, GameValue(float(i)), i % 2 == 0));
+  }
+  GameVariableTable empty;
+  for (bool binary : {false, true})
+  {
+    ParamArchiveSave save(1, &_state);
+    ASSERT_EQ(save.SerializeVariableMap("Vars", table, 1), 0);
+    ASSERT_EQ(save.SerializeVariableMap("None", empty, 1), 0);
+    QOStrStream out;
+    ASSERT_TRUE(save.SaveStream(out, binary, false));
+    std::string bytes(out.GetData(), out.GetLength());
+    QIStrStream in(bytes.data(), bytes.size());
+    ParamArchiveLoad load(&_state);
+    ASSERT_TRUE(load.LoadStream(in, binary, false));
+    GameVariableTable loaded, none;
+    ASSERT_EQ(load.SerializeVariableMap("Vars", loaded, 1), 0);
+    ASSERT_EQ(load.SerializeVariableMap("None", none, 1), 0);
+    EXPECT_EQ(none.BucketCount(), 15);
+    EXPECT_EQ(loaded.BucketCount(), table.BucketCount());
+    std::vector<std::string> a, b;
+    table.ForEach([&](GameVariable &v) { a.push_back(std::string(v.GetKey()) + (v.IsReadOnly() ? "!" : "")); });
+    loaded.ForEach([&](GameVariable &v) { b.push_back(std::string(v.GetKey()) + (v.IsReadOnly() ? "!" : "")); });
+    EXPECT_EQ(a, b);
+    load.SetPass(2);
+    EXPECT_EQ(load.SerializeVariableMap("Vars", loaded, 1), 0);
+    loaded.Remove("v3");
+    EXPECT_EQ(load.SerializeVariableMap("Vars", loaded, 1), 3);
+  }
+  struct Case
+  {
+    const char *text;
+    int32_t result;
+  } cases[] = {
+      {"version=1; class M { items=-3; };", 3},
+      {"version=1; class M { items=1; slots=2000000000; class Item0 { name=\"a\"; readOnly=0; }; };", 3},
+      {"version=1; class M { items=5; class Item0 { name=\"a\"; }; };", 3},
+      {"version=1; class M { items=1; slots=7; class Item0 { name=\"a\"; readOnly=1; }; };", 0},
+      {"version=1; class M { items=1; class Other {}; };", 10},
+  };
+  for (const Case &c : cases)
+  {
+    QIStrStream in(c.text, std::strlen(c.text));
+    ParamArchiveLoad load(&_state);
+    ASSERT_TRUE(load.LoadStream(in, false, false));
+    GameVariableTable map;
+    EXPECT_EQ(load.SerializeVariableMap("M", map, 1), c.result) << c.text;
+    EXPECT_LE(map.BucketCount(), 1 << 17) << c.text;
+  }
 }
 
 } // namespace script_test
