@@ -8,6 +8,9 @@
 namespace
 {
 
+// Entries from which a class looked up by name gets an index.
+constexpr int32_t IndexedClassSize = 64;
+
 // A handle for entry, or null for the null entry handle.
 ClassEntry *Wrap(ParamEntryHandle entry)
 {
@@ -37,7 +40,16 @@ ClassEntry *ParamClassEntry::GetEntry(int32_t index) const
   return Wrap(_entry.GetEntry()->GetEntry(index));
 }
 
-ClassEntry *ParamClassEntry::FindEntry(const char *name) const { return Wrap(_entry.GetEntry()->FindEntry(name)); }
+ClassEntry *ParamClassEntry::FindEntry(const char *name) const
+{
+  // Archive classes may hold many thousands of entries read one by one by name: a class that
+  // big gets an index, so loading stays linear.
+  ParamEntry *entry = _entry.GetEntry();
+  if (ParamClass *cls = entry->GetClassInterface();
+      cls && !cls->GetIndex() && cls->GetEntryCount() >= IndexedClassSize && !cls->CanBeUnloaded())
+    cls->OptimizeFind();
+  return Wrap(entry->FindEntry(name));
+}
 
 float ParamClassEntry::GetFloat() const { return _entry.GetEntry()->GetFloat(); }
 int32_t ParamClassEntry::GetInt() const { return _entry.GetEntry()->GetInt(); }
