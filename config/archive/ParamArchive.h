@@ -105,6 +105,11 @@ public:
   // saved bucket layout. Pass 2 checks the count and lets each element check itself.
   template <class Map> int32_t SerializeVariableMap(const char *key, Map &map, int32_t minVersion);
 
+  // A link (GetLink and assignment from T *) to an object of type T with SaveRef(archive)
+  // and a static LoadRef(archive) -> T *: a class of that name when saving; read in pass 2
+  // only (in pass 1 inside), a missing class making the link null.
+  template <class T, class Link> int32_t SerializeRef(const char *name, Link &link, int32_t minVersion);
+
   // --- Values with a default ---
   int32_t SerializeIntDefVal(const char *name, int32_t &value, int32_t minVersion, int32_t defaultValue);
   int32_t SerializeBoolWithDefault(const char *name, bool &value, int32_t minVersion, bool defaultValue);
@@ -136,6 +141,38 @@ private:
   // The element count of an array of objects, checked against the entries of its class.
   int32_t ReadItemCount(ParamArchive &sub, int32_t &count, bool &named);
 };
+
+template <class T, class Link> int32_t ParamArchive::SerializeRef(const char *name, Link &link, int32_t minVersion)
+{
+  if (_version < minVersion)
+    return 0;
+  ParamArchive sub;
+  if (_saving)
+  {
+    T *object = link.GetLink();
+    if (!object)
+      return 0;
+    if (!OpenSubclass(name, sub))
+    {
+      SetErrorContext(name);
+      return NoEntryCode();
+    }
+    int32_t result = object->SaveRef(sub);
+    CloseSubclass(sub);
+    return result;
+  }
+  if (_pass != 2)
+    return 0;
+  if (!OpenSubclass(name, sub))
+  {
+    link = static_cast<T *>(nullptr);
+    return 0;
+  }
+  sub._pass = 1;
+  link = T::LoadRef(sub);
+  CloseSubclass(sub);
+  return 0;
+}
 
 // The most hash buckets a loaded variable map may ask for beyond its variable count.
 constexpr int32_t ArchiveMaxSlots = 1 << 16;
