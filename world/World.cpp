@@ -1,5 +1,6 @@
 #include "world/World.h"
 
+#include "config/archive/ParamArchive.h"
 #include "core/TimeFunctions.h"
 #include "script/scripts/ScriptVM.h"
 
@@ -9,6 +10,14 @@
 World *GWorld = nullptr;
 
 int32_t GGameClockMs = 0;
+
+namespace
+{
+
+// Archives save time points relative to the game clock.
+const bool ArchiveClockSet = (ParamArchive::SetGameClock(&GGameClockMs), true);
+
+} // namespace
 
 World::World(Engine *) {}
 
