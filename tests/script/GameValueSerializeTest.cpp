@@ -198,4 +198,43 @@ TEST_F(GameValueSerializeTest, VariableMapsKeepTheirLayoutAndCheckCounts)
   }
 }
 
+TEST_F(GameValueSerializeTest, TypesKeepTheNetworkForm)
+{
+  CaptureAppFrame frame;
+  struct Case
+  {
+    GameType saved;
+    GameType loaded;
+  } cases[] = {
+      {GameScalar, GameScalar},
+      {GameType::Union(GameScalar, GameString), GameType::Union(GameScalar, GameString)},
+      {GameAny, GameAny},
+      {GameType(), GameAny}, // the empty type is written as "" and comes back as the any-type
+  };
+  for (Case &c : cases)
+  {
+    ParamArchiveSave save(0x20001, &_state);
+    ASSERT_EQ(c.saved.Serialize(save), 0);
+    QOStrStream out;
+    ASSERT_TRUE(save.SaveStream(out, true, false));
+    std::string bytes(out.GetData(), out.GetLength());
+    QIStrStream in(bytes.data(), bytes.size());
+    ParamArchiveLoad load(&_state);
+    ASSERT_TRUE(load.LoadStream(in, true, false));
+    EXPECT_EQ(load.GetArVersion(), 0x20001);
+    GameType type = GameBool;
+    ASSERT_EQ(type.Serialize(load), 0);
+    EXPECT_TRUE(GameType::IsEqual(type, c.loaded)) << _state.GetTypeName(type).Text();
+  }
+  const char text[] = "version=1; type[]={\"NOSUCH\",\"BOOL\"};";
+  QIStrStream in(text, sizeof(text) - 1);
+  ParamArchiveLoad load(&_state);
+  ASSERT_TRUE(load.LoadStream(in, false, false));
+  GameType type;
+  EXPECT_EQ(type.Serialize(load), 0);
+  EXPECT_TRUE(GameType::IsEqual(type, GameBool));
+  ASSERT_FALSE(frame.Reports().empty());
+  EXPECT_EQ(frame.Reports().back(), "Unknown variable type NOSUCH");
+}
+
 } // namespace script_test
