@@ -65,6 +65,9 @@ public:
   virtual bool IsNil() const;
   // Whether the data can be saved with the game (true by default).
   virtual bool CanSerialize() const;
+  // Writes or checks the "type" header (3 and a report when the loaded type differs);
+  // the classes with content add their "value" after it.
+  virtual int32_t Serialize(ParamArchive &archive);
 
   // The debugger's value view.
   void DebugAddRef() override;

@@ -15,6 +15,8 @@ public:
   explicit GameDataArray(const GameArrayType &value) : _value(value) {}
   // The creator of the ARRAY record: an empty, writable array.
   static GameData *CreateObject(ParamArchive *archive);
+  // Writes or reads the class's entries after the "type" header; 0 or a result code.
+  int32_t Serialize(ParamArchive &archive) override;
 
   const GameType &GetType() const override;
   const GameArrayType &GetArray() const override { return _value; }

@@ -30,6 +30,8 @@ public:
   GameDataCode(GameState *state, const RefString &text, GameDataNamespace *space);
   // The creator of the CODE record: empty and not compiled.
   static GameData *CreateObject(ParamArchive *archive);
+  // The source text as "value", compiled again on load.
+  int32_t Serialize(ParamArchive &archive) override;
 
   const GameType &GetType() const override;
   // The source text.

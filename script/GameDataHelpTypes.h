@@ -33,6 +33,8 @@ public:
   explicit GameDataWhile(GameData *condition = nullptr) : _condition(condition) {}
   // The creator of the WHILE record: without condition.
   static GameData *CreateObject(ParamArchive *archive);
+  // The "type" header and the condition under "code".
+  int32_t Serialize(ParamArchive &archive) override;
 
   const GameType &GetType() const override;
   // The condition's string, "" without condition.
@@ -56,6 +58,8 @@ public:
   ~GameDataWith() override;
   // The creator of the WITH record: without namespace.
   static GameData *CreateObject(ParamArchive *archive);
+  // The "type" header and the namespace under "namespace".
+  int32_t Serialize(ParamArchive &archive) override;
 
   const GameType &GetType() const override;
   // "namespace".

@@ -1,5 +1,6 @@
 #include "script/GameDataNamespace.h"
 
+#include "config/archive/ParamArchive.h"
 #include "core/AppFrameFunctions.h"
 #include "script/GameDataNil.h"
 #include "script/GameState.h"
@@ -20,7 +21,17 @@ GameDataNamespace::~GameDataNamespace()
     _state->RemoveNamespace(this);
 }
 
-GameData *GameDataNamespace::CreateObject(ParamArchive *) { return nullptr; }
+GameData *GameDataNamespace::CreateObject(ParamArchive *archive)
+{
+  // A saved namespace value is its name; the registered namespace of that name comes back.
+  if (!archive)
+    return nullptr;
+  GameState *state = static_cast<GameState *>(archive->GetParams());
+  RefString name;
+  if (!state || archive->SerializeString("name", name, 1) != 0)
+    return nullptr;
+  return state->FindNamespace(name.Text());
+}
 
 const GameType &GameDataNamespace::GetType() const { return GameNamespace; }
 

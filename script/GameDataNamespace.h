@@ -26,6 +26,8 @@ public:
   // name. Stand-in: reading the name from the archive comes with the archive, so it gives
   // null.
   static GameData *CreateObject(ParamArchive *archive);
+  // The "type" header and, when saving, the "name" the namespace is found again by.
+  int32_t Serialize(ParamArchive &archive) override;
 
   const GameType &GetType() const override;
   // A namespace cannot be cloned: copies of a namespace value share the namespace.

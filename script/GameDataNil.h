@@ -13,6 +13,8 @@ class GameDataNil : public GameData
 {
 public:
   explicit GameDataNil(const GameType &type) : _type(type) {}
+  // "nil" as true and the stored type.
+  int32_t Serialize(ParamArchive &archive) override;
 
   // The stored type.
   const GameType &GetType() const override { return _type; }

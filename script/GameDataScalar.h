@@ -10,6 +10,8 @@ public:
   explicit GameDataScalar(float value = 0) : _value(value) {}
   // The creator of the SCALAR record: the number 0.
   static GameData *CreateObject(ParamArchive *archive);
+  // Writes or reads the class's entries after the "type" header; 0 or a result code.
+  int32_t Serialize(ParamArchive &archive) override;
 
   const GameType &GetType() const override;
   float GetScalar() const override { return _value; }
@@ -31,6 +33,8 @@ public:
   explicit GameDataBool(bool value = false) : _value(value) {}
   // The creator of the BOOL record: false.
   static GameData *CreateObject(ParamArchive *archive);
+  // Writes or reads the class's entries after the "type" header; 0 or a result code.
+  int32_t Serialize(ParamArchive &archive) override;
 
   const GameType &GetType() const override;
   bool GetBool() const override { return _value; }

@@ -10,6 +10,8 @@ public:
   explicit GameDataString(const RefString &value = RefString()) : _value(value) {}
   // The creator of the STRING record: the empty string.
   static GameData *CreateObject(ParamArchive *archive);
+  // Writes or reads the class's entries after the "type" header; 0 or a result code.
+  int32_t Serialize(ParamArchive &archive) override;
 
   const GameType &GetType() const override;
   RefString GetString() const override { return _value; }

@@ -78,6 +78,9 @@ public:
   void IntersectWith(const GameType &other);
   // Turns a one-record set into a single type and a set without records into the empty type.
   void Normalize();
+  // Saves the type as the array "type" of record names, or loads it (pass 1 only; an
+  // empty name makes the any-type); 0 or the archive's result code.
+  int32_t Serialize(ParamArchive &archive);
   // Whether the type is empty.
   bool IsEmpty() const { return !_single && !_compound; }
   // Whether the type is the any-type.

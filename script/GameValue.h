@@ -34,6 +34,8 @@ public:
 
   // The data object, or null.
   GameData *GetData() const { return _data.GetRef(); }
+  // Saves or loads the value as the class "data"; the nothing value comes back empty.
+  int32_t Serialize(ParamArchive &archive);
   // Whether the value has no data.
   bool IsEmpty() const { return _data.IsNull(); }
   // Whether the value has no data or its data stands for a missing value.

@@ -1,5 +1,7 @@
 #include "script/GameVarSpace.h"
 
+#include "config/archive/ParamArchive.h"
+
 #include "core/AppFrameFunctions.h"
 #include "script/GameDataNil.h"
 #include "script/GameState.h"
@@ -59,4 +61,9 @@ void GameVarSpace::VarLocal(const char *name)
 {
   if (GameVariableTable::IsNull(_variables.Find(name)))
     _variables.Insert(GameVariable(name, GetSharedNilValue(), false));
+}
+
+int32_t GameVarSpace::Serialize(ParamArchive &archive)
+{
+  return archive.SerializeVariableMap("Variables", _variables, 1);
 }

@@ -5,6 +5,8 @@
 #include "script/GameValue.h"
 #include "script/GameVariable.h"
 
+class ParamArchive;
+
 // The variables of one scope with a link to the enclosing scope. The owner of a space
 // keeps it alive as long as the spaces whose parent it is. Names given here must already
 // be lower case.
@@ -29,6 +31,8 @@ public:
   // hides a variable of the same name further out.
   void VarLocal(const char *name);
   // Removes name from this space's own table; true when there was one.
+  // Saves or loads the table as the variable map "Variables".
+  int32_t Serialize(ParamArchive &archive);
   bool VarDelete(const char *name) { return _variables.Remove(name); }
 
   GameVariableTable _variables;      // the variables of this scope

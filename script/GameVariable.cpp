@@ -1,5 +1,9 @@
 #include "script/GameVariable.h"
 
+#include "config/archive/ParamArchive.h"
+#include "core/AppFrameFunctions.h"
+#include "core/StringFunctions.h"
+
 char *GameVariable::GetName(char *buffer, int32_t size) const
 {
   CopyDebugText(buffer, size, _name.Text());
@@ -31,4 +35,32 @@ bool CollectVariables(GameVariableTable &table, IDebugVariable **array, int32_t 
         array[index++] = &variable;
       });
   return full;
+}
+
+int32_t GameVariable::Serialize(ParamArchive &archive)
+{
+  if (int32_t r = archive.SerializeString("name", _name, 1))
+    return r;
+  if (archive.IsLoading() && archive.GetPass() == 2)
+  {
+    RefString name;
+    archive.SetPass(1);
+    int32_t r = archive.SerializeString("name", name, 1);
+    archive.SetPass(2);
+    if (r)
+      return r;
+    if (StrICmp(name.Text(), _name.Text()) != 0)
+    {
+      archive.SetErrorContext("");
+      ReportLine("Variable name changed: %s!=%s in %s", _name.Text(), name.Text(),
+                 ParamArchive::LastErrorContext().Text());
+      return 3;
+    }
+  }
+  if (int32_t r = _value.Serialize(archive))
+  {
+    ReportLine("Error loading/saving variable %s", _name.Text());
+    return r;
+  }
+  return archive.SerializeBool("readOnly", _readOnly, 1);
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class ParamArchive;
+
 // One variable: its lower-case name, its value and the read-only flag of its last assignment.
 class GameVariable : public IDebugVariable
 {
@@ -30,6 +32,9 @@ public:
   IDebugValue *GetValue() const override;
   // The read-only flag.
   bool IsReadOnly() const { return _readOnly; }
+  // Saves or loads "name", the value and "readOnly"; in the second loading pass a name
+  // that differs from the variable's is code 3.
+  int32_t Serialize(ParamArchive &archive);
 
   RefString _name;        // always lower case
   GameValue _value;       // the current value; shares its data

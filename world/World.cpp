@@ -6,6 +6,7 @@
 #include "config/ParamArrayValue.h"
 #include "config/ParamClass.h"
 #include "config/ParamFile.h"
+#include "config/archive/ParamArchive.h"
 #include "config/stringtable/Stringtable.h"
 #include "core/AppFrameFunctions.h"
 #include "core/Random.h"
@@ -69,6 +70,9 @@ constexpr float StartTimeOfDay = 0.0009132420f;
 constexpr int32_t EarliestTime = -2147483647;
 // The sides of the five centers in their order.
 constexpr int32_t CenterSides[World::CenterCount] = {0, 1, 2, 3, 7};
+
+// Archives save time points relative to the game clock.
+const bool ArchiveClockSet = (ParamArchive::SetGameClock(&GGameClockMs), true);
 } // namespace
 
 World::World(Engine *engine) : _engine(engine), _realTime(CurrentTimeMicroseconds)

@@ -1,8 +1,8 @@
 // What the rest of the config system provides to the tree: the string tables behind the
 // localizer and the string identifiers, and the archive's integer and string members with the
 // missing-entry code.
-#include "config/ClassDbFunctions.h"
-#include "config/ParamArchive.h"
+#include "config/archive/ClassDbFunctions.h"
+#include "config/archive/ParamArchive.h"
 #include "config/ParamClass.h"
 #include "config/ParamValue.h"
 #include "config/stringtable/Stringtable.h"

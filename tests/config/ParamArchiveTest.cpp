@@ -1,8 +1,8 @@
 // Members with defaults in the archive: a member equal to its default is not saved and loads
 // back as the default, a member newer than the archive takes its default without reading, a
 // missing entry takes the default and leaves no error context, and strings compare by case.
-#include "config/ClassDbFunctions.h"
-#include "config/ParamArchive.h"
+#include "config/archive/ClassDbFunctions.h"
+#include "config/archive/ParamArchive.h"
 #include "config/ParamClass.h"
 #include "tests/config/ConfigTestSupport.h"
 #include "tests/support/CaptureAppFrame.h"

@@ -1,0 +1,23 @@
+// SerializeClass, the interface of every object that saves and loads itself through an archive.
+#pragma once
+
+#include <cstdint>
+
+class ParamArchive;
+
+// A saveable object: one operation serves both directions.
+class SerializeClass
+{
+public:
+  virtual ~SerializeClass() = default;
+  // True when the object holds nothing worth saving (SerializeObjectDef then writes nothing).
+  virtual bool IsDefaultValue(ParamArchive &archive) const
+  {
+    (void)archive;
+    return false;
+  }
+  // Writes or reads the members through archive; 0 or a result code.
+  virtual int32_t Serialize(ParamArchive &archive) = 0;
+  // Sets the defaults when SerializeObjectDef finds no class to read.
+  virtual void LoadDefaultValues(ParamArchive &archive) { (void)archive; }
+};
