@@ -38,6 +38,27 @@ void JoinName(RefString &list, const RefString &name)
 // A substring of text as a new string.
 RefString Part(const char *text, int32_t from, int32_t to) { return RefString::FromChars(text + from, to - from); }
 
+
+// Adds an overload to the group of its lower-cased name, creating the group (named as the
+// first entry, set up further by init) when the name is new.
+template <class Group, class... MapArgs, class Entry, class Init = void (*)(Group &)>
+void AddOverload(MapStringToClass<Group, MapArgs...> &map, const Entry &entry, Init init = [](Group &) {})
+{
+  RefString key = LowerCaseString(entry._name);
+  if (MapStringToClass<Group, MapArgs...>::IsNull(map.Find(key.Text())))
+  {
+    Group group;
+    group._name = entry._name;
+    group._key = key;
+    init(group);
+    map.Insert(group);
+  }
+  Group &group = const_cast<Group &>(map.Find(key.Text()));
+  Entry copy = entry;
+  copy._lowerName = group._key;
+  group._overloads.Add(copy);
+}
+
 } // namespace
 
 const GameStateTables &GetCoreLanguageTables()
@@ -94,37 +115,11 @@ void GameState::Init()
 
 void GameState::NewType(const GameTypeType *record) { _types.Add(record); }
 
-void GameState::NewFunction(const UnaryOperatorEntry &entry)
-{
-  RefString key = LowerCaseString(entry._name);
-  if (FunctionMap::IsNull(_functions.Find(key.Text())))
-  {
-    UnaryOperatorGroup group;
-    group._name = entry._name;
-    group._key = key;
-    _functions.Insert(group);
-  }
-  UnaryOperatorGroup &group = const_cast<UnaryOperatorGroup &>(_functions.Find(key.Text()));
-  UnaryOperatorEntry copy = entry;
-  copy._lowerName = group._key;
-  group._overloads.Add(copy);
-}
+void GameState::NewFunction(const UnaryOperatorEntry &entry) { AddOverload(_functions, entry); }
 
 void GameState::NewOperator(const BinaryOperatorEntry &entry)
 {
-  RefString key = LowerCaseString(entry._name);
-  if (OperatorMap::IsNull(_operators.Find(key.Text())))
-  {
-    BinaryOperatorGroup group;
-    group._name = entry._name;
-    group._key = key;
-    group._priority = entry._priority;
-    _operators.Insert(group);
-  }
-  BinaryOperatorGroup &group = const_cast<BinaryOperatorGroup &>(_operators.Find(key.Text()));
-  BinaryOperatorEntry copy = entry;
-  copy._lowerName = group._key;
-  group._overloads.Add(copy);
+  AddOverload(_operators, entry, [&](BinaryOperatorGroup &group) { group._priority = entry._priority; });
 }
 
 void GameState::NewNularOp(const NularOperatorEntry &entry)
