@@ -4,9 +4,18 @@
 
 #include "core/RefCount.h"
 
+#include <cstdint>
+
+class ParamArchive;
+
 class AITeamMember : public RefCount
 {
 public:
   // Advances the member by deltaT seconds.
   virtual void Simulate(float deltaT) { (void)deltaT; }
+  // Writes or reads the member through an archive; nothing is kept yet.
+  virtual int32_t Serialize(ParamArchive &archive) { (void)archive; return 0; }
+  // The member's index in its saved array (links between saved objects use it); -1 when
+  // not saved.
+  int32_t _archiveIndex = -1;
 };

@@ -67,6 +67,53 @@ RefString EscapeFileName(const char *text)
   return RefString(escaped.Data());
 }
 
+namespace
+{
+// The value of a hex digit, -1 for any other character.
+int HexDigit(char c)
+{
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+} // namespace
+
+RefString DecodeFileName(const char *text)
+{
+  if (!text)
+    return RefString();
+  size_t length = std::strlen(text);
+  AutoArray<char> decoded;
+  decoded.Resize(int32_t(length + 1));
+  size_t at = 0;
+  for (size_t i = 0; i < length; i++)
+  {
+    if (text[i] == '%' && text[i + 1] == '%')
+    {
+      decoded[at++] = '%';
+      i++;
+      continue;
+    }
+    if (text[i] == '%' && i + 2 < length + 1 && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0)
+    {
+      int value = HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]);
+      if (value != 0)
+      {
+        decoded[at++] = char(value);
+        i += 2;
+        continue;
+      }
+    }
+    decoded[at++] = text[i];
+  }
+  decoded[at] = 0;
+  return RefString(decoded.Data());
+}
+
 bool IsSafeContentPath(const char *path, size_t length)
 {
   if (!path || length == 0 || length > UnixPath::MaxLength)

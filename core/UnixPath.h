@@ -53,6 +53,9 @@ bool IsSafeContentPath(const char *path, size_t length);
 // "%2e%2e%5c"); a percent sign is doubled. Other characters (UTF-8 bytes too) stay. A text
 // longer than UnixPath::MaxLength gives "" (no usable name).
 RefString EscapeFileName(const char *text);
+// The reverse of EscapeFileName: "%%" gives "%", "%" and two hex digits give that byte
+// (except NUL); any other "%" stays as it is.
+RefString DecodeFileName(const char *text);
 
 // Opens a directory for reading its entries; null when it cannot be opened or the path
 // is refused. The caller closes it with closedir. Scans must not follow symbolic links

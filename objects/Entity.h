@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class EntityList;
+class ParamArchive;
 
 class Entity : public Object
 {
@@ -65,6 +66,24 @@ public:
   static void SimulateAIAccumulated(Entity *entity, float deltaT, int32_t &level);
   // One AI step of the AI precision once it is accumulated.
   static void SimulateAIAtPrecision(Entity *entity, float deltaT, int32_t &level);
+
+  // --- Archive of entities (world state archive) ---
+  // An entity with the identifier saved links resolve it by.
+  explicit Entity(int32_t id) : Object(id) {}
+  // The kind name the archive factory makes the entity again by.
+  virtual const char *GetArchiveType() const { return "Entity"; }
+  // Writes or reads the entity's own state (stand-in: the position only).
+  virtual int32_t Serialize(ParamArchive &archive);
+  // Re-initialises the animation state of the type after a load with the entity's frame;
+  // nothing yet (no types or animations).
+  virtual void InitState(const Matrix4P &frame, bool flag) { (void)frame, (void)flag; }
+  // Makes a new entity of a kind with the identifier.
+  using ArchiveCreator = Entity *(*)(int32_t id);
+  // Registers the maker of a kind (a later registration of the same name replaces it).
+  static void RegisterArchiveType(const char *type, ArchiveCreator creator);
+  // A new entity of the archive's "type" with its "oid" (read in pass 1); null for a kind
+  // nobody registered ("Entity" is always known).
+  static Entity *CreateFromArchive(ParamArchive &archive);
 
   // Scheduling state that the world's lists read and write.
   float _simPrecision = 1.0f / 15.0f; // seconds per simulation step

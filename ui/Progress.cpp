@@ -26,6 +26,8 @@ void FinishProgress(Progress *progress)
     Current() = Ref<Progress>();
 }
 
+Progress *GetCurrentProgress() { return Current().GetRef(); }
+
 bool IsProgressCurrent() { return Current().GetRef() != nullptr; }
 
 void RefreshCurrentProgress() {}

@@ -16,7 +16,12 @@ public:
   // The title.
   const RefString &GetTitle() const { return _title; }
 
+  // Adds work expected of the block (the bar's length; units are the caller's).
+  void AddExpected(float work) { _expected += work; }
+  float GetExpected() const { return _expected; }
+
 private:
+  float _expected = 0; // expected work
   RefString _title;
   RefString _displayClass;
 };
@@ -25,6 +30,8 @@ private:
 Ref<Progress> StartProgress(const RefString &title, const char *displayClass);
 // Ends the block: its display is finished and released; it stops being current.
 void FinishProgress(Progress *progress);
+// The current block, or null.
+Progress *GetCurrentProgress();
 // Whether a block is current.
 bool IsProgressCurrent();
 // Refreshes the current block (draws its display); nothing when none is current.

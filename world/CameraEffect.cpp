@@ -19,3 +19,9 @@ CameraEffect::~CameraEffect()
   }
   _object = nullptr;
 }
+
+CameraEffect *CameraEffect::CreateFromArchive(ParamArchive &archive)
+{
+  (void)archive;
+  return nullptr;
+}

@@ -8,6 +8,10 @@
 #include "core/Matrix4P.h"
 #include "objects/Object.h"
 
+#include <cstdint>
+
+class ParamArchive;
+
 class CameraEffect : public RemoveLinks
 {
 public:
@@ -33,6 +37,11 @@ public:
   virtual bool IsTerminated() const { return true; }
   // The kind's name; the base cannot be made on its own.
   virtual const char *GetType() const = 0;
+  // Writes or reads the effect's own state ("type" is written by the world); nothing in
+  // the base.
+  virtual int32_t Serialize(ParamArchive &archive) { (void)archive; return 0; }
+  // The camera-effect factory: the effect of the archive's "type", or null (no kinds yet).
+  static CameraEffect *CreateFromArchive(ParamArchive &archive);
 
   // The object the effect is attached to, or null.
   Object *GetObject() const { return _object.GetLink(); }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class ParamArchive;
+
 class Clock
 {
 public:
@@ -20,6 +22,8 @@ public:
   int32_t GetYear() const { return _year; }
   // The time within the year as a fraction of a year.
   float GetTimeInYear() const { return _timeOfDay + _dayOfYear; }
+  // "timeOfDay", "dayOfYear" and "year"; values read from outside are kept in range.
+  int32_t Serialize(ParamArchive &archive);
 
 private:
   float _timeOfDay = 0;   // fraction of a year since midnight

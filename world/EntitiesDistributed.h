@@ -38,6 +38,9 @@ public:
   int32_t Size() const;
   // Empties the four sub-lists.
   void Clear();
+  // The archive of the list: the subclasses "VisibleNear", "VisibleFar", "InvisibleNear"
+  // and "InvisibleFar", each one EntityList; stops at the first error.
+  int32_t Serialize(ParamArchive &archive);
 
 private:
   EntityList _lists[LevelCount]; // one per level

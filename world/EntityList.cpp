@@ -56,4 +56,5 @@ void EntityList::Clear()
       _entities[i]->_list = nullptr;
   _entities.Clear();
   _marks.Clear();
+  _loaded.Clear();
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class EntitiesDistributed;
+class ParamArchive;
 
 class EntityList
 {
@@ -50,7 +51,14 @@ public:
   // Places entity at index (moves within the list while reclassifying).
   void Place(int32_t index, Entity *entity) { _entities[index] = entity; }
 
+  // --- Archive of the list (world state archive) ---
+  // Saving writes the persistent entities as the entity array "Vehicles"; loading pass 1
+  // fills the list from it (each entity linked and told StartSimulationFrame), pass 2 lets
+  // the same entities read their links; entries that failed to load are dropped.
+  int32_t Serialize(ParamArchive &archive);
+
 private:
+  RefArray<Entity> _loaded;                // pass-1 entities by item (nulls kept) until pass 2
   RefArray<Entity> _entities;              // the entities in insertion order
   AutoArray<int32_t> _marks;               // indices to look at, ascending
   EntitiesDistributed *_owner = nullptr;   // the owning distributed list

@@ -2,6 +2,7 @@
 
 #include "ai/AICenter.h"
 #include "ai/AITeamMember.h"
+#include "world/Location.h"
 #include "config/GameConfig.h"
 #include "config/ParamArrayValue.h"
 #include "config/ParamClass.h"
@@ -187,6 +188,10 @@ void World::Clear()
   _agents.Clear();
   _teams.Clear();
   ReleaseCenters();
+  _locations.Clear();
+  _switchableUnits.Clear();
+  _playerOn = nullptr;
+  _realPlayer = nullptr;
 }
 
 void World::Reset()
@@ -528,8 +533,6 @@ bool World::IsClassActive(const ParamClass &cls) const { return cls.IsVisible(_a
 void World::UnloadSounds() {}
 
 void World::DestroyUserDialog() {}
-
-void World::SaveGame(int) {}
 
 void World::ShowWarningMessage(const char *) {}
 

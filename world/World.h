@@ -9,7 +9,9 @@
 #include "core/AutoArray.h"
 #include "core/RefCount.h"
 #include "core/RefString.h"
+#include "script/GameValue.h"
 #include "files/BankHashCheck.h"
+#include "files/LSError.h"
 #include "ui/TitleEffect.h"
 #include "world/CameraEffect.h"
 #include "world/EntitiesDistributed.h"
@@ -18,6 +20,11 @@
 #include <cstdint>
 
 class AICenter;
+class CListBox;
+class Location;
+class ParamArchive;
+class ParamEntry;
+struct AddonActionsContent;
 class AITeamMember;
 class Engine;
 class GameDataNamespace;
@@ -172,9 +179,7 @@ public:
   // Whether the world's display has been closed with the exit code 106 (quit).
   bool IsDisplayClosedWithQuit() const { return false; }
   // Whether the mission display asks for a save when the program ends and none was made.
-  bool IsSaveOnExitDue() const { return false; }
-  // Saves the game with the save kind (0 to 7).
-  void SaveGame(int kind);
+  bool IsSaveOnExitDue() const;
   // Whether simulation is enabled: not while a loading display is shown; otherwise as the
   // displays and the network allow (stand-in: one switch until those exist).
   bool IsSimulationEnabled() const { return !_loadingDisplayShown && _simulationAllowed; }
@@ -297,6 +302,101 @@ public:
   // Executes a script text once in the mission namespace.
   void ExecuteInMission(const char *script);
 
+  // --- World state archive, saved games, mission names and the interactive start ---
+  // Number of save kinds (0 "Autosave" to 7 "Usersave6").
+  static constexpr int32_t SaveKindCount = 8;
+  // Archive version of every saved game.
+  static constexpr int32_t SaveArchiveVersion = 23;
+  // The whole game state through archive, in both directions; loading runs it twice (pass 1
+  // objects, pass 2 links). 0 or the first error; the serializing flag is up meanwhile.
+  int32_t SerializeState(ParamArchive &archive);
+  // The entity lists and their importance time stamps (called by SerializeState).
+  int32_t SerializeEntityLists(ParamArchive &archive);
+  // Whether SerializeState runs.
+  bool IsSerializing() const { return _serializing; }
+  // The file name of a save kind ("autosave." ... "save6." and the save extension, "mp" in
+  // front while a multiplayer game runs); empty with the log line "Save game type" for a
+  // kind outside 0 to 7.
+  static RefString GetSaveFileName(int32_t kind);
+  // The name scripts use for a kind ("Autosave" ... "Usersave6"), or null.
+  static const char *GetSaveKindName(int32_t kind);
+  // Saves the kind into the current mission's save folder; true when the file was written.
+  bool SaveGame(int32_t kind);
+  // Writes the world state to path (binary, through a temporary file); true when written.
+  bool SaveToFile(const char *path);
+  // Writes the crash save "$_crash_$." and the save extension in the working directory.
+  bool SaveCrash();
+  // Loads the kind's file of the current mission (1 for a bad kind, no folder or no file).
+  LSError LoadGame(int32_t kind, bool keepFile);
+  // Loads a world state from path: 2 when the file is no archive, 5 or 6 for another
+  // program version, 11 for a missing addon; any other error is reported, the world is
+  // cleared and reset, and the error is returned.
+  LSError LoadFromFile(const char *path, bool keepFile);
+  // The same archive as text (older entry points; nothing calls them).
+  LSError SaveToTextFile(const char *path, const char *textId);
+  LSError LoadFromTextFile(const char *path, const char *textId);
+  // Entities counted in a saved list (nothing changes): an EntityList, an
+  // EntitiesDistributed, or a plain array under key; 0 when absent.
+  static int32_t CountSavedEntityList(ParamArchive &archive, const char *key);
+  static int32_t CountSavedDistributedList(ParamArchive &archive, const char *key);
+  static int32_t CountSavedItems(ParamArchive &archive, const char *key);
+  // False after reporting objects of the lists that share an identifier.
+  bool CheckObjectIds() const;
+  // The pending-save flag: the frame step saves kind 0 while it is set.
+  bool IsSavePending() const { return _savePending; }
+  void SetSavePending(bool pending) { _savePending = pending; }
+  // Called with the folder and file name of a save that failed to open (stand-in: kept).
+  void RecordFile(const char *folder, const char *name);
+  const RefString &GetRecordedFile() const { return _recordedFile; }
+  // The display name of the mission in folder: "briefingName" of its mission file,
+  // localized with the folder's string table; empty when the folder holds no mission file.
+  static RefString LoadMissionFile(const char *folder);
+  // Adds to list the mission folders ("directory") found under cls, each once; classes with
+  // "hidden" true are skipped with everything below them.
+  static void LoadMissionDescription(AutoArray<RefString> &list, const ParamEntry &cls);
+  // Opens the start-up file argument (the command line's) by its kind, or plays the intro of
+  // worldName, or starts the first campaign.
+  void StartMissionOrCampaign(const char *worldName);
+  // Runs an addon action: 1 play a mission, 2 try a vehicle, 3 try a weapon (stand-in:
+  // recorded).
+  void RunAddonAction(int32_t kind, const char *name);
+  int32_t GetLastAddonActionKind() const { return _lastAddonActionKind; }
+  const RefString &GetLastAddonActionName() const { return _lastAddonActionName; }
+  // Archived world state that other steps own once they are built (see the members below).
+  int32_t GetModeAtLoad() const { return _modeAtLoad; }
+  int32_t GetEndMission() const { return _endMission; }
+  void SetEndMission(int32_t code, bool cheated) { _endMission = code, _endMissionCheated = cheated; }
+  bool IsEndMissionCheated() const { return _endMissionCheated; }
+  bool IsSavingEnabled() const { return _savingEnabled; }
+  void SetSavingEnabled(bool enabled) { _savingEnabled = enabled; }
+  void SetNextMagazineID(int32_t id) { _nextMagazineID = id; }
+  void SetNextFSMId(int32_t id) { _nextFSMId = id; }
+  bool IsRadioEnabled() const { return _enableRadio; }
+  bool AreSentencesEnabled() const { return _enableSentences; }
+  void EnableRadio(bool radio, bool sentences) { _enableRadio = radio, _enableSentences = sentences; }
+  // The hard view limits (0 when not set).
+  float _viewDistMin = 0;                      // hard minimum view distance in metres
+  float _viewDistHard = 0;                     // hard view distance in metres
+  float _terrainGridHard = 0;                  // hard terrain grid in metres
+  // Weather (stand-in until the weather step keeps it): overcast and fog 0 to 1, speeds and
+  // times in seconds.
+  float _actualOvercast = 0;
+  float _wantedOvercast = 0;
+  float _actualFog = 0;
+  float _wantedFog = 0;
+  float _speedOvercast = 0;
+  float _weatherTime = 0;
+  float _nextWeatherChange = 0;
+  bool _teamSwitchEnabled = true;              // switching between team members allowed
+  bool _hasSensorList = false;                 // stand-in for the sensor list (none kept yet)
+  LLink<Object> _playerOn;                     // the player's object
+  LLink<Object> _realPlayer;                   // the real player's object
+  AutoArray<LLink<Object>> _switchableUnits;   // units the player may switch to
+  RefArray<Location> _locations;               // named locations
+  AutoArray<RefString> _missionAddons;         // addons the loaded mission activated
+  const RefString &GetLandscapeName() const { return _landscapeName; }
+  void SetLandscapeName(const char *name) { _landscapeName = RefString(name); }
+
 private:
   // One scheduled script with the time it has waited for its turn.
   struct ScriptEntry
@@ -384,7 +484,30 @@ private:
   float _scriptBudget = ServerScriptBudget;    // seconds per frame for the scripts
   bool _simulatingScripts = false;             // SimulateScripts is running
   ParamOwnerList _activeAddons; // the addons a mission may use; empty until activated
+
+  // World state archive and saved games.
+  int32_t _modeAtLoad = 1;                     // the game mode read by the last load
+  bool _endMissionCheated = false;             // the mission was ended by a cheat
+  bool _serializing = false;                   // SerializeState runs
+  RefString _landscapeName;                    // name of the loaded landscape's world class
+  RefString _recordedFile;                     // folder and name of the last save that failed to open
+  int32_t _lastAddonActionKind = 0;            // last addon action run (0 none)
+  RefString _lastAddonActionName;              // its name
 };
+
+// Globals the world state archive saves: the show-subtitles flag and the AI feature flags
+// (stand-ins until their subsystems keep them).
+extern bool GShowSubtitles;
+extern int32_t GAIFeatures;
+// The eight global event-handler values ("OnMapSingleClick" ... "OnTeamSwitch").
+constexpr int32_t GlobalEventHandlerCount = 8;
+extern GameValue GGlobalEventHandlers[GlobalEventHandlerCount];
+// Saves the crash save of the global world; false when there is none.
+bool SaveCrashGame();
+// Fills the addon actions list from a bank's content (the addon actions display calls it).
+void FillAddonActions(CListBox &list, const AddonActionsContent &content);
+// One row of the list per mod folder (the callback of ForEachModFolder); answers 0.
+bool AddInstallModRow(const char *folder, void *list);
 
 // The one world; null before start-up creates it and after shut-down destroys it.
 extern World *GWorld;
