@@ -332,7 +332,11 @@ int32_t SerializeLinkArray(ParamArchive &archive, const char *name, AutoArray<LL
         result = object->SaveRef(element);
     }
     else if (pass == 2 && i < array.Size())
+    {
+      // The identity is a plain value, read as in pass 1.
+      element.SetPass(1);
       array[i] = Object::LoadRef(element);
+    }
     sub.CloseSubclass(element);
   }
   archive.CloseSubclass(sub);
