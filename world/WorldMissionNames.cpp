@@ -11,7 +11,7 @@
 #include "core/CheckedFormat.h"
 #include "core/UnixPath.h"
 #include "files/BankList.h"
-#include "files/IFileBuffer.h"
+#include "files/QIFStreamB.h"
 #include "files/ModFolders.h"
 #include "ui/CListBox.h"
 #include "ui/FindKeyInText.h"
@@ -21,6 +21,9 @@
 
 namespace
 {
+
+// Most bytes of a text mission file the name is looked for in.
+constexpr int64_t MaxMissionTextSize = 64 << 20;
 
 // Deepest class nesting LoadMissionDescription walks.
 constexpr int32_t MaxMissionClassDepth = 32;
@@ -110,13 +113,19 @@ RefString World::LoadMissionFile(const char *folder)
   }
   else
   {
-    Ref<IFileBuffer> text = OpenFilePart(missionPath.Text());
-    if (!text)
+    QIFStreamB in;
+    in.AutoOpen(missionPath.Text());
+    if (in.Fail())
     {
       ReportLine("Invalid mission directory %s", folder);
       return RefString();
     }
-    RefString briefing = FindKeyInText(text->GetData(), text->GetSize(), "briefingName");
+    // Bounded: a mission file is read whole at most up to MaxMissionTextSize.
+    int64_t size = in.GetDataSize();
+    AutoArray<char> text;
+    text.Resize(int32_t(size < 0 ? 0 : size > MaxMissionTextSize ? MaxMissionTextSize : size));
+    size_t read = in.Read(text.Data(), size_t(text.Size()));
+    RefString briefing = FindKeyInText(text.Data(), read, "briefingName");
     if (briefing.GetLength() > 0)
       name = briefing;
   }

@@ -18,6 +18,7 @@
 #include "ui/StartDisplays.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace
 {
@@ -36,6 +37,18 @@ const char *ExtensionOf(const char *fileName)
 {
   const char *dot = std::strrchr(fileName, '.');
   return dot ? dot + 1 : "";
+}
+
+// Whether the content path names a file (in a bank or on disk), not a folder.
+bool IsExistingFile(const char *path)
+{
+  if (!FileExists(path))
+    return false;
+  if (FindBank(path))
+    return true;
+  UnixPath disk(path);
+  struct stat info;
+  return disk.IsUsable() && stat(disk.Text(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 // The open bank whose prefix is name (ASCII case ignored, the final backslash optional).
@@ -126,7 +139,7 @@ void World::StartMissionOrCampaign(const char *worldName)
   CurrentMissionName() = RefString();
   const char *argument = GetOptions()._fileArgument;
   RefString missionFile;
-  if (argument[0] && FileExists(argument))
+  if (argument[0] && IsExistingFile(argument))
   {
     const char *fileName = FileNamePart(argument);
     const char *extension = ExtensionOf(fileName);
