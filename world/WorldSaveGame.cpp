@@ -49,6 +49,28 @@ private:
   Ref<Progress> _progress;
 };
 
+// Makes a namespace the script state's current one for the lifetime of the scope.
+class NamespaceScope
+{
+public:
+  explicit NamespaceScope(GameDataNamespace *space)
+      : _previous(GGameState ? GGameState->GetGlobalNamespace() : nullptr)
+  {
+    if (GGameState)
+      GGameState->SetGlobalNamespace(space);
+  }
+  ~NamespaceScope()
+  {
+    if (GGameState)
+      GGameState->SetGlobalNamespace(_previous.GetRef());
+  }
+  NamespaceScope(const NamespaceScope &) = delete;
+  NamespaceScope &operator=(const NamespaceScope &) = delete;
+
+private:
+  Ref<GameDataNamespace> _previous;
+};
+
 // Adds expected work to the current progress block.
 void AddExpectedWork(float work)
 {
@@ -195,6 +217,7 @@ LSError World::LoadFromFile(const char *path, bool keepFile)
   RefreshCurrentProgress();
   // Not yet: the in-game interface resets itself here once it exists.
   OnMissionStarted();
+  NamespaceScope mission(_missionNamespace);
 
   archive.SetPass(1);
   if (_landscape)
@@ -264,6 +287,7 @@ LSError World::LoadFromTextFile(const char *path, const char *textId)
   ParamArchiveLoad archive;
   if (!archive.Load(path, false, false, nullptr, &space))
     return LSBadFile;
+  NamespaceScope mission(_missionNamespace);
   archive.SetPass(1);
   int32_t result = SerializeState(archive);
   if (result == LSOK)

@@ -9,7 +9,9 @@
 #include "files/FileOnDisk.h"
 #include "files/QOStream.h"
 #include "network/NetworkManager.h"
+#include "script/GameDataCode.h"
 #include "script/GameDataNamespace.h"
+#include "script/GameState.h"
 #include "script/GameValue.h"
 #include "tests/files/BankFixture.h"
 #include "tests/support/CaptureAppFrame.h"
@@ -129,6 +131,8 @@ protected:
     w.CreateCenter(7);
     w.GetMissionNamespace()->VarSet("score", GameValue(42.0f), false);
     GGlobalEventHandlers[7] = GameValue(RefString("switched"));
+    // Code is stored as its text: loading compiles it again but runs nothing.
+    GGlobalEventHandlers[0] = GameValue(new GameDataCode(GGameState, RefString("score = 99"), nullptr));
     w.SetCameraTypeNow(2);
   }
 
@@ -175,6 +179,7 @@ TEST_F(WorldSaveGameTest, SaveAndLoadReproduceEveryKeyAndLeaveDefaultsOut)
   ForgetCurrentMissionFolder();
   GAIFeatures = 0;
   GGlobalEventHandlers[7] = GameValue();
+  GGlobalEventHandlers[0] = GameValue();
   ASSERT_EQ(_world->LoadFromFile("saves\\game.fps", false), LSOK);
   EXPECT_FALSE(_world->IsSerializing());
   EXPECT_TRUE(_frame.Fatals().empty());
@@ -202,12 +207,14 @@ TEST_F(WorldSaveGameTest, SaveAndLoadReproduceEveryKeyAndLeaveDefaultsOut)
   GameValue score;
   EXPECT_TRUE(_world->GetMissionNamespace()->VarGet("score", score));
   EXPECT_EQ(score.GetScalar(), 42.0f);
+  EXPECT_EQ(std::string(GGlobalEventHandlers[0].GetData()->GetTypeName()), "code");
   EXPECT_TRUE(_world->CheckObjectIds());
 
   // Keys equal to their defaults are absent from the file.
   NewWorld();
   ForgetCurrentMissionFolder();
   GGlobalEventHandlers[7] = GameValue();
+  GGlobalEventHandlers[0] = GameValue();
   std::string empty = SaveText(*_world);
   for (const char *key : {"endMission", "savingEnabled", "enableRadio", "nextMagazineID", "teamSwitchEnabled",
                           "camType", "cameraExternal", "viewDistMin", "nextFSMId", "OnTeamSwitch",
