@@ -7,6 +7,7 @@
 #include "core/RefString.h"
 #include "core/StringFunctions.h"
 
+
 namespace
 {
 
@@ -30,7 +31,7 @@ Entity *CreatePlainEntity(int32_t id) { return new Entity(id); }
 
 int32_t Entity::Serialize(ParamArchive &archive)
 {
-  return archive.SerializeVectorDef("position", _position, 1, Vector3P(0, 0, 0));
+  return archive.SerializePointDef("position", _position, 1, Vector3P(0, 0, 0));
 }
 
 void Entity::RegisterArchiveType(const char *type, ArchiveCreator creator)

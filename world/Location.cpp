@@ -8,5 +8,5 @@ int32_t Location::Serialize(ParamArchive &archive)
     return result;
   if (int32_t result = archive.SerializeStringDefCStr("type", _type, 1, ""))
     return result;
-  return archive.SerializeVectorDef("position", _position, 1, Vector3P(0, 0, 0));
+  return archive.SerializePointDef("position", _position, 1, Vector3P(0, 0, 0));
 }

@@ -614,6 +614,7 @@ int32_t World::SerializeState(ParamArchive &archive)
   if (int32_t result = archive.SerializeIntDefVal("aiFeatures", GAIFeatures, 0, 0))
     return result;
   // The engine's archive hook stores nothing on this system.
+  // Not yet: loading recomputes the view distance here (pass 1) once the world keeps one.
   if (archive.GetArVersion() >= 1)
     if (int32_t result = SerializeEntityLists(archive))
       return result;

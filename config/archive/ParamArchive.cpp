@@ -547,6 +547,22 @@ int32_t ParamArchive::SerializeVectorDef(const char *name, Vector3P &value, int3
       [&] { value = defaultValue; }, true);
 }
 
+int32_t ParamArchive::SerializePointDef(const char *name, Vector3P &value, int32_t minVersion,
+                                        const Vector3P &defaultValue)
+{
+  Vector3P point = value;
+  if (int32_t result = SerializeVectorDef(name, point, minVersion, defaultValue))
+    return result;
+  if (!_saving && !(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z)))
+  {
+    SetErrorContext(name);
+    ReportLine("%s: Value out of range", LastErrorContext().Text());
+    return StructureCode() != 0 ? StructureCode() : 3;
+  }
+  value = point;
+  return 0;
+}
+
 int32_t ParamArchive::SerializeTimeDef(const char *name, int32_t &timeMs, int32_t minVersion, int32_t defaultValue)
 {
   return TransferWithDefault(

@@ -120,6 +120,9 @@ public:
   int32_t SerializeFloatDefInt(const char *name, float &value, int32_t minVersion, int32_t defaultValue);
   int32_t SerializeVectorDef(const char *name, Vector3P &value, int32_t minVersion, const Vector3P &defaultValue);
   int32_t SerializeTimeDef(const char *name, int32_t &timeMs, int32_t minVersion, int32_t defaultValue);
+  // SerializeVectorDef for a point read from outside: a loaded NaN or infinity is refused
+  // with the structure code (reported) and leaves value as it was.
+  int32_t SerializePointDef(const char *name, Vector3P &value, int32_t minVersion, const Vector3P &defaultValue);
 
   // The installed database's code for an absent entry and for a bad structure.
   static int32_t NoEntryCode();

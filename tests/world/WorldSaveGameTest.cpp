@@ -16,6 +16,7 @@
 #include "tests/files/BankFixture.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ConfigText.h"
+#include "ui/DifficultyTable.h"
 #include "ui/MissionFolder.h"
 #include "ui/StartDisplays.h"
 #include "world/Clock.h"
@@ -264,6 +265,23 @@ TEST_F(WorldSaveGameTest, VersionsModesAndNetworkGames)
   EXPECT_EQ(_world->GetMode(), 1);
   EXPECT_NE(SaveText(*_world).find("mode=\"ARCADE\";"), std::string::npos);
 
+  // A difficulty level that does not exist loads as the default level.
+  DifficultyTable &difficulty = GetDifficultyTable();
+  DifficultyTable previous = difficulty;
+  difficulty._levels.Resize(2);
+  difficulty._levels[0]._name = RefString("Recruit");
+  difficulty._levels[1]._name = RefString("Veteran");
+  difficulty._default = 1;
+  difficulty._current = 0;
+  std::string recruit = SaveText(*_world);
+  WriteText("saves/recruit.fps", recruit);
+  WriteText("saves/nobody.fps", Replace(recruit, "difficulty=\"Recruit\";", "difficulty=\"Nobody\";"));
+  ASSERT_EQ(_world->LoadFromFile("saves\\nobody.fps", true), LSOK);
+  EXPECT_EQ(difficulty._current, 1);
+  ASSERT_EQ(_world->LoadFromFile("saves\\recruit.fps", true), LSOK);
+  EXPECT_EQ(difficulty._current, 0);
+  difficulty = previous;
+
   // A network game writes the player's links but does not read them.
   NewWorld();
   Populate(*_world);
@@ -304,6 +322,8 @@ TEST_F(WorldSaveGameTest, BrokenOrHostileSavesFailTheLoadAndClearTheWorld)
        LSStructure, "subdirectory"},
       {"unknown game mode", Replace(saved, "mode=\"ARCADE\";", "mode=\"BOGUS\";"), LSStructure, "mode"},
       {"clock far past a day", Replace(saved, "timeOfDay=", "timeOfDay=1e30;x="), LSStructure, "timeOfDay"},
+      {"position not a number", Replace(saved, "position[]={60,0,1};", "position[]={1e999,0,1};"), LSStructure,
+       "position"},
       {"missing addon", Replace(saved, "worldName=", "addons[]={\"NoSuchAddon\"};worldName="), LSReserved, nullptr},
   };
   for (const auto &c : cases)
