@@ -112,7 +112,7 @@ TEST(UnixPath, SafeContentPaths)
   EXPECT_TRUE(IsSafeContentPath(withNul, 6));
 }
 
-TEST(UnixPath, EscapedFileNamesStayInTheirFolder)
+TEST(UnixPath, EscapedFileNamesStayInTheirFolderAndDecodeBack)
 {
   const struct
   {
@@ -133,7 +133,13 @@ TEST(UnixPath, EscapedFileNamesStayInTheirFolder)
     RefString escaped = EscapeFileName(c.text);
     EXPECT_STREQ(escaped.Text(), c.escaped) << c.text;
     EXPECT_TRUE(!*c.text || IsSafeContentPath(escaped.Text())) << c.text;
+    // Decoding gives the name back.
+    EXPECT_STREQ(DecodeFileName(escaped.Text()).Text(), c.text) << c.text;
   }
+  // Sequences that no escape makes stay as they are; a NUL is never decoded.
+  for (const char *text : {"50%", "%zz", "%4", "a%00b", "%%%"})
+    EXPECT_STREQ(DecodeFileName(text).Text(), std::string(text) == "%%%" ? "%%" : text) << text;
+  EXPECT_STREQ(DecodeFileName("%2E%2e").Text(), "..");
   EXPECT_TRUE(EscapeFileName(nullptr).IsEmpty());
   EXPECT_TRUE(EscapeFileName(std::string(UnixPath::MaxLength + 1, 'a').c_str()).IsEmpty());
 }
