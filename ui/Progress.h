@@ -1,6 +1,7 @@
 // Loading progress: a block of expected and done work shown on a display while a long
 // step runs; the current block is refreshed by every keep-alive of the start-up.
-// Stand-in: blocks become current and end; nothing is shown or counted yet.
+// Stand-in: blocks become current and end and count their expected work; nothing is
+// shown yet.
 #pragma once
 
 #include "core/RefCount.h"

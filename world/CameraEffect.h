@@ -1,7 +1,7 @@
 // CameraEffect, the base of the effects that take the view camera away from the camera
 // object for a while; the world holds the running one and releases it when it finishes.
 // Weak links to an effect are cleared when it dies.
-// Stand-in: the effect kinds, their factory and their archive are not here yet.
+// Stand-in: the effect kinds are not here yet, so the factory makes none.
 #pragma once
 
 #include "core/Links.h"

@@ -1,6 +1,6 @@
 // Clock, the world's calendar clock: a year and the time within it as fractions of a year
 // (an hour is 1/8760, a day 1/365).
-// Stand-in: no archive, date formatting or month table yet.
+// Stand-in: no date formatting or month table yet.
 #pragma once
 
 #include <cstdint>

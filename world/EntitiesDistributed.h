@@ -1,6 +1,5 @@
 // EntitiesDistributed, one list of entities split by importance into four sub-lists:
 // VisibleNear, VisibleFar, InvisibleNear and InvisibleFar.
-// Stand-in: no archive yet.
 #pragma once
 
 #include "world/EntityList.h"

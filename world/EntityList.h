@@ -1,6 +1,5 @@
 // EntityList, one list of simulated entities in insertion order, with the marks of the
 // entities that the next maintenance must look at (flagged for deletion or moving out).
-// Stand-in: no archive of the list yet.
 #pragma once
 
 #include "core/AutoArray.h"
