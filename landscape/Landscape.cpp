@@ -216,6 +216,17 @@ void Landscape::AddObject(Object *object)
     CellUnder(object->WorldPosition()).Add(Ref<Object>(object));
 }
 
+Object *Landscape::GetObject(int32_t id) const
+{
+  if (!IsStaticObjectId(id))
+    return nullptr;
+  const ObjectList &list = GetObjects(StaticObjectIdX(id), StaticObjectIdZ(id));
+  for (int32_t i = 0; i < list.Size(); i++)
+    if (list[i]->GetObjectId() == id)
+      return list[i].GetRef();
+  return nullptr;
+}
+
 int32_t Landscape::CountObjects() const
 {
   int32_t count = 0;
@@ -226,6 +237,7 @@ int32_t Landscape::CountObjects() const
 
 void Landscape::ReleaseObjects()
 {
+  _staticAIObjects.Clear();
   for (int32_t i = 0; i < _objects.Size(); i++)
     _objects[i].Clear();
 }

@@ -8,6 +8,7 @@
 #include "core/AutoArray.h"
 #include "core/RefString.h"
 #include "core/Vector3P.h"
+#include "landscape/StaticAIObjectTable.h"
 #include "objects/Object.h"
 
 #include <cstdint>
@@ -85,6 +86,12 @@ public:
   const ObjectList &GetObjects(int32_t x, int32_t z) const;
   // Places a static object into the cell under its position (clamped into the grid).
   void AddObject(Object *object);
+  // The static object of the identifier (found in the cell it encodes), or null.
+  Object *GetObject(int32_t id) const;
+  // The static objects the AI may take as targets; emptied when a world is unloaded.
+  StaticAIObjectTable &GetStaticAIObjects() { return _staticAIObjects; }
+  // The entry of the object id in that table, or null.
+  StaticAIObject *FindStaticAIObject(int32_t id) { return _staticAIObjects.Find(id); }
   // Number of static objects in all cells.
   int32_t CountObjects() const;
   // Releases every static object of every cell.
@@ -146,6 +153,7 @@ private:
   float _invTerrainGrid = 0;   // terrain vertices per metre
   AutoArray<float> _heights;   // terrain heights in metres, row by row (x fastest)
   AutoArray<ObjectList> _objects; // static objects per land cell, row by row
+  StaticAIObjectTable _staticAIObjects; // static objects the AI may target
   RefString _worldName;        // file name of the loaded world
   float _seaLevel = 0;         // sea level in metres
   float _overcast = 0;         // overcast of the landscape's weather, 0..1

@@ -22,6 +22,8 @@ public:
   static constexpr int32_t OutOfLandscape = 2;
 
   Entity() = default;
+  // An entity with the object identifier id (0 for none).
+  explicit Entity(int32_t id) : Object(id) {}
   ~Entity() override = default;
 
   // Advances the physics by deltaT at level.
