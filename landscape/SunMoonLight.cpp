@@ -1,13 +1,8 @@
 #include "landscape/SunMoonLight.h"
 
-#include "config/ParamClass.h"
 #include "config/ParamEntry.h"
 
-void SunMoonLight::Load(const ParamEntry *lighting)
-{
-  ParamClass *cls = lighting ? const_cast<ParamEntry *>(lighting)->GetClassInterface() : nullptr;
-  _lighting = cls ? ParamEntryHandle(cls, cls) : ParamEntryHandle();
-}
+void SunMoonLight::Load(const ParamEntry *lighting) { _hasLighting = lighting && lighting->IsClass(); }
 
 void SunMoonLight::Recalculate(float latitude, float timeOfDay, float dayOfYear)
 {

@@ -10,6 +10,7 @@
 #include "core/AppFrameFunctions.h"
 #include "objects/VehicleTypeBank.h"
 #include "ui/Progress.h"
+#include "world/ReportedValues.h"
 
 #include <algorithm>
 
@@ -82,10 +83,10 @@ void World::LoadBasicTypes()
     EntityAIType *type = GetEntityAIType(entry.GetEntry()->GetName());
     if (!type)
       continue;
-    ParamEntryHandle loadStyle = *entry.GetEntry() >> "loadStyle";
+    ParamEntryHandle loadStyle = ReportedEntry(*entry.GetEntry(), "loadStyle");
     TypeCount item;
     item._type = type;
-    item._loadStyle = loadStyle.GetEntry() ? loadStyle.GetEntry()->GetInt() : 0;
+    item._loadStyle = loadStyle ? loadStyle->GetInt() : 0;
     if (item._loadStyle > 0)
       type->ShapeAddRef();
     _typeCounts.Add(item);

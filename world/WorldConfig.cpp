@@ -15,6 +15,7 @@
 #include "script/LowerCaseName.h"
 #include "ui/ConfigValueHelpers.h"
 #include "ui/Progress.h"
+#include "world/ReportedValues.h"
 #include "world/WorldName.h"
 
 #include <algorithm>
@@ -55,19 +56,6 @@ ParamEntryHandle WorldClass(const char *name)
     return ParamEntryHandle();
   ParamEntryHandle world = worlds->FindEntry(name);
   return world && world->IsClass() ? world : ParamEntryHandle();
-}
-
-// A value read with the reporting lookup: a missing entry is logged and reads empty.
-ParamEntryHandle Reported(const ParamEntry &cls, const char *name) { return cls >> name; }
-float ReportedFloat(const ParamEntry &cls, const char *name)
-{
-  ParamEntryHandle entry = Reported(cls, name);
-  return entry ? entry->GetFloat() : 0;
-}
-RefString ReportedText(const ParamEntry &cls, const char *name)
-{
-  ParamEntryHandle entry = Reported(cls, name);
-  return entry ? entry->GetValue() : RefString();
 }
 
 // The object view distance of a view distance: equal up to 700 m; above, the smaller of the
@@ -243,8 +231,10 @@ void World::LoadWorldInfo(const ParamEntry &worldClass)
   _gridInfo.Clear();
   if (grid && grid->IsClass())
   {
-    _gridOffsetX = ReportedFloat(*grid, "offsetX");
-    _gridOffsetY = ReportedFloat(*grid, "offsetY");
+    ParamEntryHandle offsetX = grid->FindEntry("offsetX");
+    ParamEntryHandle offsetY = grid->FindEntry("offsetY");
+    _gridOffsetX = offsetX ? offsetX->GetFloat() : 0;
+    _gridOffsetY = offsetY ? offsetY->GetFloat() : 0;
     for (int32_t i = 0; i < grid->GetEntryCount(); i++)
     {
       ParamEntryHandle entry = grid->GetEntry(i);
