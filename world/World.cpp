@@ -90,6 +90,8 @@ World::~World()
   Clear();
   ReleaseCenters();
   ReleaseBasicTypes();
+  if (GScene == &_scene)
+    GScene = nullptr;
   _missionNamespace->Release();
   _missionNamespace = nullptr;
 }
