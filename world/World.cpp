@@ -92,6 +92,7 @@ World::~World()
   ReleaseBasicTypes();
   if (GScene == &_scene)
     GScene = nullptr;
+  SetUI(nullptr);
   _missionNamespace->Release();
   _missionNamespace = nullptr;
 }
