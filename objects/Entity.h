@@ -98,7 +98,6 @@ public:
   uint8_t _delete = 0;                // flagged for deletion
   uint8_t _moveOut = InLandscape;     // move-out state
   uint8_t _local = 1;                 // this machine simulates the entity
-  Vector3P _position;                 // position in the world (stand-in for the visual state)
   float _radius = 0;                  // bounding radius of the shape times its scale
 
 private:

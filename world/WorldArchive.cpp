@@ -30,7 +30,6 @@
 #include <cstring>
 
 bool GShowSubtitles = true;
-int32_t GAIFeatures = 0;
 GameValue GGlobalEventHandlers[GlobalEventHandlerCount];
 
 namespace
@@ -510,18 +509,22 @@ int32_t World::SerializeState(ParamArchive &archive)
   if (Touches(archive, true, false))
   {
     RefString worldName = _landscapeName;
-    if (pass1)
-    {
-      // The reset must not undo what the keys before it loaded: the game time, the next
-      // magazine identifier and the mode (kept as the mode at load).
-      int32_t gameTime = GGameClockMs;
-      int32_t nextMagazine = _nextMagazineID;
+    // The reset and the landscape switch (which resets again) must not undo what the keys
+    // before them loaded: the game time, the next magazine identifier and the mode (kept as
+    // the mode at load).
+    int32_t gameTime = GGameClockMs;
+    int32_t nextMagazine = _nextMagazineID;
+    auto resetKeepingLoaded = [&](auto &&reset) {
       bool keepTime = _keepGameTime;
       _keepGameTime = true;
-      ClearAndReset();
+      reset();
       _keepGameTime = keepTime;
       GGameClockMs = gameTime;
       _nextMagazineID = nextMagazine;
+    };
+    if (pass1)
+    {
+      resetKeepingLoaded([this] { ClearAndReset(); });
       // Not yet: the global mission template is cleared here once it exists.
     }
     if (int32_t result = archive.SerializeString("worldName", worldName, 1))
@@ -537,7 +540,7 @@ int32_t World::SerializeState(ParamArchive &archive)
       if (int32_t result = CheckContentName(archive, "worldName", name))
         return result;
       RefreshCurrentProgress();
-      SwitchLandscape(name.Text());
+      resetKeepingLoaded([&] { SwitchLandscape(name.Text()); });
       _landscapeName = name;
       RefreshCurrentProgress();
       // Not yet: the world's map display is created here once it exists.

@@ -93,13 +93,7 @@ protected:
     w._viewDistHard = 2000;
     w._terrainGridHard = 12.5f;
     GAIFeatures = 5;
-    w._actualOvercast = 0.25f;
-    w._wantedOvercast = 0.5f;
-    w._actualFog = 0.125f;
-    w._wantedFog = 0.75f;
-    w._speedOvercast = 3;
-    w._weatherTime = 40;
-    w._nextWeatherChange = 600;
+    w.SetWeatherState(0.25f, 0.5f, 0.125f, 0.75f, 3, 40, 600);
     w._teamSwitchEnabled = false;
     w._hasSensorList = true;
     GClock.SetTime(0.001f, 0.5f, 1990);

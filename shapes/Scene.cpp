@@ -1,0 +1,17 @@
+#include "shapes/Scene.h"
+
+Scene *GScene = nullptr;
+
+void Scene::Init(Engine *engine, Landscape *landscape, const char *skyTexture, const char *skyTextureR)
+{
+  _engine = engine;
+  _landscape = landscape;
+  _skyTexture = skyTexture ? skyTexture : "";
+  _skyTextureR = skyTextureR ? skyTextureR : "";
+}
+
+void Scene::Prepare(float factor, Landscape *landscape)
+{
+  _lightFactor = factor;
+  _landscape = landscape;
+}
