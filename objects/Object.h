@@ -5,6 +5,7 @@
 
 #include "core/Links.h"
 #include "core/Matrix4P.h"
+#include "shapes/LODShape.h"
 
 #include <cstdint>
 
@@ -42,6 +43,11 @@ public:
   // The number of locked links holding the object.
   int32_t GetPresenceLocks() const { return _presenceLocks; }
 
+  // The object's model, or null.
+  LODShape *GetShape() const { return _shape.GetRef(); }
+  void SetShape(LODShape *shape) { _shape = shape; }
+
 private:
   int32_t _presenceLocks = 0; // locked links holding the object present
+  Ref<LODShape> _shape;       // the model
 };

@@ -187,6 +187,9 @@ void World::Clear()
   _agents.Clear();
   _teams.Clear();
   ReleaseCenters();
+  _vehicleInits.Clear();
+  ClearNearMissList();
+  ClearSupersonicList();
 }
 
 void World::Reset()
@@ -544,8 +547,6 @@ void World::ReadViewInputs(float) {}
 void World::DrawUserInterface(bool) {}
 
 void World::ClearActiveNearCamera() {}
-
-void World::UpdatePlayerRadio() {}
 
 void World::SwitchLandscape(const char *) {}
 
