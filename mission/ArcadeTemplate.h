@@ -9,6 +9,7 @@
 #include "core/RefCount.h"
 #include "core/RefString.h"
 #include "core/Vector3P.h"
+#include "mission/ArcadeIntel.h"
 
 #include <cstdint>
 
@@ -34,20 +35,6 @@ struct ArcadeGroupInfo
 
   int32_t _side = 0;                // side number
   AutoArray<ArcadeUnitInfo> _units; // its units, the leader first
-};
-
-// The mission's intel: start weather and its forecast, and the start date and time.
-struct ArcadeIntel
-{
-  float _weather = 0.3f;          // start overcast 0..1
-  float _fog = 0.0f;              // start fog 0..1
-  float _weatherForecast = 0.3f;  // forecast overcast 0..1
-  float _fogForecast = 0.0f;      // forecast fog 0..1
-  int32_t _year = 1985;           // year
-  int32_t _month = 5;             // month 1..12
-  int32_t _day = 11;              // day 1..31
-  int32_t _hour = 8;              // hour 0..23
-  int32_t _minute = 0;            // minute 0..59
 };
 
 class ArcadeTemplate

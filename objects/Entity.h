@@ -22,6 +22,8 @@ public:
   static constexpr int32_t OutOfLandscape = 2;
 
   Entity() = default;
+  // An entity with the object identifier id (0 for none).
+  explicit Entity(int32_t id) : Object(id) {}
   ~Entity() override = default;
 
   // Advances the physics by deltaT at level.
@@ -79,7 +81,6 @@ public:
   uint8_t _delete = 0;                // flagged for deletion
   uint8_t _moveOut = InLandscape;     // move-out state
   uint8_t _local = 1;                 // this machine simulates the entity
-  Vector3P _position;                 // position in the world (stand-in for the visual state)
   float _radius = 0;                  // bounding radius of the shape times its scale
 
   // Flight state that the near-miss and supersonic registration read (stand-in for the

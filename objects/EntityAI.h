@@ -1,9 +1,10 @@
-// EntityAI, the base of every entity that units can use or fight with: the AI brain that
-// commands it, its radio channel and the notifications of its initialisation.
-// Stand-in: no type, weapons, supply, user actions or event handlers yet.
+// EntityAI, the base of every entity that units can use or fight with: its AI type, the AI
+// brain that commands it, its radio channel and the notifications of its initialisation.
+// Stand-in: no weapons, supply, user actions, event handlers or lights yet.
 #pragma once
 
 #include "objects/Entity.h"
+#include "objects/EntityType.h"
 #include "sound/RadioChannel.h"
 
 class AIBrain;
@@ -11,8 +12,11 @@ class AIBrain;
 class EntityAI : public Entity
 {
 public:
-  EntityAI() = default;
-  ~EntityAI() override = default;
+  // An entity of the type (may be null) with the object identifier id.
+  explicit EntityAI(EntityAIType *type = nullptr, int32_t id = 0) : Entity(id), _type(type) {}
+
+  // The entity's AI type, or null.
+  EntityAIType *GetType() const { return _type.GetRef(); }
 
   // Called after the vehicle's init statements have run; nothing in the base (crewed
   // vehicles override it).
@@ -29,6 +33,7 @@ public:
   RadioChannel &GetRadio() { return _radio; }
 
 private:
+  Ref<EntityAIType> _type;   // the entity's type
   LLink<AIBrain> _commander; // the commanding brain
   RadioChannel _radio;       // the vehicle channel
 };

@@ -9,9 +9,13 @@
 #include "core/AutoArray.h"
 #include "core/RefCount.h"
 #include "core/RefString.h"
+#include "objects/EntityType.h"
+#include "shapes/Scene.h"
+#include "ui/CompassWatch.h"
+#include "ui/InGameUI.h"
+#include "world/MarkedTargetType.h"
 #include "files/BankHashCheck.h"
 #include "network/VehicleInitMessage.h"
-#include "shapes/Scene.h"
 #include "sound/AbstractWave.h"
 #include "sound/RadioChannel.h"
 #include "ui/TitleEffect.h"
@@ -23,9 +27,9 @@
 
 class AIBrain;
 class AICenter;
+class ArcadeIntel;
 class AITeamMember;
 class ArcadeTemplate;
-struct ArcadeIntel;
 class Engine;
 class GameDataNamespace;
 class Landscape;
@@ -33,6 +37,7 @@ class ParamClass;
 class Object;
 class Person;
 class Progress;
+class ParamEntry;
 class ScriptVM;
 class TexMaterial;
 
@@ -281,8 +286,9 @@ public:
   void UpdatePlayerRadio();
   // Switches the world to the landscape of the world class name.
   void SwitchLandscape(const char *name);
-  // Called when a mission has started.
-  void OnMissionStarted();
+  // Prepares the world after a mission has been started on it; with initSurroundings
+  // also InitSurroundings.
+  void OnMissionStarted(bool initSurroundings = false);
   // Shows or hides the map.
   void ShowMap(bool show);
   // Sets the camera type at once, without a transition.
@@ -348,9 +354,6 @@ public:
   // A random data file of the material: a stage texture or the material file; empty for
   // none or for a procedural texture.
   static RefString PickMaterialDataFile(TexMaterial *material);
-  // The view distance in metres that the random picks spread over (stand-in: the object
-  // view distance until the view settings exist).
-  float GetViewDistance() const { return _objectViewDistance; }
   // Runs a row of the addon actions for the program's argument bank: 0 installs the bank
   // into the addons of the mod folder name (empty: the core folder), 1 plays the mission
   // name, 2 and 3 try the vehicle or weapon class name. Other kinds do nothing.
@@ -395,8 +398,6 @@ public:
   AutoArray<SupersonicEntry> &GetSupersonicList() { return _supersonicList; }
   // Moves the camera effect from vehicle to object when it is attached to vehicle.
   void TransferCameraEffect(Object *vehicle, Object *object);
-  // The scene (stand-in: the camera position only).
-  Scene &GetScene() { return _scene; }
 
   // --- Mission start from its template.
   // Composes the loading text and date, starts the loading-progress block and adds the
@@ -416,6 +417,149 @@ public:
   int32_t GetPlayerSide() const { return _playerSide; }
   // The hard view limits that a mission sets (metres; 0 for none).
   float GetHardMinViewDistance() const { return _hardMinViewDistance; }
+
+  // --- World configuration and landscape switch ---
+  // One scale of the map grid; the grid list is sorted by _zoomMax, smallest first.
+  struct GridInfo
+  {
+    using RelocatableTag = void; // strings and numbers only
+    float _zoomMax = 0;   // largest map zoom at which the scale applies
+    RefString _format;    // format of a grid reference
+    RefString _formatX;   // format of the x part
+    RefString _formatY;   // format of the y part
+    float _stepX = 0;     // grid step along x in metres
+    float _stepY = 0;     // grid step along z in metres
+    float _invStepX = 0;  // 1 / _stepX, 0 when _stepX is 0
+    float _invStepY = 0;  // 1 / _stepY, 0 when _stepY is 0
+  };
+  // One airport of the world, read from its config class (stand-in: only the class name).
+  struct AirportInfo
+  {
+    using RelocatableTag = void;
+    RefString _name; // the config class the airport was read from
+  };
+  // View distance of a world that has just been switched to, in metres.
+  static constexpr float DefaultViewDistance = 900.0f;
+  // Reads "latitude", "longitude", "Grid" and "Lighting" of a world class.
+  void LoadWorldInfo(const ParamEntry &worldClass);
+  // Initialises the world again on the terrain already loaded.
+  void ReloadSameWorld();
+  // Resets ambient life around the camera and preloads the scene around it (at most 15 s).
+  void InitSurroundings();
+  // The map grid scales, the grid offset in metres and the airports of the world.
+  const AutoArray<GridInfo> &GetGridInfo() const { return _gridInfo; }
+  float GetGridOffsetX() const { return _gridOffsetX; }
+  float GetGridOffsetY() const { return _gridOffsetY; }
+  const AutoArray<AirportInfo> &GetAirports() const { return _airports; }
+  // Landscape switches counted since the last full texture flush (0 to 10).
+  int32_t GetLandscapeSwitchCount() const { return _landscapeSwitches; }
+  // The world's scene, in-game interface, compass and watch (null until InitFromConfig).
+  Scene &GetScene() { return _scene; }
+  InGameUI *GetInGameUI() const { return _ui.GetRef(); }
+  Compass *GetCompass() const { return _compass.GetRef(); }
+  Watch *GetWatch() const { return _watch.GetRef(); }
+  // The view distance and the second view-distance setting in metres.
+  float GetViewDistance() const { return _viewDistance; }
+  float GetViewDistanceSecondary() const { return _viewDistanceSecondary; }
+  // Sets the view distance (200 to 15000 m) and recomputes what derives from it: the
+  // object view distance and the shadow distance.
+  void SetViewDistance(float distance);
+  // The shadow distance in metres (derived from the view distance).
+  float GetShadowDistance() const { return _shadowDistance; }
+  // Whether the end-of-mission dialog may be shown.
+  bool IsEndDialogEnabled() const { return _endDialogEnabled; }
+  // The compass, watch and GPS display flags.
+  bool IsCompassShown() const { return _showCompass; }
+  bool IsWatchShown() const { return _showWatch; }
+  bool IsGPSShown() const { return _showGPS; }
+  void SetDisplayFlags(bool compass, bool watch, bool gps)
+  {
+    _showCompass = _compassToggle = compass;
+    _showWatch = _watchToggle = watch;
+    _showGPS = _gpsToggle = gps;
+  }
+  // Hands the world class's "Ambient" class to ambient life (stand-in: ambient life is
+  // not built yet).
+  void InitAmbientLife(const ParamEntry *ambient);
+
+  // --- AI types of objects ---
+  // The basic types every kind test is made against, in their loading order.
+  enum BasicType : int32_t
+  {
+    TypeStatic,
+    TypeBuilding,
+    TypeStrategic,
+    TypeNonStrategic,
+    TypeTarget,
+    TypeAllVehicles,
+    TypeAir,
+    TypePlane,
+    TypeShip,
+    TypeBigShip,
+    TypeAPC,
+    TypeTank,
+    TypeCar,
+    TypeMan,
+    TypeHeliH,
+    TypePaperCar,
+    TypeFireSectorTarget,
+    BasicTypeCount
+  };
+  // A vehicle type of "PreloadVehicles" with its load style (above 0 keeps its model).
+  struct TypeCount
+  {
+    using RelocatableTag = void;
+    Ref<EntityAIType> _type;
+    int32_t _loadStyle = 0;
+  };
+  // Fills the basic types, the "#mark", "#smoke" and "#animator" types and the preloaded
+  // vehicle types.
+  void LoadBasicTypes();
+  // Fills the marked-target classes from CfgMarkedTargets, sorted by importance.
+  void LoadMarkedTargets();
+  // Reads "ReportTargetsChangeFactors" and "ReportTargetsEmptyGroupCost" of the root config.
+  void LoadReportTargetsSettings();
+  // The basic type, or null when its class is missing or not an AI type.
+  EntityAIType *GetBasicType(BasicType type) const { return _basicTypes[type].GetRef(); }
+  // The types of track marks, smoke and animators.
+  EntityType *GetMarkType() const { return _markType.GetRef(); }
+  EntityType *GetSmokeType() const { return _smokeType.GetRef(); }
+  EntityType *GetAnimatorType() const { return _animatorType.GetRef(); }
+  // The preloaded vehicle types and the marked-target classes (ascending importance).
+  const AutoArray<TypeCount> &GetTypeCounts() const { return _typeCounts; }
+  const AutoArray<MarkedTargetType> &GetMarkedTargets() const { return _markedTargets; }
+  // Index of the most important marked-target class whose type the type is a kind of; -1.
+  int32_t FindMarkedTarget(const EntityType *type) const;
+
+  // --- Start weather, date and time ---
+  // Start weather and date of a mission from its intel.
+  void InitWeatherAndDate(const ArcadeIntel &intel);
+  // Start weather and date of a world from its CfgWorlds class.
+  void InitWeatherAndDateFromConfig(const ParamEntry &worldClass);
+  // The built-in start weather and date: 11 May 1985, 08:00, overcast 0.3, no fog.
+  void InitDefaultWeatherAndDate();
+  // Resets what depends on a continuous flow of time (eye accommodation, the measured
+  // brightness).
+  void OnTimeJump();
+  // The weather: overcast and fog now and forecast (0..1), their speeds per second, the
+  // weather clock and the time of the next forecast in seconds.
+  float GetActualOvercast() const { return _actualOvercast; }
+  float GetWantedOvercast() const { return _wantedOvercast; }
+  float GetSpeedOvercast() const { return _speedOvercast; }
+  float GetActualFog() const { return _actualFog; }
+  float GetWantedFog() const { return _wantedFog; }
+  float GetSpeedFog() const { return _speedFog; }
+  float GetWeatherTime() const { return _weatherTime; }
+  float GetNextWeatherChange() const { return _nextWeatherChange; }
+  // Eye accommodation: current, forced by a script (-1 when not), whether the next update
+  // starts afresh, and the brightness the last drawn frame measured.
+  float GetAccommodation() const { return _accommodation; }
+  float GetForcedAccommodation() const { return _forcedAccommodation; }
+  bool IsAccommodationReset() const { return _resetAccommodation; }
+  float GetMeasuredBrightness() const { return _measuredBrightness; }
+  // Whether the scripted camera uses night vision.
+  bool GetCamUseNVG() const { return _camUseNVG; }
+  void SetCamUseNVG(bool use) { _camUseNVG = use; }
 
 private:
   // One scheduled script with the time it has waited for its turn.
@@ -505,10 +649,8 @@ private:
   bool _simulatingScripts = false;             // SimulateScripts is running
   ParamOwnerList _activeAddons; // the addons a mission may use; empty until activated
 
-  // Mission start: sets the start weather and date of the intel (until the start weather
-  // of the world configuration is merged in: the date and time only).
-  void InitWeatherAndDate(const ArcadeIntel &intel);
-  // Adds the size of the world's file to the expected work when another landscape must load.
+  // Mission start: adds the size of the world's file to the expected work when another
+  // landscape must load.
   void AddWorldFileWork(Progress &progress, const char *worldName);
 
   // Object services, registration and mission start.
@@ -522,7 +664,6 @@ private:
   RefString _addonInstallRoot{"."};             // folder addon installs go below
   AutoArray<NearMissEntry> _nearMissList;       // registered near misses
   AutoArray<SupersonicEntry> _supersonicList;   // registered supersonic flights
-  Scene _scene;                                 // the scene
   RefString _lastLoadingText;                   // the last composed loading text
   bool _endMissionCheated = false;              // the end of the mission came by cheat
   bool _teamSwitchEnabled = true;               // units may switch teams
@@ -530,6 +671,56 @@ private:
   float _hardViewDistance = 0;                  // mission's view-distance limit, 0 none
   float _hardTerrainGrid = 0;                   // mission's terrain-grid limit, 0 none
   float _hardMinViewDistance = 0;               // mission's least view distance
+  // --- World configuration and landscape switch ---
+  // Sets the view distances of a freshly switched world and recomputes what derives.
+  void ResetViewDistances();
+  Scene _scene;                                // the scene the world draws (none on the server)
+  Ref<InGameUI> _ui;                           // the in-game interface
+  Ref<Compass> _compass;                       // the map's compass
+  Ref<Watch> _watch;                           // the map's watch
+  float _gridOffsetX = 0;                      // map grid offset in metres
+  float _gridOffsetY = 0;
+  AutoArray<GridInfo> _gridInfo;               // map grid scales by zoomMax
+  AutoArray<AirportInfo> _airports;            // the world's airport, then the secondary ones
+  int32_t _landscapeSwitches = 0;              // switches since the last full texture flush
+  float _viewDistance = DefaultViewDistance;   // metres
+  float _viewDistanceSecondary = DefaultViewDistance; // metres
+  float _viewDistanceNear = 600.0f;            // drawing distance of near objects in metres
+  float _shadowDistance = 250.0f;              // metres, recomputed from the view distance
+  bool _showCompass = false;                   // the compass is shown
+  bool _compassToggle = false;                 // the compass toggle
+  bool _showWatch = false;                     // the watch is shown
+  bool _watchToggle = false;                   // the watch toggle
+  bool _showGPS = false;                       // the GPS is shown
+  bool _gpsToggle = false;                     // the GPS toggle
+
+  // --- AI types of objects ---
+  Ref<EntityAIType> _basicTypes[BasicTypeCount]; // the basic types, empty when missing
+  Ref<EntityType> _markType;                   // "#mark"
+  Ref<EntityType> _smokeType;                  // "#smoke"
+  Ref<EntityType> _animatorType;               // "#animator"
+  AutoArray<TypeCount> _typeCounts;            // "PreloadVehicles"
+  AutoArray<MarkedTargetType> _markedTargets;  // ascending importance
+
+  // --- Start weather, date and time ---
+  // Sets speeds, weather clock and accommodation for a start towards the forecast.
+  void StartWeatherTowardsForecast();
+  // The common tail of the three start-weather sources: sun and moon, scene lighting, the
+  // landscape's weather.
+  void ApplyWeatherAndDate();
+  float _actualOvercast = 0.3f;                // 0..1
+  float _wantedOvercast = 0.3f;                // 0..1
+  float _speedOvercast = 0;                    // per second
+  float _actualFog = 0;                        // 0..1
+  float _wantedFog = 0;                        // 0..1
+  float _weatherTime = 0;                      // seconds
+  float _nextWeatherChange = 0;                // seconds of weather time
+  float _speedFog = 0;                         // per second
+  float _accommodation = 1.0f;                 // eye accommodation of the view
+  float _forcedAccommodation = -1.0f;          // forced by a script; -1 when not
+  bool _resetAccommodation = true;             // the next accommodation update starts afresh
+  float _measuredBrightness = 0;               // brightness of the last drawn frame
+  bool _camUseNVG = false;                     // the scripted camera uses night vision
 };
 
 // The environment value "DeadBody" at position, 0..1: 1 - d / 10 for the nearest body
@@ -538,3 +729,9 @@ float GetDeadBodyEnvValue(const Vector3P &position);
 
 // The one world; null before start-up creates it and after shut-down destroys it.
 extern World *GWorld;
+
+// AI feature bits ("aiFeatures" of the world archive); a started mission sets both (3).
+extern int32_t GAIFeatures;
+// The AI type of the class name from the type bank, or null (a type that is not an AI type
+// is logged "Type %s is not EntityAIType").
+EntityAIType *GetEntityAIType(const char *name);

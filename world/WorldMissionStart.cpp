@@ -10,12 +10,16 @@
 #include "app/engine/Engine.h"
 #include "config/ParamFile.h"
 #include "config/stringtable/Stringtable.h"
+#include "core/StringFunctions.h"
+#include "files/BankList.h"
+#include "landscape/Landscape.h"
 #include "mission/ArcadeTemplate.h"
 #include "network/NetworkManager.h"
 #include "objects/GameDataObject.h"
 #include "script/GameState.h"
 #include "script/GameVarSpace.h"
 #include "shapes/ShapeBank.h"
+#include "ui/ConfigValueHelpers.h"
 #include "ui/MissionFolder.h"
 #include "ui/Progress.h"
 #include "world/Clock.h"
@@ -210,16 +214,11 @@ void World::FinishCenterInit(int32_t creationMode, AICenter *center)
     GetNetworkManager().RegisterCenter(center);
 }
 
-void World::InitWeatherAndDate(const ArcadeIntel &intel)
+void World::AddWorldFileWork(Progress &progress, const char *worldName)
 {
-  // Out-of-range months and days from a mission file must not index the month table.
-  int32_t month = intel._month < 1 ? 1 : intel._month > 12 ? 12 : intel._month;
-  int32_t day = intel._day < 1 ? 1 : intel._day > 31 ? 31 : intel._day;
-  int32_t dayIndex = day - 1;
-  for (int32_t m = 0; m < month - 1; m++)
-    dayIndex += Clock::DaysInMonth(intel._year, m);
-  GClock.SetTime(float(intel._hour) / 8760.0f + float(intel._minute) / 525600.0f, float(dayIndex) / 365.0f,
-                 intel._year);
+  RefString file = GetWorldFileName(worldName ? worldName : "");
+  const RefString &loaded = _landscape->GetWorldName();
+  if (loaded.GetLength() > 0 && StrICmp(file.Text(), loaded.Text()) == 0)
+    return;
+  progress.AddExpectedWork(float(GetFileSize(file.Text())));
 }
-
-void World::AddWorldFileWork(Progress &, const char *) {}

@@ -42,7 +42,7 @@ struct WorldNearMissTest : public ::testing::Test
   void SetUp() override
   {
     world = new World(nullptr);
-    world->GetScene().SetCameraPosition(Vector3P(0, 0, 0));
+    world->GetScene().SetCamera(Vector3P(0, 0, 0), Vector3P(0, 0, 1), Vector3P(0, 1, 0));
     GGameClockMs = 5000;
   }
   void TearDown() override { delete world; }
