@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class EntityAI;
+
 class InGameUI : public RefCount
 {
 public:
@@ -16,6 +18,10 @@ public:
   void Start() { _starts++; }
   // Number of starts since creation.
   int32_t GetStarts() const { return _starts; }
+  // Forgets the state of the previous mission (stand-in: nothing is kept yet).
+  void Reset() {}
+  // Told the vehicle the camera is on (null for none) (stand-in: no weapon is selected).
+  void OnCameraVehicleChanged(EntityAI *vehicle) { (void)vehicle; }
 
 private:
   int32_t _starts = 0;

@@ -403,8 +403,6 @@ public:
   // Composes the loading text and date, starts the loading-progress block and adds the
   // expected work; the caller finishes the block once the mission runs.
   Ref<Progress> GetLoadingText(const char *worldName, const ArcadeTemplate &mission, int32_t mode);
-  // The loading text GetLoadingText composed last.
-  const RefString &GetLastLoadingText() const { return _lastLoadingText; }
   // Builds the mission's population from the template in game mode; false when a warning
   // of level 3 or more has been shown.
   bool InitMissionFromTemplate(int32_t mode, const ArcadeTemplate &mission);
@@ -649,6 +647,9 @@ private:
   bool _simulatingScripts = false;             // SimulateScripts is running
   ParamOwnerList _activeAddons; // the addons a mission may use; empty until activated
 
+  // Executes statement in the mission namespace with the local variable "this" set to
+  // object, in a local variable space of its own under the current one.
+  void ExecuteWithThis(const char *statement, Object *object);
   // Mission start: adds the size of the world's file to the expected work when another
   // landscape must load.
   void AddWorldFileWork(Progress &progress, const char *worldName);
@@ -664,7 +665,6 @@ private:
   RefString _addonInstallRoot{"."};             // folder addon installs go below
   AutoArray<NearMissEntry> _nearMissList;       // registered near misses
   AutoArray<SupersonicEntry> _supersonicList;   // registered supersonic flights
-  RefString _lastLoadingText;                   // the last composed loading text
   bool _endMissionCheated = false;              // the end of the mission came by cheat
   bool _teamSwitchEnabled = true;               // units may switch teams
   int32_t _playerSide = 1;                      // the player's side
