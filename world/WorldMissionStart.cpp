@@ -110,9 +110,9 @@ bool World::InitMissionFromTemplate(int32_t mode, const ArcadeTemplate &mission)
     _engine->ShowLoadingScreen();
 
   // 2. The view limits of the mission.
-  _hardViewDistance = 0;
-  _hardTerrainGrid = 0;
-  _hardMinViewDistance = mission._hardMinViewDistance;
+  _viewDistHard = 0;
+  _terrainGridHard = 0;
+  _viewDistMin = mission._hardMinViewDistance;
 
   // 3. The player's side, when the template has a player.
   if (const ArcadeUnitInfo *player = mission.FindPlayerUnit())

@@ -155,10 +155,6 @@ void World::ProcessVehicleInits()
   _vehicleInits.Clear();
 }
 
-Person *World::GetRealPlayer() const { return _realPlayer.GetLink(); }
-
-void World::SetRealPlayer(Person *person) { _realPlayer = person; }
-
 AIBrain *World::GetControllingBrain(Object *object) const
 {
   EntityAI *vehicle = CastToEntityAI(object);
@@ -192,7 +188,7 @@ void World::UpdatePlayerRadio()
   bool audible = _enableRadio;
   if (_mode == 1)
   {
-    Person *player = _realPlayer.GetLink();
+    Person *player = dynamic_cast<Person *>(_realPlayer.GetLink());
     AIBrain *playerBrain = player ? player->Brain() : nullptr;
     if (!playerBrain || !playerBrain->IsAlive())
       audible = false;
