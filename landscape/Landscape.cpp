@@ -296,18 +296,25 @@ int32_t Landscape::LoadWorld(const char *name, const ParamEntry *worldClass)
     SetDimensions(DefaultRange, DefaultRange, DefaultRange, DefaultRange, DefaultLandGrid);
     return 1;
   }
-  SerializeBinStream f(&in);
-  SerializeWorld(f, worldClass);
-  if (f.GetError() == ErrorNotWorldFile)
+  if (!LoadWorldStream(in, worldClass))
   {
     // The older formats are not read: the file is no world this reader knows.
     FatalErrorMessage("Cannot load world '%s'", _worldName.Text());
     SetDimensions(DefaultRange, DefaultRange, DefaultRange, DefaultRange, DefaultLandGrid);
     return 1;
   }
+  return 0;
+}
+
+bool Landscape::LoadWorldStream(QIStream &in, const ParamEntry *worldClass)
+{
+  SerializeBinStream f(&in);
+  SerializeWorld(f, worldClass);
+  if (f.GetError() == ErrorNotWorldFile)
+    return false;
   if (f.GetError() != 0 && f.GetError() != ErrorBadStructure)
     ReportLine("Error %d reading landscape %s", int(f.GetError()), _worldName.Text());
-  return 0;
+  return true;
 }
 
 void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldClass)

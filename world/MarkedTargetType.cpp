@@ -1,20 +1,17 @@
 #include "world/MarkedTargetType.h"
 
 #include "config/ParamEntry.h"
+#include "world/ReportedValues.h"
 #include "world/World.h"
 
 void MarkedTargetType::Load(const ParamEntry &cls)
 {
   _name = cls.GetName();
-  ParamEntryHandle type = cls >> "type";
-  _typeName = type.GetEntry() ? type.GetEntry()->GetValue() : RefString();
-  ParamEntryHandle importance = cls >> "importance";
-  _importance = importance.GetEntry() ? importance.GetEntry()->GetFloat() : 0;
-  ParamEntryHandle battleRadius = cls >> "battleRadius";
-  _battleRadius = battleRadius.GetEntry() ? battleRadius.GetEntry()->GetFloat() : 0;
-  ParamEntryHandle farRadius = cls >> "farRadius";
-  _farRadius = farRadius.GetEntry() ? farRadius.GetEntry()->GetFloat() : 0;
+  _typeName = ReportedText(cls, "type");
+  _importance = ReportedFloat(cls, "importance");
+  _battleRadius = ReportedFloat(cls, "battleRadius");
+  _farRadius = ReportedFloat(cls, "farRadius");
   _type = GetEntityAIType(_typeName.Text());
   ParamEntryHandle transport = cls.FindEntry("transportSoldiers");
-  _transportSoldiers = transport.GetEntry() ? transport.GetEntry()->GetBool() : false;
+  _transportSoldiers = transport ? transport->GetBool() : false;
 }

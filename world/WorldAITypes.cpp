@@ -10,6 +10,7 @@
 #include "core/AppFrameFunctions.h"
 #include "objects/VehicleTypeBank.h"
 #include "ui/Progress.h"
+#include "world/ReportedValues.h"
 
 #include <algorithm>
 
@@ -33,10 +34,11 @@ bool RefreshAfter(int32_t type)
 
 EntityAIType *GetEntityAIType(const char *name)
 {
-  EntityType *type = VehicleTypes.New(name ? name : "");
+  // The bank keeps the type: the plain pointer stays valid while the bank holds it.
+  Ref<EntityType> type = VehicleTypes.New(name ? name : "");
   if (!type)
     return nullptr;
-  EntityAIType *aiType = dynamic_cast<EntityAIType *>(type);
+  EntityAIType *aiType = dynamic_cast<EntityAIType *>(type.GetRef());
   if (!aiType)
     LogLine("Type %s is not EntityAIType", type->GetName().Text());
   return aiType;
@@ -82,10 +84,10 @@ void World::LoadBasicTypes()
     EntityAIType *type = GetEntityAIType(entry.GetEntry()->GetName());
     if (!type)
       continue;
-    ParamEntryHandle loadStyle = *entry.GetEntry() >> "loadStyle";
+    ParamEntryHandle loadStyle = ReportedEntry(*entry.GetEntry(), "loadStyle");
     TypeCount item;
     item._type = type;
-    item._loadStyle = loadStyle.GetEntry() ? loadStyle.GetEntry()->GetInt() : 0;
+    item._loadStyle = loadStyle ? loadStyle->GetInt() : 0;
     if (item._loadStyle > 0)
       type->ShapeAddRef();
     _typeCounts.Add(item);

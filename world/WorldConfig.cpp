@@ -15,6 +15,7 @@
 #include "script/LowerCaseName.h"
 #include "ui/ConfigValueHelpers.h"
 #include "ui/Progress.h"
+#include "world/ReportedValues.h"
 #include "world/WorldName.h"
 
 #include <algorithm>
@@ -55,19 +56,6 @@ ParamEntryHandle WorldClass(const char *name)
     return ParamEntryHandle();
   ParamEntryHandle world = worlds->FindEntry(name);
   return world && world->IsClass() ? world : ParamEntryHandle();
-}
-
-// A value read with the reporting lookup: a missing entry is logged and reads empty.
-ParamEntryHandle Reported(const ParamEntry &cls, const char *name) { return cls >> name; }
-float ReportedFloat(const ParamEntry &cls, const char *name)
-{
-  ParamEntryHandle entry = Reported(cls, name);
-  return entry ? entry->GetFloat() : 0;
-}
-RefString ReportedText(const ParamEntry &cls, const char *name)
-{
-  ParamEntryHandle entry = Reported(cls, name);
-  return entry ? entry->GetValue() : RefString();
 }
 
 // The object view distance of a view distance: equal up to 700 m; above, the smaller of the
@@ -125,7 +113,7 @@ void World::InitFromConfig(Landscape *landscape)
   KeepAlive();
 
   if (!_ui)
-    _ui = new InGameUI();
+    SetUI(new InGameUI());
   KeepAlive();
   if (!_compass)
     _compass = new Compass();
@@ -243,8 +231,10 @@ void World::LoadWorldInfo(const ParamEntry &worldClass)
   _gridInfo.Clear();
   if (grid && grid->IsClass())
   {
-    _gridOffsetX = ReportedFloat(*grid, "offsetX");
-    _gridOffsetY = ReportedFloat(*grid, "offsetY");
+    ParamEntryHandle offsetX = grid->FindEntry("offsetX");
+    ParamEntryHandle offsetY = grid->FindEntry("offsetY");
+    _gridOffsetX = offsetX ? offsetX->GetFloat() : 0;
+    _gridOffsetY = offsetY ? offsetY->GetFloat() : 0;
     for (int32_t i = 0; i < grid->GetEntryCount(); i++)
     {
       ParamEntryHandle entry = grid->GetEntry(i);
@@ -269,7 +259,7 @@ void World::LoadWorldInfo(const ParamEntry &worldClass)
   }
   std::sort(_gridInfo.Data(), _gridInfo.Data() + _gridInfo.Size(),
             [](const GridInfo &a, const GridInfo &b) { return a._zoomMax < b._zoomMax; });
-  _scene.GetLighting().Load(worldClass.FindEntry("Lighting").GetEntry());
+  _sunMoonLight.Load(worldClass.FindEntry("Lighting").GetEntry());
 }
 
 void World::ReloadSameWorld()
@@ -305,7 +295,15 @@ void World::InitSurroundings()
   // come with their own steps.
 }
 
-void World::InitAmbientLife(const ParamEntry *ambient) { (void)ambient; }
+void World::InitAmbientLife(const ParamEntry &cls) { (void)cls; }
+
+void World::SetUI(InGameUI *ui)
+{
+  if (ui == _ui)
+    return;
+  delete _ui;
+  _ui = ui;
+}
 
 void World::SetViewDistance(float distance)
 {

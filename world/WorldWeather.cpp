@@ -9,6 +9,7 @@
 #include "landscape/Landscape.h"
 #include "mission/ArcadeIntel.h"
 #include "world/Clock.h"
+#include "world/ReportedValues.h"
 #include "world/WorldName.h"
 
 #include <cmath>
@@ -25,21 +26,9 @@ constexpr float DefaultOvercast = 0.3f;
 constexpr float DefaultTimeOfDay = 0.00091324205f;
 constexpr float DefaultDayOfYear = 0.3561644f;
 constexpr int32_t DefaultYear = 1985;
-// A start year of this or less is in this century.
+// A start year of this or less is a year of the twentieth century given by its last digits.
 constexpr int32_t ShortYearLimit = 99;
-
-// A float of the class read with the reporting lookup (a missing entry is logged, reads 0).
-float ReportedFloat(const ParamEntry &cls, const char *name)
-{
-  ParamEntryHandle entry = cls >> name;
-  return entry ? entry->GetFloat() : 0;
-}
-
-RefString ReportedText(const ParamEntry &cls, const char *name)
-{
-  ParamEntryHandle entry = cls >> name;
-  return entry ? entry->GetValue() : RefString();
-}
+constexpr int32_t ShortYearCentury = 1900;
 
 } // namespace
 
@@ -73,7 +62,8 @@ void World::InitWeatherAndDate(const ArcadeIntel &intel)
   ParamEntryHandle world = worlds && worlds->IsClass() && GetWorldName()[0] ? worlds->FindEntry(GetWorldName())
                                                                              : ParamEntryHandle();
   if (world && world->IsClass())
-    InitAmbientLife(world->FindEntry("Ambient").GetEntry());
+    if (ParamEntryHandle ambient = world->FindEntry("Ambient"))
+      InitAmbientLife(*ambient);
 }
 
 void World::InitWeatherAndDateFromConfig(const ParamEntry &worldClass)
@@ -91,7 +81,7 @@ void World::InitWeatherAndDateFromConfig(const ParamEntry &worldClass)
   float timeOfDay = Clock::ParseDateTime("1/1/2000", startTime.Text(), year);
   float dayOfYear = Clock::ParseDateTime(startDate.Text(), "0:00", year);
   if (year <= ShortYearLimit)
-    year += 2000;
+    year += ShortYearCentury;
   GClock.SetTime(timeOfDay, dayOfYear, year);
   ApplyWeatherAndDate();
 }
@@ -115,10 +105,9 @@ void World::InitDefaultWeatherAndDate()
 
 void World::ApplyWeatherAndDate()
 {
-  SunMoonLight &lighting = _scene.GetLighting();
-  lighting.Recalculate(_latitude, GClock.GetTimeOfDay(), GClock.GetDayOfYear());
+  _sunMoonLight.Recalculate(*this);
   _scene.Prepare(1.0f, _landscape);
-  lighting.Recalculate(_latitude, GClock.GetTimeOfDay(), GClock.GetDayOfYear());
+  _sunMoonLight.Recalculate(*this);
   _scene.OnTimeOfDayChanged();
   if (!_landscape)
     return;
