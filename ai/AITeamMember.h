@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class ParamArchive;
+class Object;
 
 class AITeamMember : public RefCount
 {
@@ -18,4 +19,6 @@ public:
   // The member's index in its saved array (links between saved objects use it); -1 when
   // not saved.
   int32_t _archiveIndex = -1;
+  // The entity of an agent (null for a team).
+  virtual Object *GetEntity() const { return nullptr; }
 };

@@ -100,6 +100,18 @@ public:
   uint8_t _local = 1;                 // this machine simulates the entity
   float _radius = 0;                  // bounding radius of the shape times its scale
 
+  // Flight state that the near-miss and supersonic registration read (stand-in for the
+  // visual state's frame and velocity).
+  Vector3P _speed;                    // velocity in metres per second
+  Vector3P _direction{0, 0, 1};       // forward direction, a unit vector
+  // Whether the entity affects the area of radius metres around position (the ground
+  // clutter asks); false for entities in general.
+  virtual bool AffectsArea(const Vector3P &position, float radius) const
+  {
+    (void)position, (void)radius;
+    return false;
+  }
+
 private:
   // Whether the entity may step now: asks at most once per frame while the answer is no.
   bool IsReady(int32_t &level);

@@ -6,6 +6,7 @@
 #include "core/Links.h"
 #include "core/Matrix4P.h"
 #include "core/Vector3P.h"
+#include "shapes/LODShape.h"
 
 #include <cstdint>
 
@@ -48,6 +49,11 @@ public:
   void SetPosition(const Vector3P &position) { _position = position; }
   Vector3P _position; // position in the world, in metres
 
+  // The object's model, or null.
+  LODShape *GetShape() const { return _shape.GetRef(); }
+  void SetShape(LODShape *shape) { _shape = shape; }
+
 private:
   int32_t _presenceLocks = 0; // locked links holding the object present
+  Ref<LODShape> _shape;       // the model
 };

@@ -5,6 +5,7 @@
 
 #include "core/AutoArray.h"
 #include "core/RefCount.h"
+#include "core/RefString.h"
 #include "shapes/Shape.h"
 
 #include <cstdint>
@@ -28,8 +29,12 @@ public:
   void AddLevel(Shape *level);
   // The level's permanent reference, made on first use.
   ShapeLevelRef *GetPermanentRef(int32_t level);
+  // The model file name the shape was loaded from.
+  const RefString &GetName() const { return _name; }
+  void SetName(const RefString &name) { _name = name; }
 
 private:
   AutoArray<Ref<Shape>> _levels;
   AutoArray<Ref<ShapeLevelRef>> _permanentRefs; // by level; null until asked for
+  RefString _name;                               // model file name
 };

@@ -23,7 +23,6 @@ MissionState &State()
 }
 } // namespace
 
-void ForgetCurrentMissionFolder() { State()._folder = CurrentMissionFolder(); }
 
 CurrentMissionFolder &GetCurrentMissionFolder() { return State()._folder; }
 
@@ -85,3 +84,33 @@ bool SelectMissionFromPath(const char *path)
   SelectMissionFull(dot + 1, mission.Text(), subdirectory.Text(), path, mission.Text(), false);
   return true;
 }
+#include "config/ParamFile.h"
+#include "core/MemFunctions.h"
+
+namespace
+{
+ParamFile &Description()
+{
+  static NoDestroy<ParamFile> description;
+  return description._value;
+}
+
+RefString &BriefingFile()
+{
+  static NoDestroy<RefString> file;
+  return file._value;
+}
+} // namespace
+
+void ForgetCurrentMissionFolder()
+{
+  State()._folder = CurrentMissionFolder();
+  Description().Clear();
+  BriefingFile() = RefString();
+}
+
+ParamFile &GetCurrentMissionDescription() { return Description(); }
+
+RefString GetMissionBriefingFile() { return BriefingFile(); }
+
+void SetMissionBriefingFile(const RefString &file) { BriefingFile() = file; }

@@ -1,12 +1,11 @@
 // The folder of the current mission, whose string table and description the displays read,
-// with the names that select it, the current campaign, battle and mission, and its save folder.
+// with the names that select it, the current campaign, battle and mission, its save folder,
+// description and briefing file.
 // Stand-in: the values are kept as they are set; no folder is searched or created yet.
 #pragma once
 
 #include "core/RefString.h"
 
-// Forgets the current mission folder.
-void ForgetCurrentMissionFolder();
 
 // The current mission's folder and names.
 struct CurrentMissionFolder
@@ -45,3 +44,12 @@ void SetSaveDirectory(const char *folder);
 // Selects the mission of a mission file inside a mission folder named "<mission>.<world>"
 // (path ending "\mission.sqm"); false, selecting nothing, for any other path.
 bool SelectMissionFromPath(const char *path);
+class ParamFile;
+
+// Forgets the current mission folder: its names, description and briefing file.
+void ForgetCurrentMissionFolder();
+// The current mission's "description.ext" (empty when none is loaded).
+ParamFile &GetCurrentMissionDescription();
+// The current mission's briefing file, or empty when it has none.
+RefString GetMissionBriefingFile();
+void SetMissionBriefingFile(const RefString &file);

@@ -25,3 +25,19 @@ CameraEffect *CameraEffect::CreateFromArchive(ParamArchive &archive)
   (void)archive;
   return nullptr;
 }
+
+void CameraEffect::SetObject(Object *object)
+{
+  if (_lockCount > 0)
+  {
+    if (Object *old = _object.GetLink())
+      old->UnlockPresence();
+    _lockCount = 0;
+  }
+  _object = object;
+  if (object)
+  {
+    object->LockPresence();
+    _lockCount = 1;
+  }
+}

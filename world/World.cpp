@@ -196,6 +196,9 @@ void World::Clear()
   _switchableUnits.Clear();
   _playerOn = nullptr;
   _realPlayer = nullptr;
+  _vehicleInits.Clear();
+  ClearNearMissList();
+  ClearSupersonicList();
 }
 
 void World::Reset()
@@ -548,7 +551,6 @@ void World::DrawUserInterface(bool) {}
 
 void World::ClearActiveNearCamera() {}
 
-void World::UpdatePlayerRadio() {}
 
 void World::ShowMap(bool show)
 {

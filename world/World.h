@@ -18,6 +18,9 @@
 #include "world/SunMoonLight.h"
 #include "files/BankHashCheck.h"
 #include "files/LSError.h"
+#include "network/VehicleInitMessage.h"
+#include "sound/AbstractWave.h"
+#include "sound/RadioChannel.h"
 #include "ui/TitleEffect.h"
 #include "world/CameraEffect.h"
 #include "world/EntitiesDistributed.h"
@@ -25,6 +28,7 @@
 
 #include <cstdint>
 
+class AIBrain;
 class AICenter;
 class CListBox;
 class Location;
@@ -33,13 +37,17 @@ class ParamEntry;
 struct AddonActionsContent;
 class ArcadeIntel;
 class AITeamMember;
+class ArcadeTemplate;
 class Engine;
 class GameDataNamespace;
 class Landscape;
 class ParamClass;
 class Object;
+class Person;
+class Progress;
 class ParamEntry;
 class ScriptVM;
+class TexMaterial;
 
 // The game clock: milliseconds of game time. The world's frame advances it; reset and
 // load set it. Compare time points by their signed difference (it wraps).
@@ -380,9 +388,6 @@ public:
   void SetSavingEnabled(bool enabled) { _savingEnabled = enabled; }
   void SetNextMagazineID(int32_t id) { _nextMagazineID = id; }
   void SetNextFSMId(int32_t id) { _nextFSMId = id; }
-  bool IsRadioEnabled() const { return _enableRadio; }
-  bool AreSentencesEnabled() const { return _enableSentences; }
-  void EnableRadio(bool radio, bool sentences) { _enableRadio = radio, _enableSentences = sentences; }
   // The hard view limits (0 when not set).
   float _viewDistMin = 0;                      // hard minimum view distance in metres
   float _viewDistHard = 0;                     // hard view distance in metres
@@ -396,6 +401,109 @@ public:
   AutoArray<RefString> _missionAddons;         // addons the loaded mission activated
   const RefString &GetLandscapeName() const { return _landscapeName; }
   void SetLandscapeName(const char *name) { _landscapeName = RefString(name); }
+  // --- Object services: vehicle init statements, the player's radio, area queries, data
+  // file picks and addon actions.
+  // Queues the init statement of vehicle (a vehicle may have several).
+  void SetVehicleInit(EntityAI *vehicle, const char *statement);
+  // Drops every queued statement of object, keeping the order of the others.
+  void ClearVehicleInit(Object *object);
+  // Runs the queued statements in order with "this" set to their vehicle, notifies the
+  // vehicles, sends them to the clients in a network game and empties the queue.
+  void ProcessVehicleInits();
+  // The queued statements.
+  const AutoArray<VehicleInitMessage> &GetVehicleInits() const { return _vehicleInits; }
+  // Whether radio messages are heard and radio sentences spoken.
+  bool IsRadioEnabled() const { return _enableRadio; }
+  bool AreSentencesEnabled() const { return _enableSentences; }
+  void EnableRadio(bool radio, bool sentences) { _enableRadio = radio, _enableSentences = sentences; }
+  // The global channel and the channels the player hears besides it (null when none).
+  RadioChannel &GetGlobalRadio() { return _globalRadio; }
+  RadioChannel *GetPlayerSideChannel() const { return _playerSideChannel.GetLink(); }
+  RadioChannel *GetPlayerCommandChannel() const { return _playerCommandChannel.GetLink(); }
+  RadioChannel *GetPlayerGroupChannel() const { return _playerGroupChannel.GetLink(); }
+  RadioChannel *GetPlayerVehicleChannel() const { return _playerVehicleChannel.GetLink(); }
+  // The local player's own person (the real player), or null.
+  Object *GetRealPlayer() const { return _realPlayer.GetLink(); }
+  void SetRealPlayer(Object *person) { _realPlayer = person; }
+  // The brain that controls object: the commander of an AI-capable entity when it has a
+  // person; null otherwise.
+  AIBrain *GetControllingBrain(Object *object) const;
+  // Whether brain can use the radio, through its vehicle or its own person.
+  bool CanUseRadio(AIBrain *brain) const;
+  // Appends a link to every entity of the vehicles (level by level) that affects the area
+  // of radius metres around position.
+  void CollectEntitiesAffectingArea(AutoArray<LLink<Entity>> &out, const Vector3P &position, float radius);
+  // A random data file in use near position (for the server's data checks), or empty:
+  // a terrain material, an entity's or a static object's model, texture or material, or the
+  // world file.
+  RefString PickNearbyDataFile(const Vector3P &position);
+  // A random data file of the object's model: the model file, a section texture or a file
+  // of a section material; empty without object or shape.
+  static RefString PickObjectDataFile(Object *object);
+  // A random data file of the material: a stage texture or the material file; empty for
+  // none or for a procedural texture.
+  static RefString PickMaterialDataFile(TexMaterial *material);
+  // Runs a row of the addon actions for the program's argument bank: 0 installs the bank
+  // into the addons of the mod folder name (empty: the core folder), 1 plays the mission
+  // name, 2 and 3 try the vehicle or weapon class name. Other kinds do nothing.
+  void DoAddonAction(int32_t kind, const char *name);
+  // The folder addon installs go below (tests point it elsewhere; default ".").
+  void SetAddonInstallRoot(const char *folder) { _addonInstallRoot = folder; }
+
+  // --- Near-miss and supersonic registration, camera-effect hand-over.
+  // Squared distances in m^2 and the squared speed of sound in m^2/s^2.
+  static constexpr float NearMissMinDistance2 = 900.0f;
+  static constexpr float NearMissLineDistance2 = 10.0f;
+  static constexpr float SupersonicSpeed2 = 108900.0f;
+  // A registered near miss: the fly-by sound may start at _time (game ms).
+  struct NearMissEntry
+  {
+    using RelocatableTag = void; // handles and numbers
+    Ref<AbstractWave> _sound;    // the fly-by sound once started
+    int32_t _time = 0;           // game time in ms from which it may start
+    LLink<Entity> _entity;       // the shot
+    int32_t _lockCount = 0;      // presence locks held on the shot
+  };
+  // A registered supersonic flight.
+  struct SupersonicEntry
+  {
+    using RelocatableTag = void; // handles and numbers
+    Ref<AbstractWave> _nearCrack; // near crack once started
+    Ref<AbstractWave> _farCrack;  // far crack once started
+    LLink<Entity> _entity;        // the fast entity
+    int32_t _lockCount = 0;       // presence locks held on it
+  };
+  // Registers a shot whose line passes within about 3 m of the camera, from beyond 30 m.
+  void RegisterNearMiss(Entity *entity);
+  // Registers an entity flying at 330 m/s or more towards the camera.
+  void RegisterSupersonic(Entity *entity);
+  // Registers the fast entities anew.
+  void RebuildSupersonicList();
+  // Releases the near-miss entries and empties the list.
+  void ClearNearMissList();
+  // Releases the supersonic entries and empties the list.
+  void ClearSupersonicList();
+  AutoArray<NearMissEntry> &GetNearMissList() { return _nearMissList; }
+  AutoArray<SupersonicEntry> &GetSupersonicList() { return _supersonicList; }
+  // Moves the camera effect from vehicle to object when it is attached to vehicle.
+  void TransferCameraEffect(Object *vehicle, Object *object);
+
+  // --- Mission start from its template.
+  // Composes the loading text and date, starts the loading-progress block and adds the
+  // expected work; the caller finishes the block once the mission runs.
+  Ref<Progress> GetLoadingText(const char *worldName, const ArcadeTemplate &mission, int32_t mode);
+  // Builds the mission's population from the template in game mode; false when a warning
+  // of level 3 or more has been shown.
+  bool InitMissionFromTemplate(int32_t mode, const ArcadeTemplate &mission);
+  // Finishes the AI structure of center: reports "Unit with no person!" for a unit
+  // without its person; creation mode 3 registers the center with the network.
+  void FinishCenterInit(int32_t creationMode, AICenter *center);
+  // Whether units may switch teams in this mission.
+  bool IsTeamSwitchEnabled() const { return _teamSwitchEnabled; }
+  // The player's side (0 east, 1 west, 2 guerrilla, 3 civilian).
+  int32_t GetPlayerSide() const { return _playerSide; }
+  // The hard view limits that a mission sets (metres; 0 for none).
+  float GetHardMinViewDistance() const { return _viewDistMin; }
 
   // --- World configuration and landscape switch ---
   // One scale of the map grid; the grid list is sorted by _zoomMax, smallest first.
@@ -648,6 +756,24 @@ private:
   RefString _recordedFile;                     // folder and name of the last save that failed to open
   int32_t _lastAddonActionKind = 0;            // last addon action run (0 none)
   RefString _lastAddonActionName;              // its name
+  // Executes statement in the mission namespace with the local variable "this" set to
+  // object, in a local variable space of its own under the current one.
+  void ExecuteWithThis(const char *statement, Object *object);
+  // Mission start: adds the size of the world's file to the expected work when another
+  // landscape must load.
+  void AddWorldFileWork(Progress &progress, const char *worldName);
+
+  // Object services, registration and mission start.
+  AutoArray<VehicleInitMessage> _vehicleInits;  // queued init statements in order
+  RadioChannel _globalRadio;                    // the global channel
+  LLink<RadioChannel> _playerSideChannel;       // channels the player hears
+  LLink<RadioChannel> _playerCommandChannel;
+  LLink<RadioChannel> _playerGroupChannel;
+  LLink<RadioChannel> _playerVehicleChannel;
+  RefString _addonInstallRoot{"."};             // folder addon installs go below
+  AutoArray<NearMissEntry> _nearMissList;       // registered near misses
+  AutoArray<SupersonicEntry> _supersonicList;   // registered supersonic flights
+  int32_t _playerSide = 1;                      // the player's side
   // --- World configuration and landscape switch ---
   // Sets the view distances of a freshly switched world and recomputes what derives.
   void ResetViewDistances();
@@ -714,6 +840,9 @@ bool SaveCrashGame();
 void FillAddonActions(CListBox &list, const AddonActionsContent &content);
 // One row of the list per mod folder (the callback of ForEachModFolder); answers 0.
 bool AddInstallModRow(const char *folder, void *list);
+// The environment value "DeadBody" at position, 0..1: 1 - d / 10 for the nearest body
+// (a person without a living brain) at horizontal distance d within 10 m, 0 for none.
+float GetDeadBodyEnvValue(const Vector3P &position);
 
 // The one world; null before start-up creates it and after shut-down destroys it.
 extern World *GWorld;

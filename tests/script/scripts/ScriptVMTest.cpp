@@ -310,13 +310,18 @@ GameValue ReenterWorld(GameState *)
 
 TEST_F(ScriptVMTest, TheWorldRunsTheOldestFirstWithinItsBudgetAndOnceAtATime)
 {
-  // With no budget one script runs per frame: the one that waited longest.
+  // Once the budget is used one script runs per frame: the one that waited longest. The
+  // frame's clock moves 6 s at every reading, so a budget of 10 s leaves each slice 4 s of
+  // real time (no slice is cut short on a loaded machine) and is used after the first.
+  static int64_t fakeNow = 0;
+  _world.SetRealTimeSource([] { return fakeNow += 6000000; });
   _space->VarSet("order", GameValue(""), false);
   for (const char *text : {"waitUntil {order = order + \"A\"; false}", "waitUntil {order = order + \"B\"; false}",
                            "waitUntil {order = order + \"C\"; false}"})
     _world.AddScript(Spawn(text).GetRef(), false);
   for (int i = 0; i < 5; i++)
-    Frame(0);
+    Frame(10);
+  _world.SetRealTimeSource(nullptr);
   EXPECT_EQ(Var("order"), "\"ABCAB\"");
   EXPECT_EQ(_world.GetScriptCount(), 3);
 
