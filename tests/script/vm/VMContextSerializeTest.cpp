@@ -162,6 +162,27 @@ TEST_F(VMContextSerializeTest, LoadedFramesHangBelowTheirParents)
   EXPECT_EQ(std::string(argument.GetText().Text()), "4");
 }
 
+TEST_F(VMContextSerializeTest, AWithFrameWhoseNamespaceIsGoneGoesOnInTheScriptsNamespace)
+{
+  Ref<GameDataNamespace> gone = new GameDataNamespace(GGameState, "k4gone", false);
+  _space->VarSet("ns", GameValue(gone.GetRef()), false);
+  Ref<ScriptVM> script = Spawn("with ns do {" + Wait + "w = 1}; r = 2");
+  ASSERT_FALSE(script->Simulate(0, 100));
+  std::string text = Save(*script, true);
+  script = nullptr;
+  _space->Clear();
+  gone = nullptr;
+  ASSERT_EQ(GGameState->FindNamespace("k4gone"), nullptr);
+  int32_t result = -1;
+  Ref<ScriptVM> loaded = Load(text, true, result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(loaded->GetContext().ResumeNamespace(nullptr), nullptr);
+  EXPECT_TRUE(loaded->Simulate(0, 100));
+  GameValue w, r;
+  EXPECT_TRUE(_space->VarGet("w", w));
+  EXPECT_TRUE(_space->VarGet("r", r));
+}
+
 TEST_F(VMContextSerializeTest, AnEmptyContextSavesNoCallStack)
 {
   Ref<ScriptVM> script = Spawn("r = 1");
