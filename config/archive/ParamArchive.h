@@ -106,10 +106,10 @@ public:
   template <class Map> int32_t SerializeVariableMap(const char *key, Map &map, int32_t minVersion);
 
   // A list of counted frames of base T (a call stack, bottom first) as the class key with
-  // "items" and "Item%d". Loading in pass 1 sets the length to "items" (bounded by the
-  // classes present) and fills each place with T::CreateObject(item archive), which may
-  // give none: a missing class or none leaves an empty place. Created frames and, on saving
-  // and in pass 2, every frame read or write themselves with Serialize.
+  // "items" and "Item%d". Loading in pass 1 empties the list, sets its length to "items"
+  // (bounded by the classes present) and fills each place with T::CreateObject(item
+  // archive), which may give none: a missing class or none leaves an empty place. Created
+  // frames and, on saving and in pass 2, every frame read or write themselves (Serialize).
   template <class T, class Stack> int32_t SerializeCallStack(const char *key, Stack &stack, int32_t minVersion);
 
   // A link (GetLink and assignment from T *) to an object of type T with SaveRef(archive)
@@ -330,7 +330,9 @@ int32_t ParamArchive::SerializeCallStack(const char *key, Stack &stack, int32_t 
     }
     if (result == 0)
     {
-      while (stack.Size() > count)
+      // Every place starts empty (released from the top down), so a frame that is not
+      // loaded can never leave an older one in its place.
+      while (stack.Size() > 0)
         stack.Delete(stack.Size() - 1);
       stack.Resize(count);
     }
