@@ -107,10 +107,12 @@ public:
 
   // A list of counted frames of base T (a call stack, bottom first) as the class key with
   // "items" and "Item%d". Loading in pass 1 empties the list, sets its length to "items"
-  // (bounded by the classes present) and fills each place with T::CreateObject(item
-  // archive), which may give none: a missing class or none leaves an empty place. Created
-  // frames and, on saving and in pass 2, every frame read or write themselves (Serialize).
-  template <class T, class Stack> int32_t SerializeCallStack(const char *key, Stack &stack, int32_t minVersion);
+  // and fills each place with T::CreateObject(item archive), which may give none: a missing
+  // class or none leaves an empty place. "items" must lie in 0 .. maxItems; without
+  // maxItems (negative) every item needs its class. Created frames and, on saving and in
+  // pass 2, every frame read or write themselves (Serialize).
+  template <class T, class Stack>
+  int32_t SerializeCallStack(const char *key, Stack &stack, int32_t minVersion, int32_t maxItems = -1);
 
   // A link (GetLink and assignment from T *) to an object of type T with SaveRef(archive)
   // and a static LoadRef(archive) -> T *: a class of that name when saving; read in pass 2
@@ -293,7 +295,7 @@ template <class Map> int32_t ParamArchive::SerializeVariableMap(const char *key,
 }
 
 template <class T, class Stack>
-int32_t ParamArchive::SerializeCallStack(const char *key, Stack &stack, int32_t minVersion)
+int32_t ParamArchive::SerializeCallStack(const char *key, Stack &stack, int32_t minVersion, int32_t maxItems)
 {
   if (_version < minVersion)
     return 0;
@@ -318,11 +320,11 @@ int32_t ParamArchive::SerializeCallStack(const char *key, Stack &stack, int32_t 
   }
   else if (_pass == 1)
   {
-    // The count comes from outside: each frame needs a class of its own.
+    // The count comes from outside: it is bounded by the caller's limit, else by the classes.
     int32_t entries = sub.GetEntryCount();
     int32_t count = 0;
     result = sub.SerializeInt("items", count, minVersion);
-    if (result == 0 && (count < 0 || count >= entries || count > ArchiveMaxItems))
+    if (result == 0 && (count < 0 || (maxItems >= 0 ? count > maxItems : count >= entries) || count > ArchiveMaxItems))
     {
       sub.SetErrorContext("items");
       ReportLine("%s: Item count %d out of range", LastErrorContext().Text(), int(count));

@@ -89,7 +89,8 @@ int32_t VMContext::SerializeEntries(ParamArchive &archive, GameState *)
     return r;
   if (firstPass)
     SetLastInstruction(last);
-  if (int32_t r = archive.SerializeCallStack<CallStackItem>("callStack", _callStack, 1))
+  // A saved frame may be missing (an empty place); no context holds more than the run allows.
+  if (int32_t r = archive.SerializeCallStack<CallStackItem>("callStack", _callStack, 1, MaxCallStackDepth))
     return r;
   if (int32_t r = SerializeGameValueArray(archive, "stack", _stack, 1))
     return r;
@@ -115,13 +116,6 @@ int32_t VMContext::SerializeEntries(ParamArchive &archive, GameState *)
 int32_t VMContext::CheckLoadedFrames()
 {
   const char *name = _doc._filename.GetLength() > 0 ? _doc._filename.Text() : "<spawn>";
-  if (_callStack.Size() > MaxCallStackDepth)
-  {
-    ReportLine("Script %s: %d call stack items, more than %d; the script is dropped", name,
-               int(_callStack.Size()), int(MaxCallStackDepth));
-    RemoveFrames(0);
-    return StructureCode();
-  }
   int32_t emptyPlace = -1;
   for (int32_t i = 0; i < _callStack.Size(); i++)
   {
