@@ -155,6 +155,16 @@ GameDataNamespace *VMContext::ResumeNamespace(GameDataNamespace *base) const
   return base;
 }
 
+RefString GameState::GetSerializedDocumentText() const
+{
+  if (!_currentVM)
+  {
+    LogLine("%s", "Missing evaluation context");
+    return RefString();
+  }
+  return _currentVM->_doc._content;
+}
+
 // ---------------------------------------------------------------- the common part
 
 Ref<CallStackItem> CallStackItem::CreateObject(ParamArchive &archive)

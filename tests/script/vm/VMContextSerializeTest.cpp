@@ -183,6 +183,17 @@ TEST_F(VMContextSerializeTest, AWithFrameWhoseNamespaceIsGoneGoesOnInTheScriptsN
   EXPECT_TRUE(_space->VarGet("r", r));
 }
 
+TEST_F(VMContextSerializeTest, TheDocumentTextIsThatOfTheRunningContext)
+{
+  VMContext vm;
+  vm._doc._content = "a = 1";
+  GGameState->SetCurrentVM(&vm);
+  EXPECT_STREQ(GGameState->GetSerializedDocumentText().Text(), "a = 1");
+  GGameState->SetCurrentVM(nullptr);
+  EXPECT_STREQ(GGameState->GetSerializedDocumentText().Text(), "");
+  EXPECT_EQ(_frame.Logs(), std::vector<std::string>{"Missing evaluation context"});
+}
+
 TEST_F(VMContextSerializeTest, AnEmptyContextSavesNoCallStack)
 {
   Ref<ScriptVM> script = Spawn("r = 1");
