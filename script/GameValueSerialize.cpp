@@ -46,7 +46,7 @@ int32_t StructureCode() { return GlobalClassDbFunctions->StructureError() ? Glob
 
 } // namespace
 
-int32_t GameType::Serialize(ParamArchive &archive)
+int32_t CompoundGameType::Serialize(ParamArchive &archive)
 {
   if (archive.GetArVersion() < 1)
     return 0;
@@ -55,21 +55,15 @@ int32_t GameType::Serialize(ParamArchive &archive)
     ClassEntry *array = archive.OpenArray("type");
     if (!array)
       return 0;
-    int32_t count = GetRecordCount();
-    if (count == 0)
-      array->AddStringValue("");
-    for (int32_t i = 0; i < count; i++)
-    {
-      const GameTypeType *record = GetRecord(i);
+    for (const GameTypeType *record : *this)
       array->AddStringValue(record ? record->_name.Text() : "");
-    }
     archive.CloseArray(array);
     delete array;
     return 0;
   }
-  *this = GameType();
   if (archive.GetPass() != 1)
     return 0;
+  Clear();
   ClassEntry *array = archive.OpenArray("type");
   if (!array)
     return 0;
@@ -82,7 +76,8 @@ int32_t GameType::Serialize(ParamArchive &archive)
     delete item;
     if (name.GetLength() == 0)
     {
-      *this = GameAny;
+      Clear();
+      Add(GameAny.GetSingle());
       break;
     }
     const GameTypeType *record = state ? state->FindType(name.Text()) : nullptr;
@@ -91,11 +86,30 @@ int32_t GameType::Serialize(ParamArchive &archive)
       ReportLine("Unknown variable type %s", name.Text());
       continue;
     }
-    UnionWith(GameType(record));
+    CompoundGameType one;
+    one.Add(record);
+    UnionWith(one);
   }
   delete array;
-  Normalize();
   return 0;
+}
+
+int32_t GameType::Serialize(ParamArchive &archive)
+{
+  if (archive.IsSaving())
+  {
+    if (_compound)
+      return _compound->Serialize(archive);
+    CompoundGameType one;
+    one.Add(_single);
+    return one.Serialize(archive);
+  }
+  *this = GameType();
+  CompoundGameType *loaded = new CompoundGameType();
+  int32_t result = loaded->Serialize(archive);
+  _compound = loaded;
+  Normalize();
+  return result;
 }
 
 int32_t GameData::Serialize(ParamArchive &archive)
