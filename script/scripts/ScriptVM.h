@@ -47,7 +47,8 @@ public:
   // Preprocesses and compiles the file and pushes the first frame; only the first call acts.
   // A failed preprocessing leaves the script without frames (it ends at its first slice).
   void Prepare();
-  // Runs one slice of at most limit seconds (tested at statement starts); deltaT is not
+  // Runs one slice of at most limit seconds (tested at statement starts) in the script's
+  // namespace, or in that of the innermost with ... do block it waits in; deltaT is not
   // used. True when the script has finished; false while it waits for its file, waits, or
   // ran out of time.
   bool Simulate(float deltaT, float limit);
