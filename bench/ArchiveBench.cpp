@@ -1,10 +1,13 @@
 // Saving and loading 100,000 script variables (numbers and strings) as a variable map
-// through a binarized archive stream.
+// through a binarized archive stream, and saving and loading a scheduled script that waits
+// at the bottom of a deep recursion (several hundred frames with their variables and code).
 #include "config/archive/ParamArchiveSave.h"
 #include "files/QIStream.h"
 #include "files/QOStream.h"
+#include "script/GameDataCode.h"
 #include "script/GameState.h"
 #include "script/GameVariable.h"
+#include "script/scripts/ScriptVM.h"
 #include "tests/script/ScriptTestTables.h"
 
 #include <benchmark/benchmark.h>
@@ -66,5 +69,49 @@ void BM_ArchiveLoad100k(benchmark::State &state)
   state.SetItemsProcessed(int64_t(state.iterations()) * VariableCount);
 }
 BENCHMARK(BM_ArchiveLoad100k)->Unit(benchmark::kMillisecond);
+
+// Levels of the recursion the saved script waits in; each level adds the frames of a call
+// and of a then.
+const int RecursionDepth = 300;
+
+void BM_ArchiveScriptVMDeepStack(benchmark::State &state)
+{
+  Ref<GameDataNamespace> space = new GameDataNamespace(nullptr, "", false);
+  std::string text = "_f = {if (_this > 0) then {_v = _this; (_this - 1) call _f} else {waitUntil {false}}}; " +
+                     std::to_string(RecursionDepth) + " call _f";
+  GameValue code(new GameDataCode(GGameState, RefString(text.c_str()), space.GetRef()));
+  Ref<ScriptVM> script =
+      new ScriptVM(static_cast<GameDataCode *>(code.GetData()), GameValue(0.0f), space.GetRef());
+  if (script->Simulate(0, 10))
+  {
+    state.SkipWithError("the script did not wait");
+    return;
+  }
+  int32_t frames = script->GetContext()._callStack.Size();
+  Ref<GameDataNamespace> previous = GGameState->GetGlobalNamespace();
+  for (auto _ : state)
+  {
+    ParamArchiveSave save(1, GGameState);
+    SerializeMember<ScriptVM> saved(*script);
+    save.SerializeObject("Script", saved, 1);
+    QOStrStream out;
+    save.SaveStream(out, true, false);
+    QIStrStream in(out.GetData(), out.GetLength());
+    ParamArchiveLoad load(GGameState);
+    load.LoadStream(in, true, false);
+    Ref<ScriptVM> loaded = new ScriptVM();
+    SerializeMember<ScriptVM> object(*loaded);
+    GGameState->SetGlobalNamespace(space.GetRef());
+    int32_t result = load.SerializeObject("Script", object, 1);
+    load.SetPass(2);
+    if (result == 0)
+      result = load.SerializeObject("Script", object, 1);
+    if (result != 0 || loaded->GetContext()._callStack.Size() != frames)
+      state.SkipWithError("load failed");
+  }
+  GGameState->SetGlobalNamespace(previous.GetRef());
+  state.counters["frames"] = frames;
+}
+BENCHMARK(BM_ArchiveScriptVMDeepStack)->Unit(benchmark::kMillisecond);
 
 } // namespace

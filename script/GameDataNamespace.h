@@ -23,8 +23,7 @@ public:
   GameDataNamespace(const GameDataNamespace &) = delete;
   GameDataNamespace &operator=(const GameDataNamespace &) = delete;
   // The creator of the NAMESPACE record: a saved namespace value is found again by its
-  // name. Stand-in: reading the name from the archive comes with the archive, so it gives
-  // null.
+  // "name" among the namespaces registered with the archive's state; null when none is.
   static GameData *CreateObject(ParamArchive *archive);
   // The "type" header and, when saving, the "name" the namespace is found again by.
   int32_t Serialize(ParamArchive &archive) override;

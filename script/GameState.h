@@ -328,6 +328,9 @@ public:
   // The virtual-machine context running now, or null; errors take their position from it.
   VMContext *GetCurrentVM() const { return _currentVM; }
   void SetCurrentVM(VMContext *vm) { _currentVM = vm; }
+  // The text of the running context's document (what a context being saved or loaded was
+  // compiled from); without a running context the line "Missing evaluation context" and "".
+  RefString GetSerializedDocumentText() const;
 
 private:
   using FunctionMap = MapStringToClass<UnaryOperatorGroup>;

@@ -43,6 +43,11 @@ public:
   void IntersectWith(const CompoundGameType &other);
   // Whether record is in the set (a binary search of the sorted records).
   bool Contains(const GameTypeType *record) const;
+  // Saves the records' names in set order as the array "type" (a missing record as ""), or
+  // loads them (pass 1 only) by the state in the archive's params, merged in order; an empty
+  // name makes the set the any-type alone, unknown names are reported and skipped. 0, or the
+  // archive's result code.
+  int32_t Serialize(ParamArchive &archive);
 };
 
 // A script type: empty (no type at all), one record, or a set of two or more records. The
@@ -78,8 +83,8 @@ public:
   void IntersectWith(const GameType &other);
   // Turns a one-record set into a single type and a set without records into the empty type.
   void Normalize();
-  // Saves the type as the array "type" of record names, or loads it (pass 1 only; an
-  // empty name makes the any-type); 0 or the archive's result code.
+  // Saves the type as a set (CompoundGameType::Serialize; a single type as a set of one,
+  // the empty type as a set of one missing record), or loads it as a set, normalized.
   int32_t Serialize(ParamArchive &archive);
   // Whether the type is empty.
   bool IsEmpty() const { return !_single && !_compound; }

@@ -27,21 +27,9 @@ struct DepthScope
 
 GameState *StateOf(ParamArchive &archive) { return static_cast<GameState *>(archive.GetParams()); }
 
-// A type as a saveable object (the "type" class).
-struct TypeObject : SerializeClass
-{
-  GameType &type;
-  explicit TypeObject(GameType &t) : type(t) {}
-  int32_t Serialize(ParamArchive &archive) override { return type.Serialize(archive); }
-};
-
-// A value as a saveable object.
-struct ValueObject : SerializeClass
-{
-  GameValue &value;
-  explicit ValueObject(GameValue &v) : value(v) {}
-  int32_t Serialize(ParamArchive &archive) override { return value.Serialize(archive); }
-};
+// A type and a value as saveable objects (the "type" class, value items).
+using TypeObject = SerializeMember<GameType>;
+using ValueObject = SerializeMember<GameValue>;
 
 // Reads the class "type" in pass 1 whatever the archive's pass.
 int32_t LoadType(ParamArchive &archive, GameType &type)
@@ -58,7 +46,7 @@ int32_t StructureCode() { return GlobalClassDbFunctions->StructureError() ? Glob
 
 } // namespace
 
-int32_t GameType::Serialize(ParamArchive &archive)
+int32_t CompoundGameType::Serialize(ParamArchive &archive)
 {
   if (archive.GetArVersion() < 1)
     return 0;
@@ -67,21 +55,15 @@ int32_t GameType::Serialize(ParamArchive &archive)
     ClassEntry *array = archive.OpenArray("type");
     if (!array)
       return 0;
-    int32_t count = GetRecordCount();
-    if (count == 0)
-      array->AddStringValue("");
-    for (int32_t i = 0; i < count; i++)
-    {
-      const GameTypeType *record = GetRecord(i);
+    for (const GameTypeType *record : *this)
       array->AddStringValue(record ? record->_name.Text() : "");
-    }
     archive.CloseArray(array);
     delete array;
     return 0;
   }
-  *this = GameType();
   if (archive.GetPass() != 1)
     return 0;
+  Clear();
   ClassEntry *array = archive.OpenArray("type");
   if (!array)
     return 0;
@@ -94,7 +76,8 @@ int32_t GameType::Serialize(ParamArchive &archive)
     delete item;
     if (name.GetLength() == 0)
     {
-      *this = GameAny;
+      Clear();
+      Add(GameAny.GetSingle());
       break;
     }
     const GameTypeType *record = state ? state->FindType(name.Text()) : nullptr;
@@ -103,11 +86,30 @@ int32_t GameType::Serialize(ParamArchive &archive)
       ReportLine("Unknown variable type %s", name.Text());
       continue;
     }
-    UnionWith(GameType(record));
+    CompoundGameType one;
+    one.Add(record);
+    UnionWith(one);
   }
   delete array;
-  Normalize();
   return 0;
+}
+
+int32_t GameType::Serialize(ParamArchive &archive)
+{
+  if (archive.IsSaving())
+  {
+    if (_compound)
+      return _compound->Serialize(archive);
+    CompoundGameType one;
+    one.Add(_single);
+    return one.Serialize(archive);
+  }
+  *this = GameType();
+  CompoundGameType *loaded = new CompoundGameType();
+  int32_t result = loaded->Serialize(archive);
+  _compound = loaded;
+  Normalize();
+  return result;
 }
 
 int32_t GameData::Serialize(ParamArchive &archive)
@@ -287,7 +289,11 @@ int32_t SerializeGameValueItem(ParamArchive &archive, const char *key, GameValue
   return archive.SerializeObject(key, object, minVersion);
 }
 
-int32_t SerializeGameValueArray(ParamArchive &archive, const char *key, GameArrayType &array, int32_t minVersion)
+namespace
+{
+
+// Both value containers, script arrays and the value stack, in one form.
+template <class Array> int32_t SerializeValues(ParamArchive &archive, const char *key, Array &array, int32_t minVersion)
 {
   if (archive.GetArVersion() < minVersion)
     return 0;
@@ -363,4 +369,53 @@ int32_t SerializeGameValueArray(ParamArchive &archive, const char *key, GameArra
   }
   archive.CloseSubclass(sub);
   return result;
+}
+
+} // namespace
+
+int32_t SerializeGameValueArray(ParamArchive &archive, const char *key, GameArrayType &array, int32_t minVersion)
+{
+  return SerializeValues(archive, key, array, minVersion);
+}
+
+int32_t SerializeGameValueArray(ParamArchive &archive, const char *key,
+                                AutoArray<GameValue, MemAllocLocal<GameValue, 32>> &array, int32_t minVersion)
+{
+  return SerializeValues(archive, key, array, minVersion);
+}
+
+namespace
+{
+
+// A data member of one type, saved as a value: pass 1 of loading keeps the data only when
+// it has that type.
+template <class Data>
+int32_t SerializeTypedRef(ParamArchive &archive, const char *key, Ref<Data> &member, const GameType &type,
+                          int32_t minVersion)
+{
+  if (archive.GetArVersion() < minVersion)
+    return 0;
+  if (archive.IsSaving() || archive.GetPass() != 1)
+  {
+    GameValue value(static_cast<GameData *>(member.GetRef()));
+    return SerializeGameValueItem(archive, key, value, minVersion);
+  }
+  GameValue value;
+  if (int32_t result = SerializeGameValueItem(archive, key, value, minVersion))
+    return result;
+  GameData *data = value.GetData();
+  member = data && GameType::IsEqual(data->GetType(), type) ? static_cast<Data *>(data) : nullptr;
+  return 0;
+}
+
+} // namespace
+
+int32_t SerializeCodeRef(ParamArchive &archive, const char *key, Ref<GameDataCode> &code, int32_t minVersion)
+{
+  return SerializeTypedRef(archive, key, code, GameCode, minVersion);
+}
+
+int32_t SerializeArrayRef(ParamArchive &archive, const char *key, Ref<GameData> &array, int32_t minVersion)
+{
+  return SerializeTypedRef(archive, key, array, GameArray, minVersion);
 }

@@ -105,6 +105,15 @@ public:
   // saved bucket layout. Pass 2 checks the count and lets each element check itself.
   template <class Map> int32_t SerializeVariableMap(const char *key, Map &map, int32_t minVersion);
 
+  // A list of counted frames of base T (a call stack, bottom first) as the class key with
+  // "items" and "Item%d". Loading in pass 1 empties the list, sets its length to "items"
+  // and fills each place with T::CreateObject(item archive), which may give none: a missing
+  // class or none leaves an empty place. "items" must lie in 0 .. maxItems; without
+  // maxItems (negative) every item needs its class. Created frames and, on saving and in
+  // pass 2, every frame read or write themselves (Serialize).
+  template <class T, class Stack>
+  int32_t SerializeCallStack(const char *key, Stack &stack, int32_t minVersion, int32_t maxItems = -1);
+
   // A link (GetLink and assignment from T *) to an object of type T with SaveRef(archive)
   // and a static LoadRef(archive) -> T *: a class of that name when saving; read in pass 2
   // only (in pass 1 inside), a missing class making the link null.
@@ -283,6 +292,83 @@ template <class Map> int32_t ParamArchive::SerializeVariableMap(const char *key,
       result = variable.Serialize(element);
       sub.CloseSubclass(element);
     });
+  }
+  CloseSubclass(sub);
+  return result;
+}
+
+template <class T, class Stack>
+int32_t ParamArchive::SerializeCallStack(const char *key, Stack &stack, int32_t minVersion, int32_t maxItems)
+{
+  if (_version < minVersion)
+    return 0;
+  if (_saving && stack.Size() == 0)
+    return 0;
+  ParamArchive sub;
+  if (!OpenSubclass(key, sub))
+  {
+    if (_saving || (_pass != 1 && stack.Size() > 0))
+    {
+      SetErrorContext(key);
+      return NoEntryCode();
+    }
+    stack.Clear();
+    return 0;
+  }
+  int32_t result = 0;
+  if (_saving)
+  {
+    int32_t count = stack.Size();
+    result = sub.SerializeInt("items", count, minVersion);
+  }
+  else if (_pass == 1)
+  {
+    // The count comes from outside: it is bounded by the caller's limit, else by the classes.
+    int32_t entries = sub.GetEntryCount();
+    int32_t count = 0;
+    result = sub.SerializeInt("items", count, minVersion);
+    if (result == 0 && (count < 0 || (maxItems >= 0 ? count > maxItems : count >= entries) || count > ArchiveMaxItems))
+    {
+      sub.SetErrorContext("items");
+      ReportLine("%s: Item count %d out of range", LastErrorContext().Text(), int(count));
+      result = StructureCode() != 0 ? StructureCode() : 3;
+    }
+    if (result == 0)
+    {
+      // Every place starts empty (released from the top down), so a frame that is not
+      // loaded can never leave an older one in its place.
+      while (stack.Size() > 0)
+        stack.Delete(stack.Size() - 1);
+      stack.Resize(count);
+    }
+  }
+  char item[32];
+  for (int32_t i = 0; result == 0 && i < stack.Size(); i++)
+  {
+    std::snprintf(item, sizeof(item), "Item%d", int(i));
+    ParamArchive element;
+    if (!_saving && _pass == 1)
+    {
+      if (!sub.OpenSubclass(item, element))
+        continue;
+      stack[i] = T::CreateObject(element);
+      if (stack[i])
+        result = stack[i]->Serialize(element);
+    }
+    else
+    {
+      if (!stack[i])
+        continue;
+      if (!sub.OpenSubclass(item, element, _saving))
+      {
+        sub.SetErrorContext(item);
+        result = NoEntryCode();
+        break;
+      }
+      result = stack[i]->Serialize(element);
+    }
+    if (result == 0)
+      sub.CloseSubclass(element);
   }
   CloseSubclass(sub);
   return result;

@@ -21,3 +21,15 @@ public:
   // Sets the defaults when SerializeObjectDef finds no class to read.
   virtual void LoadDefaultValues(ParamArchive &archive) { (void)archive; }
 };
+
+// Lends the SerializeClass interface to an object whose Serialize is not virtual (values
+// and positions that are copied too often to carry a table of virtual operations).
+template <class T> class SerializeMember : public SerializeClass
+{
+public:
+  explicit SerializeMember(T &object) : _object(object) {}
+  int32_t Serialize(ParamArchive &archive) override { return _object.Serialize(archive); }
+
+private:
+  T &_object; // the object that reads and writes itself
+};

@@ -1,5 +1,6 @@
 #include "script/scripts/ScriptVM.h"
 
+#include "config/archive/ParamArchive.h"
 #include "config/preproc/CPreprocessorFunctions.h"
 #include "core/AppFrameFunctions.h"
 #include "core/FormatString.h"
@@ -9,6 +10,7 @@
 #include "files/QOStream.h"
 #include "script/GameDataCode.h"
 #include "script/GameState.h"
+#include "script/GameValueSerialize.h"
 #include "script/scripts/EvalTimeInterrupt.h"
 #include "script/vm/CallStackItem.h"
 
@@ -62,6 +64,12 @@ ScriptVM::ScriptVM(GameDataCode *code, const GameValue &argument, GameDataNamesp
     frame = new CallStackItemSimple(nullptr, nullptr, 0, GGameState, _context._doc, true, space, true);
   _context.PushFrame(frame);
   DeclareThis();
+}
+
+ScriptVM::ScriptVM()
+{
+  _context._varsSerializable = true;
+  _context._undefinedIsNil = true;
 }
 
 ScriptVM::~ScriptVM() = default;
@@ -155,7 +163,8 @@ bool ScriptVM::Simulate(float, float limit)
   EvalTimeInterrupt interrupt(limit);
   GameState *state = GGameState;
   Ref<GameDataNamespace> previousSpace = state->GetGlobalNamespace();
-  state->SetGlobalNamespace(ChooseNamespace(_context._doc._filename.Text()));
+  // A script that waited inside with ... do goes on in that block's namespace.
+  state->SetGlobalNamespace(_context.ResumeNamespace(ChooseNamespace(_context._doc._filename.Text())));
   VMContext *previousVM = state->GetCurrentVM();
   state->SetCurrentVM(&_context);
   bool done = _context.Run(state, -1, this, interrupt);
@@ -178,4 +187,35 @@ RefString ScriptVM::GetDebugName() const
   if (_context._doc._filename.GetLength() > 0)
     return _context._doc._filename;
   return RefString("<spawn>");
+}
+
+int32_t ScriptVM::Serialize(ParamArchive &archive)
+{
+  GameState *state = static_cast<GameState *>(archive.GetParams());
+  bool loading = archive.IsLoading();
+  Ref<GameDataNamespace> current = state ? state->GetGlobalNamespace() : nullptr;
+  if (loading && archive.GetPass() == 1)
+    _nameSpace = current;
+  SerializeMember<VMContext> context(_context);
+  int32_t result = archive.SerializeObject("Context", context, 1);
+  if (result == 0)
+    result = SerializeGameValueItem(archive, "Argument", _argument, 1);
+  if (result == 0)
+    result = archive.SerializeBool("loaded", _loaded, 1);
+  if (!loading)
+    return result;
+  // With-frames made their namespaces current while loading; they take effect when the
+  // script runs (Simulate), not in whatever loads next.
+  if (state)
+    state->SetGlobalNamespace(current.GetRef());
+  if (result != 0)
+  {
+    // Whoever keeps the script anyway sees it end at its next slice.
+    _context.RemoveFrames(0);
+    _loaded = true;
+    return result;
+  }
+  if (archive.GetPass() == 2 && !_loaded)
+    LoadFile();
+  return 0;
 }

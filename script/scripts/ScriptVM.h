@@ -12,11 +12,12 @@
 #include <cstdint>
 
 class GameDataCode;
+class ParamArchive;
 class PreprocessorFunctions;
 
 // A scheduled script. The world's list holds it by counted reference; script values hold
 // only links to it. Used on the simulation thread.
-// Not yet: saving and loading (Serialize) and the debugger's view of a script.
+// Not yet: the debugger's view of a script.
 class ScriptVM : public RequestableObject
 {
 public:
@@ -33,6 +34,8 @@ public:
   // Spawned code, ready at once: a compiled code value shares its instructions, otherwise its
   // text is compiled now as a statement sequence in space. Undefined variables read as nil.
   ScriptVM(GameDataCode *code, const GameValue &argument, GameDataNamespace *space);
+  // An empty script for loading (Serialize): no frames, not loaded, cannot wait until loaded.
+  ScriptVM();
   ~ScriptVM() override;
   ScriptVM(const ScriptVM &) = delete;
   ScriptVM &operator=(const ScriptVM &) = delete;
@@ -44,7 +47,8 @@ public:
   // Preprocesses and compiles the file and pushes the first frame; only the first call acts.
   // A failed preprocessing leaves the script without frames (it ends at its first slice).
   void Prepare();
-  // Runs one slice of at most limit seconds (tested at statement starts); deltaT is not
+  // Runs one slice of at most limit seconds (tested at statement starts) in the script's
+  // namespace, or in that of the innermost with ... do block it waits in; deltaT is not
   // used. True when the script has finished; false while it waits for its file, waits, or
   // ran out of time.
   bool Simulate(float deltaT, float limit);
@@ -52,6 +56,11 @@ public:
   void Terminate();
   // The name shown for the script: its script name, else its file, else "<spawn>".
   RefString GetDebugName() const;
+  // Saves or loads "Context", "Argument" and "loaded"; the archive's params are the script
+  // state. Loading takes the state's current namespace as the script's and leaves the
+  // current namespace as it found it. A script loaded before its file was read asks for the
+  // file again after the second pass. A failure leaves the script without frames.
+  int32_t Serialize(ParamArchive &archive);
 
   // Whether the script's text is loaded and compiled (or loading failed).
   bool IsLoaded() const { return _loaded; }

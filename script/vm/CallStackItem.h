@@ -17,6 +17,7 @@
 
 class CallStackItemData;
 class GameState;
+class ParamArchive;
 class VMContext;
 
 // What a frame's step asks of the run.
@@ -55,6 +56,21 @@ public:
   // instruction.
   void TakeBreak(GameState *state);
 
+  // --- Saving and loading (the archive's params are the script state; the context being
+  // saved or loaded is the state's running context)
+  // A frame of the kind named by "typeName" below the frame at "parent" of the context
+  // being loaded (none there: no parent); none when either entry is missing or the kind is
+  // unknown.
+  static Ref<CallStackItem> CreateObject(ParamArchive &archive);
+  // The common entries ("typeName" and "parent" when saving, "Variables", "stackBottom",
+  // "stackLast", "scopeName"); each kind adds its own after them.
+  virtual int32_t Serialize(ParamArchive &archive);
+  // After loading: null when the frame can run over vm's value stack, else the name of the
+  // first entry that is out of range.
+  virtual const char *CheckLoaded(const VMContext &vm) const;
+  // The namespace the frame makes current while it runs (with ... do), or null.
+  virtual GameDataNamespace *GetScopeNamespace() const { return nullptr; }
+
   // The debugger's view: the name "Frame", the variables of this frame and all enclosing
   // spaces, an expression evaluated in a fresh namespace over this frame's variables, no
   // source position, and the parent frame.
@@ -77,6 +93,9 @@ protected:
   // The result check of a construct: an empty value is pushed when the stack holds only
   // the values below the frame; false after GEN when it holds more than one of its own.
   bool CheckResult(GameState *state) const;
+  // The stack entries checked against a value stack of size values; frames that run code
+  // of their own may start at -1 (below an empty stack), the constructs not.
+  const char *CheckStack(const VMContext &vm, int32_t lowestBottom) const;
 };
 
 // Runs an instruction list of its own: the first frame of evaluations and scripts.
@@ -101,6 +120,9 @@ public:
 
   const GameInstruction *Step(int32_t &status, GameState *state) override;
   const char *GetTypeName() const override;
+  // "ip", "content", "multiple"; loading compiles the document again in the current namespace.
+  int32_t Serialize(ParamArchive &archive) override;
+  const char *CheckLoaded(const VMContext &vm) const override;
 
   // The instructions that run: _code, or the borrowed list.
   const RefArray<GameInstruction> &GetCode() const { return *_run; }
@@ -125,6 +147,9 @@ public:
 
   const GameInstruction *Step(int32_t &status, GameState *state) override;
   const char *GetTypeName() const override;
+  // "code", "ip".
+  int32_t Serialize(ParamArchive &archive) override;
+  const char *CheckLoaded(const VMContext &vm) const override;
 
   Ref<GameDataCode> _code; // the code; its list is read at every step
   int32_t _ip = 0;         // index of the next instruction
@@ -145,6 +170,11 @@ public:
   const char *GetTypeName() const override;
   // Puts the previous namespace back while the frame's namespace is still the current one.
   void OnLeave(GameState *state) override;
+  // The data frame's entries and the "namespace" (found again by name). At the end of the
+  // second loading pass the namespace becomes current again, the current one kept as the
+  // previous.
+  int32_t Serialize(ParamArchive &archive) override;
+  GameDataNamespace *GetScopeNamespace() const override { return _namespace.GetRef(); }
 
   GameState *_state;                 // the state whose namespace the frame changed
   Ref<GameDataNamespace> _namespace; // the namespace the frame makes current

@@ -20,6 +20,8 @@ public:
 
   const GameInstruction *Step(int32_t &status, GameState *state) override;
   const char *GetTypeName() const override;
+  int32_t Serialize(ParamArchive &archive) override;
+  const char *CheckLoaded(const VMContext &vm) const override;
 
   Ref<GameDataCode> _condition; // the condition
   int32_t _phase = 0;           // 0 condition to start, 1 condition running
@@ -36,6 +38,8 @@ public:
 
   const GameInstruction *Step(int32_t &status, GameState *state) override;
   const char *GetTypeName() const override;
+  int32_t Serialize(ParamArchive &archive) override;
+  const char *CheckLoaded(const VMContext &vm) const override;
 
   Ref<GameDataCode> _code; // the code
   int32_t _phase = 0;      // 0 code to start, 1 code running
@@ -54,6 +58,8 @@ public:
   // Takes an exception from the try code (not from the handler) and starts the handler.
   bool OnException(GameState *state) override;
   const char *GetTypeName() const override;
+  int32_t Serialize(ParamArchive &archive) override;
+  const char *CheckLoaded(const VMContext &vm) const override;
 
   Ref<GameDataCode> _tryCode;   // the guarded code
   Ref<GameDataCode> _catchCode; // the handler
@@ -72,6 +78,8 @@ public:
 
   const GameInstruction *Step(int32_t &status, GameState *state) override;
   const char *GetTypeName() const override;
+  int32_t Serialize(ParamArchive &archive) override;
+  const char *CheckLoaded(const VMContext &vm) const override;
 
   GameValue _switch;       // the switch value the cases match against
   Ref<GameDataCode> _code; // the body
@@ -93,6 +101,8 @@ public:
   // Takes every break without a scope name and ends the loop.
   bool OnBreak(GameState *state) override;
   const char *GetTypeName() const override;
+  int32_t Serialize(ParamArchive &archive) override;
+  const char *CheckLoaded(const VMContext &vm) const override;
 
   Ref<GameDataCode> _init;      // runs once, in this frame
   Ref<GameDataCode> _condition; // checked before each iteration
@@ -117,6 +127,8 @@ public:
   // Takes every break without a scope name and ends the loop.
   bool OnBreak(GameState *state) override;
   const char *GetTypeName() const override;
+  int32_t Serialize(ParamArchive &archive) override;
+  const char *CheckLoaded(const VMContext &vm) const override;
 
   RefString _varName;      // the loop variable, declared in this frame
   float _varValue;         // the current value
@@ -142,6 +154,8 @@ public:
   // Takes every break without a scope name and ends the loop.
   bool OnBreak(GameState *state) override;
   const char *GetTypeName() const override;
+  int32_t Serialize(ParamArchive &archive) override;
+  const char *CheckLoaded(const VMContext &vm) const override;
 
   Ref<GameDataCode> _code; // the body
   Ref<GameData> _array;    // the array data itself, shared with the script
@@ -163,6 +177,8 @@ public:
   // Takes every break without a scope name and ends the loop.
   bool OnBreak(GameState *state) override;
   const char *GetTypeName() const override;
+  int32_t Serialize(ParamArchive &archive) override;
+  const char *CheckLoaded(const VMContext &vm) const override;
 
   Ref<GameDataCode> _code; // the condition
   Ref<GameData> _array;    // the array data itself, shared with the script
@@ -187,6 +203,8 @@ public:
   // Takes every break without a scope name and ends the loop.
   bool OnBreak(GameState *state) override;
   const char *GetTypeName() const override;
+  int32_t Serialize(ParamArchive &archive) override;
+  const char *CheckLoaded(const VMContext &vm) const override;
 
   Ref<GameDataCode> _condition; // checked before each iteration
   Ref<GameDataCode> _statement; // the body

@@ -8,12 +8,17 @@
 
 #include <cstdint>
 
+class ParamArchive;
+
 // A script text with the name of the file it came from.
 class SourceDoc
 {
 public:
   RefString _filename; // may be empty
   RefString _content;  // the whole text
+
+  // Saves or loads "filename" and "content" (SerializeMember lends it the object interface).
+  int32_t Serialize(ParamArchive &archive);
 };
 
 // A position in a script text. Reading past the end of the text reads the terminating NUL,
@@ -39,6 +44,9 @@ public:
     int64_t at = int64_t(_pos) + n;
     return at >= 0 && at < _content.GetLength() ? _content.Text()[at] : 0;
   }
+  // Saves or loads "sourceFile", "sourceLine", "content" and "pos".
+  int32_t Serialize(ParamArchive &archive);
+
   // Moves the offset n characters on.
   void Advance(int32_t n) { _pos += n; }
 

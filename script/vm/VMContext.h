@@ -12,8 +12,10 @@
 
 #include <cstdint>
 
+class GameDataNamespace;
 class GameInstruction;
 class GameState;
+class ParamArchive;
 
 // Consulted by a run at every statement start.
 class IEvalInterrupt
@@ -89,6 +91,18 @@ public:
   // Sets the position GetLastInstruction gives.
   void SetLastInstruction(const SourceDocPos &position);
 
+  // Saves or loads the context ("doc", "lastInstruction", "callStack", "stack", the flags,
+  // "breakScope", "exceptionValue", "breakValue"), the archive's params being the script
+  // state; the context is the state's running context meanwhile. Loaded frames are checked
+  // against the loaded value stack: a frame out of range is reported with the structure
+  // code, and a call stack with an empty place (a kind that is not registered, a missing
+  // item) is reported and emptied, so that a damaged script ends at once and runs nothing.
+  // Any loading failure leaves the call stack empty.
+  int32_t Serialize(ParamArchive &archive);
+  // The namespace a resumed run works in: that of the highest frame that makes one current
+  // (with ... do), else base.
+  GameDataNamespace *ResumeNamespace(GameDataNamespace *base) const;
+
   CallStack _callStack;           // the frames; the last one is the top
   bool _varsSerializable = false; // serialization flag of the variables of new frames
   SourceDoc _doc;                 // the document of the first frame
@@ -120,6 +134,12 @@ private:
   bool Suspend(GameState *state, int32_t &opened, int32_t level);
   // Ends a run that a depth limit stopped; the outermost run records STACK OVERFLOW.
   bool EndAbortedRun(GameState *state, int32_t &opened, int32_t level);
+  // The entries of Serialize in order, the context being current.
+  int32_t SerializeEntries(ParamArchive &archive, GameState *state);
+  // After the first loading pass: 0 when every place holds a frame below the frame under it
+  // that can run, else the structure code (with a report) for a frame out of range; the call
+  // stack is emptied unless it is sound.
+  int32_t CheckLoadedFrames();
 
   const GameInstruction *_lastRunning = nullptr; // the instruction that started last, while its frame is held
   Ref<CallStackItem> _refusedFrame;              // the last frame PushFrame refused
