@@ -18,3 +18,7 @@ public:
   // The material file name.
   const RefString &GetName() const { return _name; }
 };
+
+// The shared default material of 2D drawing (glyphs, thick lines, quads): created on first
+// use and kept for the life of the program.
+TexMaterial *GetDefault2DMaterial();

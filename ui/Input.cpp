@@ -9,3 +9,27 @@ void SetDefaultKeyBindings() {}
 void LoadKeyBindings(const ParamEntry &) { SetDefaultKeyBindings(); }
 
 void LoadButtonImages() {}
+
+namespace
+{
+
+constexpr int32_t KeyCount = 256;
+int32_t KeyPresses[KeyCount] = {};
+
+} // namespace
+
+void AddKeyPresses(int32_t key, int32_t count)
+{
+  if (key >= 0 && key < KeyCount)
+    KeyPresses[key] += count;
+}
+
+int32_t GetKeyPressCount(int32_t key, bool consume)
+{
+  if (key < 0 || key >= KeyCount)
+    return 0;
+  int32_t count = KeyPresses[key];
+  if (consume)
+    KeyPresses[key] = 0;
+  return count;
+}
