@@ -33,3 +33,18 @@ int32_t GetKeyPressCount(int32_t key, bool consume)
     KeyPresses[key] = 0;
   return count;
 }
+
+namespace
+{
+
+float ActionAnalog[UserActionCount] = {};
+
+} // namespace
+
+float GetActionAnalog(int32_t action) { return action >= 0 && action < UserActionCount ? ActionAnalog[action] : 0.0f; }
+
+void SetActionAnalog(int32_t action, float value)
+{
+  if (action >= 0 && action < UserActionCount)
+    ActionAnalog[action] = value;
+}

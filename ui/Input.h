@@ -1,5 +1,6 @@
 // The input layer: key, button and controller state and the user actions they map to.
-// Stand-in: only the per-key press counts are kept; no bindings, actions or controllers yet.
+// Stand-in: only per-key press counts and per-action analog values are kept; no bindings
+// or controllers yet.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,14 @@ void LoadKeyBindings(const ParamEntry &profile);
 // Reads the class RscButtonImages of the game config into the button-image table. Reads
 // nothing yet.
 void LoadButtonImages();
+// The user action NetworkStats (the statistics table while held).
+constexpr int32_t UserActionNetworkStats = 87;
+// The number of user actions.
+constexpr int32_t UserActionCount = 220;
+// The analog value of a user action (0 when not pressed or out of range), and the input
+// layer's setting of it.
+float GetActionAnalog(int32_t action);
+void SetActionAnalog(int32_t action, float value);
 // Counts presses of a key (0 to 255) since the last frame; a negative count steps back. The
 // input layer's key events add to it.
 void AddKeyPresses(int32_t key, int32_t count);

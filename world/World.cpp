@@ -541,7 +541,6 @@ void World::ProcessCameraControls(float) {}
 
 void World::ReadViewInputs(float) {}
 
-void World::DrawUserInterface(bool) {}
 
 void World::ClearActiveNearCamera() {}
 
