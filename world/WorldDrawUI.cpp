@@ -15,6 +15,7 @@
 #include "core/CheckedFormat.h"
 #include "network/NetworkManager.h"
 #include "objects/EntityAI.h"
+#include "shapes/ShapeFrameTable.h"
 #include "soldier/Person.h"
 #include "textures/AbstractTextBank.h"
 #include "ui/ChatList.h"
@@ -37,6 +38,8 @@ constexpr int32_t SessionDebriefingDone = 12;
 // The idd of the mission display, and the idc of a minimap's map control.
 constexpr int32_t IddMission = 46;
 constexpr int32_t IdcMiniMap = 101;
+// The entry of the shape system's per-frame table that the overlay lowers to 0.
+constexpr int32_t ShapeFrameOverlayEntry = 7;
 
 // Keeps an object present (not unloaded) while the drawing step uses it.
 class PresenceLock
@@ -189,6 +192,8 @@ void World::DrawUserInterface(bool nightVision)
     _engine->DrawFullScreenColor(PackedColor(0xFF000000));
     secondFullScreen->DrawHUD(nullptr, 1.0f);
   }
+
+  LowerShapeFrameEntry(ShapeFrameOverlayEntry, 0);
 
   CameraEffect *effect = _cameraEffect.GetRef();
   int32_t cameraType = _camTypeTransition > 0.5f ? _camTypeNew : _camTypeOld;

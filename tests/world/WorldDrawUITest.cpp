@@ -8,6 +8,7 @@
 #include "config/MissionDescription.h"
 #include "config/stringtable/Stringtable.h"
 #include "network/NetworkManager.h"
+#include "shapes/ShapeFrameTable.h"
 #include "soldier/Person.h"
 #include "tests/app/RecordingEngine.h"
 #include "tests/config/ConfigTestSupport.h"
@@ -130,7 +131,11 @@ TEST_F(WorldDrawUITest, StepDrawsInItsOrder)
   _world->SetOverlayDisplay(World::OverlayChatLine, new RecordingDisplay("chat line"));
   _world->SetOverlayDisplay(World::OverlayHint, new RecordingDisplay("hint"));
   _world->SetCameraTypeTransition(1, 2, 1.0f);
+  SetShapeFrameEntry(7, 5);
+  int64_t total = GetShapeFrameTotal(7);
   _world->DrawUserInterface(true);
+  EXPECT_EQ(GetShapeFrameEntry(7), 0);
+  EXPECT_EQ(GetShapeFrameTotal(7), total + 5);
   EXPECT_EQ(Drawn, (std::vector<std::string>{"instruments", "night vision", "hud 2", "user dialog", "main", "dialog 2",
                                              "dialog 1", "chat line", "hint", "hint update"}));
   EXPECT_EQ(_engine->_calls, (std::vector<std::string>{"SetBloomAmount 0"})); // the server stops there
