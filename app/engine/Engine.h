@@ -4,7 +4,8 @@
 // concrete engine implements the pure ones. On the server the concrete engine is the one
 // that draws nothing (EngineDummy), so the base's own logic is what runs: the frame-time
 // history and the frame protocol's bookkeeping, the accommodation colour, the scene and
-// UI-area settings with their 2D conversions, and the fonts. Main thread only.
+// UI-area settings with their 2D conversions, the fonts with text measuring, and the
+// screen texts. Main thread only.
 #pragma once
 
 #include "app/engine/Draw2DParams.h"

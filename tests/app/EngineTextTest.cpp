@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -89,6 +90,20 @@ TEST_F(EngineTextTest, WidthSumsSpacingAdvancesAndSpaces)
         << c._text << (c._fixedWidth ? " fixed" : "");
   TextDrawAttr noFont;
   EXPECT_EQ(engine.GetTextWidth(noFont, "abc"), 0.0f);
+
+  // An empty screen (no UI area): no width and nothing drawn, and no division by zero.
+  RecordingEngine empty;
+  empty._width = 0;
+  empty._height = 0;
+  Ref<Font> font = empty.LoadFont("testfont", 9);
+  TextDrawAttr attr(0.05f, font.GetRef(), PackedColor());
+  EXPECT_EQ(empty.GetTextWidth(attr, "oo"), 0.0f);
+  empty.DrawTextQuads(nullptr, Point2DFloat{0, 0}, attr, "oo", Rect2DClipNothing, true);
+  empty.DrawThickLine(nullptr, Line2DFloat{0, 0, 1, 1}, PackedColor(), PackedColor(), Rect2DClipNothing, 2, 0,
+                      nullptr, true);
+  for (const RecordingEngine::Poly &poly : empty._polys)
+    for (const Vertex2DPoly &v : poly._vertices)
+      EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
 }
 
 TEST_F(EngineTextTest, DrawnGlyphsSkipSpacesAndMissingCodes)
