@@ -49,3 +49,6 @@ private:
   LLink<EntityAI> _vehicleIn;          // the vehicle sat in
   LLink<Person> _person;               // the person
 };
+
+// The vehicle in the world's vehicle lists whose respawn link names the brain, or null.
+EntityAI *FindRespawnVehicle(AIBrain *brain);

@@ -3,6 +3,8 @@
 // Stand-in: nothing is recorded or read yet.
 #pragma once
 
+#include <cstdint>
+
 // The mission statistics.
 class AIStats
 {
@@ -13,6 +15,10 @@ public:
   static void LoadTableLayout();
   // Reads the experience and rank tables (CfgExperience).
   static void LoadExperienceTables();
+  // Draws the multiplayer statistics table; stand-in: draws nothing and counts the calls.
+  static void DrawMPTable(bool flag);
+  // The number of tables drawn.
+  static int32_t GetMPTablesDrawn();
 };
 
 // The statistics of a campaign.

@@ -1,5 +1,7 @@
 #include "app/KDPFrameFunctions.h"
 
+#include "app/engine/Engine.h"
+
 #include "core/MemFunctions.h"
 #include "core/Mutex.h"
 #include "world/World.h"
@@ -171,3 +173,9 @@ RefString GetLastWarningText()
 }
 
 void SetWarningBoxSuppressed(bool suppressed) { WarningBoxSuppressed.store(suppressed); }
+
+void KDPFrameFunctions::ShowText(int32_t &handle, int32_t duration, const char *text)
+{
+  if (GEngine)
+    handle = GEngine->SetScreenText(handle, 0, duration, text);
+}

@@ -37,6 +37,9 @@ public:
   // and ends the process with status 1. A later fatal error, during that shut-down or on
   // another thread, writes its text and ends the process at once: it never returns.
   void FatalText(const char *text) override;
+  // While an engine exists: adds or replaces the engine's screen text (handle, tag 0) and
+  // stores the identifier used in handle.
+  void ShowText(int32_t &handle, int32_t duration, const char *text) override;
 };
 
 // Installs the server's frame (SetAppFrameFunctions) and makes the calling thread the one

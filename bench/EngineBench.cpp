@@ -2,9 +2,11 @@
 // the file server, glyph textures found in the bank), the texture bank's Load of a name
 // it already holds among 1 to 1,000 live textures, and the header query of a texture
 // whose file is missing, with the failure remembered and with the open banks changing
-// every time.
+// every time; and the width of a 100-character UTF-8 text in that font.
 #include "app/engine/EngineDummy.h"
 #include "app/engine/Font.h"
+#include "config/GameConfig.h"
+#include "config/ParamFile.h"
 #include "files/BankList.h"
 #include "textures/AbstractTextBank.h"
 
@@ -109,5 +111,44 @@ void BM_MissingTextureQuery(benchmark::State &state)
   }
 }
 BENCHMARK(BM_MissingTextureQuery)->ArgName("banksChange")->Arg(0)->Arg(1);
+
+
+// 100 code points of UTF-8: ASCII letters and spaces with two-byte letters between.
+std::string BenchText()
+{
+  const char *const pieces[] = {"Vexa", " ", "\xC3\xA9", "\xCE\xA9", "text", " "};
+  std::string text;
+  int32_t codePoints = 0;
+  for (int32_t i = 0; codePoints < 100; i = (i + 1) % 6)
+  {
+    for (const char *p = pieces[i]; *p && codePoints < 100; p++)
+    {
+      text += *p;
+      if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80)
+        codePoints++;
+    }
+  }
+  return text;
+}
+
+void BM_GetTextWidth100Utf8(benchmark::State &state)
+{
+  EngineBenchScope scope;
+  WriteBenchFont();
+  GetGameConfig().Clear();
+  GetGameConfig().AddClass("CfgFontFamilies")->AddClass("benchfamily")->AddArray("fonts")->AddValueString("benchfont");
+  {
+    Ref<Font> font = GEngine->LoadFont("benchfamily", 9);
+    // The font's own height on the UI area: the size is snapped.
+    TextDrawAttr attr(float(font->GetSize(0)->GetHeight()) / float(GEngine->UIAreaHeight()), font.GetRef(),
+                      PackedColor());
+    std::string text = BenchText();
+    for (auto _ : state)
+      benchmark::DoNotOptimize(GEngine->GetTextWidth(attr, text.c_str()));
+    state.SetItemsProcessed(int64_t(state.iterations()) * 100);
+  }
+  GetGameConfig().Clear();
+}
+BENCHMARK(BM_GetTextWidth100Utf8);
 
 } // namespace

@@ -164,3 +164,15 @@ void ShowTextLines(int32_t duration, const char *text, int32_t *handles, int32_t
     text += length + skip;
   }
 }
+
+void ShowMessageFormatted(int32_t duration, const char *format, ...)
+{
+  // The slot of on-screen messages: a new one is made on the first message.
+  static int32_t messageHandle = -1;
+  char buffer[LogLineSize] = {};
+  va_list args;
+  va_start(args, format);
+  vsnprintf(buffer, LogLineBound, format, args);
+  va_end(args);
+  GAppFrameFunctions->ShowText(messageHandle, duration, buffer);
+}

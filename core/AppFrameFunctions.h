@@ -59,5 +59,8 @@ void WarningMessageLevel(int level, const char *format, ...) __attribute__((form
 // characters, else after 80 characters. Each line goes to AppFrameFunctions::ShowText with
 // the next of the count handles; the last handle takes whatever text is left.
 void ShowTextLines(int32_t duration, const char *text, int32_t *handles, int32_t count);
+// Shows a formatted text of at most 510 characters on screen for duration milliseconds in
+// the one slot of on-screen messages (AppFrameFunctions::ShowText with its handle).
+void ShowMessageFormatted(int32_t duration, const char *format, ...) __attribute__((format(printf, 2, 3)));
 // A fatal error of at most 254 characters: ends the program (see AppFrameFunctions::FatalText).
 void FatalErrorMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -84,8 +84,15 @@ CheckedFormatArg::Kind KindOfType(char type)
 
 } // namespace
 
-int32_t FormatChecked(char *buffer, size_t size, const char *format, const CheckedFormatArg *args, int32_t count)
+namespace
 {
+
+// FormatChecked, counting the "%" sequences copied literally and the arguments taken.
+int32_t FormatCheckedCounting(char *buffer, size_t size, const char *format, const CheckedFormatArg *args,
+                              int32_t count, int32_t &literals, int32_t &used)
+{
+  literals = 0;
+  used = 0;
   if (size == 0)
     return 0;
   CheckedFormatOutput out(buffer, size);
@@ -147,6 +154,7 @@ int32_t FormatChecked(char *buffer, size_t size, const char *format, const Check
       // ordinary characters by the next round.
       out.Append("%", 1);
       p = percent + 1;
+      literals++;
       continue;
     }
     p++;
@@ -175,7 +183,24 @@ int32_t FormatChecked(char *buffer, size_t size, const char *format, const Check
       break;
     }
   }
+  used = next;
   return out.Finish();
+}
+
+} // namespace
+
+int32_t FormatChecked(char *buffer, size_t size, const char *format, const CheckedFormatArg *args, int32_t count)
+{
+  int32_t literals, used;
+  return FormatCheckedCounting(buffer, size, format, args, count, literals, used);
+}
+
+bool FormatCheckedExactly(char *buffer, size_t size, const char *format, const CheckedFormatArg *args,
+                          int32_t count)
+{
+  int32_t literals, used;
+  FormatCheckedCounting(buffer, size, format, args, count, literals, used);
+  return literals == 0 && used == count;
 }
 
 RefString FormatCheckedString(const char *format, const CheckedFormatArg *args, int32_t count)

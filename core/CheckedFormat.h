@@ -66,5 +66,12 @@ inline constexpr int32_t CheckedFormatMaxDigits = 3;
 // no argument. Null format gives the empty text.
 int32_t FormatChecked(char *buffer, size_t size, const char *format, const CheckedFormatArg *args, int32_t count);
 
+// FormatChecked that also answers whether the format fits the arguments exactly: every
+// "%" sequence but "%%" is a conversion that took an argument, and every argument was
+// taken. A caller that needs the format to show its values falls back on its own text when
+// this is false.
+bool FormatCheckedExactly(char *buffer, size_t size, const char *format, const CheckedFormatArg *args,
+                          int32_t count);
+
 // The same into a new string of at most 1022 characters.
 RefString FormatCheckedString(const char *format, const CheckedFormatArg *args, int32_t count);

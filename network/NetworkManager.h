@@ -1,6 +1,7 @@
 // The network manager: owns the server and client components, drives them every frame and
 // polls their sockets; one global object.
-// Stand-in: it has no components, sockets or network log file yet.
+// Stand-in: it has no components, sockets or network log file yet; the session state and
+// the respawn times are values set from outside.
 #pragma once
 
 #include <cstdint>
@@ -56,12 +57,31 @@ public:
   // Forgets the counts (tests start from zero).
   void ResetCounts() { _createdObjects = _registeredCenters = _sentVehicleInits = 0; }
 
+  // The session state of the client (10: the game runs; 11 and 12: its end), and the
+  // client's setting of it.
+  int32_t GetSessionState() const { return _sessionState; }
+  void SetSessionState(int32_t state) { _sessionState = state; }
+  // Seconds until the local player, and the vehicle of the player's brain, respawn; -1
+  // when nothing is queued. The client's respawn queues set them.
+  float GetRespawnTime() const { return _respawnTime; }
+  float GetVehicleRespawnTime() const { return _vehicleRespawnTime; }
+  void SetRespawnTimes(float player, float vehicle)
+  {
+    _respawnTime = player;
+    _vehicleRespawnTime = vehicle;
+  }
+  // Draws the network status icon (nothing yet).
+  void DrawStatusIcon() {}
+
 private:
   bool _multiplayerGame = false;  // a multiplayer game runs
   bool _teamSwitch = false;       // team switching allowed by the mission header
   int32_t _createdObjects = 0;    // objects registered
   int32_t _registeredCenters = 0; // centers registered
   int32_t _sentVehicleInits = 0;  // init statements sent
+  int32_t _sessionState = 0;      // the client's session state
+  float _respawnTime = -1.0f;     // seconds to the player's respawn
+  float _vehicleRespawnTime = -1.0f; // seconds to the vehicle's respawn
 };
 
 // The global network manager.

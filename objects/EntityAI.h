@@ -1,6 +1,7 @@
 // EntityAI, the base of every entity that units can use or fight with: its AI type, the AI
 // brain that commands it, its radio channel and the notifications of its initialisation.
-// Stand-in: no weapons, supply, user actions, event handlers or lights yet.
+// Stand-in: no weapons, supply, user actions, event handlers or lights yet; the overlays the
+// camera object draws draw nothing yet.
 #pragma once
 
 #include "objects/Entity.h"
@@ -8,6 +9,7 @@
 #include "sound/RadioChannel.h"
 
 class AIBrain;
+class Person;
 
 class EntityAI : public Entity
 {
@@ -32,10 +34,23 @@ public:
   // The entity's own radio channel (heard by the units inside).
   RadioChannel &GetRadio() { return _radio; }
 
+  // The optics overlay for a camera type (INTERNAL 0 or GUNNER 1).
+  virtual void DrawOpticsOverlay(int32_t cameraType) { (void)cameraType; }
+  // The head-up instruments for the controlling person and the camera type.
+  virtual void DrawInstruments(Person *person, int32_t cameraType) { (void)person, (void)cameraType; }
+  // The entity as a person, or null.
+  virtual Person *AsPerson() { return nullptr; }
+  // The brain whose vehicle this is while it waits to respawn, or null.
+  AIBrain *GetRespawnBrain() const;
+  void SetRespawnBrain(AIBrain *brain);
+  // Set when the vehicle has been handed to the network manager for respawn.
+  bool _respawnRequested = false;
+
 private:
-  Ref<EntityAIType> _type;   // the entity's type
-  LLink<AIBrain> _commander; // the commanding brain
-  RadioChannel _radio;       // the vehicle channel
+  Ref<EntityAIType> _type;      // the entity's type
+  LLink<AIBrain> _commander;    // the commanding brain
+  LLink<AIBrain> _respawnBrain; // the brain waiting to respawn in it
+  RadioChannel _radio;          // the vehicle channel
 };
 
 // The object as an EntityAI, or null when it is none.

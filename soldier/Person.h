@@ -1,5 +1,6 @@
 // Person, the single-unit entity: a soldier or civilian with its AI brain.
-// Stand-in: no activities, movement, gear or identity yet; only the brain.
+// Stand-in: no activities, movement, gear or identity yet; only the brain and the
+// night-vision overlay (which draws nothing yet).
 #pragma once
 
 #include "objects/EntityAI.h"
@@ -11,6 +12,10 @@ class Person : public EntityAI
 public:
   Person() = default;
   ~Person() override = default;
+
+  Person *AsPerson() override { return this; }
+  // The night-vision overlay.
+  virtual void DrawNightVisionOverlay() {}
 
   // The person's brain, or null (a person without brain, such as a dead body).
   AIBrain *Brain() const;

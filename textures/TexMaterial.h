@@ -27,3 +27,7 @@ private:
   RefString _name;                 // material file name
   AutoArray<Ref<Texture>> _stages; // stage textures in stage order
 };
+
+// The shared default material of 2D drawing (glyphs, thick lines, quads): created on first
+// use and kept for the life of the program.
+TexMaterial *GetDefault2DMaterial();

@@ -3,3 +3,5 @@
 void LoadChatList(const char *) {}
 
 void ReleaseChatList() {}
+
+void DrawChatList() {}

@@ -6,3 +6,5 @@
 void LoadChatList(const char *resourceClass);
 // Drops the chat list's current contents (at shut-down).
 void ReleaseChatList();
+// Draws the on-screen chat list (nothing yet: no lines are kept).
+void DrawChatList();

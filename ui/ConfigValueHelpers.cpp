@@ -1,10 +1,13 @@
 #include "ui/ConfigValueHelpers.h"
 
 #include "config/GameConfig.h"
+#include "config/ParamArrayValue.h"
 #include "config/ParamFile.h"
 #include "core/AppFrameFunctions.h"
 #include "files/ModFolders.h"
 #include "ui/LanguageTable.h"
+
+#include <cmath>
 
 FontId GetFont(const char *name)
 {
@@ -54,4 +57,18 @@ RefString GetWorldFileName(const char *name)
     }
   }
   return GetWorldClassFileName(*world.GetEntry());
+}
+
+PackedColor GetPackedColor(const ParamEntry &entry)
+{
+  if (!entry.IsArray() || (entry.GetSize() != 3 && entry.GetSize() != 4))
+    return PackedColor(0xFFFFFFFF);
+  uint32_t bytes[4] = {0, 0, 0, 255}; // red, green, blue, alpha
+  for (int32_t i = 0; i < entry.GetSize(); i++)
+  {
+    float value = entry[i].GetFloat() * 255.0f;
+    value = value < 0 ? 0 : value > 255 ? 255 : value;
+    bytes[i] = uint32_t(std::lround(value));
+  }
+  return PackedColor::FromBytes(bytes[3], bytes[0], bytes[1], bytes[2]);
 }

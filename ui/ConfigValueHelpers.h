@@ -1,8 +1,9 @@
 // Config values turned into engine values: the font reference of a font name, which
-// depends on the current language, and the world file of a world.
-// Does not convert colours, vectors or sound parameters yet.
+// depends on the current language, packed colours, and the world file of a world.
+// Does not convert vectors or sound parameters yet.
 #pragma once
 
+#include "core/Color.h"
 #include "core/RefString.h"
 
 #include <cstdint>
@@ -28,3 +29,7 @@ class ParamEntry;
 RefString GetWorldFileName(const char *name);
 // The world file of a world class ("worldName" as GetWorldFileName completes it).
 RefString GetWorldClassFileName(const ParamEntry &worldClass);
+// The packed colour of a config array of 3 or 4 numbers in 0..1 (red, green, blue and
+// alpha, 1 when absent), each byte rounded and clamped; 0xFFFFFFFF (-1) when the entry is
+// not such an array.
+PackedColor GetPackedColor(const ParamEntry &entry);

@@ -73,3 +73,11 @@ DifficultyTable &GetDifficultyTable()
   static DifficultyTable table;
   return table;
 }
+
+bool GetDifficultyFlag(int32_t flag)
+{
+  const DifficultyTable &table = GetDifficultyTable();
+  if (flag < 0 || flag >= DifficultyFlagCount || table._current < 0 || table._current >= table._levels.Size())
+    return false;
+  return table._levels[table._current]._flags[flag];
+}

@@ -51,3 +51,9 @@ struct DifficultyTable
 
 // The program's difficulty table.
 DifficultyTable &GetDifficultyTable();
+
+// The flag number of "NetStats" (the multiplayer statistics table).
+constexpr int32_t DifficultyNetStats = 18;
+// The value of a flag (0 to 19) in the level in force; false without levels or for another
+// number. (A flag that the server forces is not applied yet.)
+bool GetDifficultyFlag(int32_t flag);

@@ -1,7 +1,7 @@
 // InGameUI, the in-game user interface over the world: its per-frame step, what it is told
 // about the camera, and its start when a mission has started.
-// Stand-in: no panels, menus or drawing; the step, the notices and the starts are only
-// counted.
+// Stand-in: no panels or menus, and the head-up displays draw nothing; the step, the
+// notices and the starts are only counted.
 #pragma once
 
 #include "core/Vector3P.h"
@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class EntityAI;
+class Object;
 
 class InGameUI
 {
@@ -28,6 +29,12 @@ public:
   virtual void Reset() {}
   // Told the vehicle the camera is on (null for none) (stand-in: no weapon is selected).
   virtual void OnCameraVehicleChanged(EntityAI *vehicle) { (void)vehicle; }
+  // The head-up display for the camera object (an AI-capable entity) and the camera type.
+  virtual void DrawHUD(Object *cameraObject, int32_t cameraType) { (void)cameraObject, (void)cameraType; }
+  // The display for a camera object that is an entity without AI.
+  virtual void DrawHUDNonAI(Object *cameraObject, int32_t cameraType) { (void)cameraObject, (void)cameraType; }
+  // The display shown over a camera effect.
+  virtual void DrawCameraEffectHUD(Object *cameraObject) { (void)cameraObject; }
 
   int32_t _steps = 0;  // per-frame steps run
   int32_t _starts = 0; // starts since creation

@@ -9,3 +9,42 @@ void SetDefaultKeyBindings() {}
 void LoadKeyBindings(const ParamEntry &) { SetDefaultKeyBindings(); }
 
 void LoadButtonImages() {}
+
+namespace
+{
+
+constexpr int32_t KeyCount = 256;
+int32_t KeyPresses[KeyCount] = {};
+
+} // namespace
+
+void AddKeyPresses(int32_t key, int32_t count)
+{
+  if (key >= 0 && key < KeyCount)
+    KeyPresses[key] += count;
+}
+
+int32_t GetKeyPressCount(int32_t key, bool consume)
+{
+  if (key < 0 || key >= KeyCount)
+    return 0;
+  int32_t count = KeyPresses[key];
+  if (consume)
+    KeyPresses[key] = 0;
+  return count;
+}
+
+namespace
+{
+
+float ActionAnalog[UserActionCount] = {};
+
+} // namespace
+
+float GetActionAnalog(int32_t action) { return action >= 0 && action < UserActionCount ? ActionAnalog[action] : 0.0f; }
+
+void SetActionAnalog(int32_t action, float value)
+{
+  if (action >= 0 && action < UserActionCount)
+    ActionAnalog[action] = value;
+}

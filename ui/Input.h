@@ -1,6 +1,9 @@
 // The input layer: key, button and controller state and the user actions they map to.
-// Stand-in: no input state is kept yet.
+// Stand-in: only per-key press counts and per-action analog values are kept; no bindings
+// or controllers yet.
 #pragma once
+
+#include <cstdint>
 
 class ParamEntry;
 
@@ -18,3 +21,17 @@ void LoadKeyBindings(const ParamEntry &profile);
 // Reads the class RscButtonImages of the game config into the button-image table. Reads
 // nothing yet.
 void LoadButtonImages();
+// The user action NetworkStats (the statistics table while held).
+constexpr int32_t UserActionNetworkStats = 87;
+// The number of user actions.
+constexpr int32_t UserActionCount = 220;
+// The analog value of a user action (0 when not pressed or out of range), and the input
+// layer's setting of it.
+float GetActionAnalog(int32_t action);
+void SetActionAnalog(int32_t action, float value);
+// Counts presses of a key (0 to 255) since the last frame; a negative count steps back. The
+// input layer's key events add to it.
+void AddKeyPresses(int32_t key, int32_t count);
+// The signed count of presses of the key since the last frame; with consume the count is
+// cleared. 0 for a key outside 0 to 255.
+int32_t GetKeyPressCount(int32_t key, bool consume);

@@ -10,4 +10,6 @@ class TitleEffect : public RefCount
 public:
   // Whether the effect is still shown.
   virtual bool IsActive() const { return true; }
+  // Draws the effect over the game.
+  virtual void Draw() {}
 };

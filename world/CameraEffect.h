@@ -31,6 +31,8 @@ public:
   virtual float GetFOV() const { return -1.0f; }
   // Whether the effect shows the inside view.
   virtual bool IsInside() const { return false; }
+  // Whether the in-game UI is drawn over the effect.
+  virtual bool IsUIShown() const { return false; }
   // Draws the effect's own parts; nothing on this system.
   virtual void Draw() {}
   // Whether the effect has finished; every kind answers for itself.

@@ -547,7 +547,6 @@ void World::ProcessCameraControls(float) {}
 
 void World::ReadViewInputs(float) {}
 
-void World::DrawUserInterface(bool) {}
 
 void World::ClearActiveNearCamera() {}
 

@@ -21,6 +21,7 @@
 #include "network/VehicleInitMessage.h"
 #include "sound/AbstractWave.h"
 #include "sound/RadioChannel.h"
+#include "ui/Display.h"
 #include "ui/TitleEffect.h"
 #include "world/CameraEffect.h"
 #include "world/EntitiesDistributed.h"
@@ -659,6 +660,45 @@ public:
   // Whether the scripted camera uses night vision.
   bool GetCamUseNVG() const { return _camUseNVG; }
   void SetCamUseNVG(bool use) { _camUseNVG = use; }
+  // --- User-interface drawing step and respawn messages (WorldDrawUI.cpp) ---
+  // The displays the drawing step draws.
+  enum OverlayDisplay : int32_t
+  {
+    OverlayLoading,          // _loadingDisplay: while it exists nothing else is drawn
+    OverlayMap,              // the main map display
+    OverlaySecondFullScreen, // the second full-screen display
+    OverlayMiniMap,          // the large and the small minimap ("RscMiniMap", "RscMiniMapSmall")
+    OverlayMiniMapSmall,
+    OverlayUserDialog,       // _userDialog
+    OverlayMain,             // _display, the display the game runs under
+    OverlayChatChannel,      // the chat-channel, chat-line and voice-chat displays
+    OverlayChatLine,
+    OverlayVoiceChat,
+    OverlayHint,             // the hint display
+    OverlayCount,
+  };
+  // The display of a slot, or null; setting OverlayLoading also shows the loading display.
+  Display *GetOverlayDisplay(OverlayDisplay slot) const;
+  void SetOverlayDisplay(OverlayDisplay slot, Display *display);
+  // The displays opened over the world, drawn from the last to the first.
+  void AddDialog(Display *dialog);
+  // The minimap switches: the small one and the large one (which the large display shows).
+  void SetMiniMapShown(bool small, bool large);
+  // The eye-accommodation value and the forced accommodation (above 0 when forced).
+  void SetEyeAccommodation(float value, float forced);
+  // Sets the camera-type members of a switch in progress.
+  void SetCameraTypeTransition(int32_t from, int32_t to, float transition);
+  // The camera type during a switch: INTERNAL or GUNNER win while either end is one.
+  int32_t GetEffectiveCameraType() const;
+  // Whether the in-game overlay may be drawn: simulation enabled and a main display.
+  bool IsUIDrawAllowed() const;
+  // The multiplayer part of the drawing step while the game runs (session state 10): the
+  // statistics table and the player's and vehicle's respawn messages.
+  void DrawMultiplayerOverlays();
+  // The countdowns until the player and the player's vehicle respawn, centred in the UI
+  // area; nothing while the remaining time rounds to 0 or less.
+  void DrawRespawnMessage();
+  void DrawVehicleRespawnMessage();
 
 private:
   // One scheduled script with the time it has waited for its turn.
@@ -825,6 +865,14 @@ private:
   bool _resetAccommodation = true;             // the next accommodation update starts afresh
   float _measuredBrightness = 0;               // brightness of the last drawn frame
   bool _camUseNVG = false;                     // the scripted camera uses night vision
+  // The user-interface drawing step's displays and values.
+  // The respawn countdown of the remaining seconds with the text of a built-in string id.
+  void DrawRespawnCountdown(float seconds, int32_t stringIndex);
+  Ref<Display> _overlayDisplays[OverlayCount]; // the displays by slot
+  RefArray<Display> _dialogs;                  // the displays opened over the world
+  bool _showMiniMap = false;                   // the small minimap is switched on
+  bool _showMiniMapLarge = false;              // the large minimap is switched on
+  float _eyeAccommodation = 1.0f;              // the eye accommodation of the scene
 };
 
 // Globals the world state archive saves: the show-subtitles flag (stand-in until its

@@ -39,6 +39,19 @@ struct Line2DInfo
   PackedColor _colorEnd;
 };
 
+// One vertex of the 2D polygon operation (Engine::Draw2DPoly): screen position, depth and
+// reciprocal w (always 0.5 and 1.0), texture coordinates and colour.
+struct Vertex2DPoly
+{
+  float x = 0;
+  float y = 0;
+  float z = 0.5f;
+  float rhw = 1.0f;
+  float u = 0;
+  float v = 0;
+  PackedColor color;
+};
+
 // The drawing flags of the default 2D block, of a full-screen colour, and the bits added
 // for thick lines and for font glyphs. Their bits mean something to a drawing engine only.
 constexpr uint32_t Draw2DDefaultFlags = 0x8C108;

@@ -1,5 +1,7 @@
 #include "app/engine/Engine.h"
 
+#include "app/engine/DiagGraph.h"
+
 #include "config/GameConfig.h"
 #include "config/ParamFile.h"
 #include "core/TimeFunctions.h"
@@ -41,6 +43,9 @@ Engine::~Engine()
     font.Free();
   _debugFont.Free();
   _fonts.Clear();
+  _fpsGraph.Free();
+  _diagGraphs.Clear();
+  _screenTexts.Clear();
   _defaultFont.Free();
 }
 

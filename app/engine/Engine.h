@@ -4,12 +4,14 @@
 // concrete engine implements the pure ones. On the server the concrete engine is the one
 // that draws nothing (EngineDummy), so the base's own logic is what runs: the frame-time
 // history and the frame protocol's bookkeeping, the accommodation colour, the scene and
-// UI-area settings with their 2D conversions, and the fonts. Main thread only.
+// UI-area settings with their 2D conversions, the fonts with text measuring, and the
+// screen texts. Main thread only.
 #pragma once
 
 #include "app/engine/Draw2DParams.h"
 #include "app/engine/EngineSceneProperties.h"
 #include "app/engine/Font.h"
+#include "app/engine/TextDrawAttr.h"
 #include "core/AutoArray.h"
 #include "core/Color.h"
 #include "core/Matrix4P.h"
@@ -19,6 +21,9 @@
 #include <cstdint>
 
 class AbstractTextBank;
+class FpsGraph;
+class IDiagGraph;
+class TexMaterial;
 class DisplayOptions;
 class LightList;
 class Object;
@@ -355,9 +360,13 @@ public:
   virtual bool GetShadowMapMatrix(Matrix4P &matrix) const { return (void)matrix, false; }
   virtual bool GetShadowMapRange(float &range) const { return (void)range, true; }
   virtual void SetShadowMapTarget(int32_t target) { (void)target; }
-  virtual void Draw2DPoly(const Point2DFloat *points, int32_t count, PackedColor color, const Rect2DFloat &clip)
+  // Draws a textured polygon of count vertices (screen pixels) clipped to clip, with the
+  // texture level of mip, the drawing flags and the material; last marks the final polygon
+  // of a batch. Nothing by default.
+  virtual void Draw2DPoly(const DrawParameters *context, const MipInfo &mip, const Vertex2DPoly *vertices,
+                          int32_t count, const Rect2DFloat &clip, uint32_t flags, TexMaterial *material, bool last)
   {
-    (void)points, (void)count, (void)color, (void)clip;
+    (void)context, (void)mip, (void)vertices, (void)count, (void)clip, (void)flags, (void)material, (void)last;
   }
   virtual bool HasHardwareCursor() const { return false; }
   virtual void DrawHardwareCursor(float x, float y) { (void)x, (void)y; }
@@ -430,7 +439,123 @@ public:
   void ScreenLineToPixel(Line2DFloat &out, const Line2DFloat &in) const;
   void ScreenLineToRelative(Line2DFloat &out, const Line2DFloat &in) const;
 
+  // --- Text measuring and drawing ---
+  // The size of the attribute's family to draw text with, or null for a family without
+  // sizes. snap tells that glyphs are drawn pixel for pixel at the size's own height (both
+  // scales 1); otherwise they are stretched by scaleV and scaleH.
+  FontWithSize *SelectFontSize(const TextDrawAttr &attr, const char *text, bool &snap, float &scaleV,
+                               float &scaleH) const;
+  // Width of a UTF-8 text as a fraction of the UI area's width; 0 for a family without
+  // sizes or an empty UI area.
+  float GetTextWidth(const TextDrawAttr &attr, const char *text);
+  // Draws a UTF-8 text with its top left at pos, clipped to clip (both screen pixels).
+  void DrawText(const Point2DFloat &pos, const Rect2DFloat &clip, const TextDrawAttr &attr, const char *text);
+  // DrawText with the position and the clip rectangle in UI fractions.
+  void DrawTextClipped(const Point2DFloat &pos, const Rect2DFloat &clip, const TextDrawAttr &attr,
+                       const char *text);
+  // DrawTextClipped with the clip rectangle -1000, -1000, 2000, 2000 (UI fractions).
+  void DrawTextUnclipped(const Point2DFloat &pos, const TextDrawAttr &attr, const char *text);
+  // DrawText at a pixel position clipped to the whole screen.
+  void DrawTextScreenClip(const Point2DFloat &pos, const TextDrawAttr &attr, const char *text);
+  // Whether the textures of the family's size nearest to 48 pixels are ready; false for a
+  // family without sizes.
+  bool IsFontReady(Font *font);
+  // The old text operation that lacks its size calculation: logs and draws nothing.
+  void DrawTextObsolete(const Point2DFloat &pos, const TextDrawAttr &style, const Rect2DFloat &clip,
+                        const char *text);
+  void DrawTextObsoleteUnclipped(const Point2DFloat &pos, const TextDrawAttr &style, const char *text);
+  // Formatted variants: the printf-style text (at most MaxFormattedText characters) with an
+  // attribute of the size, family and colour (opaque black for the width), not fixed-width.
+  // Formats are the program's own literals.
+  static constexpr int32_t MaxFormattedText = 2047;
+  float GetTextWidthF(float size, Font *font, const char *format, ...) __attribute__((format(printf, 4, 5)));
+  void DrawTextUnclippedF(const Point2DFloat &pos, float size, Font *font, PackedColor color, const char *format,
+                          ...) __attribute__((format(printf, 6, 7)));
+  void DrawTextClippedF(const Point2DFloat &pos, float size, const Rect2DFloat &clip, Font *font, PackedColor color,
+                        const char *format, ...) __attribute__((format(printf, 7, 8)));
+  void DrawTextScreenClipF(const Point2DFloat &pos, float size, Font *font, PackedColor color, const char *format,
+                           ...) __attribute__((format(printf, 6, 7)));
+
+  // --- Screen texts: short texts shown in the top left corner for a time ---
+  // Adds or replaces the entry (identifier, tag) with the text (null reads as empty) and
+  // the expiry now + duration ms; a negative identifier takes the next one. Expired entries
+  // are dropped first (the server never draws them). Returns the identifier used.
+  int32_t SetScreenText(int32_t identifier, int32_t tag, int32_t duration, const char *text);
+  // SetScreenText(-1, 0, duration, text).
+  int32_t AddScreenText(int32_t duration, const char *text);
+  // AddScreenText with a printf-style text of at most 511 characters.
+  int32_t AddScreenTextF(int32_t duration, const char *format, ...) __attribute__((format(printf, 3, 4)));
+  // The index of the entry (identifier, tag), or -1.
+  int32_t FindScreenText(int32_t identifier, int32_t tag) const;
+  // Removes the first entry of the identifier, whatever its tag; nothing for a negative one.
+  void RemoveScreenText(int32_t identifier);
+  // Draws the entries sorted by identifier and tag over a dark box, removing each expired
+  // one after it has been drawn.
+  void DrawScreenTexts();
+  // One screen text.
+  struct ScreenText
+  {
+    using RelocatableTag = void; // numbers and a string handle
+    int32_t _identifier = 0;
+    int32_t _tag = 0;
+    uint32_t _expiry = 0; // tick (ms) at which the entry expires
+    RefString _text;
+  };
+  // The entries in their present order.
+  const AutoArray<ScreenText> &GetScreenTexts() const { return _screenTexts; }
+
+  // --- Frame-rate statistics ---
+  // The statistics modes: 0 none, 1 basic (graphs and readouts).
+  int32_t GetStatisticsMode() const { return _statisticsMode; }
+  // Stores 0 for 2 and above, 1 for negative values.
+  void SetStatisticsMode(int32_t mode);
+  // Appends a graph to the diagnostic graphs.
+  void AddDiagGraph(IDiagGraph *graph);
+  // Removes the first entry that is graph; 1 when one was removed, else 0.
+  int32_t RemoveDiagGraph(IDiagGraph *graph);
+  int32_t NDiagGraphs() const { return _diagGraphs.Size(); }
+  // Draws one graph into the rectangle (UI fractions) when it is shown in mode.
+  void DrawDiagGraph(float x, float y, float w, float h, IDiagGraph *graph, int32_t mode);
+  // The frame-rate overlay after the scene: the low-frame-rate key, the graphs and
+  // readouts or the low-frame-rate warning, then the screen texts.
+  void DrawFrameStatistics();
+
+  // --- Composite 2D drawing helpers ---
+  // One Draw2DPoly quad of the rectangle (screen pixels) with the corners' colours and
+  // texture coordinates.
+  void DrawQuad(const DrawParameters *context, const Sprite2DParamsCorners &params, const Rect2DFloat &rect,
+                const Rect2DFloat &clip, bool last);
+  // The texture mirrored into the four quarters of the rectangle at its 1600 x 1200 texel
+  // size; rectangle and clip in UI pixels (Draw2DUI), screen pixels (DrawQuad), or screen
+  // pixels turned into UI pixels.
+  void DrawMirroredFrame(Texture *texture, PackedColor color, const Rect2DFloat &rect, const Rect2DFloat &clip);
+  void DrawMirroredFrameScreen(const DrawParameters *context, Texture *texture, PackedColor color,
+                               const Rect2DFloat &rect, const Rect2DFloat &clip, bool last);
+  void DrawMirroredFrameFromScreen(Texture *texture, PackedColor color, const Rect2DFloat &rect,
+                                   const Rect2DFloat &clip);
+  // A line as one quad shaded from c0 to c1 with the thick-line texture; the half width is
+  // width / UIAreaWidth for a positive width, else -width as it stands. DrawThickLines
+  // draws one quad per line.
+  void DrawThickLine(const DrawParameters *context, const Line2DFloat &line, PackedColor c0, PackedColor c1,
+                     const Rect2DFloat &clip, float width, uint32_t flags, TexMaterial *material, bool last);
+  void DrawThickLines(const DrawParameters *context, const Line2DInfo *lines, int32_t count, const Rect2DFloat &clip,
+                      float width, uint32_t flags, TexMaterial *material, bool last);
+  // A UTF-8 text as one Draw2DPoly quad per glyph from pos (UI fractions).
+  void DrawTextQuads(const DrawParameters *context, const Point2DFloat &pos, const TextDrawAttr &attr,
+                     const char *text, const Rect2DFloat &clip, bool last);
+  // The same with the pen moving along xAxis and the glyphs standing along yAxis.
+  void DrawTextDirected(const DrawParameters *context, const Point2DFloat &pos, const Point2DFloat &xAxis,
+                        const Point2DFloat &yAxis, const TextDrawAttr &attr, const char *text,
+                        const Rect2DFloat &clip, bool last);
+  // The outline of a rectangle (UI pixels, or screen pixels turned into UI pixels).
+  void DrawRectOutline(PackedColor color, const Rect2DFloat &rect);
+  void DrawRectOutlineFromScreen(PackedColor color, const Rect2DFloat &rect);
+
 protected:
+  // The shadow offset of the overlay texts in pixels: a thousandth of the UI area, at least 1.
+  Point2DFloat ShadowOffset() const;
+  // A text at a UI position, first in opaque black at the shadow offset, then in colour.
+  void DrawShadowedText(const Point2DFloat &pos, float size, Font *font, PackedColor color, const char *text);
   // The frame-time bookkeeping of NextFrameNoDraw and FinishDraw.
   void FrameTimeBookkeeping();
 
@@ -455,7 +580,33 @@ protected:
   uint32_t _lastFrameDuration = DefaultFrameDurationMs;
   uint32_t _startTime;
   uint32_t _frameDurations[FrameHistorySize]; // oldest first
+
+  // Screen texts and frame-rate statistics.
+  int32_t _nextScreenTextId = 0;               // the next identifier SetScreenText hands out
+  AutoArray<ScreenText> _screenTexts;          // the screen texts
+  AutoArray<Ref<IDiagGraph>> _diagGraphs;      // the diagnostic graphs
+  Ref<FpsGraph> _fpsGraph;                     // the frame-duration graph, made on first use
+  bool _compositeTextLogged = false;           // the composite-font notice has been logged
 };
+
+// The low-frame-rate warning level: 0 "None", 1 "Minimal", 2 "Relaxed", 3 "Strict".
+extern int32_t GLowFpsLevel;
+
+// The first check of the low-frame-rate table (index 0 to level - 1) that the minimum and
+// average frame rates fail, or -1 when they pass every one; the rates must exceed the
+// table's strictly.
+int32_t LowFpsFailedCheck(int32_t level, float minimum, float average);
+
+// A round axis end for a graph: 0 for a of 0 or less; otherwise the first of b / 4, b / 2
+// and b, b the power of ten above a, that is at least a.
+float NiceScale(float a);
+
+// Draws a 3D arrow from from to to: the shaft and a head of two strokes of size, lying
+// across the up axis (DrawArrow3D) or standing upright (DrawArrow3DUpright).
+void DrawArrow3D(const DrawParameters *context, const Vector3P &from, const Vector3P &to, PackedColor color,
+                 float value, float size);
+void DrawArrow3DUpright(const DrawParameters *context, const Vector3P &from, const Vector3P &to, PackedColor color,
+                        float value, float size);
 
 // The engine; null before the start-up creates it and after the shut-down deletes it.
 extern Engine *GEngine;

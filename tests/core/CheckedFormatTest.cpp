@@ -89,3 +89,21 @@ TEST(CheckedFormat, CutsAtTheBuffer)
 }
 
 } // namespace
+
+TEST(CheckedFormat, ExactlyWhenEveryConversionTakesEveryArgument)
+{
+  const struct
+  {
+    const char *format;
+    bool exact;
+  } cases[] = {
+      {"Respawn in %.0f s", true}, {"%g%%", true},   {"no number", false},    {"%.1f and %.1f", false},
+      {"%d seconds", false},       {"%s", false},    {"%f %n", false},        {"100% in %f", false},
+  };
+  const CheckedFormatArg arg(2.5);
+  for (const auto &c : cases)
+  {
+    char buffer[64];
+    EXPECT_EQ(FormatCheckedExactly(buffer, sizeof buffer, c.format, &arg, 1), c.exact) << c.format;
+  }
+}

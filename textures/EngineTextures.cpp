@@ -1,0 +1,7 @@
+#include "textures/EngineTextures.h"
+
+Texture *GetEngineTexture(int32_t index)
+{
+  (void)index;
+  return nullptr;
+}

@@ -1,0 +1,14 @@
+// The engine's table of its own textures (white, default detail, thick lines, ...), indexed
+// by fixed numbers.
+// Stand-in: no engine texture is loaded yet, so every entry is empty.
+#pragma once
+
+#include <cstdint>
+
+class Texture;
+
+// The index of the texture of thick lines.
+constexpr int32_t EngineTextureThickLine = 6;
+
+// The engine texture at index, or null.
+Texture *GetEngineTexture(int32_t index);
