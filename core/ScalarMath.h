@@ -61,3 +61,15 @@ inline float AngleDifference(float a, float b)
 // True for a finite x; otherwise reports "Non-finite number %g" (an infinity) or
 // "Invalid number %g" (a NaN) and returns false.
 bool CheckFinite(float x);
+
+// x truncated to a 32-bit integer, saturated at INT32_MIN and INT32_MAX; NaN gives 0.
+inline int32_t SaturateToInt32(double x)
+{
+  if (!(x == x))
+    return 0;
+  if (x >= 2147483647.0)
+    return INT32_MAX;
+  if (x <= -2147483648.0)
+    return INT32_MIN;
+  return int32_t(x);
+}

@@ -23,8 +23,16 @@ MissionState &State()
 }
 } // namespace
 
-
 CurrentMissionFolder &GetCurrentMissionFolder() { return State()._folder; }
+
+RefString GetMissionScriptFolder()
+{
+  const RefString &directory = State()._folder._directory;
+  int32_t length = directory.GetLength();
+  if (length == 0 || directory.Text()[length - 1] == '\\')
+    return directory;
+  return directory + "\\";
+}
 
 void SetMissionDirectory(bool userMission, const char *directory, bool reset)
 {

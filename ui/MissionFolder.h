@@ -1,6 +1,6 @@
 // The folder of the current mission, whose string table and description the displays read,
 // with the names that select it, the current campaign, battle and mission, its save folder,
-// description and briefing file.
+// description and briefing file; script names are looked up in it first.
 // Stand-in: the values are kept as they are set; no folder is searched or created yet.
 #pragma once
 
@@ -23,6 +23,9 @@ struct CurrentMissionFolder
 CurrentMissionFolder &GetCurrentMissionFolder();
 // Sets the mission folder (reset is for the world; the stand-in only stores).
 void SetMissionDirectory(bool userMission, const char *directory, bool reset);
+// The mission's directory ending with "\", in which its scripts are looked up; empty when
+// no mission is selected.
+RefString GetMissionScriptFolder();
 // Selects a mission on a world with its names.
 void SelectMissionFull(const char *world, const char *mission, const char *subdirectory, const char *sourcePath,
                        const char *displayName, bool flag);

@@ -163,6 +163,7 @@ void World::Clear()
   _cutEffects.Clear();
   _playerSuspended = false;
   _scripts.Clear();
+  _sqsScripts.Clear();
   _order.Clear();
   _nextFSMId = 1;
   if (_missionNamespace)
@@ -448,6 +449,7 @@ void World::SimulateScripts(float deltaT, float budget)
   _simulatingScripts = true;
   int64_t start = RealTimeUs();
   auto elapsed = [this, start] { return float(RealTimeUs() - start) * 1.0e-6f; };
+  SimulateSQSScripts(deltaT, budget, start);
 
   for (int32_t i = 0; i < _scripts.Size();)
   {

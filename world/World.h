@@ -22,6 +22,7 @@
 #include "sound/AbstractWave.h"
 #include "sound/RadioChannel.h"
 #include "ui/Display.h"
+#include "script/scripts/Script.h"
 #include "ui/TitleEffect.h"
 #include "world/CameraEffect.h"
 #include "world/EntitiesDistributed.h"
@@ -699,6 +700,18 @@ public:
   // area; nothing while the remaining time rounds to 0 or less.
   void DrawRespawnMessage();
   void DrawVehicleRespawnMessage();
+  // Line-based scripts: the world's list of them, run in the frame's script step.
+  // Appends a line-based script with age 0. With runNow its lines are read and run once at
+  // once, and it is dropped again when that finishes it.
+  void AddSQSScript(Script *script, bool runNow);
+  // Number of line-based scripts in the list.
+  int32_t GetSQSScriptCount() const { return _sqsScripts.Size(); }
+  // The line-based script at index of the list (index in range).
+  Script *GetSQSScript(int32_t index) const { return _sqsScripts[index]._script.GetRef(); }
+  // Saves or loads a link to a line-based script as "id": its index in the list, -1 for
+  // none. Loading resolves the index in each pass (the list is complete in the second);
+  // -1 or an index outside the list gives an empty link.
+  int32_t SerializeSQSScriptLink(ParamArchive &archive, LLink<Script> &link);
 
 private:
   // One scheduled script with the time it has waited for its turn.
@@ -711,6 +724,19 @@ private:
 
   // Releases the five AI centers.
   void ReleaseCenters();
+
+  // Line-based scripts: one with the time it has waited for its turn.
+  struct SQSScriptEntry
+  {
+    using RelocatableTag = void; // a counted handle and a number
+    Ref<Script> _script;         // null once finished
+    float _age = 0;              // seconds since its last turn
+  };
+  // Gives every line-based script its turn, the longest-waiting first, while the time since
+  // start (microseconds of RealTimeUs) is below budget seconds; finished ones are dropped.
+  void SimulateSQSScripts(float deltaT, float budget, int64_t start);
+  AutoArray<SQSScriptEntry> _sqsScripts;       // line-based scripts in order of addition
+  AutoArray<int32_t> _sqsOrder;                // indices of _sqsScripts by age, kept for reuse
 
   Engine *_engine = nullptr;                   // the engine
   bool _loadingDisplayShown = false;           // stand-in for the loading display

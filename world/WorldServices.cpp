@@ -11,7 +11,7 @@
 #include "core/AppFrameFunctions.h"
 #include "core/UnixPath.h"
 #include "network/NetworkManager.h"
-#include "objects/GameDataObject.h"
+#include "script/commands/GameDataObject.h"
 #include "script/GameState.h"
 #include "script/GameVarSpace.h"
 #include "soldier/Person.h"

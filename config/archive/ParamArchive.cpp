@@ -77,6 +77,8 @@ const RefString &ParamArchive::LastErrorContext() { return ErrorContext(); }
 void ParamArchive::ClearErrorContext() { ErrorContext().Free(); }
 void ParamArchive::SetGameClock(const int32_t *clockMs) { GameClockMs = clockMs; }
 
+int32_t ParamArchive::GetGameClock() { return NowMs(); }
+
 void ParamArchive::SetErrorContext(const char *name)
 {
   ErrorContext() = _entry ? _entry->GetContext(name) : RefString(name);

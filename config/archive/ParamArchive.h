@@ -72,6 +72,8 @@ public:
   static void ClearErrorContext();
   // The game clock the time points are relative to (milliseconds); 0 while none is set.
   static void SetGameClock(const int32_t *clockMs);
+  // The game clock now (milliseconds); 0 while none is set.
+  static int32_t GetGameClock();
 
   // --- Plain values (read in pass 1) ---
   int32_t SerializeString(const char *name, RefString &value, int32_t minVersion);

@@ -8,7 +8,7 @@
 #include "landscape/Landscape.h"
 #include "mission/ArcadeTemplate.h"
 #include "network/NetworkManager.h"
-#include "objects/GameDataObject.h"
+#include "script/commands/GameDataObject.h"
 #include "script/GameDataNamespace.h"
 #include "script/GameValue.h"
 #include "soldier/Person.h"

@@ -7,7 +7,7 @@
 #include "config/GameConfig.h"
 #include "config/ParamFile.h"
 #include "network/NetworkManager.h"
-#include "objects/GameDataObject.h"
+#include "script/commands/GameDataObject.h"
 #include "script/GameDataNamespace.h"
 #include "script/GameValue.h"
 #include "soldier/Person.h"
