@@ -3,12 +3,23 @@
 // camera effects hold and an identifier that archives save links by; no shape or position yet.
 #pragma once
 
+#include "core/AutoArray.h"
 #include "core/Links.h"
 #include "core/Matrix4P.h"
+#include "shapes/LODShape.h"
 
 #include <cstdint>
 
 class ParamArchive;
+class Object;
+
+// One intersection of a segment with an object: the object and the fraction of the segment.
+struct SegmentHit
+{
+  using RelocatableTag = void; // a plain pointer and a number
+  Object *object = nullptr;
+  float t = 0;
+};
 
 class Object : public RemoveLLinks
 {
@@ -41,6 +52,22 @@ public:
   }
   // The number of locked links holding the object.
   int32_t GetPresenceLocks() const { return _presenceLocks; }
+
+  // Shape, placement and view geometry (view blocking of the camera's vehicle).
+  // The shape, or null.
+  LODShape *GetShape() const { return _shape.GetRef(); }
+  // The level of the shape for an inside view of the camera type; LODShape::NoLevel for none.
+  virtual int32_t GetInsideLevel(int32_t cameraType) const { (void)cameraType; return LODShape::NoLevel; }
+  // The view-geometry level of the current inside view: when the inside level's
+  // resolution is 1000, 1100 or 1200, the view-geometry level the shape keeps for it;
+  // otherwise LODShape::NoLevel.
+  virtual int32_t GetViewGeometryLevel(int32_t cameraType) const;
+  // Appends every intersection of the segment from begin to end (world points) with the
+  // components of the shape placed at the object's frame; each hit names the object.
+  void OwnSegmentTest(AutoArray<SegmentHit> &hits, const Vector3P &begin, const Vector3P &end,
+                      const ConvexComponents &components) const;
+  Ref<LODShape> _shape; // the model, or null
+  Matrix4P _frame = Matrix4P(M3Identity, Vector3P()); // orientation and position in the world
 
 private:
   int32_t _presenceLocks = 0; // locked links holding the object present

@@ -1,7 +1,10 @@
 #include "ui/ConfigValueHelpers.h"
 
 #include "config/GameConfig.h"
+#include "config/ParamArrayValue.h"
+#include "config/ParamEntry.h"
 #include "config/ParamFile.h"
+#include "sound/SoundPars.h"
 #include "ui/LanguageTable.h"
 
 FontId GetFont(const char *name)
@@ -22,4 +25,21 @@ FontId GetFont(const char *name)
     id._language = language;
   }
   return id;
+}
+
+void GetSoundPars(SoundPars &pars, const ParamEntry &entry)
+{
+  int32_t size = entry.IsArray() ? entry.GetSize() : 0;
+  pars.name = size > 0 ? entry[0].GetValue() : RefString();
+  if (size < 3)
+    return;
+  pars.vol = entry[1].GetFloat();
+  pars.freq = entry[2].GetFloat();
+  if (size > 3)
+  {
+    pars.distance = entry[3].GetFloat();
+    pars.vol = pars.distance * 0.001f;
+  }
+  else
+    pars.distance = pars.vol * 1000.0f;
 }

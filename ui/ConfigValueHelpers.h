@@ -1,11 +1,14 @@
 // Config values turned into engine values: the font reference of a font name, which
-// depends on the current language.
-// Does not convert colours, vectors, sound parameters or world names yet.
+// depends on the current language, and the sound parameters of a sound array.
+// Does not convert colours, vectors or world names yet.
 #pragma once
 
 #include "core/RefString.h"
 
 #include <cstdint>
+
+class ParamEntry;
+struct SoundPars;
 
 // A font family name with the language it was chosen for.
 struct FontId
@@ -18,3 +21,9 @@ struct FontId
 // an entry named like the font, that entry's text with the current language; otherwise
 // the name itself with English (9).
 FontId GetFont(const char *name);
+
+// The sound parameters of a config array: file name = item 0, volume = item 1, frequency =
+// item 2; with a fourth item the distance is item 3 and the volume item 3 x 0.001, without
+// it the distance is volume x 1000. An entry with fewer than 3 items leaves pars as it was
+// apart from the name (an error entry reads as an empty array).
+void GetSoundPars(SoundPars &pars, const ParamEntry &entry);

@@ -10,10 +10,14 @@
 #include "core/RefCount.h"
 #include "core/RefString.h"
 #include "files/BankHashCheck.h"
+#include "shapes/Scene.h"
 #include "ui/TitleEffect.h"
 #include "world/CameraEffect.h"
 #include "world/EntitiesDistributed.h"
 #include "world/EntityList.h"
+#include "world/AmbLifeManager.h"
+#include "world/EnvSoundManager.h"
+#include "world/SoundEntries.h"
 
 #include <cstdint>
 
@@ -297,6 +301,46 @@ public:
   // Executes a script text once in the mission namespace.
   void ExecuteInMission(const char *script);
 
+  // Sounds, ambient life and view blocking of the frame.
+  // The sound step: the listener at the scene camera, every entity's sounds (the camera
+  // entity told so), the environment sounds and the override, then cracks and near misses.
+  // Nothing at all without a sound system.
+  void UpdateSounds(Entity *cameraEntity, float deltaT);
+  // Turns the supersonic list into sonic cracks where the shock cone reaches the camera.
+  void UpdateSupersonicCracks();
+  // Starts fly-by sounds of due near misses within sqrt(10) m, at most 2 per call.
+  void UpdateNearMissSounds();
+  // Obstruction and occlusion of the sounds of source (null: the listener's surroundings),
+  // each 1 when undamped (stand-in: nothing damps yet).
+  void CheckSoundObstruction(Entity *source, bool flag, float &obstruction, float &occlusion);
+  // The environment-sound manager, or null; setting one releases a different previous one.
+  EnvSoundManager *GetEnvSoundManager() const { return _envSoundManager.GetRef(); }
+  void SetEnvSoundManager(EnvSoundManager *manager) { _envSoundManager = manager; }
+  // The scene: the view camera.
+  Scene &GetScene() { return _scene; }
+  // Ambient life; InitAmbientLife rebuilds its areas from a world's "Ambient" class.
+  AmbLifeManager &GetAmbLife() { return _ambLife; }
+  void InitAmbientLife(const ParamEntry &cls) { _ambLife.Init(cls); }
+  // The registered near misses and supersonic flights.
+  AutoArray<NearMissEntry> &GetNearMisses() { return _nearMisses; }
+  AutoArray<SupersonicEntry> &GetSupersonics() { return _supersonics; }
+  // Most fly-by sounds started by one call of UpdateNearMissSounds.
+  static constexpr int32_t MaxFlyBysPerFrame = 2;
+  // length when the segment from begin along direction x length is free or the test does
+  // not apply (not the inside view, a camera effect, no camera vehicle or view geometry);
+  // blocked when it meets the view geometry of the vehicle the camera is on.
+  float CheckCameraVehicleBlocking(const Vector3P &begin, const Vector3P &direction, float blocked, float length);
+  // The camera type in use: the moving-to type past half of the transition, else the
+  // moving-from one.
+  int32_t GetCurrentCameraType() const { return _camTypeTransition > 0.5f ? _camTypeNew : _camTypeOld; }
+  // Starts a switch of camera type from the current one to type at progress (0..1).
+  void SetCameraTypeTransition(int32_t from, int32_t to, float progress)
+  {
+    _camTypeOld = from;
+    _camTypeNew = to;
+    _camTypeTransition = progress;
+  }
+
 private:
   // One scheduled script with the time it has waited for its turn.
   struct ScriptEntry
@@ -384,6 +428,13 @@ private:
   float _scriptBudget = ServerScriptBudget;    // seconds per frame for the scripts
   bool _simulatingScripts = false;             // SimulateScripts is running
   ParamOwnerList _activeAddons; // the addons a mission may use; empty until activated
+
+  // Sounds, ambient life and view blocking.
+  Scene _scene;                             // the view camera
+  Ref<EnvSoundManager> _envSoundManager;    // from the world class's "EnvSounds"; may be null
+  AmbLifeManager _ambLife;                  // ambient-life areas
+  AutoArray<NearMissEntry> _nearMisses;     // shots that will pass close to the camera
+  AutoArray<SupersonicEntry> _supersonics;  // supersonic flights not yet heard
 };
 
 // The one world; null before start-up creates it and after shut-down destroys it.

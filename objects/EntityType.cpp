@@ -1,0 +1,34 @@
+#include "objects/EntityType.h"
+
+#include "objects/Entity.h"
+
+EntityType::EntityType(const char *name) : _name(name) {}
+
+bool EntityType::IsKindOf(const EntityType *type) const
+{
+  if (!type)
+    return false;
+  for (const EntityType *t = this; t; t = t->_parent.GetRef())
+    if (t == type)
+      return true;
+  return false;
+}
+
+const SoundPars &EntityType::GetFlyBySound(float) const { return EmptySoundPars(); }
+
+const SoundPars &EntityType::GetSupersonicCrackNear() const { return EmptySoundPars(); }
+
+const SoundPars &EntityType::GetSupersonicCrackFar() const { return EmptySoundPars(); }
+
+Entity *EntityType::CreateEntity()
+{
+  Entity *entity = new Entity();
+  entity->_type = this;
+  return entity;
+}
+
+const SoundPars &EmptySoundPars()
+{
+  static const SoundPars empty;
+  return empty;
+}
