@@ -24,6 +24,8 @@ public:
   static constexpr int32_t OutOfLandscape = 2;
 
   Entity() = default;
+  // An entity with the object identifier id (0 for none).
+  explicit Entity(int32_t id) : Object(id) {}
   // An entity of an ambient-life area leaves it here (once).
   ~Entity() override;
 
@@ -82,7 +84,6 @@ public:
   uint8_t _delete = 0;                // flagged for deletion
   uint8_t _moveOut = InLandscape;     // move-out state
   uint8_t _local = 1;                 // this machine simulates the entity
-  Vector3P _position;                 // position in the world (stand-in for the visual state)
   float _radius = 0;                  // bounding radius of the shape times its scale
 
   // Sounds, shots and ambient life (stand-in for the visual state and the type).

@@ -1,11 +1,16 @@
-// EntityType: what the entities of one config class share (their name, their parent types
-// and the sounds they make), created once by the vehicle type bank.
-// Stand-in: reads nothing of its config class yet; no shape, and every preload is ready.
+// EntityType, the type of an object in the world read from its config class and shared by
+// every object of that class (with the sounds its entities make), and EntityAIType, the
+// type of an AI-capable entity.
+// Stand-in: a type knows its class name, its parent type and whether its model is kept
+// loaded; no model, animations or other config values are read yet, and every preload is
+// ready.
 #pragma once
 
 #include "core/RefCount.h"
 #include "core/RefString.h"
 #include "sound/SoundPars.h"
+
+#include <cstdint>
 
 class Entity;
 
@@ -14,9 +19,7 @@ class EntityType : public RefCount
 public:
   // A type of the class name.
   explicit EntityType(const char *name);
-  ~EntityType() override = default;
-  EntityType(const EntityType &) = delete;
-  EntityType &operator=(const EntityType &) = delete;
+  ~EntityType() override;
 
   // The config class name.
   const RefString &GetName() const { return _name; }
@@ -25,6 +28,16 @@ public:
   void SetParent(EntityType *parent) { _parent = parent; }
   // Whether the type is type or has it among its parents; false for a null type.
   bool IsKindOf(const EntityType *type) const;
+
+  // Keeps the type's model loaded until the matching ShapeRelease.
+  void ShapeAddRef() { _shapeRefs++; }
+  void ShapeRelease()
+  {
+    if (_shapeRefs > 0)
+      _shapeRefs--;
+  }
+  // Number of holders keeping the model loaded.
+  int32_t GetShapeRefs() const { return _shapeRefs; }
 
   // The fly-by sound of a shot of this type for a random value in [0, 1); empty here.
   virtual const SoundPars &GetFlyBySound(float random) const;
@@ -37,8 +50,16 @@ public:
   virtual Entity *CreateEntity();
 
 private:
-  RefString _name;         // config class name
-  Ref<EntityType> _parent; // type of the base class
+  RefString _name;          // config class name
+  Ref<EntityType> _parent;  // type of the base class
+  int32_t _shapeRefs = 0;   // holders keeping the model loaded
+};
+
+// The type of an AI-capable entity.
+class EntityAIType : public EntityType
+{
+public:
+  explicit EntityAIType(const char *name) : EntityType(name) {}
 };
 
 // The empty sound parameters that types without a sound answer.

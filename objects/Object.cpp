@@ -62,10 +62,10 @@ void Object::OwnSegmentTest(AutoArray<SegmentHit> &hits, const Vector3P &begin, 
                             const ConvexComponents &components) const
 {
   Matrix3P inverse;
-  if (!inverse.SetInvertGeneral(_frame.Orientation()))
+  if (!inverse.SetInvertGeneral(_orientation))
     return;
-  Vector3P a = inverse * (begin - _frame.Position());
-  Vector3P b = inverse * (end - _frame.Position());
+  Vector3P a = inverse * (begin - _position);
+  Vector3P b = inverse * (end - _position);
   for (int32_t i = 0; i < components.Size(); i++)
   {
     float t;

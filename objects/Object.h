@@ -1,12 +1,13 @@
 // Object, the base of everything placed in the world.
 // Stand-in: the instance drawing that the engine's decals call, the presence locks that
-// camera effects hold and an identifier that archives save links by; no shape or position yet.
+// camera effects hold, an identifier that archives save links by and a position; no shape yet.
 #pragma once
 
 #include "core/AutoArray.h"
 #include "core/Links.h"
 #include "core/Matrix4P.h"
 #include "shapes/LODShape.h"
+#include "core/Vector3P.h"
 
 #include <cstdint>
 
@@ -53,6 +54,11 @@ public:
   // The number of locked links holding the object.
   int32_t GetPresenceLocks() const { return _presenceLocks; }
 
+  // Placement in the world (stand-in for the visual state): the position in metres.
+  const Vector3P &WorldPosition() const { return _position; }
+  void SetPosition(const Vector3P &position) { _position = position; }
+  Vector3P _position; // position in the world, in metres
+
   // Shape, placement and view geometry (view blocking of the camera's vehicle).
   // The shape, or null.
   LODShape *GetShape() const { return _shape.GetRef(); }
@@ -63,11 +69,12 @@ public:
   // otherwise LODShape::NoLevel.
   virtual int32_t GetViewGeometryLevel(int32_t cameraType) const;
   // Appends every intersection of the segment from begin to end (world points) with the
-  // components of the shape placed at the object's frame; each hit names the object.
+  // components of the shape placed at the object's position and orientation; each hit names
+  // the object.
   void OwnSegmentTest(AutoArray<SegmentHit> &hits, const Vector3P &begin, const Vector3P &end,
                       const ConvexComponents &components) const;
   Ref<LODShape> _shape; // the model, or null
-  Matrix4P _frame = Matrix4P(M3Identity, Vector3P()); // orientation and position in the world
+  Matrix3P _orientation = M3Identity; // orientation in the world
 
 private:
   int32_t _presenceLocks = 0; // locked links holding the object present

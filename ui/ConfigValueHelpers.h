@@ -1,6 +1,7 @@
 // Config values turned into engine values: the font reference of a font name, which
-// depends on the current language, and the sound parameters of a sound array.
-// Does not convert colours, vectors or world names yet.
+// depends on the current language, the world file of a world and the sound parameters of a
+// sound array.
+// Does not convert colours or vectors yet.
 #pragma once
 
 #include "core/RefString.h"
@@ -21,6 +22,14 @@ struct FontId
 // an entry named like the font, that entry's text with the current language; otherwise
 // the name itself with English (9).
 FontId GetFont(const char *name);
+
+// The world file of the CfgWorlds class name: its "worldName" with the default extension
+// ".wrp", found in the mod folders. A name without a class falls back to the class that
+// CfgWorlds' "initWorld" names; without that either, "No world found" is logged and the
+// result is empty.
+RefString GetWorldFileName(const char *name);
+// The world file of a world class ("worldName" as GetWorldFileName completes it).
+RefString GetWorldClassFileName(const ParamEntry &worldClass);
 
 // The sound parameters of a config array: file name = item 0, volume = item 1, frequency =
 // item 2; with a fourth item the distance is item 3 and the volume item 3 x 0.001, without

@@ -13,8 +13,7 @@ Entity *CreateVehicle(const Vector3P &position, const char *typeName)
   Ref<Entity> entity(type->CreateEntity());
   if (!entity)
     return nullptr;
-  entity->_position = position;
-  entity->_frame.SetPosition(position);
+  entity->SetPosition(position);
   GWorld->AddAnimal(entity.GetRef());
   return entity.GetRef();
 }

@@ -53,6 +53,8 @@ public:
 class EnvSoundManager : public IEnvSoundManager, public RefCount
 {
 public:
+  // A manager without sounds.
+  EnvSoundManager() = default;
   // The sounds of the classes of cls that have a "volume" entry (bases included).
   explicit EnvSoundManager(const ParamEntry &cls);
   EnvSoundManager(const EnvSoundManager &) = delete;

@@ -91,6 +91,7 @@ World::~World()
 {
   Clear();
   ReleaseCenters();
+  ReleaseBasicTypes();
   _missionNamespace->Release();
   _missionNamespace = nullptr;
 }
@@ -489,10 +490,6 @@ void World::SimulateScripts(float deltaT, float budget)
   _simulatingScripts = false;
 }
 
-void World::InitAITypes() {}
-
-void World::InitFromConfig(Landscape *) {}
-
 void World::ActivateAddons(const AutoArray<RefString> &addons, const char *worldName)
 {
   _activeAddons.Clear();
@@ -556,14 +553,6 @@ void World::ClearActiveNearCamera() {}
 
 void World::UpdatePlayerRadio() {}
 
-void World::SwitchLandscape(const char *) {}
-
-void World::OnMissionStarted()
-{
-  _frameTimeCorrection = 0;
-  _endDialogEnabled = true;
-}
-
 void World::ShowMap(bool show)
 {
   _mapShown = show;
@@ -576,8 +565,6 @@ void World::SetCameraTypeNow(int32_t type)
 }
 
 void World::SetSpeaker(const char *, float) {}
-
-void World::ReleaseBasicTypes() {}
 
 float World::GetFocusDistance(const Object *, const Vector3P &, const Vector3P &, float, float, float minDistance)
 {

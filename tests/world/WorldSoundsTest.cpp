@@ -39,7 +39,7 @@ struct WorldSoundsTest : public ::testing::Test
     ResetEnvironment();
     GWorld = &_world;
     _world.SetLandscape(&_landscape);
-    SetCamera(Vector3P(0, 0, 0));
+    SetCamera(Vector3P(0, _landscape.SurfaceY(0, 0), 0)); // on the ground: full loudness
   }
   void TearDown() override
   {
@@ -116,7 +116,7 @@ TEST_F(WorldSoundsTest, HeightAboveTerrainAndEnvironmentSwitchScaleTheLoudness)
                {250, false, 0},  {-5, false, 1.0f}, {0, true, 0}};
   for (const auto &c : cases)
   {
-    SetCamera(Vector3P(10, c._height, 20));
+    SetCamera(Vector3P(10, _landscape.SurfaceY(10, 20) + c._height, 20));
     GEnvironmentDisabled = c._disabled;
     _world.UpdateSounds(nullptr, 0.02f);
     if (c._volume == 0)
@@ -247,6 +247,7 @@ struct WorldCrackTest : public WorldSoundsTest
   void SetUp() override
   {
     WorldSoundsTest::SetUp();
+    SetCamera(Vector3P(0, 0, 0));
     _ammo = new AmmoType("Bullet");
     _ammo->_supersonicCrackNear = Pars("near.wss", 2.0f, 1.1f);
     _ammo->_supersonicCrackFar = Pars("far.wss", 3.0f, 0.9f);

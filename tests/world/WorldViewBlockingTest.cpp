@@ -51,7 +51,7 @@ struct WorldViewBlockingTest : public ::testing::Test
     _shape->SetViewGeometryLevel(1000.0f, 1);
     _shape->SetConvexComponents(1, Cube().GetRef());
     _vehicle->_shape = _shape;
-    _vehicle->_frame.SetPosition(Vector3P(100, 0, 0));
+    _vehicle->SetPosition(Vector3P(100, 0, 0));
     _world.SetCameraOn(_vehicle.GetRef());
   }
   float Check(const Vector3P &begin, const Vector3P &direction, float length)
