@@ -1,15 +1,20 @@
-// AICenter, the AI of one side: its groups and their planning.
-// Stand-in: it knows its side, AI mode and groups and counts its steps; no missions, radio
-// channels or exposure maps yet.
+// AICenter, the AI of one side: its groups and their planning, and its side and command
+// radio channels.
+// Stand-in: it knows its side, AI mode and groups and counts its steps; no missions,
+// statistics or exposure maps yet; the units built from a template are plain persons.
 #pragma once
 
 #include "ai/AIGroup.h"
 #include "core/AutoArray.h"
-#include "core/RefCount.h"
+#include "core/Links.h"
+#include "sound/RadioChannel.h"
 
 #include <cstdint>
 
-class AICenter : public RefCount
+class ArcadeTemplate;
+class VehicleInitMessage;
+
+class AICenter : public RemoveLLinks
 {
 public:
   // A center of side (0 East, 1 West, 2 Guerrila, 3 Civilian, 7 Logic).
@@ -31,6 +36,19 @@ public:
   // The number of planning steps run.
   int32_t GetPlanningSteps() const { return _planningSteps; }
 
+  // The side channel and the command channel.
+  RadioChannel &GetSideChannel() { return _sideChannel; }
+  RadioChannel &GetCommandChannel() { return _commandChannel; }
+  // Builds the center's groups and units from the template's groups of its side, adding
+  // the units to the world's vehicles and an init message for every unit with an init
+  // statement; logs "Structure invalid after init" when the result fails the check.
+  void InitFromTemplate(const ArcadeTemplate &mission, AutoArray<VehicleInitMessage> &inits);
+  // Whether every group belongs to this center and every unit to its group.
+  bool AssertValid() const;
+  // One start step of the mission (stand-in: counted).
+  virtual void StartStep(bool initialized) { (void)initialized; _startSteps++; }
+  int32_t GetStartSteps() const { return _startSteps; }
+
 private:
   int32_t _side;              // the side
   int32_t _aiMode;            // the AI mode
@@ -38,6 +56,9 @@ private:
   int32_t _periodicUpdates = 0; // timed-update calls
   RefArray<AIGroup> _groups;  // the groups
   int32_t _planningSteps = 0; // planning steps run
+  RadioChannel _sideChannel;    // heard by the side
+  RadioChannel _commandChannel; // heard by the group leaders
+  int32_t _startSteps = 0;      // start steps run
 };
 
 // Runs the planning step of one center (one call per center and frame).

@@ -1,11 +1,16 @@
 // AIGroup, a group of AI units of one center that thinks as one.
-// Stand-in: no units, waypoints or radio channel yet; it answers a set priority and counts
-// its thinking.
+// Stand-in: no waypoints or commands yet; it holds its units, leader and radio channel,
+// answers a set priority and counts its thinking.
 #pragma once
 
+#include "ai/AIBrain.h"
+#include "core/AutoArray.h"
 #include "core/Links.h"
+#include "sound/RadioChannel.h"
 
 #include <cstdint>
+
+class AICenter;
 
 class AIGroup : public RemoveLLinks
 {
@@ -18,7 +23,25 @@ public:
   // The number of thinking steps run.
   int32_t GetThinks() const { return _thinks; }
 
+  // The group's radio channel.
+  RadioChannel &GetRadio() { return _radio; }
+  // The center the group belongs to, or null.
+  AICenter *GetCenter() const;
+  void SetCenter(AICenter *center);
+  // The leader, or null.
+  AIBrain *Leader() const { return _leader.GetLink(); }
+  void SetLeader(AIBrain *leader) { _leader = leader; }
+  // The units in order; AddUnit makes the group the unit's group and the first unit the
+  // leader.
+  void AddUnit(AIBrain *unit);
+  int32_t NUnits() const { return _units.Size(); }
+  AIBrain *GetUnit(int32_t index) const { return _units[index].GetRef(); }
+
 private:
-  float _priority = 0;  // the priority answered
-  int32_t _thinks = 0;  // thinking steps run
+  float _priority = 0;      // the priority answered
+  int32_t _thinks = 0;      // thinking steps run
+  RadioChannel _radio;      // the group channel
+  LLink<AICenter> _center;  // the owning center
+  LLink<AIBrain> _leader;   // the leader
+  RefArray<AIBrain> _units; // the units
 };

@@ -4,9 +4,13 @@
 
 #include "core/RefCount.h"
 
+class Object;
+
 class AITeamMember : public RefCount
 {
 public:
   // Advances the member by deltaT seconds.
   virtual void Simulate(float deltaT) { (void)deltaT; }
+  // The entity of an agent (null for a team).
+  virtual Object *GetEntity() const { return nullptr; }
 };

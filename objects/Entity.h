@@ -86,6 +86,18 @@ public:
   uint8_t _local = 1;                 // this machine simulates the entity
   float _radius = 0;                  // bounding radius of the shape times its scale
 
+  // Flight state that the near-miss and supersonic registration read (stand-in for the
+  // visual state's frame and velocity).
+  Vector3P _speed;                    // velocity in metres per second
+  Vector3P _direction{0, 0, 1};       // forward direction, a unit vector
+  // Whether the entity affects the area of radius metres around position (the ground
+  // clutter asks); false for entities in general.
+  virtual bool AffectsArea(const Vector3P &position, float radius) const
+  {
+    (void)position, (void)radius;
+    return false;
+  }
+
   // Sounds, shots and ambient life (stand-in for the visual state and the type).
   // The entity's sound update of the frame; isCameraEntity for the entity the camera is on.
   virtual void Sound(bool isCameraEntity, float deltaT) { (void)isCameraEntity, (void)deltaT; }
@@ -97,8 +109,6 @@ public:
   IAmbLifeArea *GetAmbientArea() const { return _ambientArea.GetRef(); }
   // Tells the area that the entity goes and forgets it; nothing when there is none.
   void LeaveAmbientArea();
-  Vector3P _speed;                     // velocity in metres per second
-  Vector3P _direction{0, 0, 1};        // forward direction, unit length
   Ref<EntityType> _type;               // the type, or null
   Ref<IAmbLifeArea> _ambientArea;      // the ambient-life area that created the entity
 

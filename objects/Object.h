@@ -1,13 +1,14 @@
 // Object, the base of everything placed in the world.
 // Stand-in: the instance drawing that the engine's decals call, the presence locks that
-// camera effects hold, an identifier that archives save links by and a position; no shape yet.
+// camera effects hold, an identifier that archives save links by, a position and
+// orientation, a model and the view-geometry queries on it.
 #pragma once
 
 #include "core/AutoArray.h"
 #include "core/Links.h"
 #include "core/Matrix4P.h"
-#include "shapes/LODShape.h"
 #include "core/Vector3P.h"
+#include "shapes/LODShape.h"
 
 #include <cstdint>
 
@@ -59,9 +60,11 @@ public:
   void SetPosition(const Vector3P &position) { _position = position; }
   Vector3P _position; // position in the world, in metres
 
-  // Shape, placement and view geometry (view blocking of the camera's vehicle).
-  // The shape, or null.
+  // The object's model, or null.
   LODShape *GetShape() const { return _shape.GetRef(); }
+  void SetShape(LODShape *shape) { _shape = shape; }
+
+  // Shape, placement and view geometry (view blocking of the camera's vehicle).
   // The level of the shape for an inside view of the camera type; LODShape::NoLevel for none.
   virtual int32_t GetInsideLevel(int32_t cameraType) const { (void)cameraType; return LODShape::NoLevel; }
   // The view-geometry level of the current inside view: when the inside level's
@@ -73,9 +76,9 @@ public:
   // the object.
   void OwnSegmentTest(AutoArray<SegmentHit> &hits, const Vector3P &begin, const Vector3P &end,
                       const ConvexComponents &components) const;
-  Ref<LODShape> _shape; // the model, or null
   Matrix3P _orientation = M3Identity; // orientation in the world
 
 private:
   int32_t _presenceLocks = 0; // locked links holding the object present
+  Ref<LODShape> _shape;       // the model
 };

@@ -6,6 +6,7 @@
 
 #include "core/AutoArray.h"
 #include "core/RefCount.h"
+#include "core/RefString.h"
 #include "shapes/ConvexComponent.h"
 #include "shapes/Shape.h"
 
@@ -30,6 +31,9 @@ public:
   void AddLevel(Shape *level, float resolution = 0);
   // The level's permanent reference, made on first use.
   ShapeLevelRef *GetPermanentRef(int32_t level);
+  // The model file name the shape was loaded from.
+  const RefString &GetName() const { return _name; }
+  void SetName(const RefString &name) { _name = name; }
 
   // Level numbers of special levels: none.
   static constexpr int32_t NoLevel = 127;
@@ -61,4 +65,5 @@ private:
   AutoArray<int32_t> _levelLocks;               // by level
   AutoArray<ViewGeometry> _viewGeometry;        // inside-view resolutions with their levels
   AutoArray<Ref<ShapeLevelRef>> _permanentRefs; // by level; null until asked for
+  RefString _name;                               // model file name
 };

@@ -15,10 +15,20 @@ public:
 
   // The title.
   const RefString &GetTitle() const { return _title; }
+  // The resource class of the display ("" for the world loading display).
+  const RefString &GetDisplayClass() const { return _displayClass; }
+  // The date line the display shows under the title.
+  const RefString &GetDate() const { return _date; }
+  void SetDate(const RefString &date) { _date = date; }
+  // Adds to the work expected before the block ends.
+  void AddExpectedWork(float work) { _expectedWork += work; }
+  float GetExpectedWork() const { return _expectedWork; }
 
 private:
   RefString _title;
   RefString _displayClass;
+  RefString _date;
+  float _expectedWork = 0; // work units (bytes of files to read and weighted objects)
 };
 
 // Starts a block with its title and display, and makes it the current block.

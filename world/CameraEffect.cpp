@@ -19,3 +19,19 @@ CameraEffect::~CameraEffect()
   }
   _object = nullptr;
 }
+
+void CameraEffect::SetObject(Object *object)
+{
+  if (_lockCount > 0)
+  {
+    if (Object *old = _object.GetLink())
+      old->UnlockPresence();
+    _lockCount = 0;
+  }
+  _object = object;
+  if (object)
+  {
+    object->LockPresence();
+    _lockCount = 1;
+  }
+}

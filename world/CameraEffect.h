@@ -36,6 +36,8 @@ public:
 
   // The object the effect is attached to, or null.
   Object *GetObject() const { return _object.GetLink(); }
+  // Attaches the effect to another object, moving its lock there.
+  void SetObject(Object *object);
   // The number of locks this effect holds on its object (1 while attached).
   int32_t GetLockCount() const { return _lockCount; }
 

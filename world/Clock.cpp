@@ -1,5 +1,8 @@
 #include "world/Clock.h"
 
+#include "config/stringtable/Stringtable.h"
+#include "core/AutoArray.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -59,4 +62,94 @@ float Clock::ParseDateTime(const char *date, const char *time, int32_t &year)
   if (std::sscanf(date ? date : "", "%d/%d/%d", &day, &month, &dateYear) == 3)
     year = dateYear;
   return float(hours) * Hour + float(minutes) * Minute + float(DayOfYear(year, month, day)) * Day + HalfSecond;
+}
+
+void Clock::GetDate(std::tm &date) const
+{
+  int32_t dayIndex = int32_t(std::floor(_dayOfYear * 365.0f + 0.5f));
+  float t = GetDayFraction();
+  if (t > 1)
+  {
+    t -= 1;
+    dayIndex++;
+  }
+  if (t < 0)
+  {
+    t += 1;
+    dayIndex--;
+  }
+  date = std::tm();
+  date.tm_year = _year - 1900;
+  int32_t month = 0;
+  while (month < 11 && dayIndex >= DaysInMonth(_year, month))
+    dayIndex -= DaysInMonth(_year, month++);
+  date.tm_mon = month;
+  date.tm_mday = dayIndex + 1;
+  // Noon keeps a daylight-saving shift from moving the date while the weekday is found.
+  date.tm_hour = 12;
+  std::mktime(&date);
+  float h = t * 24.0f;
+  date.tm_hour = int(std::floor(h));
+  float m = (h - float(date.tm_hour)) * 60.0f;
+  date.tm_min = int(std::floor(m));
+  date.tm_sec = int(std::floor((m - float(date.tm_min)) * 60.0f));
+}
+
+RefString Clock::FormatDate(const char *pattern) const
+{
+  static const char *const Weekdays[7] = {"STR_SUNDAY",   "STR_MONDAY", "STR_TUESDAY", "STR_WEDNESDAY",
+                                          "STR_THURSDAY", "STR_FRIDAY", "STR_SATURDAY"};
+  static const char *const Months[12] = {"STR_JANUARY", "STR_FEBRUARY", "STR_MARCH",     "STR_APRIL",
+                                         "STR_MAY",     "STR_JUNE",     "STR_JULY",      "STR_AUGUST",
+                                         "STR_SEPTEMBER", "STR_OCTOBER", "STR_NOVEMBER", "STR_DECEMBER"};
+  std::tm date;
+  GetDate(date);
+  AutoArray<char> out;
+  auto append = [&out](const char *text) {
+    for (; *text; text++)
+      out.Add(*text);
+  };
+  for (const char *c = pattern ? pattern : ""; *c; c++)
+  {
+    if (*c != '%')
+    {
+      out.Add(*c);
+      continue;
+    }
+    if (!c[1])
+      break;
+    char number[16];
+    number[0] = 0;
+    switch (*++c)
+    {
+    case 'H':
+      std::snprintf(number, sizeof(number), "% 2d", date.tm_hour);
+      break;
+    case 'M':
+      std::snprintf(number, sizeof(number), "%02d", date.tm_min);
+      break;
+    case 'S':
+      std::snprintf(number, sizeof(number), "%02d", date.tm_sec);
+      break;
+    case 'd':
+      std::snprintf(number, sizeof(number), "%d", date.tm_mday);
+      break;
+    case 'y':
+      std::snprintf(number, sizeof(number), "%d", date.tm_year);
+      break;
+    case 'a':
+      if (date.tm_wday >= 0 && date.tm_wday < 7)
+        append(LocalizeStringKey(Weekdays[date.tm_wday]).Text());
+      break;
+    case 'b':
+      if (date.tm_mon >= 0 && date.tm_mon < 12)
+        append(LocalizeStringKey(Months[date.tm_mon]).Text());
+      break;
+    default:
+      break;
+    }
+    append(number);
+  }
+  out.Add(0);
+  return RefString(out.Data());
 }

@@ -1,9 +1,12 @@
 // Clock, the world's calendar clock: a year and the time within it as fractions of a year
 // (an hour is 1/8760, a day 1/365).
-// Stand-in: no archive or date formatting yet.
+// Stand-in: no archive yet.
 #pragma once
 
+#include "core/RefString.h"
+
 #include <cstdint>
+#include <ctime>
 
 class Clock
 {
@@ -38,6 +41,14 @@ public:
   int32_t GetYear() const { return _year; }
   // The time within the year as a fraction of a year.
   float GetTimeInYear() const { return _timeOfDay + _dayOfYear; }
+  // The time of day as a fraction of a day.
+  float GetDayFraction() const { return _timeOfDay * 365.0f; }
+  // The calendar date and time (weekday and day of the year filled in).
+  void GetDate(std::tm &date) const;
+  // The date and time by pattern: %H hours ("% 2d"), %M minutes and %S seconds ("%02d"),
+  // %d day of the month, %y years since 1900, %a and %b the localized weekday and month
+  // names; "%" with any other character gives nothing, a "%" at the end ends the text.
+  RefString FormatDate(const char *pattern) const;
 
 private:
   float _timeOfDay = 0;   // fraction of a year since midnight

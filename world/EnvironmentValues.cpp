@@ -58,8 +58,7 @@ float Forest(const Vector3P &p)
   return landscape ? landscape->GetForestValue(p.x, p.z) : 0.0f;
 }
 
-// The world's dead-body value is not measured yet.
-float DeadBody(const Vector3P &) { return 0; }
+float DeadBody(const Vector3P &p) { return GetDeadBodyEnvValue(p); }
 
 float Sea(const Vector3P &p) { return EnvironmentKind(0, p); }
 

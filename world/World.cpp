@@ -191,6 +191,9 @@ void World::Clear()
   _agents.Clear();
   _teams.Clear();
   ReleaseCenters();
+  _vehicleInits.Clear();
+  ClearNearMissList();
+  ClearSupersonicList();
 }
 
 void World::Reset()
@@ -551,7 +554,6 @@ void World::DrawUserInterface(bool) {}
 
 void World::ClearActiveNearCamera() {}
 
-void World::UpdatePlayerRadio() {}
 
 void World::ShowMap(bool show)
 {

@@ -15,26 +15,33 @@
 #include "ui/InGameUI.h"
 #include "world/MarkedTargetType.h"
 #include "files/BankHashCheck.h"
+#include "network/VehicleInitMessage.h"
+#include "sound/AbstractWave.h"
+#include "sound/RadioChannel.h"
 #include "ui/TitleEffect.h"
 #include "world/CameraEffect.h"
 #include "world/EntitiesDistributed.h"
 #include "world/EntityList.h"
 #include "world/AmbLifeManager.h"
 #include "world/EnvSoundManager.h"
-#include "world/SoundEntries.h"
 
 #include <cstdint>
 
+class AIBrain;
 class AICenter;
 class ArcadeIntel;
 class AITeamMember;
+class ArcadeTemplate;
 class Engine;
 class GameDataNamespace;
 class Landscape;
 class ParamClass;
 class Object;
+class Person;
+class Progress;
 class ParamEntry;
 class ScriptVM;
+class TexMaterial;
 
 // The game clock: milliseconds of game time. The world's frame advances it; reset and
 // load set it. Compare time points by their signed difference (it wraps).
@@ -308,6 +315,110 @@ public:
   // Executes a script text once in the mission namespace.
   void ExecuteInMission(const char *script);
 
+  // --- Object services: vehicle init statements, the player's radio, area queries, data
+  // file picks and addon actions.
+  // Queues the init statement of vehicle (a vehicle may have several).
+  void SetVehicleInit(EntityAI *vehicle, const char *statement);
+  // Drops every queued statement of object, keeping the order of the others.
+  void ClearVehicleInit(Object *object);
+  // Runs the queued statements in order with "this" set to their vehicle, notifies the
+  // vehicles, sends them to the clients in a network game and empties the queue.
+  void ProcessVehicleInits();
+  // The queued statements.
+  const AutoArray<VehicleInitMessage> &GetVehicleInits() const { return _vehicleInits; }
+  // Whether radio messages are heard.
+  bool IsRadioEnabled() const { return _enableRadio; }
+  void EnableRadio(bool enable) { _enableRadio = enable; }
+  // The global channel and the channels the player hears besides it (null when none).
+  RadioChannel &GetGlobalRadio() { return _globalRadio; }
+  RadioChannel *GetPlayerSideChannel() const { return _playerSideChannel.GetLink(); }
+  RadioChannel *GetPlayerCommandChannel() const { return _playerCommandChannel.GetLink(); }
+  RadioChannel *GetPlayerGroupChannel() const { return _playerGroupChannel.GetLink(); }
+  RadioChannel *GetPlayerVehicleChannel() const { return _playerVehicleChannel.GetLink(); }
+  // The local player's own person, or null.
+  Person *GetRealPlayer() const;
+  void SetRealPlayer(Person *person);
+  // The brain that controls object: the commander of an AI-capable entity when it has a
+  // person; null otherwise.
+  AIBrain *GetControllingBrain(Object *object) const;
+  // Whether brain can use the radio, through its vehicle or its own person.
+  bool CanUseRadio(AIBrain *brain) const;
+  // Appends a link to every entity of the vehicles (level by level) that affects the area
+  // of radius metres around position.
+  void CollectEntitiesAffectingArea(AutoArray<LLink<Entity>> &out, const Vector3P &position, float radius);
+  // A random data file in use near position (for the server's data checks), or empty:
+  // a terrain material, an entity's or a static object's model, texture or material, or the
+  // world file.
+  RefString PickNearbyDataFile(const Vector3P &position);
+  // A random data file of the object's model: the model file, a section texture or a file
+  // of a section material; empty without object or shape.
+  static RefString PickObjectDataFile(Object *object);
+  // A random data file of the material: a stage texture or the material file; empty for
+  // none or for a procedural texture.
+  static RefString PickMaterialDataFile(TexMaterial *material);
+  // Runs a row of the addon actions for the program's argument bank: 0 installs the bank
+  // into the addons of the mod folder name (empty: the core folder), 1 plays the mission
+  // name, 2 and 3 try the vehicle or weapon class name. Other kinds do nothing.
+  void DoAddonAction(int32_t kind, const char *name);
+  // The folder addon installs go below (tests point it elsewhere; default ".").
+  void SetAddonInstallRoot(const char *folder) { _addonInstallRoot = folder; }
+
+  // --- Near-miss and supersonic registration, camera-effect hand-over.
+  // Squared distances in m^2 and the squared speed of sound in m^2/s^2.
+  static constexpr float NearMissMinDistance2 = 900.0f;
+  static constexpr float NearMissLineDistance2 = 10.0f;
+  static constexpr float SupersonicSpeed2 = 108900.0f;
+  // A registered near miss: the fly-by sound may start at _time (game ms).
+  struct NearMissEntry
+  {
+    using RelocatableTag = void; // handles and numbers
+    Ref<AbstractWave> _sound;    // the fly-by sound once started
+    int32_t _time = 0;           // game time in ms from which it may start
+    LLink<Entity> _entity;       // the shot
+    int32_t _lockCount = 0;      // presence locks held on the shot
+  };
+  // A registered supersonic flight.
+  struct SupersonicEntry
+  {
+    using RelocatableTag = void; // handles and numbers
+    Ref<AbstractWave> _nearCrack; // near crack once started
+    Ref<AbstractWave> _farCrack;  // far crack once started
+    LLink<Entity> _entity;        // the fast entity
+    int32_t _lockCount = 0;       // presence locks held on it
+  };
+  // Registers a shot whose line passes within about 3 m of the camera, from beyond 30 m.
+  void RegisterNearMiss(Entity *entity);
+  // Registers an entity flying at 330 m/s or more towards the camera.
+  void RegisterSupersonic(Entity *entity);
+  // Registers the fast entities anew.
+  void RebuildSupersonicList();
+  // Releases the near-miss entries and empties the list.
+  void ClearNearMissList();
+  // Releases the supersonic entries and empties the list.
+  void ClearSupersonicList();
+  AutoArray<NearMissEntry> &GetNearMissList() { return _nearMissList; }
+  AutoArray<SupersonicEntry> &GetSupersonicList() { return _supersonicList; }
+  // Moves the camera effect from vehicle to object when it is attached to vehicle.
+  void TransferCameraEffect(Object *vehicle, Object *object);
+
+  // --- Mission start from its template.
+  // Composes the loading text and date, starts the loading-progress block and adds the
+  // expected work; the caller finishes the block once the mission runs.
+  Ref<Progress> GetLoadingText(const char *worldName, const ArcadeTemplate &mission, int32_t mode);
+  // The loading text GetLoadingText composed last.
+  const RefString &GetLastLoadingText() const { return _lastLoadingText; }
+  // Builds the mission's population from the template in game mode; false when a warning
+  // of level 3 or more has been shown.
+  bool InitMissionFromTemplate(int32_t mode, const ArcadeTemplate &mission);
+  // Finishes the AI structure of center: reports "Unit with no person!" for a unit
+  // without its person; creation mode 3 registers the center with the network.
+  void FinishCenterInit(int32_t creationMode, AICenter *center);
+  // Whether units may switch teams in this mission.
+  bool IsTeamSwitchEnabled() const { return _teamSwitchEnabled; }
+  // The player's side (0 east, 1 west, 2 guerrilla, 3 civilian).
+  int32_t GetPlayerSide() const { return _playerSide; }
+  // The hard view limits that a mission sets (metres; 0 for none).
+  float GetHardMinViewDistance() const { return _hardMinViewDistance; }
 
   // --- World configuration and landscape switch ---
   // One scale of the map grid; the grid list is sorted by _zoomMax, smallest first.
@@ -468,9 +579,6 @@ public:
   void SetEnvSoundManager(EnvSoundManager *manager) { _envSoundManager = manager; }
   // Ambient life.
   AmbLifeManager &GetAmbLife() { return _ambLife; }
-  // The registered near misses and supersonic flights.
-  AutoArray<NearMissEntry> &GetNearMisses() { return _nearMisses; }
-  AutoArray<SupersonicEntry> &GetSupersonics() { return _supersonics; }
   // Most fly-by sounds started by one call of UpdateNearMissSounds.
   static constexpr int32_t MaxFlyBysPerFrame = 2;
   // length when the segment from begin along direction x length is free or the test does
@@ -576,6 +684,28 @@ private:
   bool _simulatingScripts = false;             // SimulateScripts is running
   ParamOwnerList _activeAddons; // the addons a mission may use; empty until activated
 
+  // Mission start: adds the size of the world's file to the expected work when another
+  // landscape must load.
+  void AddWorldFileWork(Progress &progress, const char *worldName);
+
+  // Object services, registration and mission start.
+  AutoArray<VehicleInitMessage> _vehicleInits;  // queued init statements in order
+  RadioChannel _globalRadio;                    // the global channel
+  LLink<RadioChannel> _playerSideChannel;       // channels the player hears
+  LLink<RadioChannel> _playerCommandChannel;
+  LLink<RadioChannel> _playerGroupChannel;
+  LLink<RadioChannel> _playerVehicleChannel;
+  LLink<Person> _realPlayer;                    // the local player's own person
+  RefString _addonInstallRoot{"."};             // folder addon installs go below
+  AutoArray<NearMissEntry> _nearMissList;       // registered near misses
+  AutoArray<SupersonicEntry> _supersonicList;   // registered supersonic flights
+  RefString _lastLoadingText;                   // the last composed loading text
+  bool _endMissionCheated = false;              // the end of the mission came by cheat
+  bool _teamSwitchEnabled = true;               // units may switch teams
+  int32_t _playerSide = 1;                      // the player's side
+  float _hardViewDistance = 0;                  // mission's view-distance limit, 0 none
+  float _hardTerrainGrid = 0;                   // mission's terrain-grid limit, 0 none
+  float _hardMinViewDistance = 0;               // mission's least view distance
   // --- World configuration and landscape switch ---
   // Sets the view distances of a freshly switched world and recomputes what derives.
   void ResetViewDistances();
@@ -630,9 +760,11 @@ private:
   // Sounds, ambient life and view blocking.
   Ref<EnvSoundManager> _envSoundManager;    // from the world class's "EnvSounds"; may be null
   AmbLifeManager _ambLife;                  // ambient-life areas
-  AutoArray<NearMissEntry> _nearMisses;     // shots that will pass close to the camera
-  AutoArray<SupersonicEntry> _supersonics;  // supersonic flights not yet heard
 };
+
+// The environment value "DeadBody" at position, 0..1: 1 - d / 10 for the nearest body
+// (a person without a living brain) at horizontal distance d within 10 m, 0 for none.
+float GetDeadBodyEnvValue(const Vector3P &position);
 
 // The one world; null before start-up creates it and after shut-down destroys it.
 extern World *GWorld;

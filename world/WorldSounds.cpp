@@ -9,6 +9,7 @@
 #include "sound/AbstractSoundSystem.h"
 #include "sound/SoundScene.h"
 #include "sound/SoundSystem.h"
+#include "world/SoundListEntry.h"
 
 #include <cmath>
 
@@ -50,19 +51,36 @@ void DistributedSounds(EntitiesDistributed &list, Entity *cameraEntity, float de
     ListSounds(list[level], cameraEntity, deltaT);
 }
 
-// Keeps the entries for which keep answers true, in order; the others are released.
+// Lets go of a dropped entry's waves, lock and link.
+void ReleaseEntry(World::NearMissEntry &entry)
+{
+  entry._sound = nullptr;
+  UnlockSoundListEntry(entry);
+}
+
+void ReleaseEntry(World::SupersonicEntry &entry)
+{
+  entry._nearCrack = nullptr;
+  entry._farCrack = nullptr;
+  UnlockSoundListEntry(entry);
+}
+
+// Keeps the entries for which keep answers true, in order; the others are released. A kept
+// entry moves down with its lock.
 template <class Entry, class Keep> void KeepEntries(AutoArray<Entry> &list, Keep keep)
 {
   int32_t write = 0;
   for (int32_t read = 0; read < list.Size(); read++)
   {
     if (!keep(list[read]))
+    {
+      ReleaseEntry(list[read]);
       continue;
+    }
     if (write != read)
       list[write] = list[read];
     write++;
   }
-  // Cutting destroys the entries left behind: their waves and links go.
   list.Resize(write);
 }
 
@@ -70,11 +88,11 @@ template <class Entry, class Keep> void KeepEntries(AutoArray<Entry> &list, Keep
 bool IsPlaying(const AbstractWave *wave) { return wave && !wave->IsTerminated(); }
 
 // One supersonic entry against the camera; true keeps it.
-bool UpdateCrack(SupersonicEntry &entry, const Vector3P &camera)
+bool UpdateCrack(World::SupersonicEntry &entry, const Vector3P &camera)
 {
-  if (entry.nearCrack || entry.farCrack)
-    return IsPlaying(entry.nearCrack.GetRef()) || IsPlaying(entry.farCrack.GetRef());
-  Entity *entity = entry.entity.GetLink();
+  if (entry._nearCrack || entry._farCrack)
+    return IsPlaying(entry._nearCrack.GetRef()) || IsPlaying(entry._farCrack.GetRef());
+  Entity *entity = entry._entity.GetLink();
   if (!entity)
     return false;
   const Vector3P &speed = entity->_speed;
@@ -109,10 +127,10 @@ bool UpdateCrack(SupersonicEntry &entry, const Vector3P &camera)
   float nearVolume = blend * loudness * nearPars.vol;
   float farVolume = (1.0f - blend) * loudness * farPars.vol;
   if (nearVolume > 0 && nearPars.name.GetLength() > 0)
-    entry.nearCrack = GSoundScene->OpenAndPlay2D(nearPars.name.Text(), nearVolume, nearPars.freq, true);
+    entry._nearCrack = GSoundScene->OpenAndPlay2D(nearPars.name.Text(), nearVolume, nearPars.freq, true);
   if (farVolume > 0 && farPars.name.GetLength() > 0)
-    entry.farCrack = GSoundScene->OpenAndPlay2D(farPars.name.Text(), farVolume, farPars.freq, true);
-  return entry.nearCrack || entry.farCrack;
+    entry._farCrack = GSoundScene->OpenAndPlay2D(farPars.name.Text(), farVolume, farPars.freq, true);
+  return entry._nearCrack || entry._farCrack;
 }
 
 } // namespace
@@ -174,7 +192,7 @@ void World::UpdateSupersonicCracks()
   if (!GSoundScene)
     return;
   const Vector3P &camera = _scene.GetCameraPosition();
-  KeepEntries(_supersonics, [&camera](SupersonicEntry &entry) { return UpdateCrack(entry, camera); });
+  KeepEntries(_supersonicList, [&camera](SupersonicEntry &entry) { return UpdateCrack(entry, camera); });
 }
 
 void World::UpdateNearMissSounds()
@@ -183,13 +201,13 @@ void World::UpdateNearMissSounds()
     return;
   const Vector3P &camera = _scene.GetCameraPosition();
   int32_t started = 0;
-  KeepEntries(_nearMisses, [&](NearMissEntry &entry) {
-    Entity *entity = entry.entity.GetLink();
+  KeepEntries(_nearMissList, [&](NearMissEntry &entry) {
+    Entity *entity = entry._entity.GetLink();
     if (!entity)
-      return IsPlaying(entry.sound.GetRef());
-    if (entry.sound || started >= MaxFlyBysPerFrame)
+      return IsPlaying(entry._sound.GetRef());
+    if (entry._sound || started >= MaxFlyBysPerFrame)
       return true;
-    if (TickDifference(uint32_t(entry.time), uint32_t(GGameClockMs)) > 0)
+    if (TickDifference(uint32_t(entry._time), uint32_t(GGameClockMs)) > 0)
       return true; // not due yet
     float d2 = (camera - entity->_position).SquareSize();
     if (d2 >= FlyByLimit2)
@@ -198,7 +216,7 @@ void World::UpdateNearMissSounds()
     float r = GlobalRandom.RandomValue();
     const EntityType *type = entity->_type.GetRef();
     const SoundPars &pars = type ? type->GetFlyBySound(r) : EmptySoundPars();
-    entry.sound = GSoundScene->OpenAndPlay3D(pars.name.Text(), nullptr, false, entity->_position, entity->_speed,
+    entry._sound = GSoundScene->OpenAndPlay3D(pars.name.Text(), nullptr, false, entity->_position, entity->_speed,
                                              factor, pars.freq, pars.distance);
     started++;
     return true;

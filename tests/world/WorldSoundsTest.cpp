@@ -9,6 +9,7 @@
 #include "tests/support/ConfigText.h"
 #include "tests/support/RecordingSoundSystem.h"
 #include "world/EnvSoundManager.h"
+#include "world/SoundListEntry.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -273,12 +274,12 @@ struct WorldCrackTest : public WorldSoundsTest
     shot->_direction = velocity.Normalized();
     return shot;
   }
-  void AddSupersonic(Entity *entity) { _world.GetSupersonics().Append().entity.Set(entity); }
+  void AddSupersonic(Entity *entity) { LockSoundListEntry(_world.GetSupersonicList().Append(), entity); }
   void AddNearMiss(Entity *entity, int32_t time)
   {
-    NearMissEntry &entry = _world.GetNearMisses().Append();
-    entry.entity.Set(entity);
-    entry.time = time;
+    World::NearMissEntry &entry = _world.GetNearMissList().Append();
+    LockSoundListEntry(entry, entity);
+    entry._time = time;
   }
 
   Ref<AmmoType> _ammo;
@@ -302,13 +303,13 @@ TEST_F(WorldCrackTest, CracksStartWhereTheShockConeReachesTheCamera)
   };
   for (const auto &c : cases)
   {
-    _world.GetSupersonics().Clear();
+    _world.ClearSupersonicList();
     _sound._system._waves.clear();
     SetCamera(c._camera);
     Ref<Entity> shot = Shot(Vector3P(0, 0, 0), Vector3P(0, 0, c._speed));
     AddSupersonic(shot.GetRef());
     _world.UpdateSupersonicCracks();
-    EXPECT_EQ(_world.GetSupersonics().Size(), c._kept ? 1 : 0) << c._speed << " " << c._camera.x;
+    EXPECT_EQ(_world.GetSupersonicList().Size(), c._kept ? 1 : 0) << c._speed << " " << c._camera.x;
     std::vector<RecordingWave *> nearWaves = _sound._system.Opened("near.wss");
     std::vector<RecordingWave *> farWaves = _sound._system.Opened("far.wss");
     ASSERT_EQ(nearWaves.size(), c._near > 0 ? 1u : 0u) << c._camera.x;
@@ -332,7 +333,7 @@ TEST_F(WorldCrackTest, SteepFlightBuildsItsFrameWithTheForwardVectorAsUp)
   Ref<Entity> shot = Shot(Vector3P(0, 0, 0), Vector3P(0, 400, 0));
   AddSupersonic(shot.GetRef());
   _world.UpdateSupersonicCracks();
-  EXPECT_EQ(_world.GetSupersonics().Size(), 1);
+  EXPECT_EQ(_world.GetSupersonicList().Size(), 1);
   EXPECT_TRUE(_sound._system._waves.empty());
   // Far enough below, the cone has passed.
   SetCamera(Vector3P(10, -100, 0));
@@ -348,15 +349,15 @@ TEST_F(WorldCrackTest, CrackEntriesLiveUntilTheirWavesEndAndDropWithoutSounds)
   AddSupersonic(shot.GetRef());
   EXPECT_EQ(shot->GetPresenceLocks(), 1);
   _world.UpdateSupersonicCracks();
-  ASSERT_EQ(_world.GetSupersonics().Size(), 1);
+  ASSERT_EQ(_world.GetSupersonicList().Size(), 1);
   _world.UpdateSupersonicCracks();
   EXPECT_EQ(_sound._system._waves.size(), 2u); // started once
   _sound._system.Opened("near.wss")[0]->_terminated = true;
   _world.UpdateSupersonicCracks();
-  EXPECT_EQ(_world.GetSupersonics().Size(), 1);
+  EXPECT_EQ(_world.GetSupersonicList().Size(), 1);
   _sound._system.Opened("far.wss")[0]->_terminated = true;
   _world.UpdateSupersonicCracks();
-  EXPECT_EQ(_world.GetSupersonics().Size(), 0);
+  EXPECT_EQ(_world.GetSupersonicList().Size(), 0);
   EXPECT_EQ(shot->GetPresenceLocks(), 0);
 
   // A type with empty crack names, and an entity that is gone, are dropped unplayed.
@@ -368,7 +369,7 @@ TEST_F(WorldCrackTest, CrackEntriesLiveUntilTheirWavesEndAndDropWithoutSounds)
   AddSupersonic(gone.GetRef());
   gone = nullptr;
   _world.UpdateSupersonicCracks();
-  EXPECT_EQ(_world.GetSupersonics().Size(), 0);
+  EXPECT_EQ(_world.GetSupersonicList().Size(), 0);
   EXPECT_EQ(_sound._system._waves.size(), 2u);
 }
 
@@ -381,7 +382,7 @@ TEST_F(WorldCrackTest, TwoFlyBysStartPerFrameWithVolumeByDistance)
   } cases[] = {{0.04f, 1.0f}, {0.1f, 1.0f}, {5.05f, 0.505f}, {9.99f, 0.0109f}};
   for (const auto &c : cases)
   {
-    _world.GetNearMisses().Clear();
+    _world.ClearNearMissList();
     _sound._system._waves.clear();
     Ref<Entity> shot = Shot(Vector3P(std::sqrt(c._d2), 0, 0), Vector3P(0, 0, 800));
     AddNearMiss(shot.GetRef(), 0);
@@ -396,7 +397,7 @@ TEST_F(WorldCrackTest, TwoFlyBysStartPerFrameWithVolumeByDistance)
 
   // Three due shots: two start now, the third in the next frame; one too far and one not
   // yet due wait.
-  _world.GetNearMisses().Clear();
+  _world.ClearNearMissList();
   _sound._system._waves.clear();
   Ref<Entity> shots[3] = {Shot(Vector3P(1, 0, 0), {}), Shot(Vector3P(0, 1, 0), {}), Shot(Vector3P(0, 0, 1), {})};
   Ref<Entity> far = Shot(Vector3P(0, 0, 4), {});
@@ -408,22 +409,22 @@ TEST_F(WorldCrackTest, TwoFlyBysStartPerFrameWithVolumeByDistance)
   AddNearMiss(early.GetRef(), 1001);
   _world.UpdateNearMissSounds();
   EXPECT_EQ(_sound._system._waves.size(), 2u);
-  EXPECT_EQ(_world.GetNearMisses().Size(), 5);
+  EXPECT_EQ(_world.GetNearMissList().Size(), 5);
   _world.UpdateNearMissSounds();
   EXPECT_EQ(_sound._system._waves.size(), 3u);
   GGameClockMs = 1002;
   _world.UpdateNearMissSounds();
   EXPECT_EQ(_sound._system._waves.size(), 4u);
-  EXPECT_TRUE(_world.GetNearMisses()[4].sound);
+  EXPECT_TRUE(_world.GetNearMissList()[4]._sound);
 
   // An entry whose shot is gone stays while its sound plays.
   shots[0] = nullptr;
   far = nullptr;
   _world.UpdateNearMissSounds();
-  EXPECT_EQ(_world.GetNearMisses().Size(), 4);
-  static_cast<RecordingWave *>(_world.GetNearMisses()[0].sound.GetRef())->_terminated = true;
+  EXPECT_EQ(_world.GetNearMissList().Size(), 4);
+  static_cast<RecordingWave *>(_world.GetNearMissList()[0]._sound.GetRef())->_terminated = true;
   _world.UpdateNearMissSounds();
-  EXPECT_EQ(_world.GetNearMisses().Size(), 3);
+  EXPECT_EQ(_world.GetNearMissList().Size(), 3);
 }
 
 TEST_F(WorldCrackTest, WithoutASoundSystemNothingOfTheStepRuns)
@@ -441,7 +442,7 @@ TEST_F(WorldCrackTest, WithoutASoundSystemNothingOfTheStepRuns)
   EXPECT_EQ(vehicle->_sounds, 0);
   EXPECT_EQ(_sound._system._listenerCalls, 0);
   EXPECT_TRUE(_sound._system._waves.empty());
-  EXPECT_EQ(_world.GetSupersonics().Size(), 1);
+  EXPECT_EQ(_world.GetSupersonicList().Size(), 1);
 }
 
 } // namespace

@@ -50,7 +50,7 @@ struct WorldViewBlockingTest : public ::testing::Test
     _shape->AddLevel(new Shape, 1.0e15f);
     _shape->SetViewGeometryLevel(1000.0f, 1);
     _shape->SetConvexComponents(1, Cube().GetRef());
-    _vehicle->_shape = _shape;
+    _vehicle->SetShape(_shape.GetRef());
     _vehicle->SetPosition(Vector3P(100, 0, 0));
     _world.SetCameraOn(_vehicle.GetRef());
   }
@@ -101,13 +101,13 @@ TEST_F(WorldViewBlockingTest, WithoutViewGeometryNothingBlocks)
   plain->AddLevel(new Shape, 1.0e15f);
   plain->SetViewGeometryLevel(900.0f, 1);
   plain->SetConvexComponents(1, Cube().GetRef());
-  _vehicle->_shape = plain;
+  _vehicle->SetShape(plain.GetRef());
   EXPECT_EQ(Check(begin, along, 20), 20);
   // A view-geometry level without components, no shape, no camera object.
-  _vehicle->_shape = _shape;
+  _vehicle->SetShape(_shape.GetRef());
   _shape->SetConvexComponents(1, nullptr);
   EXPECT_EQ(Check(begin, along, 20), 20);
-  _vehicle->_shape = nullptr;
+  _vehicle->SetShape(nullptr);
   EXPECT_EQ(Check(begin, along, 20), 20);
   _world.SetCameraOn(nullptr);
   EXPECT_EQ(Check(begin, along, 20), 20);

@@ -1,0 +1,33 @@
+#include "landscape/NearestObjectSearch.h"
+
+#include "landscape/Landscape.h"
+
+Object *NearestObjectSearch(const Landscape &landscape, const Vector3P &position, float radius,
+                            ObjectSearchFilter filter)
+{
+  if (!(radius >= 0))
+    return nullptr;
+  int32_t x0 = landscape.LandCellClamped(position.x - radius);
+  int32_t x1 = landscape.LandCellClamped(position.x + radius);
+  int32_t z0 = landscape.LandCellClamped(position.z - radius);
+  int32_t z1 = landscape.LandCellClamped(position.z + radius);
+  Object *nearest = nullptr;
+  float nearest2 = radius * radius;
+  for (int32_t z = z0; z <= z1; z++)
+    for (int32_t x = x0; x <= x1; x++)
+    {
+      const ObjectList &list = landscape.GetObjects(x, z);
+      for (int32_t i = 0; i < list.Size(); i++)
+      {
+        Object *object = list[i].GetRef();
+        Vector3P offset = object->WorldPosition() - position;
+        float distance2 = offset.x * offset.x + offset.z * offset.z;
+        if (distance2 <= nearest2 && (!filter || filter(object)))
+        {
+          nearest = object;
+          nearest2 = distance2;
+        }
+      }
+    }
+  return nearest;
+}
