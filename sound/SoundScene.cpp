@@ -66,30 +66,15 @@ void SoundScene::SetEnvSound(int32_t slot, const SoundPars &pars, float volume, 
     return;
   if (_envSounds.Size() < slot + 1)
     _envSounds.Resize(slot + 1);
-  Ref<AbstractWave> &wave = _envSounds[slot];
   float loudness = volume * pars.vol;
   if (pars.name.GetLength() == 0 || !(loudness >= 1e-6f))
   {
-    if (wave)
-    {
-      wave->Stop();
-      wave = nullptr;
-    }
+    CutSlots(_envSounds, slot, slot + 1);
     return;
   }
-  if (wave && wave->GetName() != pars.name)
-  {
-    wave->Stop();
-    wave = nullptr;
-  }
+  AbstractWave *wave = SlotWave(_envSounds[slot], pars.name, false, true);
   if (!wave)
-  {
-    if (!_system)
-      return;
-    wave = _system->CreateWave(pars.name.Text(), false, true);
-    if (!wave)
-      return;
-  }
+    return;
   wave->SetVolume(loudness);
   wave->SetFrequency(pars.freq);
   wave->SetObstruction(obstruction, occlusion);
@@ -103,20 +88,9 @@ void SoundScene::PlayEnvRandomSound(int32_t slot, const SoundPars &pars, const V
     return;
   if (_envRandomSounds.Size() < slot + 1)
     _envRandomSounds.Resize(slot + 1);
-  Ref<AbstractWave> &wave = _envRandomSounds[slot];
-  if (wave && wave->GetName() != pars.name)
-  {
-    wave->Stop();
-    wave = nullptr;
-  }
+  AbstractWave *wave = SlotWave(_envRandomSounds[slot], pars.name, true, false);
   if (!wave)
-  {
-    if (!_system)
-      return;
-    wave = _system->CreateWave(pars.name.Text(), true, false);
-    if (!wave)
-      return;
-  }
+    return;
   wave->SetVolume(volume * pars.vol);
   wave->SetFrequency(pars.freq);
   wave->SetPosition(position, Vector3P());
@@ -149,15 +123,32 @@ void SoundScene::SetListenerObstruction(float obstruction, float occlusion)
   _listenerOcclusion = occlusion;
 }
 
-void SoundScene::CutSlots(AutoArray<Ref<AbstractWave>> &slots, int32_t count)
+void SoundScene::CutSlots(AutoArray<Ref<AbstractWave>> &slots, int32_t from, int32_t to)
 {
-  if (slots.Size() <= count)
-    return;
-  for (int32_t i = count; i < slots.Size(); i++)
+  for (int32_t i = from; i < to && i < slots.Size(); i++)
     if (slots[i])
     {
       slots[i]->Stop();
       slots[i] = nullptr;
     }
+}
+
+void SoundScene::CutSlots(AutoArray<Ref<AbstractWave>> &slots, int32_t count)
+{
+  if (slots.Size() <= count)
+    return;
+  CutSlots(slots, count, slots.Size());
   slots.Resize(count);
+}
+
+AbstractWave *SoundScene::SlotWave(Ref<AbstractWave> &slot, const RefString &name, bool positional, bool looping)
+{
+  if (slot && slot->GetName() != name)
+  {
+    slot->Stop();
+    slot = nullptr;
+  }
+  if (!slot && _system)
+    slot = _system->CreateWave(name.Text(), positional, looping);
+  return slot.GetRef();
 }

@@ -5,6 +5,7 @@
 
 #include "core/AutoArray.h"
 #include "core/RefCount.h"
+#include "core/RefString.h"
 #include "core/Vector3P.h"
 #include "sound/AbstractWave.h"
 
@@ -58,6 +59,11 @@ public:
 private:
   // Stops and releases the waves of slots from count on, and cuts the list.
   static void CutSlots(AutoArray<Ref<AbstractWave>> &slots, int32_t count);
+  // Stops and releases the waves of slots from .. to - 1, keeping the slots.
+  static void CutSlots(AutoArray<Ref<AbstractWave>> &slots, int32_t from, int32_t to);
+  // The slot's wave when it plays name; otherwise the slot's wave stops and a new one of
+  // name is opened into it (null when none opens).
+  AbstractWave *SlotWave(Ref<AbstractWave> &slot, const RefString &name, bool positional, bool looping);
 
   AbstractSoundSystem *_system;                // opens the waves; null opens none
   AutoArray<Ref<AbstractWave>> _envSounds;     // looping environment sound by slot

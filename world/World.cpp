@@ -18,6 +18,7 @@
 #include "script/GameState.h"
 #include "script/GameValue.h"
 #include "script/scripts/ScriptVM.h"
+#include "objects/EntityAI.h"
 #include "sound/AbstractSoundSystem.h"
 #include "sound/SoundSystem.h"
 #include "world/Clock.h"
@@ -280,7 +281,7 @@ void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
     if (enabledAtStart)
       SimulateAI(step);
     if (IsSimulationEnabled())
-      UpdateSounds(dynamic_cast<Entity *>(camera.GetLink()), step);
+      UpdateSounds(CastToEntity(camera.GetLink()), step);
     if (GSoundSystem)
       GSoundSystem->Update();
   }
