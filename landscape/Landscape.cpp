@@ -296,18 +296,25 @@ int32_t Landscape::LoadWorld(const char *name, const ParamEntry *worldClass)
     SetDimensions(DefaultRange, DefaultRange, DefaultRange, DefaultRange, DefaultLandGrid);
     return 1;
   }
-  SerializeBinStream f(&in);
-  SerializeWorld(f, worldClass);
-  if (f.GetError() == ErrorNotWorldFile)
+  if (!LoadWorldStream(in, worldClass))
   {
     // The older formats are not read: the file is no world this reader knows.
     FatalErrorMessage("Cannot load world '%s'", _worldName.Text());
     SetDimensions(DefaultRange, DefaultRange, DefaultRange, DefaultRange, DefaultLandGrid);
     return 1;
   }
+  return 0;
+}
+
+bool Landscape::LoadWorldStream(QIStream &in, const ParamEntry *worldClass)
+{
+  SerializeBinStream f(&in);
+  SerializeWorld(f, worldClass);
+  if (f.GetError() == ErrorNotWorldFile)
+    return false;
   if (f.GetError() != 0 && f.GetError() != ErrorBadStructure)
     ReportLine("Error %d reading landscape %s", int(f.GetError()), _worldName.Text());
-  return 0;
+  return true;
 }
 
 void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldClass)
@@ -354,9 +361,18 @@ void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldCla
     f.SetError(ErrorBadStructure);
     return;
   }
-  SetDimensions(landX, landZ, terrainX, terrainZ, landGrid);
   uint32_t cells = uint32_t(landX) * uint32_t(landZ);
   uint32_t vertices = uint32_t(terrainX) * uint32_t(terrainZ);
+  // The grids are allocated only when the data left can hold them, packed as tightly as
+  // the compression allows.
+  uint64_t gridBytes = uint64_t(cells) * (4 + 1 + 2 + 4) + uint64_t(vertices) * 4;
+  if (gridBytes > uint64_t(Remaining(f)) * SerializeBinStream::MaxLzssExpansion)
+  {
+    ReportLine("Landscape %s is too short for %dx%d cells", file, int(landX), int(terrainX));
+    f.SetError(ErrorBadStructure);
+    return;
+  }
+  SetDimensions(landX, landZ, terrainX, terrainZ, landGrid);
 
   // Cell information, environment sounds: not kept yet.
   f.SkipBinary(cells * 4, true);

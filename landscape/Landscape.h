@@ -15,6 +15,7 @@
 
 class Engine;
 class ParamEntry;
+class QIStream;
 class SerializeBinStream;
 class World;
 
@@ -110,9 +111,13 @@ public:
 
   // Loads the world file name (banks first, then disk) with the world's config class (may
   // be null). 0 when the world is loaded or the file was rejected with a warning; another
-  // value when it could not be read (logged "Cannot load world '%s'"), leaving an empty
-  // landscape of the default size.
+  // value when it cannot be opened or is no world file (the fatal error "Cannot load world
+  // '%s'"), leaving an empty landscape of the default size.
   int32_t LoadWorld(const char *name, const ParamEntry *worldClass);
+  // Reads a world file from in with the world class (may be null); false when the data
+  // does not begin with the magic "OPRW" (nothing is read then). Damaged data is logged and
+  // leaves what was read before it.
+  bool LoadWorldStream(QIStream &in, const ParamEntry *worldClass);
   // The file name of the loaded world; empty before a world loads.
   const RefString &GetWorldName() const { return _worldName; }
   // Resets the landscape to an empty world and takes its settings from the world class

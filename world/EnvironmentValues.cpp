@@ -28,7 +28,7 @@ float Rain(const Vector3P &)
   return landscape ? landscape->GetRainDensity() : 0.0f;
 }
 
-float Night(const Vector3P &) { return GWorld ? GWorld->GetScene().GetLighting().GetNight() : 0.0f; }
+float Night(const Vector3P &) { return GWorld ? GWorld->GetScene().GetNight() : 0.0f; }
 
 float Meadow(const Vector3P &p) { return EnvironmentKind(2, p); }
 

@@ -93,6 +93,9 @@ World::~World()
   Clear();
   ReleaseCenters();
   ReleaseBasicTypes();
+  if (GScene == &_scene)
+    GScene = nullptr;
+  SetUI(nullptr);
   _missionNamespace->Release();
   _missionNamespace = nullptr;
 }

@@ -115,7 +115,7 @@ void World::InitFromConfig(Landscape *landscape)
   KeepAlive();
 
   if (!_ui)
-    _ui = new InGameUI();
+    SetUI(new InGameUI());
   KeepAlive();
   if (!_compass)
     _compass = new Compass();
@@ -264,7 +264,7 @@ void World::LoadWorldInfo(const ParamEntry &worldClass)
   }
   std::sort(_gridInfo.Data(), _gridInfo.Data() + _gridInfo.Size(),
             [](const GridInfo &a, const GridInfo &b) { return a._zoomMax < b._zoomMax; });
-  _scene.GetLighting().Load(worldClass.FindEntry("Lighting").GetEntry());
+  _sunMoonLight.Load(worldClass.FindEntry("Lighting").GetEntry());
 }
 
 void World::ReloadSameWorld()
@@ -302,12 +302,14 @@ void World::InitSurroundings()
   // The preload of the scene around the camera (at most 15 s) comes with its own step.
 }
 
-void World::InitAmbientLife(const ParamEntry *ambient)
+void World::InitAmbientLife(const ParamEntry &cls) { _ambLife.Init(cls); }
+
+void World::SetUI(InGameUI *ui)
 {
-  if (ambient)
-    _ambLife.Init(*ambient);
-  else
-    _ambLife.Clear();
+  if (ui == _ui)
+    return;
+  delete _ui;
+  _ui = ui;
 }
 
 void World::SetViewDistance(float distance)
