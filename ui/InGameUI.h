@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class EntityAI;
+
 class InGameUI
 {
 public:
@@ -22,6 +24,10 @@ public:
   virtual void SetCameraPosition(const Vector3P &position) { (void)position; }
   // Prepares the interface for a mission that has started.
   virtual void Start() { _starts++; }
+  // Forgets the state of the previous mission (stand-in: nothing is kept yet).
+  virtual void Reset() {}
+  // Told the vehicle the camera is on (null for none) (stand-in: no weapon is selected).
+  virtual void OnCameraVehicleChanged(EntityAI *vehicle) { (void)vehicle; }
 
   int32_t _steps = 0;  // per-frame steps run
   int32_t _starts = 0; // starts since creation

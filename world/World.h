@@ -327,18 +327,19 @@ public:
   void ProcessVehicleInits();
   // The queued statements.
   const AutoArray<VehicleInitMessage> &GetVehicleInits() const { return _vehicleInits; }
-  // Whether radio messages are heard.
+  // Whether radio messages are heard and radio sentences spoken.
   bool IsRadioEnabled() const { return _enableRadio; }
-  void EnableRadio(bool enable) { _enableRadio = enable; }
+  bool AreSentencesEnabled() const { return _enableSentences; }
+  void EnableRadio(bool radio, bool sentences) { _enableRadio = radio, _enableSentences = sentences; }
   // The global channel and the channels the player hears besides it (null when none).
   RadioChannel &GetGlobalRadio() { return _globalRadio; }
   RadioChannel *GetPlayerSideChannel() const { return _playerSideChannel.GetLink(); }
   RadioChannel *GetPlayerCommandChannel() const { return _playerCommandChannel.GetLink(); }
   RadioChannel *GetPlayerGroupChannel() const { return _playerGroupChannel.GetLink(); }
   RadioChannel *GetPlayerVehicleChannel() const { return _playerVehicleChannel.GetLink(); }
-  // The local player's own person, or null.
-  Person *GetRealPlayer() const;
-  void SetRealPlayer(Person *person);
+  // The local player's own person (the real player), or null.
+  Object *GetRealPlayer() const { return _realPlayer.GetLink(); }
+  void SetRealPlayer(Object *person) { _realPlayer = person; }
   // The brain that controls object: the commander of an AI-capable entity when it has a
   // person; null otherwise.
   AIBrain *GetControllingBrain(Object *object) const;
@@ -406,8 +407,6 @@ public:
   // Composes the loading text and date, starts the loading-progress block and adds the
   // expected work; the caller finishes the block once the mission runs.
   Ref<Progress> GetLoadingText(const char *worldName, const ArcadeTemplate &mission, int32_t mode);
-  // The loading text GetLoadingText composed last.
-  const RefString &GetLastLoadingText() const { return _lastLoadingText; }
   // Builds the mission's population from the template in game mode; false when a warning
   // of level 3 or more has been shown.
   bool InitMissionFromTemplate(int32_t mode, const ArcadeTemplate &mission);
@@ -419,7 +418,7 @@ public:
   // The player's side (0 east, 1 west, 2 guerrilla, 3 civilian).
   int32_t GetPlayerSide() const { return _playerSide; }
   // The hard view limits that a mission sets (metres; 0 for none).
-  float GetHardMinViewDistance() const { return _hardMinViewDistance; }
+  float GetHardMinViewDistance() const { return _viewDistMin; }
 
   // --- World configuration and landscape switch ---
   // One scale of the map grid; the grid list is sorted by _zoomMax, smallest first.
@@ -689,6 +688,9 @@ private:
   bool _simulatingScripts = false;             // SimulateScripts is running
   ParamOwnerList _activeAddons; // the addons a mission may use; empty until activated
 
+  // Executes statement in the mission namespace with the local variable "this" set to
+  // object, in a local variable space of its own under the current one.
+  void ExecuteWithThis(const char *statement, Object *object);
   // Mission start: adds the size of the world's file to the expected work when another
   // landscape must load.
   void AddWorldFileWork(Progress &progress, const char *worldName);
@@ -700,17 +702,16 @@ private:
   LLink<RadioChannel> _playerCommandChannel;
   LLink<RadioChannel> _playerGroupChannel;
   LLink<RadioChannel> _playerVehicleChannel;
-  LLink<Person> _realPlayer;                    // the local player's own person
+  LLink<Object> _realPlayer;                    // the real player's object
   RefString _addonInstallRoot{"."};             // folder addon installs go below
   AutoArray<NearMissEntry> _nearMissList;       // registered near misses
   AutoArray<SupersonicEntry> _supersonicList;   // registered supersonic flights
-  RefString _lastLoadingText;                   // the last composed loading text
   bool _endMissionCheated = false;              // the end of the mission came by cheat
   bool _teamSwitchEnabled = true;               // units may switch teams
   int32_t _playerSide = 1;                      // the player's side
-  float _hardViewDistance = 0;                  // mission's view-distance limit, 0 none
-  float _hardTerrainGrid = 0;                   // mission's terrain-grid limit, 0 none
-  float _hardMinViewDistance = 0;               // mission's least view distance
+  float _viewDistMin = 0;                       // hard minimum view distance in metres
+  float _viewDistHard = 0;                      // hard view distance in metres, 0 none
+  float _terrainGridHard = 0;                   // hard terrain grid in metres, 0 none
   // --- World configuration and landscape switch ---
   // Sets the view distances of a freshly switched world and recomputes what derives.
   void ResetViewDistances();

@@ -15,9 +15,6 @@
 #include "landscape/Landscape.h"
 #include "mission/ArcadeTemplate.h"
 #include "network/NetworkManager.h"
-#include "objects/GameDataObject.h"
-#include "script/GameState.h"
-#include "script/GameVarSpace.h"
 #include "shapes/ShapeBank.h"
 #include "ui/ConfigValueHelpers.h"
 #include "ui/MissionFolder.h"
@@ -81,7 +78,6 @@ Ref<Progress> World::GetLoadingText(const char *worldName, const ArcadeTemplate 
     std::snprintf(time, sizeof(time), ", % 2d:%02d", hours, minutes);
     date = date + time;
   }
-  _lastLoadingText = text;
 
   // The mission loading display shows the briefing; without one, the world's display.
   const char *display = "";
@@ -114,15 +110,17 @@ bool World::InitMissionFromTemplate(int32_t mode, const ArcadeTemplate &mission)
     _engine->ShowLoadingScreen();
 
   // 2. The view limits of the mission.
-  _hardViewDistance = 0;
-  _hardTerrainGrid = 0;
-  _hardMinViewDistance = mission._hardMinViewDistance;
+  _viewDistHard = 0;
+  _terrainGridHard = 0;
+  _viewDistMin = mission._hardMinViewDistance;
 
   // 3. The player's side, when the template has a player.
   if (const ArcadeUnitInfo *player = mission.FindPlayerUnit())
     _playerSide = player->_side;
 
-  // 4. The in-game interface has nothing to reset yet; the user dialog closes.
+  // 4. The in-game interface and the user dialog.
+  if (_ui)
+    _ui->Reset();
   DestroyUserDialog();
 
   // 5.-7. Statistics, centers, agents, teams and team switching.
@@ -155,14 +153,7 @@ bool World::InitMissionFromTemplate(int32_t mode, const ArcadeTemplate &mission)
 
   // 11. The init statements, each with "this" in a scope of its own.
   for (int32_t i = 0; i < inits.Size(); i++)
-  {
-    EntityAI *vehicle = inits[i].GetVehicle();
-    GameVarSpace locals(GGameState->GetLocalVariables(), false);
-    GGameState->BeginContext(&locals);
-    GGameState->VarSetLocal("this", GameValueOfObject(vehicle), false, true);
-    GGameState->Execute(inits[i].GetInit().Text(), DefaultEvaluationFlags, _missionNamespace);
-    GGameState->EndContext();
-  }
+    ExecuteWithThis(inits[i].GetInit().Text(), inits[i].GetVehicle());
   // 12. A local game's "init.sqs" or "init.sqf" runs here once missions keep their folder.
 
   // 13. The after-init hooks.
@@ -193,8 +184,10 @@ bool World::InitMissionFromTemplate(int32_t mode, const ArcadeTemplate &mission)
         _centers[i]->StartStep(true);
   RefreshCurrentProgress();
 
-  // 18.-20. Caches: the shape bank, the texture bank factor.
+  // 18.-20. Caches (the shape bank), the camera vehicle, the texture bank factor.
   ShapeBankCleanUnused();
+  if (_ui)
+    _ui->OnCameraVehicleChanged(CastToEntityAI(_cameraOn.GetLink()));
   RefreshCurrentProgress();
   if (_engine)
     _engine->ScaleTextureBankFactor();

@@ -23,17 +23,6 @@
 
 namespace
 {
-// Executes statement in space with the local variable "this" set to object, in a local
-// variable space of its own under the current one.
-void ExecuteWithThis(const char *statement, Object *object, GameDataNamespace *space)
-{
-  GameVarSpace locals(GGameState->GetLocalVariables(), false);
-  GGameState->BeginContext(&locals);
-  GGameState->VarSetLocal("this", GameValueOfObject(object), false, true);
-  GGameState->Execute(statement, DefaultEvaluationFlags, space);
-  GGameState->EndContext();
-}
-
 // Links the player's link to channel and makes it heard, first silencing the channel it
 // linked before when that is another one; with no channel, silences and clears the link.
 void LinkPlayerChannel(LLink<RadioChannel> &link, RadioChannel *channel)
@@ -123,6 +112,15 @@ void InstallAddonBank(const char *bank, const char *name)
 }
 } // namespace
 
+void World::ExecuteWithThis(const char *statement, Object *object)
+{
+  GameVarSpace locals(GGameState->GetLocalVariables(), false);
+  GGameState->BeginContext(&locals);
+  GGameState->VarSetLocal("this", GameValueOfObject(object), false, true);
+  GGameState->Execute(statement, DefaultEvaluationFlags, _missionNamespace);
+  GGameState->EndContext();
+}
+
 void World::SetVehicleInit(EntityAI *vehicle, const char *statement)
 {
   if (!vehicle)
@@ -145,7 +143,7 @@ void World::ProcessVehicleInits()
   {
     VehicleInitMessage message = _vehicleInits[i];
     if (EntityAI *vehicle = message.GetVehicle())
-      ExecuteWithThis(message.GetInit().Text(), vehicle, _missionNamespace);
+      ExecuteWithThis(message.GetInit().Text(), vehicle);
   }
   for (int32_t i = 0; i < count && i < _vehicleInits.Size(); i++)
     if (EntityAI *vehicle = _vehicleInits[i].GetVehicle())
@@ -156,10 +154,6 @@ void World::ProcessVehicleInits()
         GetNetworkManager().SendVehicleInit(_vehicleInits[i]);
   _vehicleInits.Clear();
 }
-
-Person *World::GetRealPlayer() const { return _realPlayer.GetLink(); }
-
-void World::SetRealPlayer(Person *person) { _realPlayer = person; }
 
 AIBrain *World::GetControllingBrain(Object *object) const
 {
@@ -194,7 +188,7 @@ void World::UpdatePlayerRadio()
   bool audible = _enableRadio;
   if (_mode == 1)
   {
-    Person *player = _realPlayer.GetLink();
+    Person *player = dynamic_cast<Person *>(_realPlayer.GetLink());
     AIBrain *playerBrain = player ? player->Brain() : nullptr;
     if (!playerBrain || !playerBrain->IsAlive())
       audible = false;

@@ -3,7 +3,9 @@
 // warning level.
 #include "ai/AICenter.h"
 #include "app/KDPFrameFunctions.h"
+#include "config/GameConfig.h"
 #include "config/ParamFile.h"
+#include "landscape/Landscape.h"
 #include "mission/ArcadeTemplate.h"
 #include "network/NetworkManager.h"
 #include "objects/GameDataObject.h"
@@ -12,6 +14,8 @@
 #include "soldier/Person.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ConfigText.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/WorldFileWriter.h"
 #include "ui/MissionFolder.h"
 #include "ui/Progress.h"
 #include "world/Clock.h"
@@ -19,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -213,4 +218,44 @@ TEST_F(WorldMissionStartTest, IntelDatesOutsideTheCalendarAreClamped)
     EXPECT_EQ(date.tm_mday, c.wantDay);
     EXPECT_EQ(date.tm_year, c.year - 1900);
   }
+}
+
+TEST_F(WorldMissionStartTest, OnlyAnotherLandscapeAddsItsWorldFileToTheWork)
+{
+  TempFolder folder;
+  WorldFileWriter small;
+  small.Write("island.wrp");
+  WorldFileWriter big;
+  big._landRange = big._terrainRange = 16;
+  big.Write("other.wrp");
+  ParamFile worlds;
+  ASSERT_EQ(ParseConfigText(worlds, "class CfgWorlds { class Island { worldName = \"island\"; };"
+                                    "class Other { worldName = \"other\"; }; };"),
+            0);
+  GetGameConfig().Update(worlds, true);
+  Landscape landscape(nullptr, world);
+  ASSERT_EQ(landscape.LoadWorld("island.wrp", nullptr), 0);
+  world->SetLandscape(&landscape);
+
+  ArcadeTemplate mission;
+  AddGroup(mission, 1, 2);
+  const float units = 2 * 200000.0f;
+  const struct
+  {
+    const char *world;
+    float work;
+  } cases[] = {
+      {"Island", units},
+      {"island", units},
+      {"Other", units + float(std::filesystem::file_size("other.wrp"))},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.world);
+    Ref<Progress> progress = world->GetLoadingText(c.world, mission, 1);
+    EXPECT_EQ(progress->GetExpectedWork(), c.work);
+    FinishProgress(progress.GetRef());
+  }
+  world->SetLandscape(nullptr);
+  ClearGlobalConfigs();
 }

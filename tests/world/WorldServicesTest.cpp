@@ -139,7 +139,7 @@ TEST_F(WorldServicesTest, RadioChannelsFollowTheCameraUnit)
   {
     SCOPED_TRACE(c.what);
     world->SetMode(c.mode);
-    world->EnableRadio(c.radio);
+    world->EnableRadio(c.radio, true);
     leader->SetLifeState(c.playerAlive ? LifeStateAlive : LifeStateDead);
     leader->SetVehicleIn(c.inCar ? car.GetRef() : nullptr);
     world->SetCameraOn(c.camera);
