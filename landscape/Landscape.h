@@ -137,6 +137,21 @@ public:
   // is lit yet).
   void UpdateLighting() {}
 
+  // Surroundings at a point, read by the environment sounds and ambient life.
+  // Stand-in: no roads, no environment grid or forest flags (both read 0); the weather holds
+  // only its rain and wind for them.
+  // The highest of the water surface, the terrain and the roadways at x, z.
+  float RoadSurfaceYAboveWaterXZ(float x, float z) const;
+  // The environment value of kind (0 sea, 1 trees, 2 meadow, 3 houses) at x, z, 0..1.
+  float GetEnvironmentValue(int32_t kind, float x, float z) const;
+  // The forest flags of the four grid cells around x, z blended bilinearly, 0..1.
+  float GetForestValue(float x, float z) const;
+  // The current rain density (0..1) and wind (metres per second) of the weather.
+  float GetRainDensity() const { return _rainDensity; }
+  void SetRainDensity(float density) { _rainDensity = density; }
+  const Vector3P &GetWind() const { return _wind; }
+  void SetWind(const Vector3P &wind) { _wind = wind; }
+
 private:
   // Reads the world file on f; the error code of f tells the failure.
   void SerializeWorld(SerializeBinStream &f, const ParamEntry *worldClass);
@@ -163,6 +178,8 @@ private:
   float _seaLevel = 0;         // sea level in metres
   float _overcast = 0;         // overcast of the landscape's weather, 0..1
   float _fog = 0;              // fog of the landscape's weather, 0..1
+  float _rainDensity = 0;      // rain of the weather, 0..1
+  Vector3P _wind;              // wind of the weather
 };
 
 // The one landscape; null before start-up creates it.

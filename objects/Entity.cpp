@@ -152,3 +152,19 @@ int32_t Entity::CalculateImportance(const Vector3P *points, int32_t count, float
     _importance = uint8_t(level);
   return level;
 }
+
+Entity::~Entity() { LeaveAmbientArea(); }
+
+void Entity::SetAmbientArea(IAmbLifeArea *area, const Vector3P &)
+{
+  _ambientArea = area;
+}
+
+void Entity::LeaveAmbientArea()
+{
+  // Cleared before the call: the area hears of each entity once.
+  Ref<IAmbLifeArea> area = _ambientArea;
+  _ambientArea = nullptr;
+  if (area)
+    area->OnEntityRemoved(this);
+}

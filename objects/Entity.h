@@ -5,6 +5,8 @@
 #pragma once
 
 #include "core/Vector3P.h"
+#include "objects/EntityType.h"
+#include "objects/IAmbLifeArea.h"
 #include "objects/Object.h"
 
 #include <cstdint>
@@ -23,7 +25,8 @@ public:
   static constexpr int32_t OutOfLandscape = 2;
 
   Entity() = default;
-  ~Entity() override = default;
+  // An entity of an ambient-life area leaves it here (once).
+  ~Entity() override;
 
   // Advances the physics by deltaT at level.
   virtual void Simulate(float deltaT, int32_t &level) { (void)deltaT, (void)level; }
@@ -40,7 +43,7 @@ public:
   // Whether this machine simulates the entity.
   virtual bool IsLocal() const { return _local != 0; }
   // Whether the entity is saved with its list (false for ambient life).
-  virtual bool IsPersistent() const { return true; }
+  virtual bool IsPersistent() const { return _ambientArea.IsNull(); }
   // The coarsest and the finest importance level the entity may get.
   virtual int32_t GetWorstImportance() const { return 3; }
   virtual int32_t GetBestImportance() const { return 0; }
@@ -111,6 +114,20 @@ public:
     (void)position, (void)radius;
     return false;
   }
+
+  // Sounds, shots and ambient life (stand-in for the visual state and the type).
+  // The entity's sound update of the frame; isCameraEntity for the entity the camera is on.
+  virtual void Sound(bool isCameraEntity, float deltaT) { (void)isCameraEntity, (void)deltaT; }
+  // The forward component of the velocity in the entity's own coordinates (m/s).
+  float GetForwardSpeed() const { return _speed.DotProduct(_direction); }
+  // Makes the entity one of the area's creatures; camera is the camera position at creation.
+  virtual void SetAmbientArea(IAmbLifeArea *area, const Vector3P &camera);
+  // The area that created the entity, or null.
+  IAmbLifeArea *GetAmbientArea() const { return _ambientArea.GetRef(); }
+  // Tells the area that the entity goes and forgets it; nothing when there is none.
+  void LeaveAmbientArea();
+  Ref<EntityType> _type;               // the type, or null
+  Ref<IAmbLifeArea> _ambientArea;      // the ambient-life area that created the entity
 
 private:
   // Whether the entity may step now: asks at most once per frame while the answer is no.

@@ -1,5 +1,7 @@
 #include "objects/EntityType.h"
 
+#include "objects/Entity.h"
+
 EntityType::EntityType(const char *name) : _name(name ? name : "") {}
 
 EntityType::~EntityType() = default;
@@ -12,4 +14,23 @@ bool EntityType::IsKindOf(const EntityType *type) const
     if (t == type)
       return true;
   return false;
+}
+
+const SoundPars &EntityType::GetFlyBySound(float) const { return EmptySoundPars(); }
+
+const SoundPars &EntityType::GetSupersonicCrackNear() const { return EmptySoundPars(); }
+
+const SoundPars &EntityType::GetSupersonicCrackFar() const { return EmptySoundPars(); }
+
+Entity *EntityType::CreateEntity()
+{
+  Entity *entity = new Entity();
+  entity->_type = this;
+  return entity;
+}
+
+const SoundPars &EmptySoundPars()
+{
+  static const SoundPars empty;
+  return empty;
 }

@@ -1,13 +1,18 @@
 // EntityType, the type of an object in the world read from its config class and shared by
-// every object of that class, and EntityAIType, the type of an AI-capable entity.
+// every object of that class (with the sounds its entities make), and EntityAIType, the
+// type of an AI-capable entity.
 // Stand-in: a type knows its class name, its parent type and whether its model is kept
-// loaded; no model, animations or other config values are read yet.
+// loaded; no model, animations or other config values are read yet, and every preload is
+// ready.
 #pragma once
 
 #include "core/RefCount.h"
 #include "core/RefString.h"
+#include "sound/SoundPars.h"
 
 #include <cstdint>
+
+class Entity;
 
 class EntityType : public RefCount
 {
@@ -36,6 +41,16 @@ public:
   // Number of holders keeping the model loaded.
   int32_t GetShapeRefs() const { return _shapeRefs; }
 
+  // The fly-by sound of a shot of this type for a random value in [0, 1); empty here.
+  virtual const SoundPars &GetFlyBySound(float random) const;
+  // The near and far sonic crack of a supersonic flight of this type; empty here.
+  virtual const SoundPars &GetSupersonicCrackNear() const;
+  virtual const SoundPars &GetSupersonicCrackFar() const;
+  // Loads the shape and the textures seen at distance metres; true when all are ready.
+  virtual bool PreloadDistance(float distance) { (void)distance; return true; }
+  // A new entity of this type (not yet in any list of the world).
+  virtual Entity *CreateEntity();
+
 private:
   RefString _name;          // config class name
   Ref<EntityType> _parent;  // type of the base class
@@ -48,3 +63,6 @@ class EntityAIType : public EntityType
 public:
   explicit EntityAIType(const char *name) : EntityType(name) {}
 };
+
+// The empty sound parameters that types without a sound answer.
+const SoundPars &EmptySoundPars();

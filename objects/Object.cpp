@@ -45,3 +45,35 @@ Object *Object::LoadRef(ParamArchive &archive)
       return object;
   return nullptr;
 }
+
+int32_t Object::GetViewGeometryLevel(int32_t cameraType) const
+{
+  LODShape *shape = _shape.GetRef();
+  int32_t level = GetInsideLevel(cameraType);
+  if (!shape || level < 0 || level >= shape->NLevels())
+    return LODShape::NoLevel;
+  float resolution = shape->Resolution(level);
+  if (resolution != 1000.0f && resolution != 1100.0f && resolution != 1200.0f)
+    return LODShape::NoLevel;
+  return shape->FindViewGeometryLevel(resolution);
+}
+
+void Object::OwnSegmentTest(AutoArray<SegmentHit> &hits, const Vector3P &begin, const Vector3P &end,
+                            const ConvexComponents &components) const
+{
+  Matrix3P inverse;
+  if (!inverse.SetInvertGeneral(_orientation))
+    return;
+  Vector3P a = inverse * (begin - _position);
+  Vector3P b = inverse * (end - _position);
+  for (int32_t i = 0; i < components.Size(); i++)
+  {
+    float t;
+    if (components[i].IntersectSegment(a, b, t))
+    {
+      SegmentHit &hit = hits.Append();
+      hit.object = const_cast<Object *>(this);
+      hit.t = t;
+    }
+  }
+}

@@ -1,8 +1,10 @@
 // Object, the base of everything placed in the world.
 // Stand-in: the instance drawing that the engine's decals call, the presence locks that
-// camera effects hold, an identifier that archives save links by and a position; no shape yet.
+// camera effects hold, an identifier that archives save links by, a position and
+// orientation, a model and the view-geometry queries on it.
 #pragma once
 
+#include "core/AutoArray.h"
 #include "core/Links.h"
 #include "core/Matrix4P.h"
 #include "core/Vector3P.h"
@@ -11,6 +13,15 @@
 #include <cstdint>
 
 class ParamArchive;
+class Object;
+
+// One intersection of a segment with an object: the object and the fraction of the segment.
+struct SegmentHit
+{
+  using RelocatableTag = void; // a plain pointer and a number
+  Object *object = nullptr;
+  float t = 0;
+};
 
 class Object : public RemoveLLinks
 {
@@ -52,6 +63,20 @@ public:
   // The object's model, or null.
   LODShape *GetShape() const { return _shape.GetRef(); }
   void SetShape(LODShape *shape) { _shape = shape; }
+
+  // Shape, placement and view geometry (view blocking of the camera's vehicle).
+  // The level of the shape for an inside view of the camera type; LODShape::NoLevel for none.
+  virtual int32_t GetInsideLevel(int32_t cameraType) const { (void)cameraType; return LODShape::NoLevel; }
+  // The view-geometry level of the current inside view: when the inside level's
+  // resolution is 1000, 1100 or 1200, the view-geometry level the shape keeps for it;
+  // otherwise LODShape::NoLevel.
+  virtual int32_t GetViewGeometryLevel(int32_t cameraType) const;
+  // Appends every intersection of the segment from begin to end (world points) with the
+  // components of the shape placed at the object's position and orientation; each hit names
+  // the object.
+  void OwnSegmentTest(AutoArray<SegmentHit> &hits, const Vector3P &begin, const Vector3P &end,
+                      const ConvexComponents &components) const;
+  Matrix3P _orientation = M3Identity; // orientation in the world
 
 private:
   int32_t _presenceLocks = 0; // locked links holding the object present

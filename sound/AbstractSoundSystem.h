@@ -1,9 +1,11 @@
 // The sound system's interface: what the rest of the program asks of it (the listener, the
-// per-frame update, the release of a bank's waves). The server's system is the OpenAL back
-// end over the stubs (SoundSystemOAL).
+// per-frame update, the release of a bank's waves, the opening of waves). The server's
+// system is the OpenAL back end over the stubs (SoundSystemOAL).
 #pragma once
 
+#include "core/RefCount.h"
 #include "core/Vector3P.h"
+#include "sound/AbstractWave.h"
 
 class QFBank;
 
@@ -23,4 +25,11 @@ public:
   virtual void Update() {}
   // Drops the cached waves whose files come from the released bank.
   virtual void ReleaseBank(QFBank *bank) { (void)bank; }
+  // Opens a wave of the file name, positional (3D) or not, looping or played once; null
+  // when it cannot be opened. It is not started yet.
+  virtual Ref<AbstractWave> CreateWave(const char *name, bool positional, bool looping)
+  {
+    (void)name, (void)positional, (void)looping;
+    return Ref<AbstractWave>();
+  }
 };

@@ -11,7 +11,7 @@ void CreateSoundSystem()
 {
   DestroySoundSystem();
   GSoundSystem = new SoundSystemOAL();
-  GSoundScene = new SoundScene();
+  GSoundScene = new SoundScene(GSoundSystem);
   GSoundSystem->SetListener(Vector3P(0, 0, 0), Vector3P(0, 0, 0), Vector3P(0, 0, 1), Vector3P(0, 1, 0));
 }
 

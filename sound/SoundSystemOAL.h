@@ -1,7 +1,7 @@
 // The sound system of the OpenAL back end. On the server every OpenAL call goes to the
 // stubs, so the system exists as an object and produces nothing.
-// Stand-in: opens the device, places the listener and closes the device; no waves, sources
-// or effects yet.
+// Stand-in: opens the device, places the listener and closes the device; opens no waves
+// (CreateWave answers null), no sources or effects yet.
 #pragma once
 
 #include "sound/AbstractSoundSystem.h"

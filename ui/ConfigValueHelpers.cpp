@@ -2,9 +2,11 @@
 
 #include "config/GameConfig.h"
 #include "config/ParamArrayValue.h"
+#include "config/ParamEntry.h"
 #include "config/ParamFile.h"
 #include "core/AppFrameFunctions.h"
 #include "files/ModFolders.h"
+#include "sound/SoundPars.h"
 #include "ui/LanguageTable.h"
 
 #include <cmath>
@@ -71,4 +73,21 @@ PackedColor GetPackedColor(const ParamEntry &entry)
     bytes[i] = uint32_t(std::lround(value));
   }
   return PackedColor::FromBytes(bytes[3], bytes[0], bytes[1], bytes[2]);
+}
+
+void GetSoundPars(SoundPars &pars, const ParamEntry &entry)
+{
+  int32_t size = entry.IsArray() ? entry.GetSize() : 0;
+  pars.name = size > 0 ? entry[0].GetValue() : RefString();
+  if (size < 3)
+    return;
+  pars.vol = entry[1].GetFloat();
+  pars.freq = entry[2].GetFloat();
+  if (size > 3)
+  {
+    pars.distance = entry[3].GetFloat();
+    pars.vol = pars.distance * 0.001f;
+  }
+  else
+    pars.distance = pars.vol * 1000.0f;
 }

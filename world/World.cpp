@@ -19,6 +19,9 @@
 #include "script/GameState.h"
 #include "script/GameValue.h"
 #include "script/scripts/ScriptVM.h"
+#include "objects/EntityAI.h"
+#include "sound/AbstractSoundSystem.h"
+#include "sound/SoundSystem.h"
 #include "world/Clock.h"
 
 #include <algorithm>
@@ -190,6 +193,7 @@ void World::Clear()
   _verySlowIndex = 0;
   _cloudlets.Clear();
   _outVehicles.Clear();
+  _ambLife.Clear();
   _agents.Clear();
   _teams.Clear();
   ReleaseCenters();
@@ -274,6 +278,8 @@ void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
     GGameClockMs = int32_t(uint32_t(GGameClockMs) + uint32_t(std::lround(step * 1000.0f)));
   }
   GClock.AdvanceTime(step);
+  if (IsSimulationEnabled())
+    _ambLife.Simulate(_scene.GetCameraPosition(), step);
   ReadViewInputs(step);
   ProcessCameraKeys(step);
 
@@ -283,6 +289,10 @@ void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
     MaintainEntities();
     if (enabledAtStart)
       SimulateAI(step);
+    if (IsSimulationEnabled())
+      UpdateSounds(CastToEntity(camera.GetLink()), step);
+    if (GSoundSystem)
+      GSoundSystem->Update();
   }
 
   if (enabled && step > 0)

@@ -27,6 +27,8 @@
 #include "world/CameraEffect.h"
 #include "world/EntitiesDistributed.h"
 #include "world/EntityList.h"
+#include "world/AmbLifeManager.h"
+#include "world/EnvSoundManager.h"
 
 #include <cstdint>
 
@@ -571,8 +573,7 @@ public:
     _showWatch = _watchToggle = watch;
     _showGPS = _gpsToggle = gps;
   }
-  // Hands a world class's "Ambient" class to ambient life (stand-in: ambient life is not
-  // built yet).
+  // Hands a world class's "Ambient" class to ambient life.
   void InitAmbientLife(const ParamEntry &cls);
 
   // --- AI types of objects ---
@@ -712,6 +713,33 @@ public:
   // none. Loading resolves the index in each pass (the list is complete in the second);
   // -1 or an index outside the list gives an empty link.
   int32_t SerializeSQSScriptLink(ParamArchive &archive, LLink<Script> &link);
+
+  // Sounds, ambient life and view blocking of the frame.
+  // The sound step: the listener at the scene camera, every entity's sounds (the camera
+  // entity told so), the environment sounds and the override, then cracks and near misses.
+  // Nothing at all without a sound system.
+  void UpdateSounds(Entity *cameraEntity, float deltaT);
+  // Turns the supersonic list into sonic cracks where the shock cone reaches the camera.
+  void UpdateSupersonicCracks();
+  // Starts fly-by sounds of due near misses within sqrt(10) m, at most 2 per call.
+  void UpdateNearMissSounds();
+  // Obstruction and occlusion of the sounds of source (null: the listener's surroundings),
+  // each 1 when undamped (stand-in: nothing damps yet).
+  void CheckSoundObstruction(Entity *source, bool flag, float &obstruction, float &occlusion);
+  // The environment-sound manager, or null; setting one releases a different previous one.
+  EnvSoundManager *GetEnvSoundManager() const { return _envSoundManager.GetRef(); }
+  void SetEnvSoundManager(EnvSoundManager *manager) { _envSoundManager = manager; }
+  // Ambient life.
+  AmbLifeManager &GetAmbLife() { return _ambLife; }
+  // Most fly-by sounds started by one call of UpdateNearMissSounds.
+  static constexpr int32_t MaxFlyBysPerFrame = 2;
+  // length when the segment from begin along direction x length is free or the test does
+  // not apply (not the inside view, a camera effect, no camera vehicle or view geometry);
+  // blocked when it meets the view geometry of the vehicle the camera is on.
+  float CheckCameraVehicleBlocking(const Vector3P &begin, const Vector3P &direction, float blocked, float length);
+  // The camera type in use: the moving-to type past half of the transition, else the
+  // moving-from one.
+  int32_t GetCurrentCameraType() const { return _camTypeTransition > 0.5f ? _camTypeNew : _camTypeOld; }
 
 private:
   // One scheduled script with the time it has waited for its turn.
@@ -899,6 +927,10 @@ private:
   bool _showMiniMap = false;                   // the small minimap is switched on
   bool _showMiniMapLarge = false;              // the large minimap is switched on
   float _eyeAccommodation = 1.0f;              // the eye accommodation of the scene
+
+  // Sounds, ambient life and view blocking.
+  Ref<EnvSoundManager> _envSoundManager;    // from the world class's "EnvSounds"; may be null
+  AmbLifeManager _ambLife;                  // ambient-life areas
 };
 
 // Globals the world state archive saves: the show-subtitles flag (stand-in until its

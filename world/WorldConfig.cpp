@@ -12,6 +12,8 @@
 #include "core/GlobalAliveInterface.h"
 #include "core/StringFunctions.h"
 #include "landscape/Landscape.h"
+#include "sound/SoundScene.h"
+#include "sound/SoundSystem.h"
 #include "script/LowerCaseName.h"
 #include "ui/ConfigValueHelpers.h"
 #include "ui/Progress.h"
@@ -122,14 +124,17 @@ void World::InitFromConfig(Landscape *landscape)
 
   GScene = &_scene;
   GLandscape = _landscape;
-  // Ambient life is reset by its own manager once it is built.
+  _ambLife.Clear();
 
   if (world)
   {
     if (_landscape)
       _landscape->SetSounds(world->FindEntry("Sounds").GetEntry());
     KeepAlive();
-    // The environment sounds are built from "EnvSounds" once their manager exists.
+    // A world class without "EnvSounds" gets a manager without sounds (the override still
+    // plays), silently: the sample worlds have none.
+    ParamEntryHandle envSounds = world->FindEntry("EnvSounds");
+    SetEnvSoundManager(envSounds ? new EnvSoundManager(*envSounds) : new EnvSoundManager());
     KeepAlive();
   }
 
@@ -271,7 +276,9 @@ void World::ReloadSameWorld()
     if (ParamEntryHandle world = WorldClass(GetWorldName()))
       _landscape->SetSounds(world->FindEntry("Sounds").GetEntry());
   }
-  // The sound scene and ambient life are reset by their own steps once they are built.
+  if (GSoundScene)
+    GSoundScene->Reset();
+  _ambLife.Clear();
 }
 
 void World::OnMissionStarted(bool initSurroundings)
@@ -291,11 +298,11 @@ void World::OnMissionStarted(bool initSurroundings)
 
 void World::InitSurroundings()
 {
-  // Ambient life around the camera and the preload of the scene around it (at most 15 s)
-  // come with their own steps.
+  _ambLife.Reset(_scene.GetCameraPosition());
+  // The preload of the scene around the camera (at most 15 s) comes with its own step.
 }
 
-void World::InitAmbientLife(const ParamEntry &cls) { (void)cls; }
+void World::InitAmbientLife(const ParamEntry &cls) { _ambLife.Init(cls); }
 
 void World::SetUI(InGameUI *ui)
 {

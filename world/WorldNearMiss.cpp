@@ -2,30 +2,10 @@
 // turns into fly-by sounds and cracks, and the hand-over of the camera effect.
 #include "world/World.h"
 
+#include "world/SoundListEntry.h"
+
 #include <cmath>
 
-namespace
-{
-// Takes a presence lock for a list entry on entity.
-template <class EntryType> void LockEntry(EntryType &entry, Entity *entity)
-{
-  entry._entity = entity;
-  entity->LockPresence();
-  entry._lockCount = 1;
-}
-
-// Lets go of a list entry's lock and link.
-template <class EntryType> void UnlockEntry(EntryType &entry)
-{
-  if (entry._lockCount > 0)
-  {
-    if (Entity *entity = entry._entity.GetLink())
-      entity->UnlockPresence();
-    entry._lockCount = 0;
-  }
-  entry._entity = nullptr;
-}
-} // namespace
 
 void World::RegisterNearMiss(Entity *entity)
 {
@@ -50,7 +30,7 @@ void World::RegisterNearMiss(Entity *entity)
     delayMs = 2147483647.0;
   NearMissEntry &entry = _nearMissList.Append();
   entry._time = int32_t(uint32_t(GGameClockMs) + uint32_t(int32_t(delayMs)));
-  LockEntry(entry, entity);
+  LockSoundListEntry(entry, entity);
 }
 
 void World::RegisterSupersonic(Entity *entity)
@@ -64,7 +44,7 @@ void World::RegisterSupersonic(Entity *entity)
   if (!(ahead > 0))
     return;
   SupersonicEntry &entry = _supersonicList.Append();
-  LockEntry(entry, entity);
+  LockSoundListEntry(entry, entity);
 }
 
 void World::RebuildSupersonicList()
@@ -79,7 +59,7 @@ void World::ClearNearMissList()
   for (NearMissEntry &entry : _nearMissList)
   {
     entry._sound = nullptr;
-    UnlockEntry(entry);
+    UnlockSoundListEntry(entry);
   }
   _nearMissList.Clear();
 }
@@ -90,7 +70,7 @@ void World::ClearSupersonicList()
   {
     entry._nearCrack = nullptr;
     entry._farCrack = nullptr;
-    UnlockEntry(entry);
+    UnlockSoundListEntry(entry);
   }
   _supersonicList.Clear();
 }
