@@ -1,11 +1,12 @@
 // AICenter, the AI of one side: its groups and their planning.
-// Stand-in: it knows its side, AI mode and groups and counts its steps; no missions, radio
-// channels or exposure maps yet.
+// Stand-in: it knows its side, AI mode, groups and radio channels and counts its steps; no
+// missions or exposure maps yet.
 #pragma once
 
 #include "ai/AIGroup.h"
 #include "core/AutoArray.h"
 #include "core/RefCount.h"
+#include "sound/RadioChannel.h"
 
 #include <cstdint>
 
@@ -30,6 +31,9 @@ public:
   virtual void PlanningStep() { _planningSteps++; }
   // The number of planning steps run.
   int32_t GetPlanningSteps() const { return _planningSteps; }
+  // The side's radio channel and the commanders' channel.
+  RadioChannel &GetSideChannel() { return _sideChannel; }
+  RadioChannel &GetCommandChannel() { return _commandChannel; }
 
 private:
   int32_t _side;              // the side
@@ -38,6 +42,8 @@ private:
   int32_t _periodicUpdates = 0; // timed-update calls
   RefArray<AIGroup> _groups;  // the groups
   int32_t _planningSteps = 0; // planning steps run
+  RadioChannel _sideChannel{"SideChannel"};       // the side's channel
+  RadioChannel _commandChannel{"CommandChannel"}; // the commanders' channel
 };
 
 // Runs the planning step of one center (one call per center and frame).

@@ -1,9 +1,10 @@
 // AIGroup, a group of AI units of one center that thinks as one.
-// Stand-in: no units, waypoints or radio channel yet; it answers a set priority and counts
-// its thinking.
+// Stand-in: no units or waypoints yet; it answers a set priority, counts its thinking and
+// has its radio channel.
 #pragma once
 
 #include "core/Links.h"
+#include "sound/RadioChannel.h"
 
 #include <cstdint>
 
@@ -17,8 +18,11 @@ public:
   virtual void Think(float budget) { (void)budget; _thinks++; }
   // The number of thinking steps run.
   int32_t GetThinks() const { return _thinks; }
+  // The group's radio channel.
+  RadioChannel &GetRadioChannel() { return _radio; }
 
 private:
   float _priority = 0;  // the priority answered
   int32_t _thinks = 0;  // thinking steps run
+  RadioChannel _radio{"GroupChannel"}; // the group's channel
 };

@@ -42,6 +42,12 @@ public:
   // The number of locked links holding the object.
   int32_t GetPresenceLocks() const { return _presenceLocks; }
 
+  // Camera controls of the camera object.
+  // Processes the camera controls of the camera type for the time step in seconds.
+  virtual void ControlCamera(int32_t cameraType, float deltaT) { (void)cameraType, (void)deltaT; }
+  // Whether the view of the camera type can be re-centred (every type but 1).
+  virtual bool CanLookCenter(int32_t cameraType) const { return cameraType != 1; }
+
 private:
   int32_t _presenceLocks = 0; // locked links holding the object present
 };

@@ -16,4 +16,9 @@ public:
   void StopAll() {}
   // Releases every sound (before the scene is destroyed).
   void Clear() {}
+  // The per-frame update with the real frame time in seconds, paused while the world does
+  // not simulate, and the sound-pause switch; counts the updates.
+  void Simulate(float frameTime, bool paused, bool soundPaused) { (void)frameTime, (void)paused, (void)soundPaused, _updates++; }
+
+  int _updates = 0; // per-frame updates run
 };

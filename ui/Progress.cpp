@@ -28,6 +28,12 @@ void FinishProgress(Progress *progress)
 
 bool IsProgressCurrent() { return Current().GetRef() != nullptr; }
 
+bool IsProgressShown()
+{
+  const Progress *progress = Current().GetRef();
+  return progress && (!progress->GetTitle().IsEmpty() || !progress->GetDisplayClass().IsEmpty());
+}
+
 void RefreshCurrentProgress() {}
 
 void ReleaseProgressRoot() { Current() = Ref<Progress>(); }

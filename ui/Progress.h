@@ -15,6 +15,8 @@ public:
 
   // The title.
   const RefString &GetTitle() const { return _title; }
+  // The resource class of its display (empty for none).
+  const RefString &GetDisplayClass() const { return _displayClass; }
 
 private:
   RefString _title;
@@ -27,6 +29,8 @@ Ref<Progress> StartProgress(const RefString &title, const char *displayClass);
 void FinishProgress(Progress *progress);
 // Whether a block is current.
 bool IsProgressCurrent();
+// Whether the current block shows its title or its display.
+bool IsProgressShown();
 // Refreshes the current block (draws its display); nothing when none is current.
 void RefreshCurrentProgress();
 // Releases the current block at shut-down.

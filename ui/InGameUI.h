@@ -1,0 +1,24 @@
+// InGameUI, the in-game user interface over the world: its per-frame step and what it is
+// told about the camera.
+// Stand-in: no panels, menus or drawing; the step and the notices are only counted.
+#pragma once
+
+#include "core/Vector3P.h"
+
+#include <cstdint>
+
+class InGameUI
+{
+public:
+  InGameUI() = default;
+  virtual ~InGameUI() = default;
+  InGameUI(const InGameUI &) = delete;
+  InGameUI &operator=(const InGameUI &) = delete;
+
+  // The per-frame step with the game step deltaT in seconds.
+  virtual void Simulate(float deltaT) { (void)deltaT, _steps++; }
+  // Told the camera's position after the view was re-centred.
+  virtual void SetCameraPosition(const Vector3P &position) { (void)position; }
+
+  int32_t _steps = 0; // per-frame steps run
+};
