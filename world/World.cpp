@@ -1,10 +1,12 @@
 #include "world/World.h"
 
 #include "ai/AICenter.h"
+#include "ai/AIStats.h"
 #include "ai/AITeamMember.h"
 #include "ai/FSM.h"
 #include "ai/PathPlanner.h"
 #include "ai/SensorList.h"
+#include "app/KDPFrameFunctions.h"
 #include "config/GameConfig.h"
 #include "config/ParamArrayValue.h"
 #include "config/ParamClass.h"
@@ -24,6 +26,7 @@
 #include "script/scripts/ScriptVM.h"
 #include "sound/SoundScene.h"
 #include "sound/SoundSystem.h"
+#include "ui/Progress.h"
 #include "world/Clock.h"
 
 #include <algorithm>
@@ -163,12 +166,15 @@ void World::SetCutEffect(int32_t layer, TitleEffect *effect)
 void World::Clear()
 {
   _cameraEffect = nullptr;
-  // No loading-progress block exists yet, so the title effects always go.
-  _titleEffect = nullptr;
-  _cutEffects.Clear();
+  // A loading progress keeps the title effects and the sounds of what it shows.
+  if (!IsProgressCurrent())
+  {
+    _titleEffect = nullptr;
+    _cutEffects.Clear();
+    if (GSoundScene)
+      GSoundScene->StopAll();
+  }
   _playerSuspended = false;
-  if (GSoundScene)
-    GSoundScene->StopAll();
   _scripts.Clear();
   _order.Clear();
   ClearFSMs();
@@ -176,6 +182,7 @@ void World::Clear()
   _sensorList = new SensorList;
   if (_missionNamespace)
     _missionNamespace->Clear();
+  AIStats::Clear();
   _nearImportanceTime = 0;
   _farImportanceTime = 0;
   auto release = [](EntityList &list) {
@@ -208,6 +215,7 @@ void World::Clear()
       planner = nullptr;
     }
   _locations.Clear();
+  _attachedOnVehicles.Clear();
   _ambLife.Clear();
 }
 
@@ -218,6 +226,7 @@ void World::Reset()
   if (_landscape)
     for (int32_t side : CenterSides)
       CreateCenter(side);
+  ResetWarningState();
   _mapShown = false;
   ShowMap(false);
   _forceMap = false;
@@ -579,4 +588,8 @@ float World::GetFocusDistance(const Object *, const Vector3P &, const Vector3P &
 
 void World::TerminatePlayerScript() {}
 
-void World::StartBlackInEffect() {}
+void World::StartBlackInEffect()
+{
+  Ref<TitleEffect> effect = CreateTitleEffect(TitleBlackIn, "", 0);
+  SetCutEffect(0, effect.GetRef());
+}

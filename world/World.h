@@ -23,6 +23,7 @@
 
 class AbstractOptionsUI;
 class AICenter;
+class AttachedOnVehicle;
 class FSM;
 class InGameUI;
 class PathPlanner;
@@ -394,6 +395,13 @@ public:
   // The end flag that CheckMissionEnd writes with the state.
   bool IsEndFlagSet() const { return _endFlag; }
 
+  // Objects riding on vehicles, re-placed after every entity step in the order added
+  // (not owned).
+  void AddAttached(AttachedOnVehicle *attached);
+  // Removes an attached object from the list.
+  void RemoveAttached(AttachedOnVehicle *attached);
+  int32_t GetAttachedCount() const { return _attachedOnVehicles.Size(); }
+
   // Links to persons with room for 128 in place.
   using PersonLinks = AutoArray<LLink<Object>, MemAllocLocal<LLink<Object>, 128>>;
   // Persons that network players drive: those in the vehicles' sub-lists in level order,
@@ -525,6 +533,7 @@ private:
   // Destroys every state machine and empties the list.
   void ClearFSMs();
   bool _endFlag = false;                          // written with the mission end state
+  AutoArray<AttachedOnVehicle *> _attachedOnVehicles; // objects riding on vehicles (not owned)
 };
 
 

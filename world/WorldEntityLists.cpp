@@ -1,6 +1,7 @@
 // The world's entity lists: the frame's stepping of each list, the importance refresh and
 // the maintenance that removes deleted and moved-out entities.
 #include "core/AppFrameFunctions.h"
+#include "objects/AttachedOnVehicle.h"
 #include "soldier/Person.h"
 #include "world/World.h"
 
@@ -54,6 +55,25 @@ void World::SimulateEntities(float deltaT, Object *camera)
   for (int32_t i = 0; i < _fastVehicles.Size(); i++)
     _fastVehicles[i]->EndSimulationFrame();
   SimulateSlowVehicles(deltaT, Entity::SimulateAtPrecision);
+  // The list may change while the objects are placed.
+  for (int32_t i = 0; i < _attachedOnVehicles.Size(); i++)
+    _attachedOnVehicles[i]->UpdatePosition();
+}
+
+void World::AddAttached(AttachedOnVehicle *attached)
+{
+  if (attached)
+    _attachedOnVehicles.Add(attached);
+}
+
+void World::RemoveAttached(AttachedOnVehicle *attached)
+{
+  for (int32_t i = 0; i < _attachedOnVehicles.Size(); i++)
+    if (_attachedOnVehicles[i] == attached)
+    {
+      _attachedOnVehicles.Delete(i);
+      return;
+    }
 }
 
 void World::SimulateEntityList(EntityList &list, float deltaT, int32_t level, EntityStepper stepper)

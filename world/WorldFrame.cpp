@@ -152,15 +152,29 @@ void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
   ReadViewInputs(step);
 
   // The AI and sound step runs before drawing when the engine works ahead, else with the
-  // maintenance of the lists below.
-  bool aiAndSoundDone = false;
+  // maintenance of the lists below (which then gets the empty work).
+  struct UseWaitingTimeForAIAndSound : public UseWaitingTime
+  {
+    UseWaitingTimeForAIAndSound(World &world, float deltaT, float frameTime, bool soundPaused, bool enabledAtStart)
+        : _world(world), _deltaT(deltaT), _frameTime(frameTime), _soundPaused(soundPaused),
+          _enabledAtStart(enabledAtStart)
+    {
+    }
+    void Run() override { _world.SimulateAIAndSound(_deltaT, _frameTime, _soundPaused, _enabledAtStart); }
+    World &_world;
+    float _deltaT, _frameTime;
+    bool _soundPaused, _enabledAtStart;
+  };
+  UseWaitingTimeForAIAndSound aiAndSound(*this, step, frameTime, soundPaused, enabledAtStart);
+  UseWaitingTime nothing;
+  UseWaitingTime *waitingWork = &aiAndSound;
   if (_engine)
   {
     _engine->BeginFrame();
     if (_engine->RunsWorkBeforeDraw())
     {
-      SimulateAIAndSound(step, frameTime, soundPaused, enabledAtStart);
-      aiAndSoundDone = true;
+      aiAndSound.Run();
+      waitingWork = &nothing;
     }
     if (IsActive())
       _engine->UpdateAccommodation();
@@ -186,8 +200,7 @@ void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
   if (_landscape)
   {
     MaintainEntities();
-    if (!aiAndSoundDone)
-      SimulateAIAndSound(step, frameTime, soundPaused, enabledAtStart);
+    waitingWork->Run();
   }
   network.PollSockets();
   network.PollSockets();

@@ -7,12 +7,14 @@
 #include "ai/SensorList.h"
 #include "landscape/Landscape.h"
 #include "network/NetworkManager.h"
+#include "objects/AttachedOnVehicle.h"
 #include "soldier/Person.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/TestDisplay.h"
 #include "ui/InGameUI.h"
 #include "ui/Input.h"
 #include "ui/Progress.h"
+#include "ui/TitleEffect.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -368,7 +370,9 @@ TEST_F(WorldFrameFixture, NetworkPlayersAreImportancePointsAndANearOneStandsInFo
     EXPECT_EQ(points[0].x, c.playerX);
     EXPECT_EQ(points[1].z, 3000.0f);
     if (c.points == 3)
+    {
       EXPECT_EQ(points[2].x, 0.0f);
+    }
   }
   // In a local game only the camera object counts.
   world->SetMode(1);
@@ -393,5 +397,54 @@ TEST_F(WorldFrameFixture, MissionEndIsCheckedOnlyWhileTheMissionRuns)
   world->SimulateAI(0.1f);
   EXPECT_EQ(capture.Logs(), (std::vector<std::string>{"Unknown mode"}));
   EXPECT_EQ(world->GetEndMode(), 0);
+}
+
+TEST_F(WorldFrameFixture, AttachedObjectsArePlacedAfterEveryEntityStepUntilRemoved)
+{
+  AttachedOnVehicle first, second;
+  world->AddAttached(&first);
+  world->AddAttached(&second);
+  world->SimulateEntities(0.02f, nullptr);
+  world->RemoveAttached(&first);
+  world->SimulateEntities(0.02f, nullptr);
+  EXPECT_EQ(first._updates, 1);
+  EXPECT_EQ(second._updates, 2);
+  world->Clear();
+  EXPECT_EQ(world->GetAttachedCount(), 0);
+}
+
+TEST(WorldTitleEffectTest, BlackInGoesToLayerZeroAndPlainKindsNeedAText)
+{
+  World world(nullptr);
+  world.StartBlackInEffect();
+  ASSERT_GE(world.GetCutEffects().Size(), 1);
+  ASSERT_TRUE(world.GetCutEffects()[0]);
+  EXPECT_EQ(world.GetCutEffects()[0]->GetKind(), TitleBlackIn);
+
+  struct Case
+  {
+    TitleEffectKind kind;
+    const char *text;
+    bool created;
+  };
+  const Case cases[] = {{TitlePlain, "", false},     {TitlePlainDown, "", false}, {TitlePlainNoFade, "", false},
+                        {TitlePlain, "Hello", true}, {TitleBlackOut, "", true},   {TitleWhiteIn, "", true}};
+  for (const Case &c : cases)
+    EXPECT_EQ(bool(CreateTitleEffect(c.kind, c.text, 0)), c.created) << int(c.kind) << " '" << c.text << "'";
+}
+
+TEST(WorldTitleEffectTest, ClearKeepsTheTitleEffectsWhileALoadingProgressShows)
+{
+  World world(nullptr);
+  world.SetTitleEffect(new TitleEffect);
+  world.StartBlackInEffect();
+  Ref<Progress> progress = StartProgress(RefString("loading"), "");
+  world.Clear();
+  EXPECT_NE(world.GetTitleEffect(), nullptr);
+  EXPECT_EQ(world.GetCutEffects().Size(), 1);
+  FinishProgress(progress.GetRef());
+  world.Clear();
+  EXPECT_EQ(world.GetTitleEffect(), nullptr);
+  EXPECT_EQ(world.GetCutEffects().Size(), 0);
 }
 } // namespace
