@@ -447,4 +447,64 @@ TEST(WorldTitleEffectTest, ClearKeepsTheTitleEffectsWhileALoadingProgressShows)
   EXPECT_EQ(world.GetTitleEffect(), nullptr);
   EXPECT_EQ(world.GetCutEffects().Size(), 0);
 }
+
+// A camera object that records the camera types it was asked to control.
+class CameraObject : public Entity
+{
+public:
+  void ControlCamera(int32_t type, float deltaT) override
+  {
+    types.push_back(type);
+    EXPECT_GT(deltaT, 0.0f);
+  }
+  std::vector<int32_t> types;
+};
+
+// A camera effect that counts its steps and never finishes.
+class RunningEffect : public CameraEffect
+{
+public:
+  RunningEffect() : CameraEffect(nullptr, Matrix4P()) {}
+  void Simulate(float) override { steps++; }
+  bool IsTerminated() const override { return false; }
+  const char *GetType() const override { return "test"; }
+  int32_t steps = 0;
+};
+
+TEST_F(WorldFrameFixture, CameraControlsRunOnlyWhenNothingCoversTheCamera)
+{
+  struct Case
+  {
+    const char *name;
+    bool displayAllows, mapShown, secondProgress, effect;
+    bool controlled;
+  };
+  const Case cases[] = {
+      {"free view", true, false, false, false, true},
+      {"display stops simulation", false, false, false, false, false},
+      {"map shown", true, true, false, false, false},
+      {"second progress display", true, false, true, false, false},
+      {"camera effect runs instead", true, false, false, true, false},
+  };
+  for (const Case &c : cases)
+  {
+    World local(nullptr);
+    Ref<CameraObject> camera = new CameraObject;
+    local.SetCameraOn(camera.GetRef());
+    local.SetDisplay(new TestDisplay(-1, c.displayAllows));
+    local.ShowMap(c.mapShown);
+    if (c.secondProgress)
+      local.SetSecondProgressDisplay(new TestDisplay);
+    RunningEffect *effect = c.effect ? new RunningEffect : nullptr;
+    local.SetCameraEffect(effect);
+    local.ProcessCameraKeys(0.02f);
+    EXPECT_EQ(camera->types.size(), c.controlled ? 1u : 0u) << c.name;
+    if (effect)
+    {
+      EXPECT_EQ(effect->steps, 1) << c.name;
+    }
+    // Locks taken for the step are given back.
+    EXPECT_EQ(camera->GetPresenceLocks(), 0) << c.name;
+  }
+}
 } // namespace
