@@ -42,8 +42,8 @@ private:
   int32_t _periodicUpdates = 0; // timed-update calls
   RefArray<AIGroup> _groups;  // the groups
   int32_t _planningSteps = 0; // planning steps run
-  RadioChannel _sideChannel{"SideChannel"};       // the side's channel
-  RadioChannel _commandChannel{"CommandChannel"}; // the commanders' channel
+  RadioChannel _sideChannel;    // heard by the side
+  RadioChannel _commandChannel; // heard by the group leaders
 };
 
 // Runs the planning step of one center (one call per center and frame).

@@ -19,10 +19,10 @@ public:
   // The number of thinking steps run.
   int32_t GetThinks() const { return _thinks; }
   // The group's radio channel.
-  RadioChannel &GetRadioChannel() { return _radio; }
+  RadioChannel &GetRadio() { return _radio; }
 
 private:
   float _priority = 0;  // the priority answered
   int32_t _thinks = 0;  // thinking steps run
-  RadioChannel _radio{"GroupChannel"}; // the group's channel
+  RadioChannel _radio;  // the group channel
 };

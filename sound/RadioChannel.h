@@ -1,7 +1,8 @@
-// RadioChannel, a channel of radio messages (global, side, command, group or vehicle) and
-// the links that point at it: a channel clears them when it is destroyed.
-// Stand-in: no message queue or speech yet; the channel keeps its audibility and counts
-// its steps.
+// RadioChannel, one channel on which radio messages are transmitted and heard (the global
+// channel, a side's, a group's, a vehicle's); the world links the ones its player hears,
+// and those links read null once the channel is gone.
+// Stand-in: it holds no messages, senders or speech yet; it keeps whether it is heard and
+// counts its steps.
 #pragma once
 
 #include "core/Links.h"
@@ -10,35 +11,24 @@
 
 class Object;
 
-class RadioChannel : public RemoveLinks
+class RadioChannel : public RemoveLLinks
 {
 public:
-  // A channel of the class channelClass of RadioChannels ("GlobalChannel", "SideChannel",
-  // "CommandChannel" and the others).
-  explicit RadioChannel(const char *channelClass) : _class(channelClass) {}
+  RadioChannel() = default;
+  RadioChannel(const RadioChannel &) = delete;
+  RadioChannel &operator=(const RadioChannel &) = delete;
 
+  // Makes the channel heard or not (an inaudible channel will drop the message it is
+  // transmitting once channels carry messages).
+  void SetAudible(bool audible) { _audible = audible; }
+  // Whether the channel is heard.
+  bool IsAudible() const { return _audible; }
   // Advances the queue of messages by deltaT seconds for owner (may be null).
   void Simulate(float deltaT, Object *owner) { (void)deltaT, (void)owner, _steps++; }
-  // Whether the channel is heard; switching an audible channel off ends the message being
-  // transmitted.
-  void SetAudible(bool audible) { _audible = audible; }
-  bool IsAudible() const { return _audible; }
-  // The class the channel was made from.
-  const char *GetClassName() const { return _class; }
   // Steps run.
   int32_t GetSteps() const { return _steps; }
 
 private:
-  const char *_class; // the RadioChannels class (a literal)
-  bool _audible = false;
-  int32_t _steps = 0;
-};
-
-// A link to a radio channel: null once the channel is destroyed.
-class RadioChannelLink : public BaseLink
-{
-public:
-  RadioChannelLink() = default;
-  RadioChannel *Get() const { return static_cast<RadioChannel *>(GetTarget()); }
-  void Set(RadioChannel *channel) { SetTarget(channel); }
+  bool _audible = false; // heard by the player
+  int32_t _steps = 0;    // steps run
 };

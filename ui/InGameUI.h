@@ -1,6 +1,7 @@
-// InGameUI, the in-game user interface over the world: its per-frame step and what it is
-// told about the camera.
-// Stand-in: no panels, menus or drawing; the step and the notices are only counted.
+// InGameUI, the in-game user interface over the world: its per-frame step, what it is told
+// about the camera, and its start when a mission has started.
+// Stand-in: no panels, menus or drawing; the step, the notices and the starts are only
+// counted.
 #pragma once
 
 #include "core/Vector3P.h"
@@ -19,6 +20,9 @@ public:
   virtual void Simulate(float deltaT) { (void)deltaT, _steps++; }
   // Told the camera's position after the view was re-centred.
   virtual void SetCameraPosition(const Vector3P &position) { (void)position; }
+  // Prepares the interface for a mission that has started.
+  virtual void Start() { _starts++; }
 
-  int32_t _steps = 0; // per-frame steps run
+  int32_t _steps = 0;  // per-frame steps run
+  int32_t _starts = 0; // starts since creation
 };

@@ -3,19 +3,23 @@
 // Stand-in: no areas yet; the steps are only counted.
 #pragma once
 
-#include <cstdint>
+#include "core/Vector3P.h"
 
-class Object;
+#include <cstdint>
 
 class AmbLifeManager
 {
 public:
-  // Creates the life around camera at once (world start).
-  void Reset(Object *camera) { (void)camera, _resets++; }
-  // The per-frame step around camera with the game step deltaT in seconds.
-  void Simulate(Object *camera, float deltaT) { (void)camera, (void)deltaT, _steps++; }
-  // Forgets every area (the world's Clear).
+  AmbLifeManager() = default;
+  AmbLifeManager(const AmbLifeManager &) = delete;
+  AmbLifeManager &operator=(const AmbLifeManager &) = delete;
+
+  // Releases every area.
   void Clear() { _resets = 0, _steps = 0; }
+  // Fills every area around camera (a position in metres).
+  void Reset(const Vector3P &camera) { (void)camera, _resets++; }
+  // Advances every area around camera with the game step deltaT in seconds.
+  void Simulate(const Vector3P &camera, float deltaT) { (void)camera, (void)deltaT, _steps++; }
 
   int32_t _resets = 0; // resets run
   int32_t _steps = 0;  // per-frame steps run

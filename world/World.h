@@ -372,10 +372,10 @@ public:
   // East, West, Guerrila and Civilian, by deltaT seconds.
   void SimulateRadio(float deltaT);
   // The player's side, command, group and vehicle channels (null when not heard).
-  RadioChannel *GetPlayerSideChannel() const { return _playerSideChannel.Get(); }
-  RadioChannel *GetPlayerCommandChannel() const { return _playerCommandChannel.Get(); }
-  RadioChannel *GetPlayerGroupChannel() const { return _playerGroupChannel.Get(); }
-  RadioChannel *GetPlayerVehicleChannel() const { return _playerVehicleChannel.Get(); }
+  RadioChannel *GetPlayerSideChannel() const { return _playerSideChannel.GetLink(); }
+  RadioChannel *GetPlayerCommandChannel() const { return _playerCommandChannel.GetLink(); }
+  RadioChannel *GetPlayerGroupChannel() const { return _playerGroupChannel.GetLink(); }
+  RadioChannel *GetPlayerVehicleChannel() const { return _playerVehicleChannel.GetLink(); }
   // Whether radio messages are heard.
   void EnableRadio(bool enable) { _enableRadio = enable; }
   bool IsRadioEnabled() const { return _enableRadio; }
@@ -518,11 +518,11 @@ private:
   AmbLifeManager _ambLife;                        // ambient life
   SunMoonLight _sunMoonLight;                     // sun and moon lighting
   int32_t _scenePreloadRequests = 0;              // preloads asked for by the key combination
-  RadioChannel _globalRadio{"GlobalChannel"};     // the global radio channel
-  RadioChannelLink _playerSideChannel;            // channels the player hears
-  RadioChannelLink _playerCommandChannel;
-  RadioChannelLink _playerGroupChannel;
-  RadioChannelLink _playerVehicleChannel;
+  RadioChannel _globalRadio;                      // the global channel
+  LLink<RadioChannel> _playerSideChannel;         // channels the player hears
+  LLink<RadioChannel> _playerCommandChannel;
+  LLink<RadioChannel> _playerGroupChannel;
+  LLink<RadioChannel> _playerVehicleChannel;
   // One state machine with the time it has waited for its turn.
   struct FSMEntry
   {

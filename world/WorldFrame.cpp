@@ -148,7 +148,11 @@ void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
   GClock.AdvanceTime(step);
   _sunMoonLight.Recalculate(*this);
   if (IsSimulationEnabled())
-    _ambLife.Simulate(camera.Get(), step);
+  {
+    // Ambient life lives around the viewer: the camera entity while no scene camera exists.
+    const Entity *viewer = dynamic_cast<const Entity *>(camera.Get());
+    _ambLife.Simulate(viewer ? viewer->_position : Vector3P(), step);
+  }
   ReadViewInputs(step);
 
   // The AI and sound step runs before drawing when the engine works ahead, else with the

@@ -311,9 +311,9 @@ TEST_F(WorldFrameFixture, RadioChannelsOfTheSidesStepButNotTheLogicCenters)
   EXPECT_EQ(world->GetGlobalRadio().GetSteps(), 2);
   EXPECT_EQ(east->GetSideChannel().GetSteps(), 2);
   EXPECT_EQ(east->GetCommandChannel().GetSteps(), 2);
-  EXPECT_EQ(east->GetGroups()[0]->GetRadioChannel().GetSteps(), 2);
+  EXPECT_EQ(east->GetGroups()[0]->GetRadio().GetSteps(), 2);
   EXPECT_EQ(logic->GetSideChannel().GetSteps(), 0);
-  EXPECT_EQ(logic->GetGroups()[0]->GetRadioChannel().GetSteps(), 0);
+  EXPECT_EQ(logic->GetGroups()[0]->GetRadio().GetSteps(), 0);
 }
 
 TEST_F(WorldFrameFixture, ThePlayerHearsTheGlobalRadioOnlyWhenEnabledAndAlive)
