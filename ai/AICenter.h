@@ -7,6 +7,7 @@
 #include "ai/AIGroup.h"
 #include "core/AutoArray.h"
 #include "core/Links.h"
+#include "core/RefCount.h"
 #include "sound/RadioChannel.h"
 
 #include <cstdint>
@@ -35,8 +36,7 @@ public:
   virtual void PlanningStep() { _planningSteps++; }
   // The number of planning steps run.
   int32_t GetPlanningSteps() const { return _planningSteps; }
-
-  // The side channel and the command channel.
+  // The side's radio channel and the commanders' channel.
   RadioChannel &GetSideChannel() { return _sideChannel; }
   RadioChannel &GetCommandChannel() { return _commandChannel; }
   // Builds the center's groups and units from the template's groups of its side, adding

@@ -22,7 +22,6 @@ public:
   virtual void Think(float budget) { (void)budget; _thinks++; }
   // The number of thinking steps run.
   int32_t GetThinks() const { return _thinks; }
-
   // The group's radio channel.
   RadioChannel &GetRadio() { return _radio; }
   // The center the group belongs to, or null.

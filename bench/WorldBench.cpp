@@ -1,5 +1,9 @@
 // The world's frame: World::Simulate with no entities and with 5,000 stand-in entities
-// spread over the vehicles, animals, slow and fast lists (stepping and importance refresh).
+// spread over the vehicles, animals, slow and fast lists (stepping and importance refresh),
+// under a display that lets the world simulate; and one script run over 1,000 state
+// machines that never finish (overhead per turn).
+#include "ai/FSM.h"
+#include "ui/AbstractOptionsUI.h"
 #include "world/World.h"
 
 #include <benchmark/benchmark.h>
@@ -11,6 +15,7 @@ void BM_WorldSimulate(benchmark::State &state)
 {
   const int32_t count = int32_t(state.range(0));
   World world(nullptr);
+  world.SetDisplay(new AbstractOptionsUI);
   AutoArray<Ref<Entity>> entities;
   for (int32_t i = 0; i < count; i++)
   {
@@ -34,5 +39,24 @@ void BM_WorldSimulate(benchmark::State &state)
   state.SetItemsProcessed(state.iterations() * (count > 0 ? count : 1));
 }
 BENCHMARK(BM_WorldSimulate)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// A state machine that never finishes.
+class WaitingFSM : public FSM
+{
+public:
+  bool Update(void *) override { return false; }
+};
+
+void BM_WorldSimulateScriptsFSM(benchmark::State &state)
+{
+  constexpr int Machines = 1000;
+  World world(nullptr);
+  for (int i = 0; i < Machines; i++)
+    world.AddFSM(new WaitingFSM);
+  for (auto _ : state)
+    world.SimulateScripts(0.01f, 10.0f);
+  state.SetItemsProcessed(state.iterations() * Machines);
+}
+BENCHMARK(BM_WorldSimulateScriptsFSM)->Unit(benchmark::kMicrosecond);
 
 } // namespace

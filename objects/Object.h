@@ -77,6 +77,11 @@ public:
   void OwnSegmentTest(AutoArray<SegmentHit> &hits, const Vector3P &begin, const Vector3P &end,
                       const ConvexComponents &components) const;
   Matrix3P _orientation = M3Identity; // orientation in the world
+  // Camera controls of the camera object.
+  // Processes the camera controls of the camera type for the time step in seconds.
+  virtual void ControlCamera(int32_t cameraType, float deltaT) { (void)cameraType, (void)deltaT; }
+  // Whether the view of the camera type can be re-centred (every type but 1).
+  virtual bool CanLookCenter(int32_t cameraType) const { return cameraType != 1; }
 
 private:
   int32_t _presenceLocks = 0; // locked links holding the object present

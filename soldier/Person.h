@@ -1,6 +1,6 @@
 // Person, the single-unit entity: a soldier or civilian with its AI brain.
-// Stand-in: no activities, movement, gear or identity yet; only the brain and the
-// night-vision overlay (which draws nothing yet).
+// Stand-in: no activities, movement, gear or identity yet; only the brain, the network
+// player driving it and the night-vision overlay (which draws nothing yet).
 #pragma once
 
 #include "objects/EntityAI.h"
@@ -10,6 +10,9 @@ class AIBrain;
 class Person : public EntityAI
 {
 public:
+  // The id that means no network player drives the person.
+  static constexpr int32_t NoPlayer = 1;
+
   Person() = default;
   ~Person() override = default;
 
@@ -20,7 +23,11 @@ public:
   // The person's brain, or null (a person without brain, such as a dead body).
   AIBrain *Brain() const;
   void SetBrain(AIBrain *brain);
+  // The network player id driving the person (NoPlayer for none).
+  int32_t GetRemotePlayer() const { return _remotePlayer; }
+  void SetRemotePlayer(int32_t player) { _remotePlayer = player; }
 
 private:
-  LLink<AIBrain> _brain; // the brain
+  LLink<AIBrain> _brain;            // the brain
+  int32_t _remotePlayer = NoPlayer; // network player id
 };

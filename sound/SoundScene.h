@@ -30,6 +30,11 @@ public:
   void StopAll();
   // Releases every sound (before the scene is destroyed).
   void Clear();
+  // The per-frame update with the real frame time in seconds, paused while the world does
+  // not simulate, and the sound-pause switch; counts the updates.
+  void Simulate(float frameTime, bool paused, bool soundPaused) { (void)frameTime, (void)paused, (void)soundPaused, _updates++; }
+  // Per-frame updates run.
+  int32_t GetUpdates() const { return _updates; }
 
   // Opens a non-positional wave and starts it once, damped by the listener's obstruction
   // when asked; null when it cannot be opened.
@@ -70,6 +75,7 @@ private:
   AutoArray<Ref<AbstractWave>> _envRandomSounds; // random one-shot by slot
   float _listenerObstruction = 1.0f;           // damping of the listener's surroundings
   float _listenerOcclusion = 1.0f;
+  int32_t _updates = 0;                        // per-frame updates run
 };
 
 // Whether a started wave has finished playing (a null wave counts as finished).

@@ -7,6 +7,40 @@
 
 class ParamEntry;
 
+// The input layer's frame state as the world's frame step uses it.
+// Stand-in: no keys are read, so no action fires and no synthetic key event is pending.
+class Input
+{
+public:
+  // Key-combination state at which the frame flushes textures and preloads the scene.
+  static constexpr int32_t KeyCombinationPreload = 7;
+  // Event code and flag of the synthetic key event.
+  static constexpr int32_t SyntheticKeyCode = 65665;
+  static constexpr int32_t SyntheticKeyFlag = 1;
+  // User actions the frame asks about.
+  static constexpr int32_t ActionLookCenter = 67;
+  static constexpr int32_t ActionDSInterface = 89;
+
+  // Reads the devices once per frame; counts the updates.
+  void Update() { _updates++; }
+  // Whether a key bound to the action fired this frame (the action is then consumed).
+  bool ActionTriggered(int32_t action, int32_t flags = 0) { return (void)action, (void)flags, false; }
+  // Delivers the pending synthetic key event, if any, and clears it.
+  bool DeliverPendingKeyEvent();
+  // Asks for the synthetic key event to be delivered at the next frame.
+  void SetKeyEventPending() { _keyEventPending = true; }
+
+  int32_t _frameNumber = 0;         // frames the world has stepped
+  int32_t _keyCombinationState = 0; // progress of the preload key combination
+  int32_t _updates = 0;             // updates run
+  int32_t _keyEventsDelivered = 0;  // synthetic key events delivered
+private:
+  bool _keyEventPending = false;    // a synthetic key event waits
+};
+
+// The input layer.
+extern Input GInput;
+
 // Resets the input layer's state at start-up.
 void ResetInputState();
 // The mouse settings of the settings file: exclusive use, speed, and the speed in the

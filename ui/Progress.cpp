@@ -30,6 +30,12 @@ Progress *GetCurrentProgress() { return Current().GetRef(); }
 
 bool IsProgressCurrent() { return Current().GetRef() != nullptr; }
 
+bool IsProgressShown()
+{
+  const Progress *progress = Current().GetRef();
+  return progress && (!progress->GetTitle().IsEmpty() || !progress->GetDisplayClass().IsEmpty());
+}
+
 void RefreshCurrentProgress() {}
 
 void ReleaseProgressRoot() { Current() = Ref<Progress>(); }

@@ -45,6 +45,8 @@ void FinishProgress(Progress *progress);
 Progress *GetCurrentProgress();
 // Whether a block is current.
 bool IsProgressCurrent();
+// Whether the current block shows its title or its display.
+bool IsProgressShown();
 // Refreshes the current block (draws its display); nothing when none is current.
 void RefreshCurrentProgress();
 // Releases the current block at shut-down.

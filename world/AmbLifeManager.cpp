@@ -219,6 +219,7 @@ void AmbLifeManager::Reset(const Vector3P &camera)
 
 void AmbLifeManager::Simulate(const Vector3P &camera, float deltaT)
 {
+  _steps++;
   for (int32_t i = 0; i < _areas.Size(); i++)
     _areas[i]->Simulate(camera, deltaT);
 }

@@ -102,6 +102,8 @@ public:
   void Reset(const Vector3P &camera);
   // Advances every area, in list order.
   void Simulate(const Vector3P &camera, float deltaT);
+  // Number of Simulate calls.
+  int32_t GetSteps() const { return _steps; }
   // The first area of the name, compared without regard to ASCII case, or null.
   AmbLifeArea *FindArea(const char *name) const;
   // The area whose name an archive's "name" holds (from version 1), or null.
@@ -114,4 +116,5 @@ public:
 
 private:
   RefArray<AmbLifeArea> _areas; // in the order of the config class
+  int32_t _steps = 0;           // Simulate calls
 };

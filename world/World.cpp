@@ -1,8 +1,12 @@
 #include "world/World.h"
 
 #include "ai/AICenter.h"
+#include "ai/AIStats.h"
 #include "ai/AITeamMember.h"
-#include "world/Location.h"
+#include "ai/FSM.h"
+#include "ai/PathPlanner.h"
+#include "ai/SensorList.h"
+#include "app/KDPFrameFunctions.h"
 #include "config/GameConfig.h"
 #include "config/ParamArrayValue.h"
 #include "config/ParamClass.h"
@@ -15,14 +19,18 @@
 #include "core/TimeFunctions.h"
 #include "files/BankList.h"
 #include "files/QFBank.h"
+#include "network/NetworkManager.h"
+#include "objects/EntityAI.h"
 #include "script/GameDataNamespace.h"
 #include "script/GameState.h"
 #include "script/GameValue.h"
 #include "script/scripts/ScriptVM.h"
-#include "objects/EntityAI.h"
 #include "sound/AbstractSoundSystem.h"
+#include "sound/SoundScene.h"
 #include "sound/SoundSystem.h"
+#include "ui/Progress.h"
 #include "world/Clock.h"
+#include "world/Location.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,12 +93,16 @@ World::World(Engine *engine) : _engine(engine), _realTime(CurrentTimeMicrosecond
   _missionNamespace->AddRef();
   GlobalRandom = RandomGenerator(0, int32_t(GetTickCountMs() + uint32_t(std::time(nullptr))));
   GClock.SetTime(StartTimeOfDay, StartDayOfYear, StartYear);
+  _sunMoonLight.Recalculate(*this);
   ClearAndReset();
   _centerRound = -1;
+  if (GSoundScene)
+    GSoundScene->Reset();
 }
 
 World::~World()
 {
+  DestroyDisplays();
   Clear();
   ReleaseCenters();
   ReleaseBasicTypes();
@@ -161,16 +173,24 @@ void World::SetCutEffect(int32_t layer, TitleEffect *effect)
 void World::Clear()
 {
   _cameraEffect = nullptr;
-  // No loading-progress block exists yet, so the title effects always go.
-  _titleEffect = nullptr;
-  _cutEffects.Clear();
+  // A loading progress keeps the title effects and the sounds of what it shows.
+  if (!IsProgressCurrent())
+  {
+    _titleEffect = nullptr;
+    _cutEffects.Clear();
+    if (GSoundScene)
+      GSoundScene->StopAll();
+  }
   _playerSuspended = false;
   _scripts.Clear();
   _sqsScripts.Clear();
   _order.Clear();
+  ClearFSMs();
   _nextFSMId = 1;
+  _sensorList = new SensorList;
   if (_missionNamespace)
     _missionNamespace->Clear();
+  AIStats::Clear();
   _nearImportanceTime = 0;
   _farImportanceTime = 0;
   auto release = [](EntityList &list) {
@@ -204,6 +224,14 @@ void World::Clear()
   _vehicleInits.Clear();
   ClearNearMissList();
   ClearSupersonicList();
+  for (PathPlanner *&planner : _pathPlanners)
+    if (planner)
+    {
+      planner->Destroy();
+      planner = nullptr;
+    }
+  _attachedOnVehicles.Clear();
+  _ambLife.Clear();
 }
 
 void World::Reset()
@@ -213,11 +241,13 @@ void World::Reset()
   if (_landscape)
     for (int32_t side : CenterSides)
       CreateCenter(side);
+  ResetWarningState();
   _mapShown = false;
   ShowMap(false);
   _forceMap = false;
   _mapForced = false;
   GClock.SetTime(StartTimeOfDay, StartDayOfYear, StartYear);
+  _sunMoonLight.Recalculate(*this);
   for (float &distance : _camDistance)
     distance = NoCamDistance;
   SetCameraTypeNow(0);
@@ -241,63 +271,6 @@ void World::ClearAndReset()
 {
   Clear();
   Reset();
-}
-
-void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
-{
-  draw = false;
-  drawSecondary = false;
-  float frameTime = std::isfinite(deltaT) && deltaT > 0 ? deltaT : 0.0f;
-  // The game step: frame time times the acceleration, never more than MaxGameStep.
-  float step = frameTime * _timeAcceleration;
-  if (!(step >= 0))
-    step = 0;
-  if (step > MaxGameStep)
-    step = MaxGameStep;
-  bool enabledAtStart = IsSimulationEnabled();
-  if (!enabledAtStart)
-    step = 0;
-  _simulating = enabledAtStart ? 1 : 0;
-  SimulateUserInterface(step);
-
-  // Holds the camera object for the frame.
-  LLink<Object> camera = _cameraOn;
-  bool enabled = IsSimulationEnabled();
-  if (enabled)
-    SimulateEntities(step, camera.GetLink());
-  SimulateScripts(step, _loadingDisplayShown ? DefaultScriptBudget : _scriptBudget);
-  if (_cameraEffect && _cameraEffect->IsTerminated())
-    SetCameraEffect(nullptr);
-  ProcessCameraControls(step);
-
-  _frameCount++;
-  _frameTimeSumMs += std::lround(frameTime * 1000.0f);
-  if (IsSimulationEnabled())
-  {
-    // Whole milliseconds; the clock wraps like any 32-bit tick.
-    GGameClockMs = int32_t(uint32_t(GGameClockMs) + uint32_t(std::lround(step * 1000.0f)));
-  }
-  GClock.AdvanceTime(step);
-  if (IsSimulationEnabled())
-    _ambLife.Simulate(_scene.GetCameraPosition(), step);
-  ReadViewInputs(step);
-  ProcessCameraKeys(step);
-
-  // Maintenance and the AI and sound step run only while a landscape exists.
-  if (_landscape)
-  {
-    MaintainEntities();
-    if (enabledAtStart)
-      SimulateAI(step);
-    if (IsSimulationEnabled())
-      UpdateSounds(CastToEntity(camera.GetLink()), step);
-    if (GSoundSystem)
-      GSoundSystem->Update();
-  }
-
-  if (enabled && step > 0)
-    PlanCenters();
-  CheckBanksStep();
 }
 
 void World::QueueBankCheck(int32_t bankIndex, int32_t kind)
@@ -330,10 +303,7 @@ void World::CheckBanksStep()
     RefString file = index >= 0 && index < GBankList.Size() && GBankList[index] ? GBankList[index]->GetFilePath()
                                                                                : RefString();
     if (_bankChecks[0]._kind == 0)
-    {
-      if (_reportHackedData)
-        _reportHackedData(file.Text());
-    }
+      GetNetworkManager().ReportHackedData(file.Text());
     else
     {
       // The operator learns which file before the program ends.
@@ -362,12 +332,6 @@ void World::PlanCenters()
     AICenterPlanningStep(*centers[(_centerRound + k) % count]);
 }
 
-void World::ProcessCameraKeys(float deltaT)
-{
-  if (_cameraEffect)
-    _cameraEffect->Simulate(deltaT);
-}
-
 void World::SimulateAI(float deltaT)
 {
   if (!(deltaT > 0))
@@ -381,7 +345,7 @@ void World::SimulateAI(float deltaT)
     LLink<AIGroup> _group;
     float _priority = 0;
   };
-  AutoArray<Work> work;
+  AutoArray<Work, MemAllocLocal<Work, 64>> work;
   for (int32_t s = 0; s < steps; s++)
   {
     int64_t start = RealTimeUs();
@@ -425,6 +389,7 @@ void World::SimulateAI(float deltaT)
         member->Simulate(step);
         i++;
       }
+    SimulateRadio(step);
   }
   if (_endMission == 0)
     CheckMissionEnd();
@@ -461,6 +426,11 @@ void World::SimulateScripts(float deltaT, float budget)
   auto elapsed = [this, start] { return float(RealTimeUs() - start) * 1.0e-6f; };
   SimulateSQSScripts(deltaT, budget, start);
 
+  // Finished entries leave their lists; the others age and get a turn. Only the entries
+  // present now get a turn; scripts added during the turns wait for the next frame, and
+  // entries stay in place until the turns are over (a finished one is emptied and dropped
+  // at the end).
+  _order.Resize(0);
   for (int32_t i = 0; i < _scripts.Size();)
   {
     if (!_scripts[i]._script)
@@ -469,38 +439,75 @@ void World::SimulateScripts(float deltaT, float budget)
       continue;
     }
     _scripts[i]._age += deltaT;
+    _order.Add(ScriptWork{ScriptKindVM, i, _scripts[i]._age});
     i++;
   }
-  // Only the entries present now get a turn; scripts added during the turns wait for the
-  // next frame, and entries stay in place until the turns are over (a finished one is
-  // emptied and dropped at the end).
-  int32_t count = _scripts.Size();
-  _order.Resize(count);
-  for (int32_t i = 0; i < count; i++)
-    _order[i] = i;
+  for (int32_t i = 0; i < _fsms.Size();)
+  {
+    if (!_fsms[i]._fsm)
+    {
+      _fsms.Delete(i);
+      continue;
+    }
+    _fsms[i]._age += deltaT;
+    _order.Add(ScriptWork{ScriptKindFSM, i, _fsms[i]._age});
+    i++;
+  }
+  int32_t count = _order.Size();
   std::stable_sort(_order.Data(), _order.Data() + count,
-                   [this](int32_t a, int32_t b) { return _scripts[a]._age > _scripts[b]._age; });
+                   [](const ScriptWork &a, const ScriptWork &b) { return a._age > b._age; });
 
   float limit = budget - elapsed();
   if (!(limit >= MinScriptSlice))
     limit = MinScriptSlice;
   for (int32_t k = 0; k < count; k++)
   {
-    int32_t index = _order[k];
-    Ref<ScriptVM> script = _scripts[index]._script;
-    if (!script)
-      continue;
-    bool done = script->Simulate(deltaT, limit);
-    ScriptEntry &entry = _scripts[index];
-    if (done)
-      entry._script = nullptr;
-    entry._age = 0;
+    ScriptWork work = _order[k];
+    // A script may have emptied the lists (a world clear) during an earlier turn.
+    if (work._kind == ScriptKindVM)
+    {
+      if (work._index >= _scripts.Size())
+        continue;
+      Ref<ScriptVM> script = _scripts[work._index]._script;
+      if (!script)
+        continue;
+      bool done = script->Simulate(deltaT, limit);
+      if (work._index < _scripts.Size() && _scripts[work._index]._script == script)
+      {
+        ScriptEntry &entry = _scripts[work._index];
+        if (done)
+          entry._script = nullptr;
+        entry._age = 0;
+      }
+    }
+    else
+    {
+      if (work._index >= _fsms.Size())
+        continue;
+      FSM *fsm = _fsms[work._index]._fsm;
+      if (!fsm)
+        continue;
+      bool done = fsm->Update(nullptr);
+      if (work._index < _fsms.Size() && _fsms[work._index]._fsm == fsm)
+      {
+        FSMEntry &entry = _fsms[work._index];
+        if (done)
+        {
+          entry._fsm = nullptr;
+          delete fsm;
+        }
+        entry._age = 0;
+      }
+    }
     if (elapsed() >= budget)
       break;
   }
   for (int32_t i = _scripts.Size() - 1; i >= 0; i--)
     if (!_scripts[i]._script)
       _scripts.Delete(i);
+  for (int32_t i = _fsms.Size() - 1; i >= 0; i--)
+    if (!_fsms[i]._fsm)
+      _fsms.Delete(i);
   _simulatingScripts = false;
 }
 
@@ -547,8 +554,6 @@ bool World::IsClassActive(const ParamClass &cls) const { return cls.IsVisible(_a
 
 void World::UnloadSounds() {}
 
-void World::DestroyUserDialog() {}
-
 void World::ShowWarningMessage(const char *) {}
 
 void World::ExecuteInMission(const char *) {}
@@ -583,4 +588,8 @@ float World::GetFocusDistance(const Object *, const Vector3P &, const Vector3P &
 
 void World::TerminatePlayerScript() {}
 
-void World::StartBlackInEffect() {}
+void World::StartBlackInEffect()
+{
+  Ref<TitleEffect> effect = CreateTitleEffect(TitleBlackIn, "", 0);
+  SetCutEffect(0, effect.GetRef());
+}

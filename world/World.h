@@ -1,8 +1,7 @@
 // The world: the one object that holds a running game and advances it one frame per call;
 // every subsystem reaches it through GWorld.
 // Stand-in: the displays, network, sound and ambient-life members are declared only as far
-// as the frame reads them; of the scripts only the scheduled ones (no line-based scripts or
-// state machines, no saving of the lists).
+// as the frame reads them.
 #pragma once
 
 #include "config/ParamVisibleTest.h"
@@ -33,7 +32,12 @@
 #include <cstdint>
 
 class AIBrain;
+class AbstractOptionsUI;
 class AICenter;
+class AttachedOnVehicle;
+class FSM;
+class PathPlanner;
+class SensorList;
 class CListBox;
 class Location;
 class ParamArchive;
@@ -154,16 +158,18 @@ public:
   int32_t GetBankCheckCount() const { return _bankChecks.Size(); }
   // One slice of the incremental signature check of the queued banks.
   void CheckBanksStep();
-  // Called with the file of a bank that failed a kind-0 check (stand-in for the network
-  // manager's report to the server).
-  using HackedDataReport = void (*)(const char *file);
-  void SetHackedDataReport(HackedDataReport report) { _reportHackedData = report; }
 
   // Replaces the title effect (null releases it).
   void SetTitleEffect(TitleEffect *effect);
   // Replaces the cut effect of layer, growing the layers as needed; a negative layer does
   // nothing.
   void SetCutEffect(int32_t layer, TitleEffect *effect);
+  // The lists a scheduled script entry lives in.
+  enum ScriptKind : int32_t
+  {
+    ScriptKindVM = 1,  // _scripts
+    ScriptKindFSM = 2, // _fsms
+  };
   // Empties the cut-effect layers.
   void ClearCutEffects() { _cutEffects.Clear(); }
   // The title effect and the cut-effect layers.
@@ -200,15 +206,16 @@ public:
   bool IsDisplayClosedWithQuit() const { return false; }
   // Whether the mission display asks for a save when the program ends and none was made.
   bool IsSaveOnExitDue() const;
-  // Whether simulation is enabled: not while a loading display is shown; otherwise as the
-  // displays and the network allow (stand-in: one switch until those exist).
-  bool IsSimulationEnabled() const { return !_loadingDisplayShown && _simulationAllowed; }
-  // Whether the world is active: not while a loading display is shown (stand-in: the
-  // displays' own answers are one switch until they exist).
-  bool IsActive() const { return !_loadingDisplayShown && _activeAllowed; }
-  // Stand-in switches for what the displays and the network allow.
-  void SetSimulationAllowed(bool allowed) { _simulationAllowed = allowed; }
-  void SetActiveAllowed(bool allowed) { _activeAllowed = allowed; }
+  // Whether simulation is enabled: in a network game only in the network manager's game
+  // states 7 and 8 with session state 10; in a local game not while a loading display or
+  // a message box is shown, and only while the user dialog, every dialog and the display
+  // allow it (never without a display).
+  bool IsSimulationEnabled() const;
+  // Whether the world is active: not while a loading display or a shown progress block is
+  // there; with the map shown its display must allow activity, else no second progress
+  // display may be shown; every dialog and the display must allow it (never without a
+  // display).
+  bool IsActive() const;
   // Advances the camera effect or lets the camera object process the camera controls.
   void ProcessCameraKeys(float deltaT);
   // The AI of one frame in steps of about 0.2 s: timed center updates, group thinking by
@@ -217,8 +224,9 @@ public:
   void SimulateAI(float deltaT);
   // Real time for the thinking of the groups in one AI step, in seconds.
   static constexpr float GroupThinkBudget = 0.007f;
-  // Checks whether the mission has ended (stand-in: no mission yet).
-  void CheckMissionEnd() {}
+  // Decides whether the mission has ended and sets the mission end state (0 while it goes
+  // on) and the end flag.
+  void CheckMissionEnd();
   // The free agents and the teams (empty entries are removed during the AI step).
   RefArray<AITeamMember> &GetAgents() { return _agents; }
   RefArray<AITeamMember> &GetTeams() { return _teams; }
@@ -231,7 +239,7 @@ public:
   void UpdateNearImportanceIn(EntitiesDistributed &list);
   void UpdateFarImportanceIn(EntitiesDistributed &list);
   // Appends the positions from which importance is judged.
-  void GetImportancePoints(AutoArray<Vector3P> &points);
+  void GetImportancePoints(AutoArray<Vector3P, MemAllocLocal<Vector3P, 128>> &points);
   // A steppper of one entity: the entity, the time and the level.
   using EntityStepper = void (*)(Entity *, float, int32_t &);
   // Steps every entity of list with stepper at level (the level rule of the lists).
@@ -322,6 +330,83 @@ public:
   void ShowWarningMessage(const char *text);
   // Executes a script text once in the mission namespace.
   void ExecuteInMission(const char *script);
+
+  // Displays, network, sound and ambient life of the frame step.
+  // The world owns every display it is given; a new one replaces (and destroys) the one
+  // held before, null only destroys.
+  // The display the game runs under.
+  void SetDisplay(AbstractOptionsUI *display);
+  AbstractOptionsUI *GetDisplay() const { return _display; }
+  // Opens a dialog over the world (last on top).
+  void AddDialog(AbstractOptionsUI *dialog);
+  int32_t GetDialogCount() const { return _dialogs.Size(); }
+  // The world's user dialog.
+  void SetUserDialog(AbstractOptionsUI *dialog);
+  AbstractOptionsUI *GetUserDialog() const { return _userDialog; }
+  // The message box shown over the world.
+  void SetMessageBox(AbstractOptionsUI *box);
+  // The main map display.
+  void SetMapDisplay(AbstractOptionsUI *map);
+  // The second progress display (marks the world inactive while the map is hidden).
+  void SetSecondProgressDisplay(AbstractOptionsUI *display);
+  // The shared visibility matrix of the AI.
+  SensorList *GetSensorList() const { return _sensorList.GetRef(); }
+  // Asks for a save of kind 0 in the next frame; with disableAfter saving is switched off
+  // after it.
+  void RequestSave(bool disableAfter);
+  // Asks for the mission display to be refreshed in the next frame.
+  void RequestMissionDisplayRefresh() { _refreshDisplayPending = true; }
+  // Handles the time-acceleration keys with the real frame time (no keys on the server).
+  void ProcessTimeAccelerationKeys(float frameTime);
+  // Opens the dedicated-server interface display (on the "DSInterface" action in a session).
+  void OpenDedicatedServerInterface();
+
+  // The base of the work that a frame may run while it waits; does nothing.
+  class UseWaitingTime
+  {
+  public:
+    virtual ~UseWaitingTime() = default;
+    virtual void Run() {}
+  };
+  // The AI and sound step of one frame: the AI when simulation was enabled at the start,
+  // the sound scene and the network sound (paused while simulation is off), the sound
+  // system and the sensor list.
+  void SimulateAIAndSound(float deltaT, float frameTime, bool soundPaused, bool enabledAtStart);
+  // Frames in which the scene preload was asked for by the key combination.
+  int32_t GetScenePreloadRequests() const { return _scenePreloadRequests; }
+  // Advances the global channel, then the side, command and group channels of the centers
+  // East, West, Guerrila and Civilian, by deltaT seconds.
+  void SimulateRadio(float deltaT);
+
+  // State machines of the mission, stepped with the scheduled scripts.
+  // Appends a state machine with age 0; the world owns it and destroys it when it finishes.
+  void AddFSM(FSM *fsm);
+  // Number of state machines in the list (finished ones until the next script run).
+  int32_t GetFSMCount() const { return _fsms.Size(); }
+  // A new state machine identifier.
+  int32_t NewFSMId() { return _nextFSMId++; }
+
+  // Mission end.
+  // The mission end state: 0 CONTINUE, 1 KILLED, 2 LOSER, 3 to 8 END1 to END6.
+  int32_t GetEndMode() const { return _endMission; }
+  void SetEndMode(int32_t mode) { _endMission = mode; }
+  // The end flag that CheckMissionEnd writes with the state.
+  bool IsEndFlagSet() const { return _endFlag; }
+
+  // Objects riding on vehicles, re-placed after every entity step in the order added
+  // (not owned).
+  void AddAttached(AttachedOnVehicle *attached);
+  // Removes an attached object from the list.
+  void RemoveAttached(AttachedOnVehicle *attached);
+  int32_t GetAttachedCount() const { return _attachedOnVehicles.Size(); }
+
+  // Links to persons with room for 128 in place.
+  using PersonLinks = AutoArray<LLink<Object>, MemAllocLocal<LLink<Object>, 128>>;
+  // Persons that network players drive: those in the vehicles' sub-lists in level order,
+  // then those outside the landscape (the array is emptied first).
+  void CollectPlayerPersons(PersonLinks &persons);
+  // Positions from which importance is judged, with room for 128 in place.
+  using ImportancePoints = AutoArray<Vector3P, MemAllocLocal<Vector3P, 128>>;
 
   // --- World state archive, saved games, mission names and the interactive start ---
   // Number of save kinds (0 "Autosave" to 7 "Usersave6").
@@ -683,7 +768,7 @@ public:
   Display *GetOverlayDisplay(OverlayDisplay slot) const;
   void SetOverlayDisplay(OverlayDisplay slot, Display *display);
   // The displays opened over the world, drawn from the last to the first.
-  void AddDialog(Display *dialog);
+  void AddOverlayDialog(Display *dialog);
   // The minimap switches: the small one and the large one (which the large display shows).
   void SetMiniMapShown(bool small, bool large);
   // The eye-accommodation value and the forced accommodation (above 0 when forced).
@@ -768,8 +853,6 @@ private:
 
   Engine *_engine = nullptr;                   // the engine
   bool _loadingDisplayShown = false;           // stand-in for the loading display
-  bool _simulationAllowed = true;              // stand-in for the displays' and network's permission
-  bool _activeAllowed = true;                  // stand-in for the displays' world activity
   Landscape *_landscape = nullptr;             // the landscape played on
   GameDataNamespace *_missionNamespace = nullptr; // global variables of the mission scripts
   Ref<CameraEffect> _cameraEffect;             // the running camera effect
@@ -834,13 +917,43 @@ private:
   AutoArray<BankCheckEntry> _bankChecks;       // queue of bank checks, first is running
   BankHashCheck _bankCheck;                    // the running check
   bool _bankCheckRunning = false;              // _bankCheck holds a started check
-  HackedDataReport _reportHackedData = nullptr; // report of a failed kind-0 check
 
   AutoArray<ScriptEntry> _scripts;             // the scheduled scripts in order of addition
-  AutoArray<int32_t> _order;                   // indices of _scripts by age, kept for reuse
+  // One turn of a script run: the list (ScriptKind), the index in it and the age.
+  struct ScriptWork
+  {
+    int32_t _kind;
+    int32_t _index;
+    float _age;
+  };
+  AutoArray<ScriptWork> _order;                // the turns of a run by age, kept for reuse
   float _scriptBudget = ServerScriptBudget;    // seconds per frame for the scripts
   bool _simulatingScripts = false;             // SimulateScripts is running
   ParamOwnerList _activeAddons; // the addons a mission may use; empty until activated
+
+  // Displays, network, sound and ambient life of the frame step.
+  // Destroys every display and the in-game UI.
+  void DestroyDisplays();
+  AutoArray<AbstractOptionsUI *> _dialogs;        // dialogs over the world, last on top (owned)
+  AbstractOptionsUI *_userDialog = nullptr;       // the user dialog (owned)
+  AbstractOptionsUI *_display = nullptr;          // the display the game runs under (owned)
+  AbstractOptionsUI *_messageBox = nullptr;       // the message box over the world (owned)
+  AbstractOptionsUI *_mapDisplay = nullptr;       // the main map display (owned)
+  AbstractOptionsUI *_secondProgress = nullptr;   // the second progress display (owned)
+  PathPlanner *_pathPlanners[2] = {nullptr, nullptr}; // the AI path planners (owned)
+  Ref<SensorList> _sensorList;                    // the visibility matrix of the AI
+  int32_t _scenePreloadRequests = 0;              // preloads asked for by the key combination
+  // One state machine with the time it has waited for its turn.
+  struct FSMEntry
+  {
+    FSM *_fsm;  // owned; null once finished
+    float _age; // seconds since its last update
+  };
+  AutoArray<FSMEntry> _fsms;                      // state machines in order of addition
+  // Destroys every state machine and empties the list.
+  void ClearFSMs();
+  bool _endFlag = false;                          // written with the mission end state
+  AutoArray<AttachedOnVehicle *> _attachedOnVehicles; // objects riding on vehicles (not owned)
 
   // World state archive and saved games.
   int32_t _modeAtLoad = 1;                     // the game mode read by the last load
@@ -923,7 +1036,7 @@ private:
   // The respawn countdown of the remaining seconds with the text of a built-in string id.
   void DrawRespawnCountdown(float seconds, int32_t stringIndex);
   Ref<Display> _overlayDisplays[OverlayCount]; // the displays by slot
-  RefArray<Display> _dialogs;                  // the displays opened over the world
+  RefArray<Display> _overlayDialogs;                  // the displays opened over the world
   bool _showMiniMap = false;                   // the small minimap is switched on
   bool _showMiniMapLarge = false;              // the large minimap is switched on
   float _eyeAccommodation = 1.0f;              // the eye accommodation of the scene

@@ -304,14 +304,6 @@ void World::InitSurroundings()
 
 void World::InitAmbientLife(const ParamEntry &cls) { _ambLife.Init(cls); }
 
-void World::SetUI(InGameUI *ui)
-{
-  if (ui == _ui)
-    return;
-  delete _ui;
-  _ui = ui;
-}
-
 void World::SetViewDistance(float distance)
 {
   if (!(distance >= MinViewDistance))

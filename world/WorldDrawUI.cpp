@@ -109,7 +109,7 @@ void World::SetOverlayDisplay(OverlayDisplay slot, Display *display)
     _loadingDisplayShown = display != nullptr;
 }
 
-void World::AddDialog(Display *dialog) { _dialogs.Add(Ref<Display>(dialog)); }
+void World::AddOverlayDialog(Display *dialog) { _overlayDialogs.Add(Ref<Display>(dialog)); }
 
 void World::SetMiniMapShown(bool small, bool large)
 {
@@ -258,10 +258,10 @@ void World::DrawUserInterface(bool nightVision)
     if (Display *display = GetOverlayDisplay(slot))
       display->DrawHUD(nullptr, 1.0f);
   }
-  for (int32_t i = _dialogs.Size() - 1; i >= 0; i--)
+  for (int32_t i = _overlayDialogs.Size() - 1; i >= 0; i--)
   {
-    if (_dialogs[i])
-      _dialogs[i]->DrawHUD(nullptr, 1.0f);
+    if (_overlayDialogs[i])
+      _overlayDialogs[i]->DrawHUD(nullptr, 1.0f);
   }
   const OverlayDisplay further[] = {OverlayChatChannel, OverlayChatLine, OverlayVoiceChat};
   for (OverlayDisplay slot : further)

@@ -1,6 +1,8 @@
 // The world's entity lists: the frame's stepping of each list, the importance refresh and
 // the maintenance that removes deleted and moved-out entities.
 #include "core/AppFrameFunctions.h"
+#include "objects/AttachedOnVehicle.h"
+#include "soldier/Person.h"
 #include "world/World.h"
 
 #include <cmath>
@@ -14,6 +16,8 @@ constexpr int32_t NearRefreshMs = 1000;
 constexpr int32_t FarRefreshMs = 1500;
 // Simulation time of one visit of a very slow entity in seconds.
 constexpr float VerySlowVisit = 5.0f;
+// A player closer than this to the local viewer (metres) stands in for the viewer's point.
+constexpr float NearViewerDistance = 10.0f;
 } // namespace
 
 void World::SimulateEntities(float deltaT, Object *camera)
@@ -51,6 +55,25 @@ void World::SimulateEntities(float deltaT, Object *camera)
   for (int32_t i = 0; i < _fastVehicles.Size(); i++)
     _fastVehicles[i]->EndSimulationFrame();
   SimulateSlowVehicles(deltaT, Entity::SimulateAtPrecision);
+  // The list may change while the objects are placed.
+  for (int32_t i = 0; i < _attachedOnVehicles.Size(); i++)
+    _attachedOnVehicles[i]->UpdatePosition();
+}
+
+void World::AddAttached(AttachedOnVehicle *attached)
+{
+  if (attached)
+    _attachedOnVehicles.Add(attached);
+}
+
+void World::RemoveAttached(AttachedOnVehicle *attached)
+{
+  for (int32_t i = 0; i < _attachedOnVehicles.Size(); i++)
+    if (_attachedOnVehicles[i] == attached)
+    {
+      _attachedOnVehicles.Delete(i);
+      return;
+    }
 }
 
 void World::SimulateEntityList(EntityList &list, float deltaT, int32_t level, EntityStepper stepper)
@@ -194,7 +217,7 @@ void World::MaintainEntities()
   MaintainEntityList(_verySlowVehicles, &_verySlowIndex);
 }
 
-void World::GetImportancePoints(AutoArray<Vector3P> &points)
+void World::GetImportancePoints(ImportancePoints &points)
 {
   // A running camera effect's position is the only point.
   if (_cameraEffect)
@@ -202,16 +225,47 @@ void World::GetImportancePoints(AutoArray<Vector3P> &points)
     points.Add(_cameraEffect->GetTransform().Position());
     return;
   }
-  // Stand-in: no network players and no scene camera yet; the camera entity is the point.
-  if (Entity *camera = dynamic_cast<Entity *>(_cameraOn.GetLink()))
-    points.Add(camera->_position);
+  // No scene camera exists yet: without a camera entity the local viewer adds no point.
+  Entity *camera = dynamic_cast<Entity *>(_cameraOn.GetLink());
+  if (_mode != 0)
+  {
+    if (camera)
+      points.Add(camera->_position);
+    return;
+  }
+  PersonLinks persons;
+  CollectPlayerPersons(persons);
+  for (const LLink<Object> &link : persons)
+    if (const Entity *person = static_cast<const Entity *>(link.GetLink()))
+      points.Add(person->_position);
+  if (!camera)
+    return;
+  for (const Vector3P &point : points)
+    if (Vector3P::Distance(point, camera->_position) < NearViewerDistance)
+      return;
+  points.Add(camera->_position);
+}
+
+void World::CollectPlayerPersons(PersonLinks &persons)
+{
+  persons.Resize(0);
+  auto collect = [&persons](Entity *entity) {
+    const Person *person = dynamic_cast<const Person *>(entity);
+    if (person && person->GetRemotePlayer() != Person::NoPlayer)
+      persons.Add(LLink<Object>(entity));
+  };
+  for (int32_t level = 0; level < EntitiesDistributed::LevelCount; level++)
+    for (int32_t i = 0; i < _vehicles[level].Size(); i++)
+      collect(_vehicles[level][i]);
+  for (int32_t i = 0; i < _outVehicles.Size(); i++)
+    collect(_outVehicles[i].GetRef());
 }
 
 void World::UpdateNearImportanceIn(EntitiesDistributed &list)
 {
   MaintainDistributed(list);
   _nearImportanceTime = GGameClockMs;
-  AutoArray<Vector3P> points;
+  ImportancePoints points;
   GetImportancePoints(points);
   list.Reclassify(VisibleNear, points.Data(), points.Size(), _objectViewDistance);
   list.Reclassify(VisibleFar, points.Data(), points.Size(), _objectViewDistance);
@@ -221,7 +275,7 @@ void World::UpdateFarImportanceIn(EntitiesDistributed &list)
 {
   MaintainDistributed(list);
   _farImportanceTime = GGameClockMs;
-  AutoArray<Vector3P> points;
+  ImportancePoints points;
   GetImportancePoints(points);
   list.Reclassify(InvisibleNear, points.Data(), points.Size(), _objectViewDistance);
   list.Reclassify(InvisibleFar, points.Data(), points.Size(), _objectViewDistance);

@@ -5,6 +5,7 @@
 #include "core/GlobalAliveInterface.h"
 #include "ui/GlobalAliveImplementation.h"
 #include "world/World.h"
+#include "tests/support/TestDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,7 @@ TEST(MainLoop, FramesWaitForTheStartUpAndThenSimulateAndPace)
   EXPECT_TRUE(FakePacing::events.empty());
 
   GWorld = new World(nullptr);
+  GWorld->SetDisplay(new TestDisplay); // a local game runs under its display
   SetFrameReady(true);
   GetUserActionFlags()[5] = 1;
   EXPECT_EQ(SimulateFrame(), 0);

@@ -41,8 +41,10 @@ TEST(ServerSoundStepTest, StandardErrorDoesNotGrowWithTheFrames)
   EXPECT_EQ(server.Wait(), 0);
   std::string err = server.Stderr();
   EXPECT_EQ(late, early) << err.substr(early);
-  // Two listener calls a frame; frames come every 20 ms, fewer on a loaded machine.
-  EXPECT_GE(StubCalls(err, "alListener3f"), 40u) << err;
+  // The server's world does not simulate before a game session runs, so the listener is
+  // placed only while the sound system starts; the per-frame placement is checked with a
+  // simulating world in the world tests.
+  EXPECT_LE(StubCalls(err, "alListener3f"), 2u) << err;
 }
 
 } // namespace

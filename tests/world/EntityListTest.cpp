@@ -116,7 +116,7 @@ TEST_F(EntityListFixture, ARunningCameraEffectIsTheOnlyImportancePoint)
   at.SetIdentity();
   at.SetPosition(Vector3P(9000, 0, 0));
   world->SetCameraEffect(new Effect(at));
-  AutoArray<Vector3P> points;
+  World::ImportancePoints points;
   world->GetImportancePoints(points);
   ASSERT_EQ(points.Size(), 1);
   EXPECT_EQ(points[0].x, 9000.0f);

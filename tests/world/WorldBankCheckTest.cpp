@@ -2,6 +2,7 @@
 // failed kind-0 bank is reported once, a failed kind-1 bank names its file and ends the
 // program with "STR_HASH_WRONG".
 #include "files/FileServer.h"
+#include "network/NetworkManager.h"
 #include "tests/files/BankFixture.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "world/World.h"
@@ -15,9 +16,6 @@
 
 namespace
 {
-std::vector<std::string> Reported;
-void Report(const char *file) { Reported.emplace_back(file); }
-
 class WorldBankCheckTest : public BankFixture
 {
 protected:
@@ -40,11 +38,11 @@ protected:
 TEST_F(WorldBankCheckTest, FailedBanksAreReportedByKind)
 {
   CaptureAppFrame capture;
-  Reported.clear();
+  NetworkManager &network = GetNetworkManager();
+  int32_t reportsBefore = network._hackedDataReports;
   WriteBytes("bad.pbo", BankBytes::Build({{"a.txt", "abc"}}, nullptr, ""));
   ASSERT_NE(OpenAndAddBank("", "", "bad", true, nullptr, nullptr, nullptr), nullptr);
   World world(nullptr);
-  world.SetHackedDataReport(Report);
 
   world.QueueBankCheck(7, 0); // no such bank: dropped without a message
   world.CheckBanksStep();
@@ -52,13 +50,13 @@ TEST_F(WorldBankCheckTest, FailedBanksAreReportedByKind)
 
   world.QueueBankCheck(0, 0);
   ASSERT_TRUE(RunUntilDone(world));
-  ASSERT_EQ(Reported.size(), 1u);
-  EXPECT_NE(Reported[0].find("bad"), std::string::npos);
+  ASSERT_EQ(network._hackedDataReports, reportsBefore + 1);
+  EXPECT_NE(std::string(network._lastHackedData.Text()).find("bad"), std::string::npos);
   EXPECT_TRUE(capture.Fatals().empty());
 
   world.QueueBankCheck(0, 1);
   ASSERT_TRUE(RunUntilDone(world));
-  EXPECT_EQ(Reported.size(), 1u);
+  EXPECT_EQ(network._hackedDataReports, reportsBefore + 1);
   ASSERT_EQ(capture.Fatals().size(), 1u);
   // The report line naming the bank comes before the fatal error.
   ASSERT_GE(capture.Reports().size(), 1u);

@@ -12,6 +12,7 @@
 #include "soldier/Person.h"
 #include "tests/app/RecordingEngine.h"
 #include "tests/config/ConfigTestSupport.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "ui/DifficultyTable.h"
 #include "ui/Input.h"
@@ -79,6 +80,7 @@ protected:
     _world = new World(_engine);
     GWorld = _world; // the respawn vehicle is looked up in the world's lists
     _world->SetUI(new RecordingUI());
+    _world->SetDisplay(new TestDisplay()); // a local world simulates under a display
     _world->SetOverlayDisplay(World::OverlayMain, new RecordingDisplay("main", 46));
     _brain.SetPerson(&_person);
     _person.SetCommanderUnit(&_brain);
@@ -126,8 +128,8 @@ protected:
 TEST_F(WorldDrawUITest, StepDrawsInItsOrder)
 {
   _world->SetOverlayDisplay(World::OverlayUserDialog, new RecordingDisplay("user dialog"));
-  _world->AddDialog(new RecordingDisplay("dialog 1"));
-  _world->AddDialog(new RecordingDisplay("dialog 2"));
+  _world->AddOverlayDialog(new RecordingDisplay("dialog 1"));
+  _world->AddOverlayDialog(new RecordingDisplay("dialog 2"));
   _world->SetOverlayDisplay(World::OverlayChatLine, new RecordingDisplay("chat line"));
   _world->SetOverlayDisplay(World::OverlayHint, new RecordingDisplay("hint"));
   _world->SetCameraTypeTransition(1, 2, 1.0f);

@@ -9,6 +9,7 @@
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ConfigText.h"
 #include "tests/support/RecordingSoundSystem.h"
+#include "tests/support/TestDisplay.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ struct WorldSoundStepTest : public ::testing::Test
     GGameClockMs = 0;
     GWorld = &_world;
     _world.SetLandscape(&_landscape);
+    _world.SetDisplay(new TestDisplay()); // a local world simulates under a display
     ASSERT_EQ(ParseConfigText(_config, EnvSounds), 0);
     _world.SetEnvSoundManager(new EnvSoundManager(*_config.FindEntry("EnvSounds")));
     for (int i = 0; i < 20; i++)

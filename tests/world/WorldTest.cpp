@@ -4,6 +4,7 @@
 #include "script/GameDataNamespace.h"
 #include "script/GameValue.h"
 #include "tests/support/CaptureAppFrame.h"
+#include "tests/support/TestDisplay.h"
 #include "world/CameraEffect.h"
 #include "world/Clock.h"
 #include "world/World.h"
@@ -50,6 +51,8 @@ struct WorldFixture : public ::testing::Test
     PlannedSides.clear();
     world = new World(nullptr);
     world->SetRealTimeSource(FakeClock);
+    display = new TestDisplay;
+    world->SetDisplay(display);
   }
   void TearDown() override { delete world; }
   void Frame(float frameTime)
@@ -60,6 +63,7 @@ struct WorldFixture : public ::testing::Test
     EXPECT_FALSE(second);
   }
   World *world = nullptr;
+  TestDisplay *display = nullptr; // owned by the world
 };
 
 TEST_F(WorldFixture, NewWorldHasItsDefaultsAndClearTwiceIsQuietAndStable)
@@ -130,7 +134,7 @@ TEST_F(WorldFixture, DisabledSimulationStopsGameTimeAndPlanningButNotCameraOrScr
   auto *effect = new TestEffect(nullptr);
   effect->_done = false;
   world->SetCameraEffect(effect);
-  world->SetSimulationAllowed(false);
+  display->_simulation = false;
   GGameClockMs = 500;
   Frame(0.05f);
   EXPECT_EQ(GGameClockMs, 500);
@@ -139,7 +143,7 @@ TEST_F(WorldFixture, DisabledSimulationStopsGameTimeAndPlanningButNotCameraOrScr
   EXPECT_EQ(unit->_aiAccumulated, 0.0f);
   EXPECT_EQ(effect->_steps, 1);
 
-  world->SetSimulationAllowed(true);
+  display->_simulation = true;
   Frame(0.05f);
   EXPECT_EQ(GGameClockMs, 550);
   EXPECT_EQ(PlannedSides.size(), 1u);

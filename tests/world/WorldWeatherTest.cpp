@@ -116,6 +116,7 @@ TEST_F(WorldWeatherTest, IntelWeatherMovesTowardsTheForecastAndTheLandscapeGetsI
   intel._startFog = 1.5f;
   intel._forecastFog = 0.0f;
   _world.SetCamUseNVG(true);
+  int32_t recalculations = _world.GetSunMoonLight()._recalculations;
   _world.InitWeatherAndDate(intel);
   EXPECT_EQ(_world.GetSpeedOvercast(), 0.0f); // equal start and forecast: the weather stays
   EXPECT_FLOAT_EQ(_world.GetSpeedFog(), 1.5f / 1800.0f);
@@ -125,7 +126,7 @@ TEST_F(WorldWeatherTest, IntelWeatherMovesTowardsTheForecastAndTheLandscapeGetsI
   EXPECT_TRUE(_world.IsAccommodationReset());
   EXPECT_FLOAT_EQ(_world.GetForcedAccommodation(), -1.0f);
   EXPECT_EQ(_world.GetScene().GetShadowMapResets(), 1);
-  EXPECT_EQ(_world.GetSunMoonLight()._recalculations, 2);
+  EXPECT_EQ(_world.GetSunMoonLight()._recalculations, recalculations + 2);
 }
 
 TEST_F(WorldWeatherTest, WithoutAWorldClassTheDefaultsApply)

@@ -1,0 +1,29 @@
+// AbstractOptionsUI, the side of a display that the world talks to: whether the display
+// lets the world simulate and be active, its id, its child display and its refresh.
+// Stand-in: no controls, drawing or input; a display answers the flags it was given.
+#pragma once
+
+#include <cstdint>
+
+class AbstractOptionsUI
+{
+public:
+  // Id of the mission display.
+  static constexpr int32_t IDDMission = 46;
+
+  AbstractOptionsUI() = default;
+  virtual ~AbstractOptionsUI() = default;
+  AbstractOptionsUI(const AbstractOptionsUI &) = delete;
+  AbstractOptionsUI &operator=(const AbstractOptionsUI &) = delete;
+
+  // The display's id; -1 for none.
+  virtual int32_t GetIDD() const { return -1; }
+  // The child display opened over this one, or null.
+  virtual AbstractOptionsUI *GetChild() const { return nullptr; }
+  // Whether the topmost display of the chain lets the world simulate.
+  virtual bool IsSimulationEnabled() const { return true; }
+  // Whether the topmost display of the chain lets the world be active.
+  virtual bool IsDisplayEnabled() const { return true; }
+  // Refreshes what the display shows.
+  virtual void Refresh() {}
+};
