@@ -19,18 +19,27 @@ AutoArray<Object *> &Registered()
 Object::Object(int32_t id) : _id(id)
 {
   if (_id != 0)
+  {
+    _registry._index = Registered().Size();
     Registered().Add(this);
+  }
 }
 
 Object::~Object()
 {
+  // The last registered object takes the leaving one's place, so leaving costs the same
+  // however many objects there are.
+  int32_t index = _registry._index;
+  if (index < 0)
+    return;
   AutoArray<Object *> &objects = Registered();
-  for (int32_t i = 0; i < objects.Size(); i++)
-    if (objects[i] == this)
-    {
-      objects.Delete(i);
-      break;
-    }
+  int32_t last = objects.Size() - 1;
+  if (index != last)
+  {
+    objects[index] = objects[last];
+    objects[index]->_registry._index = index;
+  }
+  objects.Delete(last);
 }
 
 int32_t Object::SaveRef(ParamArchive &archive) { return archive.SerializeInt("oid", _id, 0); }

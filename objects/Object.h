@@ -25,7 +25,17 @@ struct SegmentHit
 
 class Object : public RemoveLLinks
 {
-  int32_t _id = 0; // the identifier saved links resolve by; 0 for none
+  // A place in the registry of objects with an identifier; a copied object is not
+  // registered, so its place is not copied.
+  struct RegistrySlot
+  {
+    int32_t _index = -1;
+    RegistrySlot() = default;
+    RegistrySlot(const RegistrySlot &) {}
+    RegistrySlot &operator=(const RegistrySlot &) { return *this; }
+  };
+  int32_t _id = 0;              // the identifier saved links resolve by; 0 for none
+  RegistrySlot _registry;       // place in the registry; -1 when not registered
 
 public:
   Object() = default;

@@ -55,3 +55,31 @@ TEST(ObjectLinks, AreResolvedInTheSecondPassOnly)
   ASSERT_EQ(loadC.SerializeObject("Holder", gone, 1), 0);
   EXPECT_EQ(gone.target.GetLink(), nullptr);
 }
+
+TEST(ObjectLinks, ObjectsLeavingInAnyOrderKeepTheOthersResolvable)
+{
+  // Links to the first and third object are saved; then objects leave the registry from the
+  // middle and the end, and a copy (never registered) is destroyed.
+  Object *objects[4] = {new Object(21), new Object(22), new Object(23), new Object(24)};
+  Holder first, third;
+  first.target = objects[0];
+  third.target = objects[2];
+  ParamArchiveSave saveFirst(1), saveThird(1);
+  ASSERT_EQ(saveFirst.SerializeObject("Holder", first, 1), 0);
+  ASSERT_EQ(saveThird.SerializeObject("Holder", third, 1), 0);
+  {
+    Object copy(*objects[2]);
+  }
+  delete objects[1];
+  delete objects[3];
+  for (auto [save, expected] : {std::pair{&saveFirst, objects[0]}, {&saveThird, objects[2]}})
+  {
+    ParamArchiveLoad load(*save);
+    load.SetPass(2);
+    Holder loaded;
+    ASSERT_EQ(load.SerializeObject("Holder", loaded, 1), 0);
+    EXPECT_EQ(loaded.target.GetLink(), expected);
+  }
+  delete objects[0];
+  delete objects[2];
+}
