@@ -1,7 +1,433 @@
 #include "landscape/Landscape.h"
 
+#include "config/ParamEntry.h"
+#include "core/AppFrameFunctions.h"
+#include "core/Matrix4P.h"
+#include "files/QIFStreamB.h"
+#include "files/SerializeBinStream.h"
+#include "landscape/ObjectId.h"
+
+#include <cmath>
+
 Landscape *GLandscape = nullptr;
 
-Landscape::Landscape(Engine *, World *) {}
+namespace
+{
 
-Landscape::~Landscape() {}
+// The magic of a world file: the bytes "OPRW" read as a little-endian 32-bit value.
+constexpr int32_t WorldFileMagic = 0x5752504F;
+// Error codes of the world file reader (the archive's codes: no such file, bad structure).
+constexpr int32_t ErrorNotWorldFile = 1;
+constexpr int32_t ErrorBadStructure = 3;
+
+// log2 of a positive value found by halving while it is above 1.
+int32_t Log2(int32_t value)
+{
+  int32_t log = 0;
+  while (value > 1)
+  {
+    value >>= 1;
+    log++;
+  }
+  return log;
+}
+
+bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
+
+// Bytes left to read on the stream of f.
+int64_t Remaining(const SerializeBinStream &f)
+{
+  const QIStream *in = f.GetLoadStream();
+  int64_t left = in->GetDataSize() - in->TellG();
+  return left > 0 ? left : 0;
+}
+
+// A count read from the file, checked against the bytes left (each element takes at least
+// minBytes); a count that cannot fit logs, sets the structure error and gives -1.
+int32_t LoadCount(SerializeBinStream &f, int32_t minBytes, const char *what, const char *file)
+{
+  int32_t count = f.LoadInt();
+  if (count < 0 || int64_t(count) * minBytes > Remaining(f))
+  {
+    ReportLine("Bad %s count %d in landscape %s", what, int(count), file);
+    f.SetError(ErrorBadStructure);
+    return -1;
+  }
+  return count;
+}
+
+const ObjectList &EmptyObjectList()
+{
+  static const ObjectList empty;
+  return empty;
+}
+
+} // namespace
+
+Landscape::Landscape(Engine *engine, World *world, int32_t flag) : _flag(flag)
+{
+  SetDimensions(DefaultRange, DefaultRange, DefaultRange, DefaultRange, DefaultLandGrid);
+  Init(engine, world);
+  InitWorldConfig(nullptr);
+}
+
+Landscape::~Landscape()
+{
+  CleanUp();
+  ReleaseObjects();
+  if (GLandscape == this)
+    GLandscape = nullptr;
+}
+
+void Landscape::Init(Engine *engine, World *world)
+{
+  _engine = engine;
+  _world = world;
+  _seaLevel = 0;
+}
+
+bool Landscape::SetDimensions(int32_t landRangeX, int32_t landRangeZ, int32_t terrainRangeX, int32_t terrainRangeZ,
+                              float landGrid)
+{
+  ClearCaches();
+  if (landRangeX != landRangeZ)
+  {
+    FatalErrorMessage("Landscape dimensions %dx%d not rectangular", int(landRangeX), int(landRangeZ));
+    return false;
+  }
+  if (!IsPowerOfTwo(landRangeX))
+  {
+    FatalErrorMessage("Landscape dimensions %dx%d not power of 2", int(landRangeX), int(landRangeZ));
+    return false;
+  }
+  if (terrainRangeX != terrainRangeZ)
+  {
+    FatalErrorMessage("Terrain dimensions %dx%d not rectangular", int(terrainRangeX), int(terrainRangeZ));
+    return false;
+  }
+  if (!IsPowerOfTwo(terrainRangeX))
+  {
+    FatalErrorMessage("Terrain dimensions %dx%d not power of 2", int(terrainRangeX), int(terrainRangeZ));
+    return false;
+  }
+  ReleaseObjects();
+  _landRange = landRangeX;
+  _landRangeMask = landRangeX - 1;
+  _landRangeLog = Log2(landRangeX);
+  _terrainRange = terrainRangeX;
+  _terrainRangeMask = terrainRangeX - 1;
+  _terrainRangeLog = Log2(terrainRangeX);
+  _objects.Clear();
+  _objects.Resize(_landRange * _landRange);
+  _heights.Clear();
+  _heights.Resize(_terrainRange * _terrainRange);
+  for (int32_t i = 0; i < _heights.Size(); i++)
+    _heights[i] = DefaultHeight;
+  SetLandGrid(landGrid);
+  return true;
+}
+
+void Landscape::SetLandGrid(float landGrid)
+{
+  _landGrid = landGrid;
+  _invLandGrid = landGrid > 0 ? 1.0f / landGrid : 0;
+  float factor = 1.0f / float(1 << (_terrainRangeLog > _landRangeLog ? _terrainRangeLog - _landRangeLog : 0));
+  _terrainGrid = landGrid * factor;
+  _invTerrainGrid = _terrainGrid > 0 ? 1.0f / _terrainGrid : 0;
+}
+
+int32_t Landscape::LandCellClamped(float coordinate) const
+{
+  float cell = std::floor(coordinate * _invLandGrid);
+  if (!(cell >= 0)) // negative or not a number
+    return 0;
+  if (cell >= float(_landRange))
+    return _landRange - 1;
+  return int32_t(cell);
+}
+
+float Landscape::GetHeight(int32_t x, int32_t z) const
+{
+  x = x < 0 ? 0 : (x > _terrainRangeMask ? _terrainRangeMask : x);
+  z = z < 0 ? 0 : (z > _terrainRangeMask ? _terrainRangeMask : z);
+  return _heights[x + z * _terrainRange];
+}
+
+void Landscape::SetHeight(int32_t x, int32_t z, float height)
+{
+  if (IsInsideTerrain(x, z))
+    _heights[x + z * _terrainRange] = height;
+}
+
+float Landscape::SurfaceY(float x, float z) const
+{
+  float gx = x * _invTerrainGrid;
+  float gz = z * _invTerrainGrid;
+  if (!std::isfinite(gx) || !std::isfinite(gz))
+    return GetHeight(0, 0);
+  // Far outside the grid every vertex is an edge vertex; keep the indices in range.
+  float limit = float(_terrainRange) + 1.0f;
+  gx = gx < -1.0f ? -1.0f : (gx > limit ? limit : gx);
+  gz = gz < -1.0f ? -1.0f : (gz > limit ? limit : gz);
+  float fx0 = std::floor(gx);
+  float fz0 = std::floor(gz);
+  int32_t x0 = int32_t(fx0);
+  int32_t z0 = int32_t(fz0);
+  float fx = gx - fx0;
+  float fz = gz - fz0;
+  float h00 = GetHeight(x0, z0);
+  float h10 = GetHeight(x0 + 1, z0);
+  float h01 = GetHeight(x0, z0 + 1);
+  if (fx + fz <= 1.0f)
+    return h00 + fx * (h10 - h00) + fz * (h01 - h00);
+  float h11 = GetHeight(x0 + 1, z0 + 1);
+  return h10 + h01 - h11 + fx * (h11 - h01) + fz * (h11 - h10);
+}
+
+float Landscape::SurfaceYAboveSea(float x, float z) const
+{
+  float y = SurfaceY(x, z);
+  if (y < 1.75f && y < _seaLevel)
+    return _seaLevel;
+  return y;
+}
+
+float Landscape::SurfaceYAboveWater(float x, float z) const
+{
+  float y = SurfaceY(x, z);
+  return y < _seaLevel ? _seaLevel : y;
+}
+
+const ObjectList &Landscape::GetObjects(int32_t x, int32_t z) const
+{
+  if (!IsInsideLand(x, z))
+    return EmptyObjectList();
+  return _objects[x + z * _landRange];
+}
+
+ObjectList &Landscape::CellUnder(const Vector3P &position)
+{
+  return _objects[LandCellClamped(position.x) + LandCellClamped(position.z) * _landRange];
+}
+
+void Landscape::AddObject(Object *object)
+{
+  if (object)
+    CellUnder(object->WorldPosition()).Add(Ref<Object>(object));
+}
+
+Object *Landscape::GetObject(int32_t id) const
+{
+  if (!IsStaticObjectId(id))
+    return nullptr;
+  const ObjectList &list = GetObjects(StaticObjectIdX(id), StaticObjectIdZ(id));
+  for (int32_t i = 0; i < list.Size(); i++)
+    if (list[i]->GetObjectId() == id)
+      return list[i].GetRef();
+  return nullptr;
+}
+
+int32_t Landscape::CountObjects() const
+{
+  int32_t count = 0;
+  for (int32_t i = 0; i < _objects.Size(); i++)
+    count += _objects[i].Size();
+  return count;
+}
+
+void Landscape::ReleaseObjects()
+{
+  _staticAIObjects.Clear();
+  for (int32_t i = 0; i < _objects.Size(); i++)
+    _objects[i].Clear();
+}
+
+void Landscape::CleanUp() { ClearCaches(); }
+
+void Landscape::RebuildObjectRegistration()
+{
+  ObjectList all;
+  for (int32_t i = 0; i < _objects.Size(); i++)
+  {
+    for (int32_t j = 0; j < _objects[i].Size(); j++)
+      all.Add(_objects[i][j]);
+    _objects[i].Clear();
+  }
+  for (int32_t i = 0; i < all.Size(); i++)
+    CellUnder(all[i]->WorldPosition()).Add(all[i]);
+}
+
+void Landscape::InitWorldConfig(const ParamEntry *worldClass)
+{
+  (void)worldClass;
+  ReleaseObjects();
+}
+
+void Landscape::ResetWeather()
+{
+  _overcast = 0;
+  _fog = 0;
+}
+
+void Landscape::ApplyOvercast(float overcast, bool immediate)
+{
+  (void)immediate; // the weather has no transition yet: every change is immediate
+  if (std::isfinite(overcast))
+    _overcast = overcast < 0 ? 0 : (overcast > 1 ? 1 : overcast);
+}
+
+void Landscape::SetFog(float fog)
+{
+  if (!std::isfinite(fog))
+    return;
+  fog = fog < 0 ? 0 : (fog > 1 ? 1 : fog);
+  if (std::fabs(fog - _fog) >= 0.001f)
+    _fog = fog;
+}
+
+int32_t Landscape::LoadWorld(const char *name, const ParamEntry *worldClass)
+{
+  _worldName = name ? name : "";
+  QIFStreamB in;
+  in.AutoOpen(_worldName.Text());
+  if (in.Fail())
+  {
+    FatalErrorMessage("Cannot load world '%s'", _worldName.Text());
+    SetDimensions(DefaultRange, DefaultRange, DefaultRange, DefaultRange, DefaultLandGrid);
+    return 1;
+  }
+  if (!LoadWorldStream(in, worldClass))
+  {
+    // The older formats are not read: the file is no world this reader knows.
+    FatalErrorMessage("Cannot load world '%s'", _worldName.Text());
+    SetDimensions(DefaultRange, DefaultRange, DefaultRange, DefaultRange, DefaultLandGrid);
+    return 1;
+  }
+  return 0;
+}
+
+bool Landscape::LoadWorldStream(QIStream &in, const ParamEntry *worldClass)
+{
+  SerializeBinStream f(&in);
+  SerializeWorld(f, worldClass);
+  if (f.GetError() == ErrorNotWorldFile)
+    return false;
+  if (f.GetError() != 0 && f.GetError() != ErrorBadStructure)
+    ReportLine("Error %d reading landscape %s", int(f.GetError()), _worldName.Text());
+  return true;
+}
+
+void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldClass)
+{
+  InitWorldConfig(worldClass);
+  const char *file = _worldName.Text();
+  int32_t magic = f.LoadInt();
+  if (magic != WorldFileMagic)
+  {
+    f.SetError(ErrorNotWorldFile);
+    return;
+  }
+  int32_t version = f.LoadInt();
+  if (version != ResidentVersion && (version < FirstStreamingVersion || version > LastStreamingVersion))
+  {
+    WarningMessage("Bad version %d in landscape %s", int(version), file);
+    f.SetError(ErrorBadStructure);
+    return;
+  }
+  if (version != ResidentVersion)
+  {
+    // The streaming form needs the quad-tree grids and the cell loaders, which are not built.
+    ReportLine("Landscape %s of version %d is not read yet", file, int(version));
+    f.SetError(ErrorBadStructure);
+    return;
+  }
+  int32_t landX = f.LoadInt();
+  int32_t landZ = f.LoadInt();
+  int32_t terrainX = f.LoadInt();
+  int32_t terrainZ = f.LoadInt();
+  float landGrid = DefaultLandGrid;
+  if (worldClass)
+  {
+    ParamEntryHandle entry = *worldClass >> "LandGrid";
+    landGrid = entry.GetEntry() ? entry.GetEntry()->GetFloat() : DefaultLandGrid;
+  }
+  // Sizes come from the file: a damaged one fails this load instead of ending the program.
+  if (landX != landZ || terrainX != terrainZ || !IsPowerOfTwo(landX) || !IsPowerOfTwo(terrainX) ||
+      landX > MaxLandRange || terrainX > MaxTerrainRange || terrainX < landX || !std::isfinite(landGrid) ||
+      landGrid <= 0)
+  {
+    ReportLine("Bad dimensions %dx%d, %dx%d, grid %g in landscape %s", int(landX), int(landZ), int(terrainX),
+               int(terrainZ), double(landGrid), file);
+    f.SetError(ErrorBadStructure);
+    return;
+  }
+  SetDimensions(landX, landZ, terrainX, terrainZ, landGrid);
+  uint32_t cells = uint32_t(landX) * uint32_t(landZ);
+  uint32_t vertices = uint32_t(terrainX) * uint32_t(terrainZ);
+
+  // Cell information, environment sounds: not kept yet.
+  f.SkipBinary(cells * 4, true);
+  f.SkipBinary(cells, true);
+  // Mount positions: not kept yet.
+  int32_t mounts = LoadCount(f, 12, "mount", file);
+  if (mounts < 0)
+    return;
+  for (int32_t i = 0; i < mounts * 3; i++)
+    f.LoadInt();
+  // Texture indices and the grid no longer used: not kept yet.
+  f.SkipBinary(cells * 2, true);
+  f.SkipBinary(cells * 4, true);
+  // Heights.
+  f.LoadCompressed(_heights.Data(), vertices * 4);
+  for (int32_t i = 0; i < _heights.Size(); i++)
+    if (!std::isfinite(_heights[i]))
+      _heights[i] = DefaultHeight;
+  // Terrain textures: names read and dropped (materials are not built yet).
+  int32_t textures = LoadCount(f, 2, "texture", file);
+  if (textures < 0)
+    return;
+  for (int32_t i = 0; i < textures; i++)
+  {
+    f.LoadString();
+    uint8_t ignored = 0;
+    f.TransferBinary(&ignored, 1);
+  }
+  // Model names.
+  int32_t modelCount = LoadCount(f, 1, "model", file);
+  if (modelCount < 0)
+    return;
+  AutoArray<RefString> models;
+  models.Reserve(modelCount, modelCount);
+  for (int32_t i = 0; i < modelCount; i++)
+    models.Add(f.LoadString());
+  // Object records up to a negative id (the end of the data reads as one).
+  constexpr int32_t RecordBytes = 4 + 4 + 12 * 4;
+  while (f.GetError() == 0 && Remaining(f) >= RecordBytes)
+  {
+    int32_t id = f.LoadInt();
+    if (id < 0)
+      break;
+    int32_t model = f.LoadInt();
+    float m[12];
+    for (float &value : m)
+      f.Transfer(value);
+    Vector3P position(m[9], m[10], m[11]);
+    if (model < 0 || model >= models.Size() || !std::isfinite(position.x) || !std::isfinite(position.y) ||
+        !std::isfinite(position.z))
+    {
+      ReportLine("Bad object %d in landscape %s", int(id), file);
+      continue;
+    }
+    int32_t x = LandCellClamped(position.x);
+    int32_t z = LandCellClamped(position.z);
+    ObjectList &list = _objects[x + z * _landRange];
+    if (list.Size() >= ObjectIdMaxPerCell)
+    {
+      ReportLine("Too many objects in grid rectangle %d,%d", int(x), int(z));
+      continue;
+    }
+    Ref<Object> object(new Object(MakeStaticObjectId(x, z, list.Size())));
+    object->SetPosition(position);
+    list.Add(object);
+  }
+}

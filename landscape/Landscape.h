@@ -1,19 +1,168 @@
-// The landscape: the terrain grid, its static objects and the queries on them; one global
-// object that start-up creates.
-// Stand-in: it loads no terrain and answers no query yet.
+// The landscape: the terrain grid of the loaded world, the static objects placed on it per
+// land cell, and the queries on them; one global object that start-up creates and the world
+// switches from one world file to the next.
+// Stand-in: reads world files of the resident form (version 3) only; no textures,
+// materials, clutter, roads, sky, locations, water waves or object streaming yet.
 #pragma once
 
+#include "core/AutoArray.h"
+#include "core/RefString.h"
+#include "core/Vector3P.h"
+#include "landscape/StaticAIObjectTable.h"
+#include "objects/Object.h"
+
+#include <cstdint>
+
 class Engine;
+class ParamEntry;
+class QIStream;
+class SerializeBinStream;
 class World;
+
+// The objects of one land cell.
+using ObjectList = RefArray<Object>;
 
 class Landscape
 {
 public:
-  // An empty landscape for the engine and the world.
-  Landscape(Engine *engine, World *world);
+  // Land and terrain cells per side of a landscape that has loaded no world.
+  static constexpr int32_t DefaultRange = 32;
+  // Size of a land cell of a landscape that has loaded no world, in metres.
+  static constexpr float DefaultLandGrid = 50.0f;
+  // Terrain height of a landscape that has loaded no world, in metres.
+  static constexpr float DefaultHeight = -5.0f;
+  // Largest land or terrain range a world file may give (an object identifier addresses
+  // 1024 cells per side; the terrain may be four times finer).
+  static constexpr int32_t MaxLandRange = 1024;
+  static constexpr int32_t MaxTerrainRange = 4096;
+  // The world file versions the reader accepts.
+  static constexpr int32_t ResidentVersion = 3;
+  static constexpr int32_t FirstStreamingVersion = 15;
+  static constexpr int32_t LastStreamingVersion = 24;
+
+  // An empty landscape for the engine and the world: a 32 x 32 grid of 50 m cells at -5 m,
+  // no objects. flag is the construction flag (0 at start-up).
+  Landscape(Engine *engine, World *world, int32_t flag = 0);
   virtual ~Landscape();
   Landscape(const Landscape &) = delete;
   Landscape &operator=(const Landscape &) = delete;
+
+  // Keeps the engine and the world; water and sea level back to 0.
+  void Init(Engine *engine, World *world);
+  // Sets the grid sizes: both must be square powers of two (a fatal error otherwise, and
+  // false). Drops the objects and sets every height to DefaultHeight.
+  bool SetDimensions(int32_t landRangeX, int32_t landRangeZ, int32_t terrainRangeX, int32_t terrainRangeZ,
+                     float landGrid);
+  // Sets the size of a land cell in metres and the terrain grid derived from it.
+  void SetLandGrid(float landGrid);
+
+  // Land grid: cells per side, cell size in metres and its inverse (cells per metre).
+  int32_t GetLandRange() const { return _landRange; }
+  float GetLandGrid() const { return _landGrid; }
+  float GetInvLandGrid() const { return _invLandGrid; }
+  // Terrain grid: vertices per side and their spacing in metres.
+  int32_t GetTerrainRange() const { return _terrainRange; }
+  float GetTerrainGrid() const { return _terrainGrid; }
+  // Whether land cell (x, z) lies inside the grid (one mask test: negatives are outside).
+  bool IsInsideLand(int32_t x, int32_t z) const { return ((x | z) & ~_landRangeMask) == 0; }
+  bool IsInsideTerrain(int32_t x, int32_t z) const { return ((x | z) & ~_terrainRangeMask) == 0; }
+  // The land cell column or row under a world coordinate, clamped into the grid.
+  int32_t LandCellClamped(float coordinate) const;
+
+  // Height of terrain vertex (x, z) in metres; outside the grid the nearest edge vertex.
+  float GetHeight(int32_t x, int32_t z) const;
+  // Sets the height of terrain vertex (x, z); nothing outside the grid.
+  void SetHeight(int32_t x, int32_t z, float height);
+  // Terrain height at (x, z) in metres, interpolated inside the triangle of the height grid
+  // (each square split by the diagonal from (x1, z0) to (x0, z1)).
+  float SurfaceY(float x, float z) const;
+  // The sea level in metres.
+  float GetSeaLevel() const { return _seaLevel; }
+  // Terrain height, never below the sea level where the terrain is low.
+  float SurfaceYAboveSea(float x, float z) const;
+  // The higher of the terrain and the sea surface at (x, z).
+  float SurfaceYAboveWater(float x, float z) const;
+
+  // The objects of land cell (x, z); an empty list outside the grid.
+  const ObjectList &GetObjects(int32_t x, int32_t z) const;
+  // Places a static object into the cell under its position (clamped into the grid).
+  void AddObject(Object *object);
+  // The static object of the identifier (found in the cell it encodes), or null.
+  Object *GetObject(int32_t id) const;
+  // The static objects the AI may take as targets; emptied when a world is unloaded.
+  StaticAIObjectTable &GetStaticAIObjects() { return _staticAIObjects; }
+  // The entry of the object id in that table, or null.
+  StaticAIObject *FindStaticAIObject(int32_t id) { return _staticAIObjects.Find(id); }
+  // Number of static objects in all cells.
+  int32_t CountObjects() const;
+  // Releases every static object of every cell.
+  void ReleaseObjects();
+  // Releases the path-finding caches and the terrain caches (none are kept yet).
+  void ClearCaches() {}
+  // Releases what refers to the old world before a switch.
+  void CleanUp();
+  // Resets the objects that missions changed, keeping the terrain (stand-in: nothing is
+  // changed by missions yet).
+  void ResetObjects() {}
+  void ResetDynamicObjects() {}
+  // Rebuilds the registration of the objects in the grid after a load: every object is put
+  // into the cell under its position again.
+  void RebuildObjectRegistration();
+
+  // Loads the world file name (banks first, then disk) with the world's config class (may
+  // be null). 0 when the world is loaded or the file was rejected with a warning; another
+  // value when it cannot be opened or is no world file (the fatal error "Cannot load world
+  // '%s'"), leaving an empty landscape of the default size.
+  int32_t LoadWorld(const char *name, const ParamEntry *worldClass);
+  // Reads a world file from in with the world class (may be null); false when the data
+  // does not begin with the magic "OPRW" (nothing is read then). Damaged data is logged and
+  // leaves what was read before it.
+  bool LoadWorldStream(QIStream &in, const ParamEntry *worldClass);
+  // The file name of the loaded world; empty before a world loads.
+  const RefString &GetWorldName() const { return _worldName; }
+  // Resets the landscape to an empty world and takes its settings from the world class
+  // (stand-in: no setting is read yet).
+  void InitWorldConfig(const ParamEntry *worldClass);
+  // Takes a world class's "Sounds" class (stand-in: the sounds are not played yet).
+  void SetSounds(const ParamEntry *sounds) { (void)sounds; }
+
+  // Weather as the landscape keeps it: the transient state is reset, the overcast applied,
+  // the fog stored (clamped to 0..1; a change below 0.001 is ignored).
+  void ResetWeather();
+  void ApplyOvercast(float overcast, bool immediate);
+  void SetFog(float fog);
+  float GetOvercast() const { return _overcast; }
+  float GetFog() const { return _fog; }
+  // Recomputes the sky and light values for the current sun and moon (stand-in: nothing
+  // is lit yet).
+  void UpdateLighting() {}
+
+private:
+  // Reads the world file on f; the error code of f tells the failure.
+  void SerializeWorld(SerializeBinStream &f, const ParamEntry *worldClass);
+  // The list of the cell under position, clamped into the grid.
+  ObjectList &CellUnder(const Vector3P &position);
+
+  Engine *_engine = nullptr;   // the graphics engine
+  World *_world = nullptr;     // the world object
+  int32_t _flag = 0;           // the construction flag
+  int32_t _landRange = 0;      // land cells per side (a power of two)
+  int32_t _landRangeMask = 0;  // _landRange - 1
+  int32_t _landRangeLog = 0;   // log2 of _landRange
+  float _landGrid = 0;         // metres per land cell
+  float _invLandGrid = 0;      // land cells per metre
+  int32_t _terrainRange = 0;   // terrain vertices per side (a power of two, >= _landRange)
+  int32_t _terrainRangeMask = 0;
+  int32_t _terrainRangeLog = 0;
+  float _terrainGrid = 0;      // metres between terrain vertices
+  float _invTerrainGrid = 0;   // terrain vertices per metre
+  AutoArray<float> _heights;   // terrain heights in metres, row by row (x fastest)
+  AutoArray<ObjectList> _objects; // static objects per land cell, row by row
+  StaticAIObjectTable _staticAIObjects; // static objects the AI may target
+  RefString _worldName;        // file name of the loaded world
+  float _seaLevel = 0;         // sea level in metres
+  float _overcast = 0;         // overcast of the landscape's weather, 0..1
+  float _fog = 0;              // fog of the landscape's weather, 0..1
 };
 
 // The one landscape; null before start-up creates it.

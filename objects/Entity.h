@@ -23,6 +23,8 @@ public:
   static constexpr int32_t OutOfLandscape = 2;
 
   Entity() = default;
+  // An entity with the object identifier id (0 for none).
+  explicit Entity(int32_t id) : Object(id) {}
   ~Entity() override = default;
 
   // Advances the physics by deltaT at level.
@@ -68,8 +70,6 @@ public:
   static void SimulateAIAtPrecision(Entity *entity, float deltaT, int32_t &level);
 
   // --- Archive of entities (world state archive) ---
-  // An entity with the identifier saved links resolve it by.
-  explicit Entity(int32_t id) : Object(id) {}
   // The kind name the archive factory makes the entity again by.
   virtual const char *GetArchiveType() const { return "Entity"; }
   // Writes or reads the entity's own state (stand-in: the position only).
@@ -98,7 +98,6 @@ public:
   uint8_t _delete = 0;                // flagged for deletion
   uint8_t _moveOut = InLandscape;     // move-out state
   uint8_t _local = 1;                 // this machine simulates the entity
-  Vector3P _position;                 // position in the world (stand-in for the visual state)
   float _radius = 0;                  // bounding radius of the shape times its scale
 
 private:

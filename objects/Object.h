@@ -1,10 +1,11 @@
 // Object, the base of everything placed in the world.
 // Stand-in: the instance drawing that the engine's decals call, the presence locks that
-// camera effects hold and an identifier that archives save links by; no shape or position yet.
+// camera effects hold, an identifier that archives save links by and a position; no shape yet.
 #pragma once
 
 #include "core/Links.h"
 #include "core/Matrix4P.h"
+#include "core/Vector3P.h"
 
 #include <cstdint>
 
@@ -41,6 +42,11 @@ public:
   }
   // The number of locked links holding the object.
   int32_t GetPresenceLocks() const { return _presenceLocks; }
+
+  // Placement in the world (stand-in for the visual state): the position in metres.
+  const Vector3P &WorldPosition() const { return _position; }
+  void SetPosition(const Vector3P &position) { _position = position; }
+  Vector3P _position; // position in the world, in metres
 
 private:
   int32_t _presenceLocks = 0; // locked links holding the object present

@@ -1,10 +1,78 @@
 #include "objects/VehicleTypeBank.h"
 
+#include "config/GameConfig.h"
+#include "config/ParamClass.h"
+#include "config/ParamFile.h"
+#include "core/StringFunctions.h"
+
+VehicleTypeBank VehicleTypes;
+
+EntityType *VehicleTypeBank::New(const char *name, const char *shape)
+{
+  (void)shape; // types are not bound to models yet
+  return New(name, 0);
+}
+
+EntityType *VehicleTypeBank::New(const char *name, int32_t depth)
+{
+  if (!name || !*name)
+    return nullptr;
+  for (int32_t i = 0; i < _types.Size(); i++)
+    if (StrICmp(_types[i]->GetName().Text(), name) == 0)
+      return _types[i].GetRef();
+  Ref<EntityType> type = Create(name, depth);
+  if (type)
+    _types.Add(type);
+  return type.GetRef();
+}
+
+Ref<EntityType> VehicleTypeBank::Create(const char *name, int32_t depth)
+{
+  if (name[0] == '#')
+    return Ref<EntityType>(new EntityType(name));
+  PreloadConfig();
+  // Looked up anew each time: the bank holds no handle into the config tree, which start-up
+  // and shut-down replace independently of it.
+  const char *roots[] = {"CfgVehicles", "CfgAmmo", "CfgNonAIVehicles"};
+  for (const char *rootName : roots)
+  {
+    ParamEntryHandle root = GetGameConfig().FindEntry(rootName);
+    if (!root.GetEntry() || !root.GetEntry()->IsClass())
+      continue;
+    ParamEntryHandle cls = root.GetEntry()->FindEntry(name);
+    if (!cls.GetEntry() || !cls.GetEntry()->IsClass())
+      continue;
+    bool ai = rootName == roots[0];
+    ParamEntryHandle simulation = cls.GetEntry()->FindEntry("simulation");
+    if (rootName == roots[2] && simulation.GetEntry() && StrICmp(simulation.GetEntry()->GetValue().Text(), "road") == 0)
+      return Ref<EntityType>(); // roads have no type
+    Ref<EntityType> type(ai ? new EntityAIType(cls.GetEntry()->GetName()) : new EntityType(cls.GetEntry()->GetName()));
+    ParamEntryHandle base = cls.GetEntry()->GetBase();
+    if (base.GetEntry() && depth < MaxBaseDepth)
+      type->SetParent(New(base.GetEntry()->GetName(), depth + 1));
+    return type;
+  }
+  return Ref<EntityType>();
+}
+
+void VehicleTypeBank::PreloadConfig()
+{
+  if (_configReady)
+    return;
+  _configReady = true;
+}
+
+void VehicleTypeBank::Clear()
+{
+  _types.Clear();
+  _configReady = false;
+}
+
 void PreloadVehicleTypes() {}
 
 void DrainVehicleTypeCache() {}
 
-void ClearVehicleTypeBank() {}
+void ClearVehicleTypeBank() { VehicleTypes.Clear(); }
 
 void ReleaseWeaponAndMagazineTypes() {}
 

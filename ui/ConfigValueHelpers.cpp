@@ -2,6 +2,8 @@
 
 #include "config/GameConfig.h"
 #include "config/ParamFile.h"
+#include "core/AppFrameFunctions.h"
+#include "files/ModFolders.h"
 #include "ui/LanguageTable.h"
 
 FontId GetFont(const char *name)
@@ -22,4 +24,34 @@ FontId GetFont(const char *name)
     id._language = language;
   }
   return id;
+}
+
+RefString GetWorldClassFileName(const ParamEntry &worldClass)
+{
+  ParamEntryHandle file = worldClass.FindEntry("worldName");
+  if (!file)
+    return RefString();
+  return FindFileInModFolders(file->GetValue().Text(), ".wrp");
+}
+
+RefString GetWorldFileName(const char *name)
+{
+  ParamEntryHandle worlds = GetGameConfig().FindEntry("CfgWorlds");
+  if (!worlds || !worlds->IsClass())
+  {
+    LogLine("No world found");
+    return RefString();
+  }
+  ParamEntryHandle world = worlds->FindEntry(name ? name : "");
+  if (!world || !world->IsClass())
+  {
+    ParamEntryHandle initWorld = worlds->FindEntry("initWorld");
+    world = initWorld ? worlds->FindEntry(initWorld->GetValue().Text()) : ParamEntryHandle();
+    if (!world || !world->IsClass())
+    {
+      LogLine("No world found");
+      return RefString();
+    }
+  }
+  return GetWorldClassFileName(*world.GetEntry());
 }

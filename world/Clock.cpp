@@ -4,6 +4,7 @@
 #include "core/AppFrameFunctions.h"
 
 #include <cmath>
+#include <cstdio>
 
 Clock GClock;
 
@@ -56,4 +57,34 @@ int32_t Clock::Serialize(ParamArchive &archive)
   }
   SetTime(timeOfDay, dayOfYear, year);
   return 0;
+}
+
+int32_t Clock::DaysInMonth(int32_t year, int32_t month)
+{
+  static constexpr int32_t Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  month = month < 0 ? 0 : (month > 11 ? 11 : month);
+  if (month == 1 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))
+    return 29;
+  return Days[month];
+}
+
+int32_t Clock::DayOfYear(int32_t year, int32_t month, int32_t day)
+{
+  // Dates come from missions and configs: keep them inside the month table.
+  month = month < 1 ? 1 : (month > 12 ? 12 : month);
+  day = day < 1 ? 1 : (day > 31 ? 31 : day);
+  int32_t days = day - 1;
+  for (int32_t m = 0; m < month - 1; m++)
+    days += DaysInMonth(year, m);
+  return days;
+}
+
+float Clock::ParseDateTime(const char *date, const char *time, int32_t &year)
+{
+  int hours = 0, minutes = 0;
+  std::sscanf(time ? time : "", "%d:%d", &hours, &minutes);
+  int day = 0, month = 0, dateYear = 0;
+  if (std::sscanf(date ? date : "", "%d/%d/%d", &day, &month, &dateYear) == 3)
+    year = dateYear;
+  return float(hours) * Hour + float(minutes) * Minute + float(DayOfYear(year, month, day)) * Day + HalfSecond;
 }

@@ -90,6 +90,9 @@ World::~World()
 {
   Clear();
   ReleaseCenters();
+  ReleaseBasicTypes();
+  if (GScene == &_scene)
+    GScene = nullptr;
   _missionNamespace->Release();
   _missionNamespace = nullptr;
 }
@@ -485,10 +488,6 @@ void World::SimulateScripts(float deltaT, float budget)
   _simulatingScripts = false;
 }
 
-void World::InitAITypes() {}
-
-void World::InitFromConfig(Landscape *) {}
-
 void World::ActivateAddons(const AutoArray<RefString> &addons, const char *worldName)
 {
   _activeAddons.Clear();
@@ -550,14 +549,6 @@ void World::ClearActiveNearCamera() {}
 
 void World::UpdatePlayerRadio() {}
 
-void World::SwitchLandscape(const char *) {}
-
-void World::OnMissionStarted()
-{
-  _frameTimeCorrection = 0;
-  _endDialogEnabled = true;
-}
-
 void World::ShowMap(bool show)
 {
   _mapShown = show;
@@ -570,8 +561,6 @@ void World::SetCameraTypeNow(int32_t type)
 }
 
 void World::SetSpeaker(const char *, float) {}
-
-void World::ReleaseBasicTypes() {}
 
 float World::GetFocusDistance(const Object *, const Vector3P &, const Vector3P &, float, float, float minDistance)
 {

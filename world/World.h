@@ -10,6 +10,11 @@
 #include "core/RefCount.h"
 #include "core/RefString.h"
 #include "script/GameValue.h"
+#include "objects/EntityType.h"
+#include "shapes/Scene.h"
+#include "ui/CompassWatch.h"
+#include "ui/InGameUI.h"
+#include "world/MarkedTargetType.h"
 #include "files/BankHashCheck.h"
 #include "files/LSError.h"
 #include "ui/TitleEffect.h"
@@ -25,12 +30,14 @@ class Location;
 class ParamArchive;
 class ParamEntry;
 struct AddonActionsContent;
+class ArcadeIntel;
 class AITeamMember;
 class Engine;
 class GameDataNamespace;
 class Landscape;
 class ParamClass;
 class Object;
+class ParamEntry;
 class ScriptVM;
 
 // The game clock: milliseconds of game time. The world's frame advances it; reset and
@@ -276,8 +283,9 @@ public:
   void UpdatePlayerRadio();
   // Switches the world to the landscape of the world class name.
   void SwitchLandscape(const char *name);
-  // Called when a mission has started.
-  void OnMissionStarted();
+  // Prepares the world after a mission has been started on it; with initSurroundings
+  // also InitSurroundings.
+  void OnMissionStarted(bool initSurroundings = false);
   // Shows or hides the map.
   void ShowMap(bool show);
   // Sets the camera type at once, without a transition.
@@ -378,15 +386,15 @@ public:
   float _viewDistMin = 0;                      // hard minimum view distance in metres
   float _viewDistHard = 0;                     // hard view distance in metres
   float _terrainGridHard = 0;                  // hard terrain grid in metres
-  // Weather (stand-in until the weather step keeps it): overcast and fog 0 to 1, speeds and
-  // times in seconds.
-  float _actualOvercast = 0;
-  float _wantedOvercast = 0;
-  float _actualFog = 0;
-  float _wantedFog = 0;
-  float _speedOvercast = 0;
-  float _weatherTime = 0;
-  float _nextWeatherChange = 0;
+  // Weather (public for the archive tests).
+  float _actualOvercast = 0.3f;                // 0..1
+  float _wantedOvercast = 0.3f;                // 0..1
+  float _speedOvercast = 0;                    // per second
+  float _actualFog = 0;                        // 0..1
+  float _wantedFog = 0;                        // 0..1
+  float _weatherTime = 0;                      // seconds
+  float _nextWeatherChange = 0;                // seconds of weather time
+  float _speedFog = 0;                         // per second
   bool _teamSwitchEnabled = true;              // switching between team members allowed
   bool _hasSensorList = false;                 // stand-in for the sensor list (none kept yet)
   LLink<Object> _playerOn;                     // the player's object
@@ -396,6 +404,149 @@ public:
   AutoArray<RefString> _missionAddons;         // addons the loaded mission activated
   const RefString &GetLandscapeName() const { return _landscapeName; }
   void SetLandscapeName(const char *name) { _landscapeName = RefString(name); }
+
+  // --- World configuration and landscape switch ---
+  // One scale of the map grid; the grid list is sorted by _zoomMax, smallest first.
+  struct GridInfo
+  {
+    using RelocatableTag = void; // strings and numbers only
+    float _zoomMax = 0;   // largest map zoom at which the scale applies
+    RefString _format;    // format of a grid reference
+    RefString _formatX;   // format of the x part
+    RefString _formatY;   // format of the y part
+    float _stepX = 0;     // grid step along x in metres
+    float _stepY = 0;     // grid step along z in metres
+    float _invStepX = 0;  // 1 / _stepX, 0 when _stepX is 0
+    float _invStepY = 0;  // 1 / _stepY, 0 when _stepY is 0
+  };
+  // One airport of the world, read from its config class (stand-in: only the class name).
+  struct AirportInfo
+  {
+    using RelocatableTag = void;
+    RefString _name; // the config class the airport was read from
+  };
+  // View distance of a world that has just been switched to, in metres.
+  static constexpr float DefaultViewDistance = 900.0f;
+  // Reads "latitude", "longitude", "Grid" and "Lighting" of a world class.
+  void LoadWorldInfo(const ParamEntry &worldClass);
+  // Initialises the world again on the terrain already loaded.
+  void ReloadSameWorld();
+  // Resets ambient life around the camera and preloads the scene around it (at most 15 s).
+  void InitSurroundings();
+  // The map grid scales, the grid offset in metres and the airports of the world.
+  const AutoArray<GridInfo> &GetGridInfo() const { return _gridInfo; }
+  float GetGridOffsetX() const { return _gridOffsetX; }
+  float GetGridOffsetY() const { return _gridOffsetY; }
+  const AutoArray<AirportInfo> &GetAirports() const { return _airports; }
+  // Landscape switches counted since the last full texture flush (0 to 10).
+  int32_t GetLandscapeSwitchCount() const { return _landscapeSwitches; }
+  // The world's scene, in-game interface, compass and watch (null until InitFromConfig).
+  Scene &GetScene() { return _scene; }
+  InGameUI *GetInGameUI() const { return _ui.GetRef(); }
+  Compass *GetCompass() const { return _compass.GetRef(); }
+  Watch *GetWatch() const { return _watch.GetRef(); }
+  // The view distance and the second view-distance setting in metres.
+  float GetViewDistance() const { return _viewDistance; }
+  float GetViewDistanceSecondary() const { return _viewDistanceSecondary; }
+  // Sets the view distance (200 to 15000 m) and recomputes what derives from it: the
+  // object view distance and the shadow distance.
+  void SetViewDistance(float distance);
+  // The shadow distance in metres (derived from the view distance).
+  float GetShadowDistance() const { return _shadowDistance; }
+  // Whether the end-of-mission dialog may be shown.
+  bool IsEndDialogEnabled() const { return _endDialogEnabled; }
+  // The compass, watch and GPS display flags.
+  bool IsCompassShown() const { return _showCompass; }
+  bool IsWatchShown() const { return _showWatch; }
+  bool IsGPSShown() const { return _showGPS; }
+  void SetDisplayFlags(bool compass, bool watch, bool gps)
+  {
+    _showCompass = _compassToggle = compass;
+    _showWatch = _watchToggle = watch;
+    _showGPS = _gpsToggle = gps;
+  }
+  // Hands the world class's "Ambient" class to ambient life (stand-in: ambient life is
+  // not built yet).
+  void InitAmbientLife(const ParamEntry *ambient);
+
+  // --- AI types of objects ---
+  // The basic types every kind test is made against, in their loading order.
+  enum BasicType : int32_t
+  {
+    TypeStatic,
+    TypeBuilding,
+    TypeStrategic,
+    TypeNonStrategic,
+    TypeTarget,
+    TypeAllVehicles,
+    TypeAir,
+    TypePlane,
+    TypeShip,
+    TypeBigShip,
+    TypeAPC,
+    TypeTank,
+    TypeCar,
+    TypeMan,
+    TypeHeliH,
+    TypePaperCar,
+    TypeFireSectorTarget,
+    BasicTypeCount
+  };
+  // A vehicle type of "PreloadVehicles" with its load style (above 0 keeps its model).
+  struct TypeCount
+  {
+    using RelocatableTag = void;
+    Ref<EntityAIType> _type;
+    int32_t _loadStyle = 0;
+  };
+  // Fills the basic types, the "#mark", "#smoke" and "#animator" types and the preloaded
+  // vehicle types.
+  void LoadBasicTypes();
+  // Fills the marked-target classes from CfgMarkedTargets, sorted by importance.
+  void LoadMarkedTargets();
+  // Reads "ReportTargetsChangeFactors" and "ReportTargetsEmptyGroupCost" of the root config.
+  void LoadReportTargetsSettings();
+  // The basic type, or null when its class is missing or not an AI type.
+  EntityAIType *GetBasicType(BasicType type) const { return _basicTypes[type].GetRef(); }
+  // The types of track marks, smoke and animators.
+  EntityType *GetMarkType() const { return _markType.GetRef(); }
+  EntityType *GetSmokeType() const { return _smokeType.GetRef(); }
+  EntityType *GetAnimatorType() const { return _animatorType.GetRef(); }
+  // The preloaded vehicle types and the marked-target classes (ascending importance).
+  const AutoArray<TypeCount> &GetTypeCounts() const { return _typeCounts; }
+  const AutoArray<MarkedTargetType> &GetMarkedTargets() const { return _markedTargets; }
+  // Index of the most important marked-target class whose type the type is a kind of; -1.
+  int32_t FindMarkedTarget(const EntityType *type) const;
+
+  // --- Start weather, date and time ---
+  // Start weather and date of a mission from its intel.
+  void InitWeatherAndDate(const ArcadeIntel &intel);
+  // Start weather and date of a world from its CfgWorlds class.
+  void InitWeatherAndDateFromConfig(const ParamEntry &worldClass);
+  // The built-in start weather and date: 11 May 1985, 08:00, overcast 0.3, no fog.
+  void InitDefaultWeatherAndDate();
+  // Resets what depends on a continuous flow of time (eye accommodation, the measured
+  // brightness).
+  void OnTimeJump();
+  // The weather: overcast and fog now and forecast (0..1), their speeds per second, the
+  // weather clock and the time of the next forecast in seconds.
+  float GetActualOvercast() const { return _actualOvercast; }
+  float GetWantedOvercast() const { return _wantedOvercast; }
+  float GetSpeedOvercast() const { return _speedOvercast; }
+  float GetActualFog() const { return _actualFog; }
+  float GetWantedFog() const { return _wantedFog; }
+  float GetSpeedFog() const { return _speedFog; }
+  float GetWeatherTime() const { return _weatherTime; }
+  float GetNextWeatherChange() const { return _nextWeatherChange; }
+  // Eye accommodation: current, forced by a script (-1 when not), whether the next update
+  // starts afresh, and the brightness the last drawn frame measured.
+  float GetAccommodation() const { return _accommodation; }
+  float GetForcedAccommodation() const { return _forcedAccommodation; }
+  bool IsAccommodationReset() const { return _resetAccommodation; }
+  float GetMeasuredBrightness() const { return _measuredBrightness; }
+  // Whether the scripted camera uses night vision.
+  bool GetCamUseNVG() const { return _camUseNVG; }
+  void SetCamUseNVG(bool use) { _camUseNVG = use; }
 
 private:
   // One scheduled script with the time it has waited for its turn.
@@ -493,10 +644,53 @@ private:
   RefString _recordedFile;                     // folder and name of the last save that failed to open
   int32_t _lastAddonActionKind = 0;            // last addon action run (0 none)
   RefString _lastAddonActionName;              // its name
+  // --- World configuration and landscape switch ---
+  // Sets the view distances of a freshly switched world and recomputes what derives.
+  void ResetViewDistances();
+  Scene _scene;                                // the scene the world draws (none on the server)
+  Ref<InGameUI> _ui;                           // the in-game interface
+  Ref<Compass> _compass;                       // the map's compass
+  Ref<Watch> _watch;                           // the map's watch
+  float _gridOffsetX = 0;                      // map grid offset in metres
+  float _gridOffsetY = 0;
+  AutoArray<GridInfo> _gridInfo;               // map grid scales by zoomMax
+  AutoArray<AirportInfo> _airports;            // the world's airport, then the secondary ones
+  int32_t _landscapeSwitches = 0;              // switches since the last full texture flush
+  float _viewDistance = DefaultViewDistance;   // metres
+  float _viewDistanceSecondary = DefaultViewDistance; // metres
+  float _viewDistanceNear = 600.0f;            // drawing distance of near objects in metres
+  float _shadowDistance = 250.0f;              // metres, recomputed from the view distance
+  bool _showCompass = false;                   // the compass is shown
+  bool _compassToggle = false;                 // the compass toggle
+  bool _showWatch = false;                     // the watch is shown
+  bool _watchToggle = false;                   // the watch toggle
+  bool _showGPS = false;                       // the GPS is shown
+  bool _gpsToggle = false;                     // the GPS toggle
+
+  // --- AI types of objects ---
+  Ref<EntityAIType> _basicTypes[BasicTypeCount]; // the basic types, empty when missing
+  Ref<EntityType> _markType;                   // "#mark"
+  Ref<EntityType> _smokeType;                  // "#smoke"
+  Ref<EntityType> _animatorType;               // "#animator"
+  AutoArray<TypeCount> _typeCounts;            // "PreloadVehicles"
+  AutoArray<MarkedTargetType> _markedTargets;  // ascending importance
+
+  // --- Start weather, date and time ---
+  // Sets speeds, weather clock and accommodation for a start towards the forecast.
+  void StartWeatherTowardsForecast();
+  // The common tail of the three start-weather sources: sun and moon, scene lighting, the
+  // landscape's weather.
+  void ApplyWeatherAndDate();
+  float _accommodation = 1.0f;                 // eye accommodation of the view
+  float _forcedAccommodation = -1.0f;          // forced by a script; -1 when not
+  bool _resetAccommodation = true;             // the next accommodation update starts afresh
+  float _measuredBrightness = 0;               // brightness of the last drawn frame
+  bool _camUseNVG = false;                     // the scripted camera uses night vision
 };
 
 // Globals the world state archive saves: the show-subtitles flag and the AI feature flags
-// (stand-ins until their subsystems keep them).
+// (stand-ins until their subsystems keep them); GAIFeatures holds the AI feature bits, both (3)
+// set by a started mission.
 extern bool GShowSubtitles;
 extern int32_t GAIFeatures;
 // The eight global event-handler values ("OnMapSingleClick" ... "OnTeamSwitch").
@@ -511,3 +705,7 @@ bool AddInstallModRow(const char *folder, void *list);
 
 // The one world; null before start-up creates it and after shut-down destroys it.
 extern World *GWorld;
+
+// The AI type of the class name from the type bank, or null (a type that is not an AI type
+// is logged "Type %s is not EntityAIType").
+EntityAIType *GetEntityAIType(const char *name);

@@ -537,7 +537,13 @@ int32_t World::SerializeState(ParamArchive &archive)
       if (int32_t result = CheckContentName(archive, "worldName", name))
         return result;
       RefreshCurrentProgress();
+      // The switch resets the world: keep the game time and the magazine counter the save
+      // gave before the world name.
+      int32_t gameClock = GGameClockMs;
+      int32_t nextMagazine = _nextMagazineID;
       SwitchLandscape(name.Text());
+      GGameClockMs = gameClock;
+      _nextMagazineID = nextMagazine;
       _landscapeName = name;
       RefreshCurrentProgress();
       // Not yet: the world's map display is created here once it exists.

@@ -9,14 +9,84 @@ class CfgWorlds
   class DefaultWorld
   {
     description = "Empty world";
+    // The terrain file (in the bank of the addon Sample_World) and its land cell in metres.
+    worldName = "sample\world\flatland.wrp";
+    LandGrid = 200;
     centerPosition[] = {800, 800};
     latitude = 45;
     longitude = 15;
+    skyTexture = "";
+    skyTextureR = "";
+    // Start weather and date of the world.
+    startTime = "8:00";
+    startDate = "11/5/85";
+    startWeather = 0.3;
+    forecastWeather = 0.3;
+    startFog = 0;
+    forecastFog = 0;
+    // The scales of the map grid.
+    class Grid
+    {
+      offsetX = 0;
+      offsetY = 1600;
+      class Zoom1
+      {
+        zoomMax = 0.5;
+        format = "XY";
+        formatX = "Aa";
+        formatY = "00";
+        stepX = 200;
+        stepY = -200;
+      };
+      class Zoom2
+      {
+        zoomMax = 1e30;
+        format = "XY";
+        formatX = "A";
+        formatY = "0";
+        stepX = 800;
+        stepY = -800;
+      };
+    };
+    class Lighting {};
   };
-  // The world of the sample mission; its terrain file arrives with the world loader.
+  // The world of the sample mission: 8 cells of 200 m with a low hill and three objects.
   class Flatland : DefaultWorld
   {
     description = "Flatland";
+  };
+};
+
+// The vehicle classes every kind test starts from.
+class CfgVehicles
+{
+  class All {};
+  class Static : All {};
+  class Building : Static {};
+  class AllVehicles : All {};
+  class Land : AllVehicles {};
+  class Man : Land {};
+  class Car : Land {};
+  class Tank : Land {};
+};
+
+// How important a kind of target is to the AI, and at which ranges it fights it.
+class CfgMarkedTargets
+{
+  class Vehicles
+  {
+    type = "AllVehicles";
+    importance = 1;
+    battleRadius = 300;
+    farRadius = 1000;
+  };
+  class Tanks
+  {
+    type = "Tank";
+    importance = 5;
+    battleRadius = 600;
+    farRadius = 2000;
+    transportSoldiers = 0;
   };
 };
 
