@@ -52,6 +52,25 @@ public:
   // Places the camera at position, looking along direction with up as its up vector.
   void SetCamera(const Vector3P &position, const Vector3P &direction, const Vector3P &up);
   void SetCameraSpeed(const Vector3P &speed) { _cameraSpeed = speed; }
+  // Sets the camera frame at once.
+  void SetCameraFrame(const Matrix4P &frame) { _camera = frame; }
+  // The camera's perspective: near and far plane in metres, horizontal and vertical field
+  // of view, the secondary drawing distance and the fog distance in metres.
+  struct Perspective
+  {
+    float _near = 0.1f;
+    float _far = 1250.0f;
+    float _fovLeft = 1.0f;
+    float _fovTop = 0.75f;
+    float _secondaryDistance = 0;
+    float _secondaryDistanceNear = 0;
+    float _fogDistance = 1250.0f;
+  };
+  void SetPerspective(const Perspective &perspective) { _perspective = perspective; }
+  const Perspective &GetPerspective() const { return _perspective; }
+  // The shadow quality setting ("shadowQuality"; 0 on the server: no shadows).
+  int32_t GetShadowQuality() const { return _shadowQuality; }
+  void SetShadowQuality(int32_t quality) { _shadowQuality = quality; }
 
 private:
   Engine *_engine = nullptr;       // the engine of the last Init
@@ -63,6 +82,8 @@ private:
   float _lightFactor = 1.0f;       // factor of the last Prepare
   Matrix4P _camera;                // camera frame in the world
   Vector3P _cameraSpeed;           // camera velocity in m/s
+  Perspective _perspective;        // the camera's perspective
+  int32_t _shadowQuality = 0;      // "shadowQuality"
 };
 
 // The scene the world points at its own; null before the world sets it up.

@@ -271,6 +271,7 @@ void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
   GClock.AdvanceTime(step);
   ReadViewInputs(step);
   ProcessCameraKeys(step);
+  UpdateCamera(_engine, step);
 
   // Maintenance and the AI and sound step run only while a landscape exists.
   if (_landscape)
@@ -537,27 +538,17 @@ void World::ShowWarningMessage(const char *) {}
 
 void World::ExecuteInMission(const char *) {}
 
-void World::SimulateUserInterface(float) {}
-
-void World::ProcessCameraControls(float) {}
-
-void World::ReadViewInputs(float) {}
-
 void World::DrawUserInterface(bool) {}
 
 void World::ClearActiveNearCamera() {}
 
 void World::UpdatePlayerRadio() {}
 
-void World::ShowMap(bool show)
-{
-  _mapShown = show;
-}
-
 void World::SetCameraTypeNow(int32_t type)
 {
   _camType = _camTypeNew = _camTypeOld = type;
   _camTypeTransition = 1.0f;
+  _camTypeBlend = 1.0f;
 }
 
 void World::SetSpeaker(const char *, float) {}
