@@ -43,6 +43,12 @@ public:
   virtual bool IsLocal() const { return _local != 0; }
   // Whether the entity is saved with its list (false for ambient life).
   virtual bool IsPersistent() const { return true; }
+  // Whether the entity asks to be treated as active near a camera at position that sees
+  // as far as distance (aircraft with a running engine); false in the base.
+  virtual bool IsActiveNearCamera(const Vector3P &position, float distance) const
+  {
+    return (void)position, (void)distance, false;
+  }
   // The coarsest and the finest importance level the entity may get.
   virtual int32_t GetWorstImportance() const { return 3; }
   virtual int32_t GetBestImportance() const { return 0; }

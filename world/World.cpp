@@ -540,8 +540,6 @@ void World::ExecuteInMission(const char *) {}
 
 void World::DrawUserInterface(bool) {}
 
-void World::ClearActiveNearCamera() {}
-
 void World::UpdatePlayerRadio() {}
 
 void World::SetCameraTypeNow(int32_t type)

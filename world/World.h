@@ -596,6 +596,11 @@ public:
   // Moves the wanted third-person position w along the line from the pivot c (both relative
   // to the camera object) out of obstacles, smoothing the distance of camType.
   void CollideExternalCamera(Object *camera, int32_t camType, const Vector3P &c, Vector3P &w, float deltaT);
+  // Fills the active-near-camera list (drawn frames only) from the scheduling lists, for the
+  // view camera's position and the view distance in metres.
+  void CollectActiveNearCamera(float viewDistance);
+  // The entities found active near the camera in this frame.
+  const AutoArray<Ref<Entity>> &GetActiveNearCamera() const { return _activeNearCamera; }
   // The transform between the camera object and the view camera.
   const Matrix4P &GetCamObjectTransform() const { return _camObjectTransform; }
   // Sets the third-person distance of camType (NoCamDistance: none yet).
@@ -807,9 +812,19 @@ private:
   void StepCameraTransition(Object *camera, int32_t wanted, float deltaT);
   // Delivers key and button events with auto-repeat at tick now.
   void DeliverKeyEvents(uint32_t now);
+  // The preload's shadow allowance: max(s, 100 m) + s with shadows on, else 0, where s is
+  // the shadow distance.
+  float PreloadShadowDistance() const;
+  // Preload radii: the start, the least target, the growth per completed step.
+  static constexpr float PreloadStartRadius = 100.0f;
+  static constexpr float PreloadMinTarget = 600.0f;
+  static constexpr float PreloadGrowth = 1.2f;
+  // Detail parameter of the landscape preload.
+  static constexpr float PreloadDetail = 0.2f;
   // Runs a preload handler in a fresh variable scope (maxTime < 0: no "_maxTime").
   void RunPreloadHandler(const GameValue &handler, float maxTime);
   float _camTypeBlend = 1.0f;                  // progress of a cross-fade between two types
+  AutoArray<Ref<Entity>> _activeNearCamera;    // entities active near the camera this frame
   Matrix4P _camObjectTransform = M4Identity;   // camera object to view camera
   bool _thirdPersonAllowed = true;             // the difficulty allows the third-person view
   bool _hasPreloadRequest = false;             // _preloadRequest is pending

@@ -433,3 +433,26 @@ float World::UpdateCamera(Engine *engine, float deltaT)
   _scene.SetPerspective(perspective);
   return underwater;
 }
+
+void World::CollectActiveNearCamera(float viewDistance)
+{
+  Vector3P position = _scene.GetCameraPosition();
+  auto collect = [&](const EntityList &list)
+  {
+    for (int32_t i = 0; i < list.Size(); i++)
+    {
+      Entity *entity = list[i];
+      if (entity && entity->IsActiveNearCamera(position, viewDistance))
+        _activeNearCamera.Add(Ref<Entity>(entity));
+    }
+  };
+  for (EntitiesDistributed *lists : {&_vehicles, &_animals, &_slowVehicles})
+    for (int32_t level = 0; level < 4; level++)
+      collect((*lists)[level]);
+  collect(_verySlowVehicles);
+}
+
+void World::ClearActiveNearCamera()
+{
+  _activeNearCamera.Clear();
+}

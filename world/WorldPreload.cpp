@@ -20,11 +20,8 @@ GameValue GPreloadFinishedHandler;
 
 namespace
 {
-constexpr float PreloadStartRadius = 100.0f;
-constexpr float PreloadMinTarget = 600.0f;
-constexpr float PreloadGrowth = 1.2f;
+// Longest landscape preload of one pass, in seconds.
 constexpr float PreloadMaxSlice = 0.2f;
-constexpr float PreloadDetail = 0.2f;
 constexpr float PreloadScriptBudget = 0.05f;
 } // namespace
 
@@ -82,9 +79,7 @@ void World::PreloadScene(float timeLimit)
   FreeOnDemandFrame();
   UpdateCamera(nullptr, 0);
   _hasPreloadRequest = false;
-  float target = std::max({PreloadMinTarget, _objectViewDistance,
-                           _scene.GetShadowQuality() > 0 ? std::max(GetShadowDistance(), 100.0f) + GetShadowDistance()
-                                                         : 0.0f});
+  float target = std::max({PreloadMinTarget, _objectViewDistance, PreloadShadowDistance()});
   float slice = std::min(std::max(timeLimit, 0.0f), PreloadMaxSlice);
   float radius = PreloadStartRadius;
   _preloadRadii.Clear();

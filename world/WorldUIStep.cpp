@@ -15,13 +15,8 @@ namespace
 {
 // Time limit of one preload step while the map hides without a request, in seconds.
 constexpr float MapHidePreloadLimit = 0.045f;
-// Preload radii in metres and the growth per completed step.
-constexpr float PreloadStartRadius = 100.0f;
-constexpr float PreloadMinTarget = 600.0f;
-constexpr float PreloadGrowth = 1.2f;
-// Time limit and detail of one landscape preload of a staged request.
+// Time limit of one landscape preload of a staged request.
 constexpr float RequestPreloadLimit = 0.2f;
-constexpr float PreloadDetail = 0.2f;
 } // namespace
 
 uint32_t World::TickMs() const
@@ -29,12 +24,11 @@ uint32_t World::TickMs() const
   return _tickSource ? _tickSource() : GetTickCountMs();
 }
 
-// The shadow part of the preload target: max(s, 100) + s with shadows, else 0.
-static float ShadowPreloadDistance(const Scene &scene, float shadowDistance)
+float World::PreloadShadowDistance() const
 {
-  if (scene.GetShadowQuality() <= 0)
+  if (_scene.GetShadowQuality() <= 0)
     return 0;
-  return std::max(shadowDistance, 100.0f) + shadowDistance;
+  return std::max(_shadowDistance, 100.0f) + _shadowDistance;
 }
 
 bool World::ProcessPreloadRequest(PreloadRequest &request)
@@ -55,7 +49,7 @@ bool World::ProcessPreloadRequest(PreloadRequest &request)
   case 1:
   {
     float target =
-        std::max({_objectViewDistance, ShadowPreloadDistance(_scene, GetShadowDistance()), PreloadMinTarget});
+        std::max({_objectViewDistance, PreloadShadowDistance(), PreloadMinTarget});
     FreeOnDemandCheckLimit();
     if (IsCameraDataReady(false) && (!_landscape || _landscape->IsStreamingIdle()))
     {
@@ -86,7 +80,7 @@ bool World::PreloadAroundCamera(float timeLimit)
   if (!_landscape)
     return true;
   float radius =
-      std::min(std::max(_objectViewDistance, ShadowPreloadDistance(_scene, GetShadowDistance())), PreloadMinTarget);
+      std::min(std::max(_objectViewDistance, PreloadShadowDistance()), PreloadMinTarget);
   Ref<Object> camera(_cameraOn.GetLink());
   bool loaded = _landscape->PreloadData(_scene.GetCameraPosition(), radius, timeLimit, PreloadDetail, camera.GetRef());
   return loaded && _landscape->IsStreamingIdle();

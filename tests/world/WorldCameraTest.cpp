@@ -491,6 +491,30 @@ TEST_F(WorldCameraTest, ChatChannelFallsBackToGroupForAPlayerWhoCannotSpeak)
   }
 }
 
+TEST_F(WorldCameraTest, ActiveNearCameraListTakesOnlyEntitiesThatAskAndIsEmptiedAfterTheFrame)
+{
+  struct Aircraft : Entity
+  {
+    bool IsActiveNearCamera(const Vector3P &position, float distance) const override
+    {
+      return _engineOn && (WorldPosition() - position).Size() <= distance + 40.0f;
+    }
+    bool _engineOn = true;
+  };
+  Ref<Aircraft> flying = new Aircraft(), parked = new Aircraft(), far = new Aircraft();
+  parked->_engineOn = false;
+  far->SetPosition(Vector3P(5000, 0, 0));
+  _world.AddVehicle(flying.GetRef());
+  _world.AddVehicle(parked.GetRef());
+  _world.AddSlowVehicle(far.GetRef());
+  _world.AddAnimal(new Entity());
+  _world.CollectActiveNearCamera(900);
+  ASSERT_EQ(_world.GetActiveNearCamera().Size(), 1);
+  EXPECT_EQ(_world.GetActiveNearCamera()[0].GetRef(), flying.GetRef());
+  _world.ClearActiveNearCamera();
+  EXPECT_EQ(_world.GetActiveNearCamera().Size(), 0);
+}
+
 class PreloadTest : public WorldCameraTest
 {
 protected:
