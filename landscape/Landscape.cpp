@@ -361,9 +361,18 @@ void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldCla
     f.SetError(ErrorBadStructure);
     return;
   }
-  SetDimensions(landX, landZ, terrainX, terrainZ, landGrid);
   uint32_t cells = uint32_t(landX) * uint32_t(landZ);
   uint32_t vertices = uint32_t(terrainX) * uint32_t(terrainZ);
+  // The grids are allocated only when the data left can hold them, packed as tightly as
+  // the compression allows.
+  uint64_t gridBytes = uint64_t(cells) * (4 + 1 + 2 + 4) + uint64_t(vertices) * 4;
+  if (gridBytes > uint64_t(Remaining(f)) * SerializeBinStream::MaxLzssExpansion)
+  {
+    ReportLine("Landscape %s is too short for %dx%d cells", file, int(landX), int(terrainX));
+    f.SetError(ErrorBadStructure);
+    return;
+  }
+  SetDimensions(landX, landZ, terrainX, terrainZ, landGrid);
 
   // Cell information, environment sounds: not kept yet.
   f.SkipBinary(cells * 4, true);

@@ -15,6 +15,8 @@ public:
   // A type of the class name.
   explicit EntityType(const char *name);
   ~EntityType() override;
+  EntityType(const EntityType &) = delete;
+  EntityType &operator=(const EntityType &) = delete;
 
   // The config class name.
   const RefString &GetName() const { return _name; }

@@ -7,13 +7,19 @@
 
 VehicleTypeBank VehicleTypes;
 
-EntityType *VehicleTypeBank::New(const char *name, const char *shape)
+Ref<EntityType> VehicleTypeBank::New(const char *name, const char *shape)
 {
   (void)shape; // types are not bound to models yet
-  return New(name, 0);
+  return Ref<EntityType>(NewAtDepth(name, 0));
 }
 
-EntityType *VehicleTypeBank::New(const char *name, int32_t depth)
+void VehicleTypeBank::Add(EntityType *type)
+{
+  if (type)
+    _types.Add(Ref<EntityType>(type));
+}
+
+EntityType *VehicleTypeBank::NewAtDepth(const char *name, int32_t depth)
 {
   if (!name || !*name)
     return nullptr;
@@ -49,7 +55,7 @@ Ref<EntityType> VehicleTypeBank::Create(const char *name, int32_t depth)
     Ref<EntityType> type(ai ? new EntityAIType(cls.GetEntry()->GetName()) : new EntityType(cls.GetEntry()->GetName()));
     ParamEntryHandle base = cls.GetEntry()->GetBase();
     if (base.GetEntry() && depth < MaxBaseDepth)
-      type->SetParent(New(base.GetEntry()->GetName(), depth + 1));
+      type->SetParent(NewAtDepth(base.GetEntry()->GetName(), depth + 1));
     return type;
   }
   return Ref<EntityType>();

@@ -19,7 +19,9 @@ public:
 
   // The type of the class name, created on first use; null for an empty name or a class
   // that is in none of the bank's config classes. shape is the model name (may be null).
-  EntityType *New(const char *name, const char *shape = nullptr);
+  Ref<EntityType> New(const char *name, const char *shape = nullptr);
+  // Puts a type into the bank (it is found by its name from then on).
+  void Add(EntityType *type);
   // Readies the bank's config classes CfgVehicles, CfgAmmo and CfgNonAIVehicles once;
   // later calls do nothing until the bank is cleared (the classes are looked up per type).
   void PreloadConfig();
@@ -30,7 +32,7 @@ public:
 
 private:
   // The type of name created through at most depth further base classes.
-  EntityType *New(const char *name, int32_t depth);
+  EntityType *NewAtDepth(const char *name, int32_t depth);
   // A new type of name, or null when no config class of the bank has it.
   Ref<EntityType> Create(const char *name, int32_t depth);
 

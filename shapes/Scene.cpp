@@ -15,11 +15,3 @@ void Scene::Prepare(float factor, Landscape *landscape)
   _lightFactor = factor;
   _landscape = landscape;
 }
-
-void Scene::SetCamera(const Vector3P &position, const Vector3P &direction, const Vector3P &up)
-{
-  Matrix4P frame;
-  frame.SetDirectionAndUp(direction, up);
-  frame.SetPosition(position);
-  _camera = frame;
-}

@@ -1,22 +1,28 @@
-// The in-game user interface of a running mission: the heads-up display, the command
-// cursor and the message log, created by the world when it takes its configuration.
-// Stand-in: draws and steps nothing; only counts its start operation.
+// InGameUI, the in-game user interface over the world: its per-frame step, what it is told
+// about the camera, and its start when a mission has started.
+// Stand-in: no panels, menus or drawing; the step, the notices and the starts are only
+// counted.
 #pragma once
 
-#include "core/RefCount.h"
+#include "core/Vector3P.h"
 
 #include <cstdint>
 
-class InGameUI : public RefCount
+class InGameUI
 {
 public:
   InGameUI() = default;
+  virtual ~InGameUI() = default;
+  InGameUI(const InGameUI &) = delete;
+  InGameUI &operator=(const InGameUI &) = delete;
 
+  // The per-frame step with the game step deltaT in seconds.
+  virtual void Simulate(float deltaT) { (void)deltaT, _steps++; }
+  // Told the camera's position after the view was re-centred.
+  virtual void SetCameraPosition(const Vector3P &position) { (void)position; }
   // Prepares the interface for a mission that has started.
-  void Start() { _starts++; }
-  // Number of starts since creation.
-  int32_t GetStarts() const { return _starts; }
+  virtual void Start() { _starts++; }
 
-private:
-  int32_t _starts = 0;
+  int32_t _steps = 0;  // per-frame steps run
+  int32_t _starts = 0; // starts since creation
 };

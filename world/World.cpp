@@ -93,6 +93,7 @@ World::~World()
   ReleaseBasicTypes();
   if (GScene == &_scene)
     GScene = nullptr;
+  SetUI(nullptr);
   _missionNamespace->Release();
   _missionNamespace = nullptr;
 }

@@ -15,6 +15,7 @@
 #include "ui/CompassWatch.h"
 #include "ui/InGameUI.h"
 #include "world/MarkedTargetType.h"
+#include "world/SunMoonLight.h"
 #include "files/BankHashCheck.h"
 #include "files/LSError.h"
 #include "ui/TitleEffect.h"
@@ -440,9 +441,13 @@ public:
   const AutoArray<AirportInfo> &GetAirports() const { return _airports; }
   // Landscape switches counted since the last full texture flush (0 to 10).
   int32_t GetLandscapeSwitchCount() const { return _landscapeSwitches; }
-  // The world's scene, in-game interface, compass and watch (null until InitFromConfig).
+  // The sun and moon lighting.
+  SunMoonLight &GetSunMoonLight() { return _sunMoonLight; }
+  // The in-game user interface.
+  void SetUI(InGameUI *ui);
+  InGameUI *GetUI() const { return _ui; }
+  // The world's scene, compass and watch (null until InitFromConfig).
   Scene &GetScene() { return _scene; }
-  InGameUI *GetInGameUI() const { return _ui.GetRef(); }
   Compass *GetCompass() const { return _compass.GetRef(); }
   Watch *GetWatch() const { return _watch.GetRef(); }
   // The view distance and the second view-distance setting in metres.
@@ -465,9 +470,9 @@ public:
     _showWatch = _watchToggle = watch;
     _showGPS = _gpsToggle = gps;
   }
-  // Hands the world class's "Ambient" class to ambient life (stand-in: ambient life is
-  // not built yet).
-  void InitAmbientLife(const ParamEntry *ambient);
+  // Hands a world class's "Ambient" class to ambient life (stand-in: ambient life is not
+  // built yet).
+  void InitAmbientLife(const ParamEntry &cls);
 
   // --- AI types of objects ---
   // The basic types every kind test is made against, in their loading order.
@@ -766,7 +771,8 @@ private:
   // Sets the view distances of a freshly switched world and recomputes what derives.
   void ResetViewDistances();
   Scene _scene;                                // the scene the world draws (none on the server)
-  Ref<InGameUI> _ui;                           // the in-game interface
+  SunMoonLight _sunMoonLight;                     // sun and moon lighting
+  InGameUI *_ui = nullptr;                        // the in-game user interface (owned)
   Ref<Compass> _compass;                       // the map's compass
   Ref<Watch> _watch;                           // the map's watch
   float _gridOffsetX = 0;                      // map grid offset in metres

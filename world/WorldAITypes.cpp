@@ -34,10 +34,11 @@ bool RefreshAfter(int32_t type)
 
 EntityAIType *GetEntityAIType(const char *name)
 {
-  EntityType *type = VehicleTypes.New(name ? name : "");
+  // The bank keeps the type: the plain pointer stays valid while the bank holds it.
+  Ref<EntityType> type = VehicleTypes.New(name ? name : "");
   if (!type)
     return nullptr;
-  EntityAIType *aiType = dynamic_cast<EntityAIType *>(type);
+  EntityAIType *aiType = dynamic_cast<EntityAIType *>(type.GetRef());
   if (!aiType)
     LogLine("Type %s is not EntityAIType", type->GetName().Text());
   return aiType;

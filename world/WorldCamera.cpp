@@ -288,7 +288,7 @@ void World::CameraFrameForType(Object *camera, int32_t type, float deltaT, Matri
   }
   case CamGroup:
   {
-    if (!GetInGameUI())
+    if (!GetUI())
       return;
     // The in-game UI keeps no group-view angles yet: the view looks down from behind.
     Vector3P m = camera->GetViewCenter();

@@ -112,7 +112,7 @@ void World::InitFromConfig(Landscape *landscape)
   KeepAlive();
 
   if (!_ui)
-    _ui = new InGameUI();
+    SetUI(new InGameUI());
   KeepAlive();
   if (!_compass)
     _compass = new Compass();
@@ -258,7 +258,7 @@ void World::LoadWorldInfo(const ParamEntry &worldClass)
   }
   std::sort(_gridInfo.Data(), _gridInfo.Data() + _gridInfo.Size(),
             [](const GridInfo &a, const GridInfo &b) { return a._zoomMax < b._zoomMax; });
-  _scene.GetLighting().Load(worldClass.FindEntry("Lighting").GetEntry());
+  _sunMoonLight.Load(worldClass.FindEntry("Lighting").GetEntry());
 }
 
 void World::ReloadSameWorld()
@@ -294,7 +294,15 @@ void World::InitSurroundings()
   // come with their own steps.
 }
 
-void World::InitAmbientLife(const ParamEntry *ambient) { (void)ambient; }
+void World::InitAmbientLife(const ParamEntry &cls) { (void)cls; }
+
+void World::SetUI(InGameUI *ui)
+{
+  if (ui == _ui)
+    return;
+  delete _ui;
+  _ui = ui;
+}
 
 void World::SetViewDistance(float distance)
 {

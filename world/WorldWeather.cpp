@@ -62,7 +62,8 @@ void World::InitWeatherAndDate(const ArcadeIntel &intel)
   ParamEntryHandle world = worlds && worlds->IsClass() && GetWorldName()[0] ? worlds->FindEntry(GetWorldName())
                                                                              : ParamEntryHandle();
   if (world && world->IsClass())
-    InitAmbientLife(world->FindEntry("Ambient").GetEntry());
+    if (ParamEntryHandle ambient = world->FindEntry("Ambient"))
+      InitAmbientLife(*ambient);
 }
 
 void World::InitWeatherAndDateFromConfig(const ParamEntry &worldClass)
@@ -104,10 +105,9 @@ void World::InitDefaultWeatherAndDate()
 
 void World::ApplyWeatherAndDate()
 {
-  SunMoonLight &lighting = _scene.GetLighting();
-  lighting.Recalculate(_latitude, GClock.GetTimeOfDay(), GClock.GetDayOfYear());
+  _sunMoonLight.Recalculate(*this);
   _scene.Prepare(1.0f, _landscape);
-  lighting.Recalculate(_latitude, GClock.GetTimeOfDay(), GClock.GetDayOfYear());
+  _sunMoonLight.Recalculate(*this);
   _scene.OnTimeOfDayChanged();
   if (!_landscape)
     return;

@@ -158,6 +158,8 @@ TEST_F(LandscapeTest, DamagedWorldFilesFailWithoutReadingOutsideTheData)
        "Bad dimensions 1048576x1048576, 8x8, grid 50 in landscape big.wrp", "", ""},
       {"odd.wrp", [] { WorldFileWriter w; w._landRange = 12; w._terrainRange = 12; return w; }(),
        "Bad dimensions 12x12, 12x12, grid 50 in landscape odd.wrp", "", ""},
+      {"short.wrp", [] { WorldFileWriter w; w._landRange = 1024; w._terrainRange = 4096; w._headerOnly = true; return w; }(),
+       "Landscape short.wrp is too short for 1024x4096 cells", "", ""},
       {"open.wrp", [] { WorldFileWriter w; w._objects = {{1, 0, 1, 0, 1}}; w._models = {"a.p3d"}; w._terminate = false; return w; }(),
        "", "", ""},
   };

@@ -27,6 +27,7 @@ struct WorldFileWriter
   std::vector<std::string> _models;         // model-name table
   std::vector<WorldFileObject> _objects;    // object records
   bool _terminate = true;                   // write the -1 that ends the records
+  bool _headerOnly = false;                 // write the header and nothing after it
 
   std::string Bytes() const
   {
@@ -38,7 +39,7 @@ struct WorldFileWriter
     f.SaveInt(_landRange);
     f.SaveInt(_terrainRange);
     f.SaveInt(_terrainRange);
-    if (_landRange > 4096 || _terrainRange > 4096)
+    if (_headerOnly || _landRange > 4096 || _terrainRange > 4096)
       return std::string(out.GetData(), out.GetLength()); // a header too big to follow
     uint32_t cells = uint32_t(_landRange * _landRange);
     std::vector<char> zeros(size_t(cells) * 4, 0);

@@ -87,7 +87,7 @@ TEST_F(WorldAITypesTest, BasicTypesResolveOnlyAITypes)
   EXPECT_TRUE(heavy->IsKindOf(_world.GetBasicType(World::TypeAllVehicles)));
   EXPECT_FALSE(heavy->IsKindOf(_world.GetBasicType(World::TypeCar)));
   EXPECT_FALSE(heavy->IsKindOf(_world.GetBasicType(World::TypeAir)));
-  EXPECT_EQ(VehicleTypes.New("Road"), nullptr);
+  EXPECT_FALSE(VehicleTypes.New("Road"));
   EXPECT_EQ(GetEntityAIType(""), nullptr);
 }
 

@@ -210,8 +210,8 @@ TEST_F(WorldConfigTest, MissionStartPreparesTheWorld)
   EXPECT_TRUE(_world.IsEndDialogEnabled());
   EXPECT_FALSE(_world.IsCompassShown() || _world.IsWatchShown() || _world.IsGPSShown());
   EXPECT_EQ(GAIFeatures, 3);
-  ASSERT_NE(_world.GetInGameUI(), nullptr);
-  EXPECT_EQ(_world.GetInGameUI()->GetStarts(), 1);
+  ASSERT_NE(_world.GetUI(), nullptr);
+  EXPECT_EQ(_world.GetUI()->_starts, 1);
   EXPECT_TRUE(_world.IsAccommodationReset());
 }
 

@@ -125,7 +125,7 @@ TEST_F(WorldWeatherTest, IntelWeatherMovesTowardsTheForecastAndTheLandscapeGetsI
   EXPECT_TRUE(_world.IsAccommodationReset());
   EXPECT_FLOAT_EQ(_world.GetForcedAccommodation(), -1.0f);
   EXPECT_EQ(_world.GetScene().GetShadowMapResets(), 1);
-  EXPECT_EQ(_world.GetScene().GetLighting().GetRecalculations(), 2);
+  EXPECT_EQ(_world.GetSunMoonLight()._recalculations, 2);
 }
 
 TEST_F(WorldWeatherTest, WithoutAWorldClassTheDefaultsApply)
