@@ -378,6 +378,31 @@ TEST_F(WorldCameraTest, CameraTypeBlendSwapsSidesHalfWayAndTurnsBack)
   EXPECT_EQ(_world.GetCameraType(), World::CamExternal);
 }
 
+TEST_F(WorldCameraTest, HalfWayThroughAnOpticsTransitionTheViewLiesMidway)
+{
+  struct Optics : TestVehicle
+  {
+    Matrix4P GetCameraTransform(int32_t camType) const override
+    {
+      return Matrix4P(M3Identity, Vector3P(0, 1, camType == World::CamGunner ? 4.0f : 2.0f));
+    }
+    bool IsOpticsTransition(const Object *, int32_t, int32_t) const override { return true; }
+  };
+  Ref<Optics> vehicle = new Optics();
+  vehicle->SetPosition(Vector3P(800, 0, 800));
+  vehicle->_commander = _person.GetRef();
+  SwitchTo(vehicle.GetRef(), World::CamInternal);
+  _world.SetChosenCameraType(World::CamGunner);
+  _world.ProcessCameraControls(0.1f); // the move starts at 0
+  EXPECT_EQ(_world.GetCameraTypeTransition(), 0.0f);
+  _world.ProcessCameraControls(1.0f / 3); // 1.5 per second
+  EXPECT_NEAR(_world.GetCameraTypeTransition(), 0.5f, 1e-5f);
+  _world.UpdateCamera(nullptr, 0);
+  Vector3P position = _world.GetScene().GetCameraPosition();
+  EXPECT_NEAR(position.z, 803.0f, 1e-3f);
+  EXPECT_NEAR(position.y, 1.0f, 1e-3f);
+}
+
 TEST_F(WorldCameraTest, DifficultyWithoutThirdPersonTurnsExternalIntoInternalEveryFrame)
 {
   _world.SetThirdPersonAllowed(false);
