@@ -97,6 +97,34 @@ public:
   int32_t CountObjects() const;
   // Releases every static object of every cell.
   void ReleaseObjects();
+
+  // --- Collision queries and preloading around the camera ---
+  // One object that a segment meets, at fraction t (0..1) of the segment.
+  struct ObjectHit
+  {
+    using RelocatableTag = void;
+    Object *_object = nullptr;
+    float _t = 0;
+  };
+  // The objects of the cells the segment from begin to end crosses (and their neighbours)
+  // that it meets, each once; exclude is left out (may be null). hits is emptied first.
+  void ObjectCollisionLine(AutoArray<ObjectHit> &hits, const Vector3P &begin, const Vector3P &end,
+                           const Object *exclude) const;
+  // The highest of the water surface, the terrain and a roadway at (x, z) (no roads yet).
+  float RoadSurfaceYAboveWater(float x, float z) const { return SurfaceYAboveWater(x, z); }
+  // Loads the cells, objects, models and textures within radius of position within the
+  // time limit in seconds; true when everything is loaded (stand-in: all data is resident).
+  bool PreloadData(const Vector3P &position, float radius, float timeLimit, float detail, Object *camera)
+  {
+    return (void)position, (void)radius, (void)timeLimit, (void)detail, (void)camera, _preloadsComplete;
+  }
+  // Whether the landscape's streaming has nothing pending (stand-in: always idle).
+  bool IsStreamingIdle() const { return true; }
+  // Loads the grid cells around position (stand-in: counted; the data is resident).
+  void LoadCellsAround(const Vector3P &position) { (void)position, _cellLoads++; }
+  int32_t GetCellLoads() const { return _cellLoads; }
+  // Tests make the preload answer "not everything loaded yet".
+  void SetPreloadsComplete(bool complete) { _preloadsComplete = complete; }
   // Releases the path-finding caches and the terrain caches (none are kept yet).
   void ClearCaches() {}
   // Releases what refers to the old world before a switch.
@@ -180,6 +208,8 @@ private:
   float _fog = 0;              // fog of the landscape's weather, 0..1
   float _rainDensity = 0;      // rain of the weather, 0..1
   Vector3P _wind;              // wind of the weather
+  int32_t _cellLoads = 0;      // LoadCellsAround calls
+  bool _preloadsComplete = true; // PreloadData answers
 };
 
 // The one landscape; null before start-up creates it.

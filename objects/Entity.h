@@ -25,6 +25,8 @@ public:
   static constexpr int32_t OutOfLandscape = 2;
 
   Entity() = default;
+  // An entity with the identifier saved links resolve it by (0 for none).
+  explicit Entity(int32_t id) : Object(id) {}
   // An entity of an ambient-life area leaves it here (once).
   ~Entity() override;
 
@@ -44,6 +46,12 @@ public:
   virtual bool IsLocal() const { return _local != 0; }
   // Whether the entity is saved with its list (false for ambient life).
   virtual bool IsPersistent() const { return _ambientArea.IsNull(); }
+  // Whether the entity asks to be treated as active near a camera at position that sees
+  // as far as distance (aircraft with a running engine); false in the base.
+  virtual bool IsActiveNearCamera(const Vector3P &position, float distance) const
+  {
+    return (void)position, (void)distance, false;
+  }
   // The coarsest and the finest importance level the entity may get.
   virtual int32_t GetWorstImportance() const { return 3; }
   virtual int32_t GetBestImportance() const { return 0; }
@@ -71,8 +79,6 @@ public:
   static void SimulateAIAtPrecision(Entity *entity, float deltaT, int32_t &level);
 
   // --- Archive of entities (world state archive) ---
-  // An entity with the identifier saved links resolve it by.
-  explicit Entity(int32_t id) : Object(id) {}
   // The kind name the archive factory makes the entity again by.
   virtual const char *GetArchiveType() const { return "Entity"; }
   // Writes or reads the entity's own state (stand-in: the position only).

@@ -45,6 +45,34 @@ public:
   void SetRespawnBrain(AIBrain *brain);
   // Set when the vehicle has been handed to the network manager for respawn.
   bool _respawnRequested = false;
+  // --- View camera hooks (camera switching and the camera-type transition) ---
+  // The person commanding the entity (stand-in until brains exist: none).
+  virtual Object *GetCommanderPerson() const { return nullptr; }
+  // Whether the entity forces the person into its optics in camera type camType.
+  virtual bool IsForcedOptics(const Object *person, int32_t camType) const
+  {
+    return (void)person, (void)camType, false;
+  }
+  // Whether the move between the two types runs as an optics transition.
+  virtual bool IsOpticsTransition(const Object *person, int32_t to, int32_t from) const
+  {
+    return (void)person, (void)to, (void)from, false;
+  }
+  // Whether the two types may cross-fade.
+  virtual bool CanBlendCameraTypes(const Object *person, int32_t to, int32_t from) const
+  {
+    return (void)person, (void)to, (void)from, true;
+  }
+  // Transitions per second between the two types.
+  virtual float CameraTransitionSpeed(const Object *person, int32_t to, int32_t from) const
+  {
+    return (void)person, (void)to, (void)from, 1.5f;
+  }
+  // Told the progress of an optics transition.
+  virtual void OnCameraTransition(const Object *person, int32_t to, int32_t from, float t)
+  {
+    (void)person, (void)to, (void)from, (void)t;
+  }
 
 private:
   Ref<EntityAIType> _type;      // the entity's type

@@ -92,6 +92,47 @@ public:
   virtual void ControlCamera(int32_t cameraType, float deltaT) { (void)cameraType, (void)deltaT; }
   // Whether the view of the camera type can be re-centred (every type but 1).
   virtual bool CanLookCenter(int32_t cameraType) const { return cameraType != 1; }
+  // --- View camera hooks (the world's camera update asks the camera object) ---
+  // The object's frame: its orientation and position.
+  Matrix4P GetFrame() const { return Matrix4P(_orientation, _position); }
+  void SetOrientation(const Matrix3P &orientation) { _orientation = orientation; }
+  // The frame the INTERNAL view is relative to (written to frame) and the view relative to it.
+  virtual Matrix4P GetInternalCameraTransform(Matrix4P &frame, int32_t camType) const
+  {
+    frame = GetFrame();
+    return GetCameraTransform(camType);
+  }
+  // The view of the GUNNER camera relative to the object; its position is the pivot of the
+  // EXTERNAL view.
+  virtual Matrix4P GetCameraTransform(int32_t camType) const { return (void)camType, M4Identity; }
+  // Where the EXTERNAL camera stands, in the camera's own axes.
+  virtual Vector3P GetExternalCameraPosition(int32_t camType) const { return (void)camType, Vector3P(0, 2, -20); }
+  // The direction the EXTERNAL camera looks along (world axes).
+  virtual Vector3P GetCameraDirection(int32_t camType) const { return (void)camType, _orientation.Direction(); }
+  // Distance of the GROUP camera from the view centre in metres.
+  virtual float GetGroupCameraDistance(int32_t camType) const { return (void)camType, 20.0f; }
+  // The point the GROUP camera looks at.
+  virtual Vector3P GetViewCenter() const { return _position; }
+  // Field of view of the camera on this object, and the one camera effects use.
+  virtual float GetCameraFOV() const { return 1.0f; }
+  virtual float GetDefaultFOV() const { return 0.7f; }
+  // A world direction turned into the object's axes.
+  Vector3P DirectionToModel(const Vector3P &direction) const
+  {
+    return Vector3P(_orientation.Aside().DotProduct(direction), _orientation.Up().DotProduct(direction),
+                    _orientation.Direction().DotProduct(direction));
+  }
+  // The object's velocity in m/s.
+  virtual Vector3P ObjectSpeed() const { return ZeroVector; }
+  // How much the object blocks the view: -100 without a shape; above -3 it does not block
+  // the camera, at or below -9 it is solid.
+  virtual float GetViewDensity() const { return -100.0f; }
+  // The fraction t (0..1) of the segment from begin to end at which it first meets the
+  // object's geometry; false when it does not (no geometry yet in the base).
+  virtual bool IntersectSegment(const Vector3P &begin, const Vector3P &end, float &t) const
+  {
+    return (void)begin, (void)end, (void)t, false;
+  }
 
 private:
   int32_t _presenceLocks = 0; // locked links holding the object present

@@ -55,6 +55,26 @@ public:
   // Number of shadow map resets since construction.
   int32_t GetShadowMapResets() const { return _shadowMapResets; }
 
+  // Sets the camera frame at once.
+  void SetCameraFrame(const Matrix4P &frame) { _camera = frame; }
+  // The camera's perspective: near and far plane in metres, horizontal and vertical field
+  // of view, the secondary drawing distance and the fog distance in metres.
+  struct Perspective
+  {
+    float _near = 0.1f;
+    float _far = 1250.0f;
+    float _fovLeft = 1.0f;
+    float _fovTop = 0.75f;
+    float _secondaryDistance = 0;
+    float _secondaryDistanceNear = 0;
+    float _fogDistance = 1250.0f;
+  };
+  void SetPerspective(const Perspective &perspective) { _perspective = perspective; }
+  const Perspective &GetPerspective() const { return _perspective; }
+  // The shadow quality setting ("shadowQuality"; 0 on the server: no shadows).
+  int32_t GetShadowQuality() const { return _shadowQuality; }
+  void SetShadowQuality(int32_t quality) { _shadowQuality = quality; }
+
 private:
   Matrix4P _camera = Matrix4P(M3Identity, Vector3P()); // camera frame in the world
   Vector3P _cameraSpeed;                               // camera velocity in m/s
@@ -66,6 +86,8 @@ private:
   RefString _skyTextureR;          // second sky texture name
   int32_t _shadowMapResets = 0;    // landscape shadow map resets
   float _lightFactor = 1.0f;       // factor of the last Prepare
+  Perspective _perspective;        // the camera's perspective
+  int32_t _shadowQuality = 0;      // "shadowQuality"
 };
 
 // The scene the world points at its own; null before the world sets it up.

@@ -558,25 +558,11 @@ void World::ShowWarningMessage(const char *) {}
 
 void World::ExecuteInMission(const char *) {}
 
-void World::SimulateUserInterface(float) {}
-
-void World::ProcessCameraControls(float) {}
-
-void World::ReadViewInputs(float) {}
-
-
-void World::ClearActiveNearCamera() {}
-
-
-void World::ShowMap(bool show)
-{
-  _mapShown = show;
-}
-
 void World::SetCameraTypeNow(int32_t type)
 {
   _camType = _camTypeNew = _camTypeOld = type;
   _camTypeTransition = 1.0f;
+  _camTypeBlend = 1.0f;
 }
 
 void World::SetSpeaker(const char *, float) {}

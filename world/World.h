@@ -822,9 +822,120 @@ public:
   // not apply (not the inside view, a camera effect, no camera vehicle or view geometry);
   // blocked when it meets the view geometry of the vehicle the camera is on.
   float CheckCameraVehicleBlocking(const Vector3P &begin, const Vector3P &direction, float blocked, float length);
-  // The camera type in use: the moving-to type past half of the transition, else the
-  // moving-from one.
-  int32_t GetCurrentCameraType() const { return _camTypeTransition > 0.5f ? _camTypeNew : _camTypeOld; }
+
+  // --- Player and camera switching, camera update, view controls, user-interface step and
+  // scene preload ---
+  // Camera types.
+  enum CameraType : int32_t
+  {
+    CamInternal = 0,
+    CamGunner = 1,
+    CamExternal = 2,
+    CamGroup = 3,
+  };
+  // The name of a camera type ("INTERNAL" ...), and the type of a name ("CARGO" reads as
+  // INTERNAL); -1 for an unknown name.
+  static const char *GetCameraTypeName(int32_t type);
+  static int32_t GetCameraTypeByName(const char *name);
+  // Attaches the camera to vehicle (null detaches) with camType; INTERNAL becomes GUNNER in
+  // camType when the vehicle forces its optics on the controlling person. With refresh the
+  // camera-dependent caches are reset.
+  void SwitchCameraTo(Object *vehicle, int32_t &camType, bool refresh);
+  // Makes person (null for none) the person the local player controls.
+  void SwitchPlayerTo(Object *person);
+  // Releases the player, the camera and the mission's running scripts; keeps the camera type.
+  void ResetPlayerAndScripts();
+  // The player's person, the real player's person.
+  Object *GetPlayerOn() const { return _playerOn.GetLink(); }
+  // The camera type as readers use it: the new type once the move is past half way.
+  int32_t GetCameraType() const { return _camTypeTransition > 0.5f ? _camTypeNew : _camTypeOld; }
+  // The camera type the player has chosen, the one moved to and from, the two factors.
+  int32_t GetChosenCameraType() const { return _camType; }
+  // Sets the chosen camera type as the view actions do; the controls move the view there.
+  void SetChosenCameraType(int32_t type) { _camType = type; }
+  int32_t GetCameraTypeNew() const { return _camTypeNew; }
+  int32_t GetCameraTypeOld() const { return _camTypeOld; }
+  float GetCameraTypeTransition() const { return _camTypeTransition; }
+  float GetCameraTypeBlend() const { return _camTypeBlend; }
+  bool IsCameraExternal() const { return _cameraExternal; }
+  // The person whose brain controls vehicle: the player when the player is the vehicle,
+  // else the vehicle's commander (stand-in: no brains yet, the entity's own answer).
+  Object *GetControllingPerson(Object *vehicle) const;
+  // Places the view camera; engine may be null (a snap with deltaT 0). Answers the
+  // underwater factor (0..1).
+  float UpdateCamera(Engine *engine, float deltaT);
+  // Moves the wanted third-person position w along the line from the pivot c (both relative
+  // to the camera object) out of obstacles, smoothing the distance of camType.
+  void CollideExternalCamera(Object *camera, int32_t camType, const Vector3P &c, Vector3P &w, float deltaT);
+  // Fills the active-near-camera list (drawn frames only) from the scheduling lists, for the
+  // view camera's position and the view distance in metres.
+  void CollectActiveNearCamera(float viewDistance);
+  // The entities found active near the camera in this frame.
+  const AutoArray<Ref<Entity>> &GetActiveNearCamera() const { return _activeNearCamera; }
+  // The transform between the camera object and the view camera.
+  const Matrix4P &GetCamObjectTransform() const { return _camObjectTransform; }
+  // Sets the third-person distance of camType (NoCamDistance: none yet).
+  void SetCamDistance(int32_t type, float distance) { _camDistance[type & 3] = distance; }
+  // Sets the map shown (forced: the player may not close it).
+  void ForceMap(bool show, bool force);
+  // Whether the map is visible: shown and no hide pending.
+  bool IsMapVisible() const { return _mapShown && _mapHideDeadline == 0; }
+  int32_t GetMapHideDeadline() const { return _mapHideDeadline; }
+  // Whether the active difficulty allows the third-person view.
+  void SetThirdPersonAllowed(bool allowed) { _thirdPersonAllowed = allowed; }
+  // A staged preload of the scene around the camera (network game), advanced once a frame.
+  struct PreloadRequest
+  {
+    int32_t _stage = 0;        // 0 not started, 1 loading, 2 done
+    uint32_t _deadline = 0;    // tick in ms at which it completes anyway
+    float _radius = 0;         // metres
+    int32_t _reserved = 0;
+    bool _runFinishHandler = false;
+  };
+  bool HasPreloadRequest() const { return _hasPreloadRequest; }
+  const PreloadRequest &GetPreloadRequest() const { return _preloadRequest; }
+  // One stage step of request; true when it has completed.
+  bool ProcessPreloadRequest(PreloadRequest &request);
+  // One bounded preload step around the camera; true when everything there is loaded.
+  bool PreloadAroundCamera(float timeLimit);
+  // Whether the camera object's models and textures are loaded (stand-in: resident).
+  bool IsCameraDataReady(bool flag) const { return (void)flag, true; }
+  // Preloads the scene around the camera within timeLimit seconds: blocking in a local
+  // game, staged in a network game.
+  void PreloadScene(float timeLimit);
+  // The preload radii of the last blocking preload, in order (tests read them).
+  const AutoArray<float> &GetPreloadRadii() const { return _preloadRadii; }
+  // Set by the multiplayer displays so that the mission display preloads first.
+  bool IsPreloadRequested() const { return _preloadRequested; }
+  void SetPreloadRequested(bool requested) { _preloadRequested = requested; }
+  // The progress display over the scene: shown with its text, or not.
+  bool IsSceneProgressShown() const { return _sceneProgressShown; }
+  // Receives the key and controller-button events the user-interface step offers to the
+  // displays; answers true when a display took the event.
+  class IKeyReceiver
+  {
+  public:
+    virtual ~IKeyReceiver() = default;
+    virtual bool DoKeyDown(int32_t key) = 0;
+    virtual bool DoKeyUp(int32_t key) = 0;
+  };
+  void SetKeyReceiver(IKeyReceiver *receiver) { _keyReceiver = receiver; }
+  // The chat channel as the user-interface step keeps it valid.
+  int32_t GetChatChannel() const { return _chatChannel; }
+  void SetChatChannel(int32_t channel) { _chatChannel = channel; }
+  // Chat channels.
+  static constexpr int32_t ChatGlobal = 0;
+  static constexpr int32_t ChatGroup = 3;
+  // Stand-ins for the network manager's client game state, the global-chat permission and
+  // the real player's life (until those subsystems are here).
+  void SetNetworkGameState(int32_t state) { _netGameState = state; }
+  void SetGlobalChatAllowed(bool allowed) { _globalChatAllowed = allowed; }
+  void SetRealPlayerAlive(bool alive) { _realPlayerAlive = alive; }
+  // Source of the millisecond tick (low 32 bits; compare by signed difference) that map-hide
+  // and preload deadlines and key repeats use; null restores GetTickCountMs. Tests set it.
+  using TickSource = uint32_t (*)();
+  void SetTickSource(TickSource source) { _tickSource = source; }
+  uint32_t TickMs() const;
 
 private:
   // One scheduled script with the time it has waited for its turn.
@@ -1044,6 +1155,40 @@ private:
   // Sounds, ambient life and view blocking.
   Ref<EnvSoundManager> _envSoundManager;    // from the world class's "EnvSounds"; may be null
   AmbLifeManager _ambLife;                  // ambient-life areas
+  // --- Player and camera switching, camera update, view controls, user-interface step and
+  // scene preload ---
+  // The frame and relative transform of one camera type (see UpdateCamera).
+  void CameraFrameForType(Object *camera, int32_t type, float deltaT, Matrix4P &frame, Matrix4P &relative);
+  // Moves the camera-type members towards wanted.
+  void StepCameraTransition(Object *camera, int32_t wanted, float deltaT);
+  // Delivers key and button events with auto-repeat at tick now.
+  void DeliverKeyEvents(uint32_t now);
+  // The preload's shadow allowance: max(s, 100 m) + s with shadows on, else 0, where s is
+  // the shadow distance.
+  float PreloadShadowDistance() const;
+  // Preload radii: the start, the least target, the growth per completed step.
+  static constexpr float PreloadStartRadius = 100.0f;
+  static constexpr float PreloadMinTarget = 600.0f;
+  static constexpr float PreloadGrowth = 1.2f;
+  // Detail parameter of the landscape preload.
+  static constexpr float PreloadDetail = 0.2f;
+  // Runs a preload handler in a fresh variable scope (maxTime < 0: no "_maxTime").
+  void RunPreloadHandler(const GameValue &handler, float maxTime);
+  float _camTypeBlend = 1.0f;                  // progress of a cross-fade between two types
+  AutoArray<Ref<Entity>> _activeNearCamera;    // entities active near the camera this frame
+  Matrix4P _camObjectTransform = M4Identity;   // camera object to view camera
+  bool _thirdPersonAllowed = true;             // the difficulty allows the third-person view
+  bool _hasPreloadRequest = false;             // _preloadRequest is pending
+  PreloadRequest _preloadRequest;              // the staged preload
+  bool _preloadRequested = false;              // the mission display should preload first
+  bool _sceneProgressShown = false;            // the progress display over the scene
+  AutoArray<float> _preloadRadii;              // radii of the last blocking preload
+  IKeyReceiver *_keyReceiver = nullptr;        // the displays' key handling (not owned)
+  int32_t _chatChannel = ChatGlobal;           // the current chat channel
+  int32_t _netGameState = 0;                   // stand-in for the client game state
+  bool _globalChatAllowed = false;             // stand-in for the global-chat permission
+  bool _realPlayerAlive = true;                // stand-in for the real player's life state
+  TickSource _tickSource = nullptr;            // null: GetTickCountMs
 };
 
 // Globals the world state archive saves: the show-subtitles flag (stand-in until its
@@ -1062,6 +1207,11 @@ bool AddInstallModRow(const char *folder, void *list);
 // The environment value "DeadBody" at position, 0..1: 1 - d / 10 for the nearest body
 // (a person without a living brain) at horizontal distance d within 10 m, 0 for none.
 float GetDeadBodyEnvValue(const Vector3P &position);
+
+// The script handlers of the start and the end of a scene preload ("onPreloadStarted",
+// "onPreloadFinished"); nil, code or a string. They stay for every later preload.
+extern GameValue GPreloadStartedHandler;
+extern GameValue GPreloadFinishedHandler;
 
 // The one world; null before start-up creates it and after shut-down destroys it.
 extern World *GWorld;

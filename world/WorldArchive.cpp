@@ -30,6 +30,7 @@
 #include <cstring>
 
 bool GShowSubtitles = true;
+int32_t GAIFeatures = 3;
 GameValue GGlobalEventHandlers[GlobalEventHandlerCount];
 
 namespace

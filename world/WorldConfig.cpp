@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <cstring>
 
-int32_t GAIFeatures = 3;
 
 namespace
 {

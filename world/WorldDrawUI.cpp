@@ -28,9 +28,6 @@
 namespace
 {
 
-// Camera types.
-constexpr int32_t CameraInternal = 0;
-constexpr int32_t CameraGunner = 1;
 // Network session states: the game runs; the game has ended.
 constexpr int32_t SessionGameRunning = 10;
 constexpr int32_t SessionDebriefing = 11;
@@ -136,10 +133,10 @@ int32_t World::GetEffectiveCameraType() const
     return _camTypeOld;
   if (_camTypeTransition >= 1)
     return _camTypeNew;
-  if (_camTypeOld == CameraInternal || _camTypeNew == CameraInternal)
-    return CameraInternal;
-  if (_camTypeOld == CameraGunner || _camTypeNew == CameraGunner)
-    return CameraGunner;
+  if (_camTypeOld == CamInternal || _camTypeNew == CamInternal)
+    return CamInternal;
+  if (_camTypeOld == CamGunner || _camTypeNew == CamGunner)
+    return CamGunner;
   return _camTypeTransition > 0.5f ? _camTypeNew : _camTypeOld;
 }
 
@@ -192,7 +189,7 @@ void World::DrawUserInterface(bool nightVision)
     {
       _engine->SetAccommodation(nightVision, _eyeAccommodation, forced);
       int32_t effective = GetEffectiveCameraType();
-      if ((effective == CameraInternal || effective == CameraGunner) && !mapShown)
+      if ((effective == CamInternal || effective == CamGunner) && !mapShown)
         entityAI->DrawOpticsOverlay(cameraType);
       if (!mapShown)
         entityAI->DrawInstruments(person, cameraType);

@@ -193,6 +193,7 @@ void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
   if (_engine)
     _engine->SetAccommodation(nightVision, _engine->GetAccommodation(), false);
   ProcessCameraKeys(step);
+  UpdateCamera(_engine, step);
   if (_engine)
     _engine->InitNoDraw();
   network.PollSockets();

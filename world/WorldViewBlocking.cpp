@@ -6,7 +6,7 @@
 
 float World::CheckCameraVehicleBlocking(const Vector3P &begin, const Vector3P &direction, float blocked, float length)
 {
-  int32_t cameraType = GetCurrentCameraType();
+  int32_t cameraType = GetCameraType();
   if (cameraType != 0 || _cameraEffect)
     return length;
   Object *object = _cameraOn.GetLink();
