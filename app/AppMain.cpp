@@ -31,6 +31,7 @@
 #include "network/NetLogger.h"
 #include "network/NetworkLayer.h"
 #include "network/BuiltinStringIdsHook.h"
+#include "network/GameStateCommandsHook.h"
 #include "network/SimpleExpressionStateHook.h"
 #include "network/NetworkServer.h"
 #include "network/StartupHook.h"
@@ -192,6 +193,7 @@ int AppMain(int argc, char **argv)
   ForEachModFolder(LoadModFolderStringtables, nullptr);
   InstallBuiltinStringIdsHook();
   InstallSimpleExpressionStateHook();
+  InstallGameStateCommandsHook();
   RunStartupHooks();
   if (GGameState)
     GGameState->Compact();
