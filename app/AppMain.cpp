@@ -40,6 +40,7 @@
 #include "script/GameState.h"
 #include "script/GameStateEvaluator.h"
 #include "script/StringtableScriptLocalizer.h"
+#include "script/debug/DebugEngineFunctions.h"
 #include "textures/TextBank.h"
 #include "ui/ChatList.h"
 #include "ui/GlobalAliveImplementation.h"
@@ -265,12 +266,14 @@ int AppMain(int argc, char **argv)
   delete parameterFile;
   parameterSpace.Free();
 
-  // 31, 32. The server, then the main loop until the operator stops the process.
+  // 31, 32. The server, the script debugger engine's start, then the main loop until the
+  // operator stops the process.
   if (CreateServer(GetServerConfigName()))
   {
     FinishProgress(progress.GetRef());
     progress.Free();
   }
+  GDebugEngineFunctions->Startup();
   RunServerLoop();
   progress.Free();
   return 0;
