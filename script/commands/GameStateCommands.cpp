@@ -1,6 +1,7 @@
 #include "script/commands/GameStateCommands.h"
 
 #include "core/MemFunctions.h"
+#include "script/commands/GameDataObject.h"
 #include "script/scripts/Script.h"
 
 namespace
@@ -9,9 +10,10 @@ namespace
 // The tables, built on first use: their entries read type records defined elsewhere.
 struct CommandTables
 {
+  const GameTypeType *_types[1] = {&GObjectTypeRecord};
   UnaryOperatorEntry _functions[1] = {UnaryOperatorEntry(GameNothing, "goto", &ScriptGoToCommand, GameString)};
   NularOperatorEntry _nulars[1] = {NularOperatorEntry(GameNothing, "exit", &ScriptExitCommand)};
-  GameStateTables _tables{nullptr, 0, _functions, 1, nullptr, 0, _nulars, 1, nullptr, 0};
+  GameStateTables _tables{_types, 1, _functions, 1, nullptr, 0, _nulars, 1, nullptr, 0};
 };
 
 } // namespace

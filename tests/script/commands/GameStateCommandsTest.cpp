@@ -1,8 +1,12 @@
 // The command library's tables: "goto" and "exit" reach line-based scripts through the
-// registered table, and do nothing outside one.
+// registered table, and do nothing outside one; the OBJECT type lets saved object values load.
 #include "script/commands/GameStateCommands.h"
 
+#include "config/archive/ParamArchiveSave.h"
+#include "files/QIStream.h"
+#include "files/QOStream.h"
 #include "script/LowerCaseName.h"
+#include "script/commands/GameDataObject.h"
 #include "script/scripts/Script.h"
 #include "world/World.h"
 
@@ -63,6 +67,29 @@ TEST_F(GameStateCommandsTest, GotoAndExitActOnTheRunningLineScriptOnly)
   ASSERT_EQ(CurrentScript, nullptr);
   _state.Execute("goto \"again\"; exit; c = 3", DefaultEvaluationFlags, _space.GetRef());
   EXPECT_EQ(Var("c"), "3");
+}
+
+TEST_F(GameStateCommandsTest, ALineScriptSavedWithAnObjectArgumentLoads)
+{
+  AutoArray<RefString> lines;
+  lines.Add(RefString("@false"));
+  Ref<Script> script = new Script(lines, GameValueOfObject(nullptr), _space.GetRef(), -1);
+  ParamArchiveSave save(4);
+  ASSERT_EQ(save.SerializeObject("Script", *script, 1), 0);
+  QOStrStream out;
+  ASSERT_TRUE(save.SaveStream(out, false, false));
+  std::string text(out.GetData(), out.GetLength());
+  ASSERT_NE(text.find("\"OBJECT\""), std::string::npos) << text;
+
+  QIStrStream in(text.data(), text.size());
+  ParamArchiveLoad load;
+  ASSERT_TRUE(load.LoadStream(in, false, false));
+  Ref<Script> loaded = new Script();
+  ASSERT_EQ(load.SerializeObject("Script", *loaded, 1), 0) << ParamArchive::LastErrorContext().Text();
+  load.SetPass(2);
+  ASSERT_EQ(load.SerializeObject("Script", *loaded, 1), 0) << ParamArchive::LastErrorContext().Text();
+  ASSERT_NE(loaded->GetArgument().GetData(), nullptr);
+  EXPECT_STREQ(loaded->GetArgument().GetData()->GetTypeName(), "object");
 }
 
 } // namespace
