@@ -31,6 +31,7 @@
 #include "network/NetLogger.h"
 #include "network/NetworkLayer.h"
 #include "network/BuiltinStringIdsHook.h"
+#include "network/GameStateCommandsHook.h"
 #include "network/SimpleExpressionStateHook.h"
 #include "network/NetworkServer.h"
 #include "network/StartupHook.h"
@@ -39,6 +40,7 @@
 #include "script/GameState.h"
 #include "script/GameStateEvaluator.h"
 #include "script/StringtableScriptLocalizer.h"
+#include "script/debug/DebugEngineFunctions.h"
 #include "textures/TextBank.h"
 #include "ui/ChatList.h"
 #include "ui/GlobalAliveImplementation.h"
@@ -192,6 +194,7 @@ int AppMain(int argc, char **argv)
   ForEachModFolder(LoadModFolderStringtables, nullptr);
   InstallBuiltinStringIdsHook();
   InstallSimpleExpressionStateHook();
+  InstallGameStateCommandsHook();
   RunStartupHooks();
   if (GGameState)
     GGameState->Compact();
@@ -263,12 +266,14 @@ int AppMain(int argc, char **argv)
   delete parameterFile;
   parameterSpace.Free();
 
-  // 31, 32. The server, then the main loop until the operator stops the process.
+  // 31, 32. The server, the script debugger engine's start, then the main loop until the
+  // operator stops the process.
   if (CreateServer(GetServerConfigName()))
   {
     FinishProgress(progress.GetRef());
     progress.Free();
   }
+  GDebugEngineFunctions->Startup();
   RunServerLoop();
   progress.Free();
   return 0;

@@ -22,6 +22,7 @@
 #include "network/NetworkServer.h"
 #include "objects/VehicleTypeBank.h"
 #include "script/GameState.h"
+#include "script/debug/DebugEngineFunctions.h"
 #include "shapes/ShapeBank.h"
 #include "soldier/SoldierSharedData.h"
 #include "sound/SoundSystem.h"
@@ -213,6 +214,7 @@ void ShutdownApplication()
   ReleaseStateMachineRegistry();
   ReleaseChatList();
   ReleaseProgressRoot();
+  GDebugEngineFunctions->Shutdown();
   ClearStringtables();
   ReleaseSoldierSharedData();
   ReleaseEntityAISharedData();

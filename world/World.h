@@ -463,9 +463,7 @@ public:
   // Opens the start-up file argument (the command line's) by its kind, or plays the intro of
   // worldName, or starts the first campaign.
   void StartMissionOrCampaign(const char *worldName);
-  // Runs an addon action: 1 play a mission, 2 try a vehicle, 3 try a weapon (stand-in:
-  // recorded).
-  void RunAddonAction(int32_t kind, const char *name);
+  // The kind and name of the last addon action run (DoAddonAction); 0 and empty before any.
   int32_t GetLastAddonActionKind() const { return _lastAddonActionKind; }
   const RefString &GetLastAddonActionName() const { return _lastAddonActionName; }
   // Archived world state that other steps own once they are built (see the members below).
@@ -534,7 +532,8 @@ public:
   static RefString PickMaterialDataFile(TexMaterial *material);
   // Runs a row of the addon actions for the program's argument bank: 0 installs the bank
   // into the addons of the mod folder name (empty: the core folder), 1 plays the mission
-  // name, 2 and 3 try the vehicle or weapon class name. Other kinds do nothing.
+  // name, 2 and 3 try the vehicle or weapon class name. Other kinds do nothing. The kind and
+  // name are kept as the last addon action.
   void DoAddonAction(int32_t kind, const char *name);
   // The folder addon installs go below (tests point it elsewhere; default ".").
   void SetAddonInstallRoot(const char *folder) { _addonInstallRoot = folder; }
@@ -1072,7 +1071,7 @@ private:
   bool _serializing = false;                   // SerializeState runs
   RefString _landscapeName;                    // name of the loaded landscape's world class
   RefString _recordedFile;                     // folder and name of the last save that failed to open
-  int32_t _lastAddonActionKind = 0;            // last addon action run (0 none)
+  int32_t _lastAddonActionKind = 0;            // kind of the last addon action run
   RefString _lastAddonActionName;              // its name
   // Executes statement in the mission namespace with the local variable "this" set to
   // object, in a local variable space of its own under the current one.

@@ -18,6 +18,7 @@
 #include "script/GameDataNamespace.h"
 #include "script/GameState.h"
 #include "script/GameValueSerialize.h"
+#include "script/scripts/ScriptVM.h"
 #include "ui/DifficultyTable.h"
 #include "ui/MissionFolder.h"
 #include "ui/Progress.h"
@@ -278,6 +279,108 @@ int32_t SerializeObjectArray(ParamArchive &archive, const char *name, RefArray<T
     if (array[i])
       result = array[i]->Serialize(element);
     sub.CloseSubclass(element);
+  }
+  archive.CloseSubclass(sub);
+  return result;
+}
+
+// A script list as "items" and "Item%d", each holding the script's own entries in the class
+// "Script" and the entry's "age" (default 0). Saving writes the scripts that wanted accepts
+// (nothing when none); pass 1 makes them with create in the state's current namespace. A
+// script whose entries cannot be used is reported and dropped (its entry stays empty, so that
+// the items keep their places for pass 2 and for the links to line-based scripts, and goes at
+// the next script step); the load goes on.
+template <class Entry, class Create, class Wanted>
+int32_t SerializeScriptList(ParamArchive &archive, const char *name, AutoArray<Entry> &entries, int32_t minVersion,
+                            Create create, Wanted wanted)
+{
+  if (archive.GetArVersion() < minVersion)
+    return 0;
+  bool saving = archive.IsSaving();
+  int32_t pass = archive.GetPass();
+  int32_t count = 0;
+  if (saving)
+  {
+    for (int32_t i = 0; i < entries.Size(); i++)
+      if (entries[i]._script && wanted(*entries[i]._script))
+        count++;
+    if (count == 0)
+      return 0;
+  }
+  ParamArchive sub;
+  if (!archive.OpenSubclass(name, sub))
+  {
+    if (!saving)
+    {
+      if (pass == 1)
+        entries.Clear();
+      return 0;
+    }
+    archive.SetErrorContext(name);
+    return ParamArchive::NoEntryCode();
+  }
+  sub.SetPass(1);
+  int32_t result = sub.SerializeInt("items", count, 1);
+  sub.SetPass(pass);
+  if (result == 0 && !saving)
+  {
+    if (count < 0 || count > sub.GetEntryCount() || count > ArchiveMaxItems)
+      result = RefuseValue(sub, "items", "Item count out of range");
+    else if (pass == 1)
+    {
+      entries.Clear();
+      entries.Resize(count);
+    }
+    else if (entries.Size() != count)
+      result = RefuseValue(sub, "items", "Item count not matching");
+  }
+  char item[32];
+  for (int32_t i = 0, index = 0; result == 0 && index < count; i++)
+  {
+    if (saving && !(entries[i]._script && wanted(*entries[i]._script)))
+      continue;
+    Entry &entry = entries[saving ? i : index];
+    std::snprintf(item, sizeof(item), "Item%d", int(index++));
+    if (!saving && pass == 1)
+    {
+      entry._script = create();
+      entry._age = 0;
+    }
+    if (!entry._script)
+      continue;
+    ParamArchive element;
+    if (!sub.OpenSubclass(item, element, saving))
+    {
+      sub.SetErrorContext(item);
+      result = ParamArchive::NoEntryCode();
+      break;
+    }
+    int32_t scriptResult = 0;
+    ParamArchive script;
+    if (element.OpenSubclass("Script", script, saving))
+    {
+      scriptResult = entry._script->Serialize(script);
+      element.CloseSubclass(script);
+    }
+    else
+    {
+      element.SetErrorContext("Script");
+      scriptResult = ParamArchive::NoEntryCode();
+    }
+    if (scriptResult == 0)
+      scriptResult = element.SerializeFloatDef("age", entry._age, 1, 0);
+    if (scriptResult == 0 && !std::isfinite(entry._age))
+      scriptResult = RefuseValue(element, "age", "Not a finite number");
+    sub.CloseSubclass(element);
+    if (scriptResult == 0)
+      continue;
+    if (saving)
+      result = scriptResult;
+    else
+    {
+      ReportLine("%s %s: script dropped, its saved state cannot be loaded (error %d)", name, item, int(scriptResult));
+      entry._script = nullptr;
+    }
   }
   archive.CloseSubclass(sub);
   return result;
@@ -702,8 +805,26 @@ int32_t World::SerializeState(ParamArchive &archive)
       return result;
   // Not yet: the mission-wide AI archive ("Markers", "Stats", "Synchronized",
   // "VehiclesMap", "SensorsMap") comes with the AI centers' missions.
-  // Not yet: "Scripts", "VMs" and "FSMs" come with the archives of line scripts, script
-  // machines and state machines, which their classes do not have yet.
+  {
+    // Loaded scripts take the mission namespace as their own.
+    ParamsScope params(archive, GGameState);
+    Ref<GameDataNamespace> current = GGameState ? GGameState->GetGlobalNamespace() : nullptr;
+    if (GGameState && !saving && pass1)
+      GGameState->SetGlobalNamespace(_missionNamespace);
+    int32_t result = SerializeScriptList(
+        archive, "Scripts", _sqsScripts, 3, [] { return Ref<Script>(new Script()); },
+        [](const Script &) { return true; });
+    // A scheduled script whose save flag is cleared (disableSerialization) is not saved.
+    if (result == 0)
+      result = SerializeScriptList(
+          archive, "VMs", _scripts, 16, [] { return Ref<ScriptVM>(new ScriptVM()); },
+          [](ScriptVM &script) { return script.GetContext()._varsSerializable; });
+    if (GGameState)
+      GGameState->SetGlobalNamespace(current.GetRef());
+    if (result)
+      return result;
+  }
+  // Not yet: "FSMs" comes with the world's list of state machines, which it does not have yet.
   if (int32_t result = archive.SerializeIntDefVal("nextFSMId", _nextFSMId, 1, 1))
     return result;
   {

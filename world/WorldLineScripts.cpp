@@ -72,13 +72,18 @@ int32_t World::SerializeSQSScriptLink(ParamArchive &archive, LLink<Script> &link
   int32_t id = -1;
   if (archive.IsSaving())
   {
+    // The place among the saved scripts: finished entries are not saved.
     Script *script = link.GetLink();
-    for (int32_t i = 0; script && i < _sqsScripts.Size(); i++)
+    for (int32_t i = 0, saved = 0; script && i < _sqsScripts.Size(); i++)
+    {
       if (_sqsScripts[i]._script.GetRef() == script)
       {
-        id = i;
+        id = saved;
         break;
       }
+      if (_sqsScripts[i]._script)
+        saved++;
+    }
     return archive.SerializeIntDefVal("id", id, 1, -1);
   }
   // The index is a plain value; it is read again in the second pass to resolve the link.

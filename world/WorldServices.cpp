@@ -218,6 +218,8 @@ void World::DoAddonAction(int32_t kind, const char *name)
 {
   if (!name)
     name = "";
+  _lastAddonActionKind = kind;
+  _lastAddonActionName = RefString(name);
   const CommandLineOptions &options = GetOptions();
   switch (kind)
   {

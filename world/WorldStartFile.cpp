@@ -127,12 +127,6 @@ void CollectBankContent(QFBank &bank, AddonActionsContent &content)
 
 } // namespace
 
-void World::RunAddonAction(int32_t kind, const char *name)
-{
-  _lastAddonActionKind = kind;
-  _lastAddonActionName = RefString(name);
-}
-
 void World::StartMissionOrCampaign(const char *worldName)
 {
   CurrentBattleName() = RefString();
@@ -173,7 +167,7 @@ void World::StartMissionOrCampaign(const char *worldName)
       {
         if (opened._isMission)
         {
-          RunAddonAction(1, opened._name.Text());
+          DoAddonAction(1, opened._name.Text());
           return;
         }
         if (QFBank *bank = FindOpenBank(opened._name))
@@ -188,17 +182,17 @@ void World::StartMissionOrCampaign(const char *worldName)
             CreateDisplayAddonActions(FillAddonActions, content);
           else if (missions == 1)
           {
-            RunAddonAction(1, content._missions[0].Text());
+            DoAddonAction(1, content._missions[0].Text());
             return;
           }
           else if (missions == 0 && vehicles == 1)
           {
-            RunAddonAction(2, content._vehicles[0].Text());
+            DoAddonAction(2, content._vehicles[0].Text());
             return;
           }
           else if (missions == 0 && vehicles == 0 && weapons == 1)
           {
-            RunAddonAction(3, content._weapons[0].Text());
+            DoAddonAction(3, content._weapons[0].Text());
             return;
           }
           else if (missions + vehicles + weapons > 0)

@@ -3,6 +3,7 @@
 #include "app/MainLoop.h"
 
 #include "core/GlobalAliveInterface.h"
+#include "script/debug/DebugEngineFunctions.h"
 #include "ui/GlobalAliveImplementation.h"
 #include "world/World.h"
 #include "tests/support/TestDisplay.h"
@@ -126,6 +127,17 @@ TEST(MainLoop, FramesWaitForTheStartUpAndThenSimulateAndPace)
 int AliveCalls = 0;
 void CountAlive() { AliveCalls++; }
 
+// The server's empty debugger engine, counting its shut-downs.
+struct CountingDebugEngine : JQDebugEngineFunctions
+{
+  void Shutdown() override
+  {
+    shutdowns++;
+    JQDebugEngineFunctions::Shutdown();
+  }
+  int shutdowns = 0;
+};
+
 TEST(MainLoop, SigintEndsTheLoopAfterThePassAndShutsDownOnce)
 {
   // Every tick 5 ms apart: each frame sleeps 10 and 5 with a poll after each; the third
@@ -142,6 +154,9 @@ TEST(MainLoop, SigintEndsTheLoopAfterThePassAndShutsDownOnce)
   GWorld = new World(nullptr);
   SetApplicationStarted(true);
   SetFrameReady(true);
+  CountingDebugEngine debugEngine;
+  DebugEngineFunctions *previousDebugEngine = GDebugEngineFunctions;
+  GDebugEngineFunctions = &debugEngine;
 
   testing::internal::CaptureStdout();
   RunServerLoop();
@@ -154,12 +169,16 @@ TEST(MainLoop, SigintEndsTheLoopAfterThePassAndShutsDownOnce)
   // The shut-down ran: the world is gone and frames are skipped again.
   EXPECT_EQ(GWorld, nullptr);
   EXPECT_FALSE(IsFrameReady());
-  // Without string tables the finished line is the time alone.
+  // Without string tables the finished line is the time alone; the debugger engine was told
+  // once and wrote nothing.
   EXPECT_EQ(out.size(), 10u) << out;
+  EXPECT_EQ(debugEngine.shutdowns, 1);
   // A second shut-down does nothing.
   GWorld = new World(nullptr);
   ShutdownApplication();
   EXPECT_NE(GWorld, nullptr);
+  EXPECT_EQ(debugEngine.shutdowns, 1);
+  GDebugEngineFunctions = previousDebugEngine;
   delete GWorld;
   GWorld = nullptr;
   GlobalAliveRemoveCallback(CountAlive);

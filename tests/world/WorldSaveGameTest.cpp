@@ -13,6 +13,8 @@
 #include "script/GameDataNamespace.h"
 #include "script/GameState.h"
 #include "script/GameValue.h"
+#include "script/scripts/Script.h"
+#include "script/scripts/ScriptVM.h"
 #include "tests/files/BankFixture.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ConfigText.h"
@@ -352,6 +354,72 @@ TEST_F(WorldSaveGameTest, BrokenOrHostileSavesFailTheLoadAndClearTheWorld)
   for (const std::string &line : _frame.Logs())
     missingLogged |= line.find("Missing addons detected: NoSuchAddon") != std::string::npos;
   EXPECT_TRUE(missingLogged);
+}
+
+TEST_F(WorldSaveGameTest, WaitingScriptsContinueAfterALoadAndAHostileEntryDropsOnlyItsScript)
+{
+  // A scheduled and a line-based script, both waiting for "go" in the mission namespace, and
+  // a scheduled script that asked not to be saved.
+  auto start = [](World &w) {
+    GameDataNamespace *space = w.GetMissionNamespace();
+    space->VarSet("go", GameValue(false), false);
+    GameValue code(new GameDataCode(GGameState, RefString("waitUntil {go}; vmDone = 1"), space));
+    w.AddScript(new ScriptVM(static_cast<GameDataCode *>(code.GetData()), GameValue(), space), false);
+    GameValue unsaved(new GameDataCode(GGameState, RefString("disableSerialization; waitUntil {false}"), space));
+    w.AddScript(new ScriptVM(static_cast<GameDataCode *>(unsaved.GetData()), GameValue(), space), false);
+    AutoArray<RefString> lines;
+    lines.Add(RefString("@go"));
+    lines.Add(RefString("sqsDone = 1"));
+    w.AddSQSScript(new Script(lines, GameValue(), space, -1), false);
+    w.SimulateScripts(0.01f, 0.05f);
+  };
+  start(*_world);
+  ASSERT_EQ(_world->GetScriptCount(), 2);
+  ASSERT_EQ(_world->GetSQSScriptCount(), 1);
+  std::string saved = SaveText(*_world);
+  ASSERT_NE(saved.find("class Scripts"), std::string::npos);
+  ASSERT_NE(saved.find("class VMs"), std::string::npos);
+  EXPECT_EQ(saved.find("disableSerialization"), std::string::npos) << "the unflagged script is not saved";
+
+  // Runs the loaded world's scripts with "go" set and answers whether "vmDone" and "sqsDone"
+  // were set (names are kept in lower case).
+  auto finish = [this] {
+    GameDataNamespace *space = _world->GetMissionNamespace();
+    space->VarSet("go", GameValue(true), false);
+    _world->SimulateScripts(0.01f, 0.05f);
+    std::string done;
+    for (const char *name : {"vmdone", "sqsdone"})
+    {
+      GameValue value;
+      done += space->VarGet(name, value) && value.GetScalar() == 1.0f ? "1" : "-";
+    }
+    return done;
+  };
+  struct
+  {
+    const char *name;
+    std::string text;
+    const char *done; // "vmDone" and "sqsDone" after the load: 1 ran, - did not
+  } cases[] = {
+      {"as saved", saved, "11"},
+      {"scheduled script without its context", Replace(saved, "class Context", "class Contextx"), "-1"},
+      {"line script without its start time", Replace(saved, "baseTime=", "baseTimex="), "1-"},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    NewWorld();
+    _frame.Clear();
+    std::string name = "saves\\scripts" + std::to_string(&c - cases) + ".fps";
+    WriteText(name.c_str(), c.text);
+    ASSERT_EQ(_world->LoadFromFile(name.c_str(), false), LSOK);
+    EXPECT_EQ(finish(), c.done);
+    bool dropped = false;
+    for (const std::string &line : _frame.Reports())
+      dropped |= line.find("script dropped") != std::string::npos;
+    EXPECT_EQ(dropped, std::string(c.done) != "11");
+    EXPECT_FALSE(HasFatal(_frame));
+  }
 }
 
 TEST_F(WorldSaveGameTest, SaveKindsNameTheirFiles)
