@@ -1,5 +1,6 @@
 #include "ui/LanguageTable.h"
 
+#include "config/stringtable/LoadStringtable.h"
 #include "config/stringtable/Stringtable.h"
 #include "core/AppFrameFunctions.h"
 #include "core/StringFunctions.h"
@@ -56,4 +57,14 @@ int32_t SetLanguage(const char *name)
 
 int32_t GetCurrentLanguage() { return CurrentLanguageId; }
 
-bool LoadModFolderStringtables(const char *, void *) { return false; }
+bool LoadModFolderStringtables(const char *modFolder, void *context)
+{
+  (void)context;
+  RefString prefix = modFolder && modFolder[0] ? RefString(modFolder) + "\\" : RefString();
+  for (const char *folder : {"bin", "languageCore"})
+  {
+    RefString path = prefix + folder + "\\stringtable.csv";
+    LoadStringtable("Global", path.Text(), 0, false);
+  }
+  return false;
+}

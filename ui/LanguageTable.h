@@ -23,6 +23,6 @@ int32_t SetLanguage(const char *name);
 int32_t GetCurrentLanguage();
 
 // Loads "stringtable.csv" from the folders "bin" and "languageCore" of a mod folder ("" for
-// the working folder); a callback of ForEachModFolder that never stops the walk. Reads
-// nothing yet.
+// the working folder) into the "Global" table; a callback of ForEachModFolder that never
+// stops the walk. A missing file is no error.
 bool LoadModFolderStringtables(const char *modFolder, void *context);

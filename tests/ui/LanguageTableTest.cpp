@@ -1,9 +1,13 @@
 // The language table: names and numbers both ways, unknown ones reported and replaced by
-// English.
+// English; the string tables of a mod folder.
+#include "config/stringtable/Stringtable.h"
+#include "tests/files/BankFixture.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "ui/LanguageTable.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -22,6 +26,47 @@ TEST(LanguageTableTest, NamesAndNumbers)
   EXPECT_EQ(SetLanguage("SerboCroatian"), 26);
   EXPECT_EQ(GetCurrentLanguage(), 26);
   SetLanguage("English");
+}
+
+} // namespace
+
+namespace
+{
+
+class ModFolderStringtablesTest : public BankFixture
+{
+protected:
+  void SetUp() override
+  {
+    BankFixture::SetUp();
+    CurrentLanguage = RefString("English");
+  }
+  void TearDown() override
+  {
+    ClearStringtables();
+    CurrentLanguage = RefString();
+    BankFixture::TearDown();
+  }
+  static std::string Text(const char *key)
+  {
+    const StringtableItem *item = GetStringtable().FindItem(key);
+    return item ? item->_text.Text() : "<none>";
+  }
+};
+
+TEST_F(ModFolderStringtablesTest, BinAndLanguageCoreTablesLoadIntoGlobal)
+{
+  CaptureAppFrame capture;
+  WriteBytes("mod/bin/stringtable.csv", "LANGUAGE,English\nSTR_BIN,from bin\n");
+  // Content lies in lower case on disk; the program names the folder "languageCore".
+  WriteBytes("mod/languagecore/stringtable.csv", "LANGUAGE,English\nSTR_CORE,from core\n");
+  EXPECT_FALSE(LoadModFolderStringtables("mod", nullptr)); // the walk goes on
+  EXPECT_EQ(Text("STR_BIN"), "from bin");
+  EXPECT_EQ(Text("STR_CORE"), "from core");
+  EXPECT_NE(GetStringtable().FindTable("Global"), nullptr);
+  // A mod folder without tables loads nothing and reports nothing.
+  EXPECT_FALSE(LoadModFolderStringtables("empty", nullptr));
+  EXPECT_TRUE(capture.Reports().empty());
 }
 
 } // namespace
