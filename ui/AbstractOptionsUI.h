@@ -1,18 +1,23 @@
 // AbstractOptionsUI, the side of a display that the world talks to: whether the display
-// lets the world simulate and be active, its id, its child display and its refresh.
-// Stand-in: no controls, drawing or input; a display answers the flags it was given.
+// lets the world simulate and be active, its id, its child display, its refresh and its
+// drawing. Displays are reference counted: the world and whoever opened one share it.
+// Stand-in: no controls or input; a display answers the flags it was given.
 #pragma once
+
+#include "core/RefCount.h"
 
 #include <cstdint>
 
-class AbstractOptionsUI
+class Object;
+
+class AbstractOptionsUI : public RefCount
 {
 public:
   // Id of the mission display.
   static constexpr int32_t IDDMission = 46;
 
   AbstractOptionsUI() = default;
-  virtual ~AbstractOptionsUI() = default;
+  ~AbstractOptionsUI() override = default;
   AbstractOptionsUI(const AbstractOptionsUI &) = delete;
   AbstractOptionsUI &operator=(const AbstractOptionsUI &) = delete;
 
@@ -26,4 +31,6 @@ public:
   virtual bool IsDisplayEnabled() const { return true; }
   // Refreshes what the display shows.
   virtual void Refresh() {}
+  // Draws the display at an opacity (0 to 1), for the vehicle it shows (may be null).
+  virtual void DrawHUD(Object *vehicle, float alpha) { (void)vehicle, (void)alpha; }
 };

@@ -1,18 +1,16 @@
 // A display: a screen of controls opened over the game (dialogs, the main display, the map,
 // the minimap, the loading display, the hint display). The world draws the ones it holds
-// every drawn frame.
+// every drawn frame. The world talks to a display through its AbstractOptionsUI side.
 // Stand-in: no controls, resource classes or events yet; a display answers its idd and the
 // idcs of the controls it was given, and its drawing does nothing.
 #pragma once
 
 #include "core/AutoArray.h"
-#include "core/RefCount.h"
+#include "ui/AbstractOptionsUI.h"
 
 #include <cstdint>
 
-class Object;
-
-class Display : public RefCount
+class Display : public AbstractOptionsUI
 {
 public:
   // A display of the resource identifier idd (-1: none).
@@ -20,9 +18,7 @@ public:
   ~Display() override = default;
 
   // The resource identifier.
-  int32_t GetIdd() const { return _idd; }
-  // Draws the display at an opacity (0 to 1), for the vehicle it shows (may be null).
-  virtual void DrawHUD(Object *vehicle, float alpha) { (void)vehicle, (void)alpha; }
+  int32_t GetIDD() const override { return _idd; }
   // The step that follows the hint display's drawing.
   virtual void UpdateAfterDraw() {}
   // Whether the display holds a control of idc, and its drawing.

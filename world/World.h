@@ -32,7 +32,6 @@
 #include <cstdint>
 
 class AIBrain;
-class AbstractOptionsUI;
 class AICenter;
 class AttachedOnVehicle;
 class FSM;
@@ -332,17 +331,18 @@ public:
   void ExecuteInMission(const char *script);
 
   // Displays, network, sound and ambient life of the frame step.
-  // The world owns every display it is given; a new one replaces (and destroys) the one
-  // held before, null only destroys.
-  // The display the game runs under.
+  // The world holds a reference to every display it is given; a new one replaces (and
+  // releases) the one held before, null only releases. The same displays decide whether
+  // the world simulates and is active and are drawn by the user-interface drawing step.
+  // The display the game runs under (the main display).
   void SetDisplay(AbstractOptionsUI *display);
-  AbstractOptionsUI *GetDisplay() const { return _display; }
+  AbstractOptionsUI *GetDisplay() const { return _display.GetRef(); }
   // Opens a dialog over the world (last on top).
   void AddDialog(AbstractOptionsUI *dialog);
   int32_t GetDialogCount() const { return _dialogs.Size(); }
   // The world's user dialog.
   void SetUserDialog(AbstractOptionsUI *dialog);
-  AbstractOptionsUI *GetUserDialog() const { return _userDialog; }
+  AbstractOptionsUI *GetUserDialog() const { return _userDialog.GetRef(); }
   // The message box shown over the world.
   void SetMessageBox(AbstractOptionsUI *box);
   // The main map display.
@@ -747,16 +747,15 @@ public:
   bool GetCamUseNVG() const { return _camUseNVG; }
   void SetCamUseNVG(bool use) { _camUseNVG = use; }
   // --- User-interface drawing step and respawn messages (WorldDrawUI.cpp) ---
-  // The displays the drawing step draws.
+  // The displays only the drawing step knows; the main display, the user dialog, the map
+  // display and the dialogs are the frame step's (SetDisplay, SetUserDialog, SetMapDisplay,
+  // AddDialog).
   enum OverlayDisplay : int32_t
   {
     OverlayLoading,          // _loadingDisplay: while it exists nothing else is drawn
-    OverlayMap,              // the main map display
     OverlaySecondFullScreen, // the second full-screen display
     OverlayMiniMap,          // the large and the small minimap ("RscMiniMap", "RscMiniMapSmall")
     OverlayMiniMapSmall,
-    OverlayUserDialog,       // _userDialog
-    OverlayMain,             // _display, the display the game runs under
     OverlayChatChannel,      // the chat-channel, chat-line and voice-chat displays
     OverlayChatLine,
     OverlayVoiceChat,
@@ -766,8 +765,6 @@ public:
   // The display of a slot, or null; setting OverlayLoading also shows the loading display.
   Display *GetOverlayDisplay(OverlayDisplay slot) const;
   void SetOverlayDisplay(OverlayDisplay slot, Display *display);
-  // The displays opened over the world, drawn from the last to the first.
-  void AddOverlayDialog(Display *dialog);
   // The minimap switches: the small one and the large one (which the large display shows).
   void SetMiniMapShown(bool small, bool large);
   // The eye-accommodation value and the forced accommodation (above 0 when forced).
@@ -1042,14 +1039,14 @@ private:
   ParamOwnerList _activeAddons; // the addons a mission may use; empty until activated
 
   // Displays, network, sound and ambient life of the frame step.
-  // Destroys every display and the in-game UI.
+  // Releases every display and destroys the in-game UI.
   void DestroyDisplays();
-  AutoArray<AbstractOptionsUI *> _dialogs;        // dialogs over the world, last on top (owned)
-  AbstractOptionsUI *_userDialog = nullptr;       // the user dialog (owned)
-  AbstractOptionsUI *_display = nullptr;          // the display the game runs under (owned)
-  AbstractOptionsUI *_messageBox = nullptr;       // the message box over the world (owned)
-  AbstractOptionsUI *_mapDisplay = nullptr;       // the main map display (owned)
-  AbstractOptionsUI *_secondProgress = nullptr;   // the second progress display (owned)
+  RefArray<AbstractOptionsUI> _dialogs;   // dialogs over the world, last on top
+  Ref<AbstractOptionsUI> _userDialog;     // the user dialog
+  Ref<AbstractOptionsUI> _display;        // the display the game runs under (the main display)
+  Ref<AbstractOptionsUI> _messageBox;     // the message box over the world
+  Ref<AbstractOptionsUI> _mapDisplay;     // the main map display
+  Ref<AbstractOptionsUI> _secondProgress; // the second progress display
   PathPlanner *_pathPlanners[2] = {nullptr, nullptr}; // the AI path planners (owned)
   Ref<SensorList> _sensorList;                    // the visibility matrix of the AI
   int32_t _scenePreloadRequests = 0;              // preloads asked for by the key combination
@@ -1146,7 +1143,6 @@ private:
   // The respawn countdown of the remaining seconds with the text of a built-in string id.
   void DrawRespawnCountdown(float seconds, int32_t stringIndex);
   Ref<Display> _overlayDisplays[OverlayCount]; // the displays by slot
-  RefArray<Display> _overlayDialogs;                  // the displays opened over the world
   bool _showMiniMap = false;                   // the small minimap is switched on
   bool _showMiniMapLarge = false;              // the large minimap is switched on
   float _eyeAccommodation = 1.0f;              // the eye accommodation of the scene

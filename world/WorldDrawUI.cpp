@@ -32,8 +32,7 @@ namespace
 constexpr int32_t SessionGameRunning = 10;
 constexpr int32_t SessionDebriefing = 11;
 constexpr int32_t SessionDebriefingDone = 12;
-// The idd of the mission display, and the idc of a minimap's map control.
-constexpr int32_t IddMission = 46;
+// The idc of a minimap's map control.
 constexpr int32_t IdcMiniMap = 101;
 // The entry of the shape system's per-frame table that the overlay lowers to 0.
 constexpr int32_t ShapeFrameOverlayEntry = 7;
@@ -106,8 +105,6 @@ void World::SetOverlayDisplay(OverlayDisplay slot, Display *display)
     _loadingDisplayShown = display != nullptr;
 }
 
-void World::AddOverlayDialog(Display *dialog) { _overlayDialogs.Add(Ref<Display>(dialog)); }
-
 void World::SetMiniMapShown(bool small, bool large)
 {
   _showMiniMap = small;
@@ -140,7 +137,7 @@ int32_t World::GetEffectiveCameraType() const
   return _camTypeTransition > 0.5f ? _camTypeNew : _camTypeOld;
 }
 
-bool World::IsUIDrawAllowed() const { return IsSimulationEnabled() && GetOverlayDisplay(OverlayMain); }
+bool World::IsUIDrawAllowed() const { return IsSimulationEnabled() && _display; }
 
 void World::DrawUserInterface(bool nightVision)
 {
@@ -163,7 +160,7 @@ void World::DrawUserInterface(bool nightVision)
   _engine->SetBloomAmount(0);
   _engine->SetAccommodation(false, 3.0f, forced);
 
-  Display *map = GetOverlayDisplay(OverlayMap);
+  AbstractOptionsUI *map = _mapDisplay.GetRef();
   Display *secondFullScreen = GetOverlayDisplay(OverlaySecondFullScreen);
   bool mapShown = map && _mapShown;
   if (map && (_mapShown || _forceMap))
@@ -249,16 +246,14 @@ void World::DrawUserInterface(bool nightVision)
     AIStats::DrawMPTable(true);
 
   // The displays and dialogs, the chat and the hints.
-  const OverlayDisplay first[] = {OverlayUserDialog, OverlayMain};
-  for (OverlayDisplay slot : first)
+  if (_userDialog)
+    _userDialog->DrawHUD(nullptr, 1.0f);
+  if (_display)
+    _display->DrawHUD(nullptr, 1.0f);
+  for (int32_t i = _dialogs.Size() - 1; i >= 0; i--)
   {
-    if (Display *display = GetOverlayDisplay(slot))
-      display->DrawHUD(nullptr, 1.0f);
-  }
-  for (int32_t i = _overlayDialogs.Size() - 1; i >= 0; i--)
-  {
-    if (_overlayDialogs[i])
-      _overlayDialogs[i]->DrawHUD(nullptr, 1.0f);
+    if (_dialogs[i])
+      _dialogs[i]->DrawHUD(nullptr, 1.0f);
   }
   const OverlayDisplay further[] = {OverlayChatChannel, OverlayChatLine, OverlayVoiceChat};
   for (OverlayDisplay slot : further)
@@ -289,8 +284,7 @@ void World::DrawMultiplayerOverlays()
   bool playerMessage = false;
   bool vehicleMessage = false;
   AIBrain *brain = GetControllingBrain(_cameraOn.GetLink());
-  Display *main = GetOverlayDisplay(OverlayMain);
-  if (brain && main && main->GetIdd() == IddMission)
+  if (brain && _display && _display->GetIDD() == AbstractOptionsUI::IDDMission)
   {
     ParamEntryHandle entry = GetMissionDescription().FindEntry("respawnDialog");
     bool respawnDialog = !entry || entry->GetBool();

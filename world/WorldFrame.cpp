@@ -51,15 +51,6 @@ public:
 private:
   LLink<Object> _link;
 };
-
-// Replaces an owned display, destroying the one held before.
-void ReplaceDisplay(AbstractOptionsUI *&slot, AbstractOptionsUI *display)
-{
-  if (slot == display)
-    return;
-  delete slot;
-  slot = display;
-}
 } // namespace
 
 void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
@@ -127,7 +118,7 @@ void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
   }
   if (_refreshDisplayPending)
   {
-    for (AbstractOptionsUI *display = _display; display; display = display->GetChild())
+    for (AbstractOptionsUI *display = _display.GetRef(); display; display = display->GetChild())
       if (display->GetIDD() == AbstractOptionsUI::IDDMission)
       {
         display->Refresh();
@@ -270,7 +261,7 @@ bool World::IsSimulationEnabled() const
     return false;
   if (_userDialog && !_userDialog->IsSimulationEnabled())
     return false;
-  for (const AbstractOptionsUI *dialog : _dialogs)
+  for (const Ref<AbstractOptionsUI> &dialog : _dialogs)
     if (!dialog->IsSimulationEnabled())
       return false;
   return _display && _display->IsSimulationEnabled();
@@ -287,29 +278,29 @@ bool World::IsActive() const
   }
   else if (_secondProgress)
     return false;
-  for (const AbstractOptionsUI *dialog : _dialogs)
+  for (const Ref<AbstractOptionsUI> &dialog : _dialogs)
     if (!dialog->IsDisplayEnabled())
       return false;
   return _display && _display->IsDisplayEnabled();
 }
 
-void World::SetDisplay(AbstractOptionsUI *display) { ReplaceDisplay(_display, display); }
+void World::SetDisplay(AbstractOptionsUI *display) { _display = display; }
 
 void World::AddDialog(AbstractOptionsUI *dialog)
 {
   if (dialog)
-    _dialogs.Add(dialog);
+    _dialogs.Add(Ref<AbstractOptionsUI>(dialog));
 }
 
-void World::SetUserDialog(AbstractOptionsUI *dialog) { ReplaceDisplay(_userDialog, dialog); }
+void World::SetUserDialog(AbstractOptionsUI *dialog) { _userDialog = dialog; }
 
-void World::DestroyUserDialog() { ReplaceDisplay(_userDialog, nullptr); }
+void World::DestroyUserDialog() { _userDialog.Free(); }
 
-void World::SetMessageBox(AbstractOptionsUI *box) { ReplaceDisplay(_messageBox, box); }
+void World::SetMessageBox(AbstractOptionsUI *box) { _messageBox = box; }
 
-void World::SetMapDisplay(AbstractOptionsUI *map) { ReplaceDisplay(_mapDisplay, map); }
+void World::SetMapDisplay(AbstractOptionsUI *map) { _mapDisplay = map; }
 
-void World::SetSecondProgressDisplay(AbstractOptionsUI *display) { ReplaceDisplay(_secondProgress, display); }
+void World::SetSecondProgressDisplay(AbstractOptionsUI *display) { _secondProgress = display; }
 
 void World::SetUI(InGameUI *ui)
 {
@@ -321,15 +312,13 @@ void World::SetUI(InGameUI *ui)
 
 void World::DestroyDisplays()
 {
-  ReplaceDisplay(_secondProgress, nullptr);
-  for (AbstractOptionsUI *dialog : _dialogs)
-    delete dialog;
+  _secondProgress.Free();
   _dialogs.Clear();
-  ReplaceDisplay(_userDialog, nullptr);
-  ReplaceDisplay(_display, nullptr);
-  ReplaceDisplay(_messageBox, nullptr);
+  _userDialog.Free();
+  _display.Free();
+  _messageBox.Free();
   SetUI(nullptr);
-  ReplaceDisplay(_mapDisplay, nullptr);
+  _mapDisplay.Free();
 }
 
 void World::RequestSave(bool disableAfter)

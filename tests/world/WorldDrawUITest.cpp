@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,10 @@ namespace
 
 std::vector<std::string> Drawn; // what the recording displays and entities drew, in order
 
-class RecordingDisplay : public Display
+class RecordingDisplay : public TestDisplay
 {
 public:
-  RecordingDisplay(const char *name, int32_t idd = -1) : Display(idd), _name(name) {}
+  RecordingDisplay(const char *name, int32_t idd = -1) : TestDisplay(idd), _name(name) {}
   void DrawHUD(Object *, float alpha) override { Drawn.push_back(_name + (alpha == 1.0f ? "" : " faded")); }
   void UpdateAfterDraw() override { Drawn.push_back(_name + " update"); }
   std::string _name;
@@ -80,8 +81,7 @@ protected:
     _world = new World(_engine);
     GWorld = _world; // the respawn vehicle is looked up in the world's lists
     _world->SetUI(new RecordingUI());
-    _world->SetDisplay(new TestDisplay()); // a local world simulates under a display
-    _world->SetOverlayDisplay(World::OverlayMain, new RecordingDisplay("main", 46));
+    _world->SetDisplay(new RecordingDisplay("main", 46)); // a local world simulates under a display
     _brain.SetPerson(&_person);
     _person.SetCommanderUnit(&_brain);
     _world->SetCameraOn(&_person);
@@ -127,9 +127,9 @@ protected:
 
 TEST_F(WorldDrawUITest, StepDrawsInItsOrder)
 {
-  _world->SetOverlayDisplay(World::OverlayUserDialog, new RecordingDisplay("user dialog"));
-  _world->AddOverlayDialog(new RecordingDisplay("dialog 1"));
-  _world->AddOverlayDialog(new RecordingDisplay("dialog 2"));
+  _world->SetUserDialog(new RecordingDisplay("user dialog"));
+  _world->AddDialog(new RecordingDisplay("dialog 1"));
+  _world->AddDialog(new RecordingDisplay("dialog 2"));
   _world->SetOverlayDisplay(World::OverlayChatLine, new RecordingDisplay("chat line"));
   _world->SetOverlayDisplay(World::OverlayHint, new RecordingDisplay("hint"));
   _world->SetCameraTypeTransition(1, 2, 1.0f);
@@ -148,6 +148,56 @@ TEST_F(WorldDrawUITest, StepDrawsInItsOrder)
   _world->DrawUserInterface(false);
   EXPECT_EQ(std::vector<std::string>(Drawn.begin(), Drawn.begin() + 3),
             (std::vector<std::string>{"optics 0", "instruments", "hud 0"}));
+}
+
+// The main display, the user dialog and a dialog are each held once: the display that was
+// given stops the simulation (and with it the head-up display) and is the one drawn.
+TEST_F(WorldDrawUITest, DisplaysThatDecideSimulationAreTheOnesDrawn)
+{
+  using Setter = void (*)(World &, AbstractOptionsUI *);
+  const std::pair<const char *, Setter> cases[] = {
+      {"main", [](World &world, AbstractOptionsUI *display) { world.SetDisplay(display); }},
+      {"user dialog", [](World &world, AbstractOptionsUI *display) { world.SetUserDialog(display); }},
+      {"dialog", [](World &world, AbstractOptionsUI *display) { world.AddDialog(display); }},
+  };
+  auto drawn = [](const std::string &what) { return std::find(Drawn.begin(), Drawn.end(), what) != Drawn.end(); };
+  auto hudDrawn = [] {
+    return std::any_of(Drawn.begin(), Drawn.end(), [](const std::string &s) { return s.rfind("hud ", 0) == 0; });
+  };
+  for (auto [name, set] : cases)
+  {
+    auto *display = new RecordingDisplay(name);
+    set(*_world, display);
+    Drawn.clear();
+    _world->DrawUserInterface(false);
+    EXPECT_TRUE(_world->IsSimulationEnabled()) << name;
+    EXPECT_TRUE(hudDrawn()) << name;
+    EXPECT_TRUE(drawn(name)) << name;
+
+    display->_simulation = false;
+    Drawn.clear();
+    _world->DrawUserInterface(false);
+    EXPECT_FALSE(_world->IsSimulationEnabled()) << name;
+    EXPECT_FALSE(hudDrawn()) << name;
+    EXPECT_TRUE(drawn(name)) << name;
+    display->_simulation = true;
+  }
+  // The map display: the shown map's display decides activity and is drawn in place of the HUD.
+  auto *map = new RecordingDisplay("map", -1);
+  map->_active = false;
+  _world->SetMapDisplay(map);
+  _world->ShowMap(true);
+  Drawn.clear();
+  _world->DrawUserInterface(false);
+  EXPECT_FALSE(_world->IsActive());
+  EXPECT_EQ(Drawn.front(), "map");
+  // Without a main display nothing simulates and nothing of it is drawn.
+  _world->ShowMap(false);
+  _world->SetDisplay(nullptr);
+  Drawn.clear();
+  _world->DrawUserInterface(false);
+  EXPECT_FALSE(_world->IsSimulationEnabled());
+  EXPECT_FALSE(drawn("main"));
 }
 
 TEST_F(WorldDrawUITest, LoadingDisplayHidesEverythingElse)
@@ -225,7 +275,7 @@ TEST_F(WorldDrawUITest, RespawnMessagesAndStatisticsTableFollowTheirConditions)
   _world->DrawMultiplayerOverlays();
   EXPECT_EQ(BoxesDrawn(), 0u);
   GetNetworkManager().SetSessionState(10);
-  _world->SetOverlayDisplay(World::OverlayMain, new RecordingDisplay("other", 12));
+  _world->SetDisplay(new RecordingDisplay("other", 12));
   _world->DrawMultiplayerOverlays();
   EXPECT_EQ(BoxesDrawn(), 0u);
 }

@@ -72,7 +72,7 @@ struct WorldFrameFixture : public ::testing::Test
     world->SetLandscape(landscape);
   }
   World *world = nullptr;
-  TestDisplay *display = nullptr; // owned by the world
+  TestDisplay *display = nullptr; // held by the world
   Landscape *landscape = nullptr;
   NetworkStates network;
 };

@@ -63,7 +63,7 @@ struct WorldFixture : public ::testing::Test
     EXPECT_FALSE(second);
   }
   World *world = nullptr;
-  TestDisplay *display = nullptr; // owned by the world
+  TestDisplay *display = nullptr; // held by the world
 };
 
 TEST_F(WorldFixture, NewWorldHasItsDefaultsAndClearTwiceIsQuietAndStable)
