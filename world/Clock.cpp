@@ -55,7 +55,7 @@ int32_t Clock::Serialize(ParamArchive &archive)
   {
     archive.SetErrorContext("timeOfDay");
     ReportLine("%s: Clock out of range", ParamArchive::LastErrorContext().Text());
-    return ParamArchive::StructureCode() != 0 ? ParamArchive::StructureCode() : 3;
+    return ParamArchive::StructureError();
   }
   SetTime(timeOfDay, dayOfYear, year);
   return 0;

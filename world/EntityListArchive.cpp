@@ -12,8 +12,6 @@ namespace
 {
 
 // The structure error of the installed database (3 when it gives none).
-int32_t StructureError() { return ParamArchive::StructureCode() != 0 ? ParamArchive::StructureCode() : 3; }
-
 // One EntityList as a saveable object.
 struct EntityListObject : SerializeClass
 {
@@ -76,16 +74,8 @@ int32_t SerializeEntityArray(ParamArchive &archive, const char *name, RefArray<E
   }
   int32_t count = 0;
   int32_t pass = sub.GetPass();
-  sub.SetPass(1);
-  result = sub.SerializeInt("items", count, 1);
-  sub.SetPass(pass);
   // The count comes from the file: every item needs a class of its own.
-  if (result == 0 && (count < 0 || count > sub.GetEntryCount() || count > ArchiveMaxItems))
-  {
-    sub.SetErrorContext("items");
-    ReportLine("%s: Item count %d out of range", ParamArchive::LastErrorContext().Text(), int(count));
-    result = StructureError();
-  }
+  result = sub.SerializeItemCount(count);
   if (result == 0 && pass == 1)
   {
     array.Clear();
@@ -96,7 +86,7 @@ int32_t SerializeEntityArray(ParamArchive &archive, const char *name, RefArray<E
     sub.SetErrorContext("items");
     ReportLine("%s: Item count not matching: %d!=%d", ParamArchive::LastErrorContext().Text(), int(count),
                int(array.Size()));
-    result = StructureError();
+    result = ParamArchive::StructureError();
   }
   for (int32_t i = 0; result == 0 && i < count; i++)
   {

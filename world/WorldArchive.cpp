@@ -69,14 +69,13 @@ const ArchiveTables &Tables()
 }
 
 // The structure error of the installed database (3 when it gives none).
-int32_t StructureError() { return ParamArchive::StructureCode() != 0 ? ParamArchive::StructureCode() : 3; }
 
 // Reports a value of the save that cannot be used and answers the structure error.
 int32_t RefuseValue(ParamArchive &archive, const char *name, const char *what)
 {
   archive.SetErrorContext(name);
   ReportLine("%s: %s", ParamArchive::LastErrorContext().Text(), what);
-  return StructureError();
+  return ParamArchive::StructureError();
 }
 
 // Raises a flag for the lifetime of the scope and lowers it on every way out.
@@ -249,14 +248,10 @@ int32_t SerializeObjectArray(ParamArchive &archive, const char *name, RefArray<T
   }
   int32_t count = array.Size();
   int32_t pass = sub.GetPass();
-  sub.SetPass(1);
-  int32_t result = sub.SerializeInt("items", count, 1);
-  sub.SetPass(pass);
+  int32_t result = sub.SerializeItemCount(count);
   if (result == 0 && archive.IsLoading())
   {
-    if (count < 0 || count > sub.GetEntryCount() || count > ArchiveMaxItems)
-      result = RefuseValue(sub, "items", "Item count out of range");
-    else if (pass == 1)
+    if (pass == 1)
     {
       array.Clear();
       for (int32_t i = 0; i < count; i++)
@@ -319,14 +314,10 @@ int32_t SerializeScriptList(ParamArchive &archive, const char *name, AutoArray<E
     archive.SetErrorContext(name);
     return ParamArchive::NoEntryCode();
   }
-  sub.SetPass(1);
-  int32_t result = sub.SerializeInt("items", count, 1);
-  sub.SetPass(pass);
+  int32_t result = sub.SerializeItemCount(count);
   if (result == 0 && !saving)
   {
-    if (count < 0 || count > sub.GetEntryCount() || count > ArchiveMaxItems)
-      result = RefuseValue(sub, "items", "Item count out of range");
-    else if (pass == 1)
+    if (pass == 1)
     {
       entries.Clear();
       entries.Resize(count);
@@ -408,14 +399,10 @@ int32_t SerializeLinkArray(ParamArchive &archive, const char *name, AutoArray<LL
   }
   int32_t count = array.Size();
   int32_t pass = sub.GetPass();
-  sub.SetPass(1);
-  int32_t result = sub.SerializeInt("items", count, 1);
-  sub.SetPass(pass);
+  int32_t result = sub.SerializeItemCount(count);
   if (result == 0 && archive.IsLoading())
   {
-    if (count < 0 || count > sub.GetEntryCount() || count > ArchiveMaxItems)
-      result = RefuseValue(sub, "items", "Item count out of range");
-    else if (pass == 1)
+    if (pass == 1)
       array.Resize(count);
   }
   char item[32];

@@ -442,7 +442,6 @@ int32_t ParamArchive::SerializeObjectDef(const char *name, SerializeClass &objec
 
 int32_t ParamArchive::ReadItemCount(ParamArchive &sub, int32_t &count, bool &named)
 {
-  int32_t entries = sub.GetEntryCount();
   named = true;
   int32_t pass = sub._pass;
   sub._pass = 1;
@@ -452,19 +451,33 @@ int32_t ParamArchive::ReadItemCount(ParamArchive &sub, int32_t &count, bool &nam
   {
     ClearErrorContext();
     named = false;
-    count = entries;
+    count = sub.GetEntryCount();
     return 0;
   }
   if (result != 0)
     return result;
+  return sub.CheckItemCount(count);
+}
+
+int32_t ParamArchive::SerializeItemCount(int32_t &count)
+{
+  int32_t pass = _pass;
+  _pass = 1;
+  int32_t result = SerializeInt("items", count, 1);
+  _pass = pass;
+  if (result != 0 || IsSaving())
+    return result;
+  return CheckItemCount(count);
+}
+
+int32_t ParamArchive::CheckItemCount(int32_t count)
+{
   // A count must be backed by the entries present ("items" itself among them).
-  if (count < 0 || count > entries || count > ArchiveMaxItems)
-  {
-    sub.SetErrorContext("items");
-    ReportLine("%s: Item count %d out of range", LastErrorContext().Text(), int(count));
-    return StructureCode() != 0 ? StructureCode() : 3;
-  }
-  return 0;
+  if (count >= 0 && count <= GetEntryCount() && count <= ArchiveMaxItems)
+    return 0;
+  SetErrorContext("items");
+  ReportLine("%s: Item count %d out of range", LastErrorContext().Text(), int(count));
+  return StructureError();
 }
 
 template <class TransferMember, class IsDefault, class SetDefault>
@@ -559,7 +572,7 @@ int32_t ParamArchive::SerializePointDef(const char *name, Vector3P &value, int32
   {
     SetErrorContext(name);
     ReportLine("%s: Value out of range", LastErrorContext().Text());
-    return StructureCode() != 0 ? StructureCode() : 3;
+    return StructureError();
   }
   value = point;
   return 0;

@@ -138,6 +138,16 @@ public:
   // The installed database's code for an absent entry and for a bad structure.
   static int32_t NoEntryCode();
   static int32_t StructureCode();
+  // The structure code of the class database, or 3 when it has none: what a load answers
+  // for data it cannot use.
+  static int32_t StructureError() { return StructureCode() != 0 ? StructureCode() : 3; }
+  // "items" of an array class, read whatever the pass: written when saving; when loading it
+  // must lie between 0 and the entries present (and ArchiveMaxItems), else it is reported
+  // and the structure error answered, so a count from a file never sizes more than the
+  // class holds.
+  int32_t SerializeItemCount(int32_t &count);
+  // The check of SerializeItemCount on a count read from this class.
+  int32_t CheckItemCount(int32_t count);
 
 protected:
   // Replaces the entry (deleting the old one).
@@ -245,7 +255,7 @@ template <class Map> int32_t ParamArchive::SerializeVariableMap(const char *key,
   {
     sub.SetErrorContext("items");
     ReportLine("%s: Item count %d or slots %d out of range", LastErrorContext().Text(), int(saved), int(slots));
-    result = StructureCode() != 0 ? StructureCode() : 3;
+    result = StructureError();
   }
   if (result == 0 && _pass != 2)
   {
@@ -333,7 +343,7 @@ int32_t ParamArchive::SerializeCallStack(const char *key, Stack &stack, int32_t 
     {
       sub.SetErrorContext("items");
       ReportLine("%s: Item count %d out of range", LastErrorContext().Text(), int(count));
-      result = StructureCode() != 0 ? StructureCode() : 3;
+      result = StructureError();
     }
     if (result == 0)
     {

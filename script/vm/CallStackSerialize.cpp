@@ -21,8 +21,6 @@ namespace
 
 GameState *StateOf(ParamArchive &archive) { return static_cast<GameState *>(archive.GetParams()); }
 
-int32_t StructureCode() { return ParamArchive::StructureCode() != 0 ? ParamArchive::StructureCode() : 3; }
-
 // Whether a state number lies in 0 .. last.
 bool PhaseIn(int32_t phase, int32_t last) { return phase >= 0 && phase <= last; }
 
@@ -59,7 +57,7 @@ int32_t VMContext::Serialize(ParamArchive &archive)
   if (!state)
   {
     ReportLine("%s", "Script context saved or loaded without a script state");
-    return StructureCode();
+    return ParamArchive::StructureError();
   }
   VMContext *previous = state->GetCurrentVM();
   state->SetCurrentVM(this);
@@ -134,7 +132,7 @@ int32_t VMContext::CheckLoadedFrames()
       ReportLine("Script %s: call stack item %d (%s): \"%s\" out of range; the script is dropped", name, int(i),
                  frame->GetTypeName(), entry);
       RemoveFrames(0);
-      return StructureCode();
+      return ParamArchive::StructureError();
     }
   }
   if (emptyPlace >= 0)
