@@ -3,6 +3,7 @@
 // of known bytes.
 #pragma once
 
+#include "core/TimeFunctions.h"
 #include "files/FileServerST.h"
 #include "tests/support/TempFolder.h"
 
@@ -19,6 +20,20 @@ protected:
   TempFolder _folder;
 
   static FileServerST &Server() { return *static_cast<FileServerST *>(GFileServer); }
+
+  // Runs the file server until item (anything answering IsLoaded) is loaded, a bounded
+  // number of passes.
+  template <class T> static void WaitLoaded(T &item)
+  {
+    for (int i = 0; i < 2000 && !item.IsLoaded(); i++)
+    {
+      Server().Update();
+      Server().RunDeferredHandlers(0);
+      if (!item.IsLoaded())
+        SleepMs(1);
+    }
+    ASSERT_TRUE(item.IsLoaded());
+  }
 
   void SetUp() override { Reset(); }
   void TearDown() override { Reset(); }

@@ -1,7 +1,6 @@
 // The language table: names and numbers both ways, unknown ones reported and replaced by
 // English; the string tables of a mod folder.
-#include "config/stringtable/Stringtable.h"
-#include "tests/files/BankFixture.h"
+#include "tests/config/stringtable/StringtableFileFixture.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "ui/LanguageTable.h"
 
@@ -33,26 +32,7 @@ TEST(LanguageTableTest, NamesAndNumbers)
 namespace
 {
 
-class ModFolderStringtablesTest : public BankFixture
-{
-protected:
-  void SetUp() override
-  {
-    BankFixture::SetUp();
-    CurrentLanguage = RefString("English");
-  }
-  void TearDown() override
-  {
-    ClearStringtables();
-    CurrentLanguage = RefString();
-    BankFixture::TearDown();
-  }
-  static std::string Text(const char *key)
-  {
-    const StringtableItem *item = GetStringtable().FindItem(key);
-    return item ? item->_text.Text() : "<none>";
-  }
-};
+using ModFolderStringtablesTest = StringtableFileFixture;
 
 TEST_F(ModFolderStringtablesTest, BinAndLanguageCoreTablesLoadIntoGlobal)
 {

@@ -4,7 +4,7 @@
 #include "config/stringtable/LoadStringtable.h"
 #include "config/stringtable/Stringtable.h"
 
-#include "tests/files/BankFixture.h"
+#include "tests/config/stringtable/StringtableFileFixture.h"
 #include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>
@@ -15,26 +15,9 @@
 namespace
 {
 
-class LoadStringtableTest : public BankFixture
+class LoadStringtableTest : public StringtableFileFixture
 {
 protected:
-  void SetUp() override
-  {
-    BankFixture::SetUp();
-    CurrentLanguage = RefString("English");
-  }
-  void TearDown() override
-  {
-    ClearStringtables();
-    CurrentLanguage = RefString();
-    BankFixture::TearDown();
-  }
-  static std::string Text(const char *key)
-  {
-    const StringtableItem *item = GetStringtable().FindItem(key);
-    return item ? item->_text.Text() : "<none>";
-  }
-
   CaptureAppFrame _frame;
 };
 

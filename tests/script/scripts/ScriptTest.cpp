@@ -412,18 +412,6 @@ protected:
     ForgetCurrentMissionFolder();
     BankFixture::TearDown();
   }
-  // Runs the file server until script is loaded (a bounded number of passes).
-  void WaitLoaded(Script &script)
-  {
-    for (int i = 0; i < 2000 && !script.IsLoaded(); i++)
-    {
-      Server().Update();
-      Server().RunDeferredHandlers(0);
-      if (!script.IsLoaded())
-        SleepMs(1);
-    }
-    ASSERT_TRUE(script.IsLoaded());
-  }
 };
 
 } // namespace

@@ -62,18 +62,6 @@ protected:
     GameValue code(new GameDataCode(GGameState, RefString(text), _space.GetRef()));
     return new ScriptVM(static_cast<GameDataCode *>(code.GetData()), argument, _space.GetRef());
   }
-  // Runs the file server until script is loaded (a bounded number of passes).
-  void WaitLoaded(ScriptVM &script)
-  {
-    for (int i = 0; i < 2000 && !script.IsLoaded(); i++)
-    {
-      Server().Update();
-      Server().RunDeferredHandlers(0);
-      if (!script.IsLoaded())
-        SleepMs(1);
-    }
-    ASSERT_TRUE(script.IsLoaded());
-  }
   // Count of captured lines equal to line.
   static int Count(const std::vector<std::string> &lines, const std::string &line)
   {
