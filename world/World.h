@@ -875,6 +875,15 @@ public:
   void SetCamDistance(int32_t type, float distance) { _camDistance[type & 3] = distance; }
   // Sets the map shown (forced: the player may not close it).
   void ForceMap(bool show, bool force);
+  // --- View actions (WorldViewControls.cpp) ---
+  // The map and camera-type actions of the frame (PersonView, Optics, TacticalView, ShowMap,
+  // HideMap) for the camera object and its person.
+  void ProcessViewActions(Object *camera, Object *person);
+  // Whether the camera unit has a compass, a watch, a GPS (stand-in: no vehicle positions
+  // or items yet, so every camera unit has all three).
+  bool HasCompass() const { return _cameraOn.GetLink() != nullptr; }
+  bool HasWatch() const { return _cameraOn.GetLink() != nullptr; }
+  bool HasGPS() const { return _cameraOn.GetLink() != nullptr; }
   // Whether the map is visible: shown and no hide pending.
   bool IsMapVisible() const { return _mapShown && _mapHideDeadline == 0; }
   int32_t GetMapHideDeadline() const { return _mapHideDeadline; }
