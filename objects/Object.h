@@ -92,6 +92,8 @@ public:
   virtual void ControlCamera(int32_t cameraType, float deltaT) { (void)cameraType, (void)deltaT; }
   // Whether the view of the camera type can be re-centred (every type but 1).
   virtual bool CanLookCenter(int32_t cameraType) const { return cameraType != 1; }
+  // Told that the player's person view switched between first and third person.
+  virtual void OnViewChanged() {}
   // --- View camera hooks (the world's camera update asks the camera object) ---
   // The object's frame: its orientation and position.
   Matrix4P GetFrame() const { return Matrix4P(_orientation, _position); }

@@ -1,6 +1,6 @@
 // AbstractOptionsUI, the side of a display that the world talks to: whether the display
 // lets the world simulate and be active, its id, its child display, its refresh and its
-// drawing. Displays are reference counted: the world and whoever opened one share it.
+// drawing, the key events and the per-frame step it is offered. Displays are reference counted: the world and whoever opened one share it.
 // Stand-in: no controls or input; a display answers the flags it was given.
 #pragma once
 
@@ -33,4 +33,19 @@ public:
   virtual void Refresh() {}
   // Draws the display at an opacity (0 to 1), for the vehicle it shows (may be null).
   virtual void DrawHUD(Object *vehicle, float alpha) { (void)vehicle, (void)alpha; }
+
+  // Offered a key going down or up (controller buttons as 0x50000 plus their number); true
+  // when the display took it.
+  virtual bool DoKeyDown(int32_t key) { return (void)key, false; }
+  virtual bool DoKeyUp(int32_t key) { return (void)key, false; }
+  // The per-frame step, for the vehicle the display shows (may be null).
+  virtual void OnSimulate(Object *vehicle) { (void)vehicle; }
+  // The code the display was closed with; -1 while it stays open.
+  virtual int32_t GetExitCode() const { return -1; }
+  // Whether the display keeps the input from the user dialog, the map and the in-game UI.
+  virtual bool IsInputBlocked() const { return false; }
+  // The map display's switches that allow the compass, the watch and the GPS.
+  virtual bool IsCompassAllowed() const { return true; }
+  virtual bool IsWatchAllowed() const { return true; }
+  virtual bool IsGPSAllowed() const { return true; }
 };

@@ -2,6 +2,28 @@
 
 Input GInput;
 
+void Input::Update()
+{
+  _updates++;
+  for (bool &triggered : _actionTriggered)
+    triggered = false;
+}
+
+bool Input::ActionTriggered(int32_t action, int32_t flags)
+{
+  (void)flags;
+  if (action < 0 || action >= UserActionCount || !_actionTriggered[action])
+    return false;
+  _actionTriggered[action] = false;
+  return true;
+}
+
+void Input::TriggerAction(int32_t action)
+{
+  if (action >= 0 && action < UserActionCount)
+    _actionTriggered[action] = true;
+}
+
 bool Input::DeliverPendingKeyEvent()
 {
   if (!_keyEventPending)

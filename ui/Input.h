@@ -7,8 +7,12 @@
 
 class ParamEntry;
 
+// The number of user actions.
+constexpr int32_t UserActionCount = 220;
+
 // The input layer's frame state as the world's frame step uses it.
-// Stand-in: no keys are read, so no action fires and no synthetic key event is pending.
+// Stand-in: no keys are read, so no action fires unless the input layer triggers it and no
+// synthetic key event is pending.
 class Input
 {
 public:
@@ -20,11 +24,28 @@ public:
   // User actions the frame asks about.
   static constexpr int32_t ActionLookCenter = 67;
   static constexpr int32_t ActionDSInterface = 89;
+  // The view actions: the compass, watch and GPS (held, and their toggles), the map, and
+  // the camera types.
+  static constexpr int32_t ActionCompass = 41;
+  static constexpr int32_t ActionCompassToggle = 42;
+  static constexpr int32_t ActionWatch = 43;
+  static constexpr int32_t ActionWatchToggle = 44;
+  static constexpr int32_t ActionMiniMap = 45;
+  static constexpr int32_t ActionMiniMapToggle = 46;
+  static constexpr int32_t ActionShowMap = 47;
+  static constexpr int32_t ActionHideMap = 48;
+  static constexpr int32_t ActionOptics = 52;
+  static constexpr int32_t ActionPersonView = 53;
+  static constexpr int32_t ActionTacticalView = 54;
 
-  // Reads the devices once per frame; counts the updates.
-  void Update() { _updates++; }
+  // Reads the devices once per frame: the actions fired in the last frame are forgotten
+  // (none are read yet); counts the updates.
+  void Update();
   // Whether a key bound to the action fired this frame (the action is then consumed).
-  bool ActionTriggered(int32_t action, int32_t flags = 0) { return (void)action, (void)flags, false; }
+  bool ActionTriggered(int32_t action, int32_t flags = 0);
+  // Marks the action as fired this frame (what a key bound to it does when it goes down);
+  // an action outside the table is ignored.
+  void TriggerAction(int32_t action);
   // Delivers the pending synthetic key event, if any, and clears it.
   bool DeliverPendingKeyEvent();
   // Asks for the synthetic key event to be delivered at the next frame.
@@ -34,8 +55,10 @@ public:
   int32_t _keyCombinationState = 0; // progress of the preload key combination
   int32_t _updates = 0;             // updates run
   int32_t _keyEventsDelivered = 0;  // synthetic key events delivered
+  bool _forcedCommandingMode = false; // set by the "ForceCommandingMode" action
 private:
   bool _keyEventPending = false;    // a synthetic key event waits
+  bool _actionTriggered[UserActionCount] = {}; // per action: fired and not yet consumed
 };
 
 // The input layer.
@@ -57,8 +80,6 @@ void LoadKeyBindings(const ParamEntry &profile);
 void LoadButtonImages();
 // The user action NetworkStats (the statistics table while held).
 constexpr int32_t UserActionNetworkStats = 87;
-// The number of user actions.
-constexpr int32_t UserActionCount = 220;
 // The analog value of a user action (0 when not pressed or out of range), and the input
 // layer's setting of it.
 float GetActionAnalog(int32_t action);

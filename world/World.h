@@ -347,6 +347,7 @@ public:
   void SetMessageBox(AbstractOptionsUI *box);
   // The main map display.
   void SetMapDisplay(AbstractOptionsUI *map);
+  AbstractOptionsUI *GetMapDisplay() const { return _mapDisplay.GetRef(); }
   // The second progress display (marks the world inactive while the map is hidden).
   void SetSecondProgressDisplay(AbstractOptionsUI *display);
   // The shared visibility matrix of the AI.
@@ -874,6 +875,15 @@ public:
   void SetCamDistance(int32_t type, float distance) { _camDistance[type & 3] = distance; }
   // Sets the map shown (forced: the player may not close it).
   void ForceMap(bool show, bool force);
+  // --- View actions (WorldViewControls.cpp) ---
+  // The map and camera-type actions of the frame (PersonView, Optics, TacticalView, ShowMap,
+  // HideMap) for the camera object and its person.
+  void ProcessViewActions(Object *camera, Object *person);
+  // Whether the camera unit has a compass, a watch, a GPS (stand-in: no vehicle positions
+  // or items yet, so every camera unit has all three).
+  bool HasCompass() const { return _cameraOn.GetLink() != nullptr; }
+  bool HasWatch() const { return _cameraOn.GetLink() != nullptr; }
+  bool HasGPS() const { return _cameraOn.GetLink() != nullptr; }
   // Whether the map is visible: shown and no hide pending.
   bool IsMapVisible() const { return _mapShown && _mapHideDeadline == 0; }
   int32_t GetMapHideDeadline() const { return _mapHideDeadline; }
@@ -906,16 +916,19 @@ public:
   void SetPreloadRequested(bool requested) { _preloadRequested = requested; }
   // The progress display over the scene: shown with its text, or not.
   bool IsSceneProgressShown() const { return _sceneProgressShown; }
-  // Receives the key and controller-button events the user-interface step offers to the
-  // displays; answers true when a display took the event.
-  class IKeyReceiver
-  {
-  public:
-    virtual ~IKeyReceiver() = default;
-    virtual bool DoKeyDown(int32_t key) = 0;
-    virtual bool DoKeyUp(int32_t key) = 0;
-  };
-  void SetKeyReceiver(IKeyReceiver *receiver) { _keyReceiver = receiver; }
+  // --- Displays in the user-interface step (WorldUIStep.cpp) ---
+  // Offers a key going down or up (controller buttons as 0x50000 plus their number) to the
+  // displays in order: the message box (destroyed when it then has an exit code), the
+  // voice-chat and chat-line displays, the dialogs, then, unless the world's display blocks
+  // input, the user dialog or, with the map visible, the map display, and last the world's
+  // display. True when one took it; false while user input is disabled.
+  bool DoKeyDown(int32_t key);
+  bool DoKeyUp(int32_t key);
+  // Queues a message box; it is brought up once no message box is shown.
+  void QueueMessageBox(AbstractOptionsUI *box);
+  AbstractOptionsUI *GetMessageBox() const { return _messageBox.GetRef(); }
+  // The per-frame steps of the displays that should see this frame.
+  void SimulateDisplays();
   // The chat channel as the user-interface step keeps it valid.
   int32_t GetChatChannel() const { return _chatChannel; }
   void SetChatChannel(int32_t channel) { _chatChannel = channel; }
@@ -1178,7 +1191,7 @@ private:
   bool _preloadRequested = false;              // the mission display should preload first
   bool _sceneProgressShown = false;            // the progress display over the scene
   AutoArray<float> _preloadRadii;              // radii of the last blocking preload
-  IKeyReceiver *_keyReceiver = nullptr;        // the displays' key handling (not owned)
+  RefArray<AbstractOptionsUI> _messageBoxQueue; // message boxes waiting to be shown, first next
   int32_t _chatChannel = ChatGlobal;           // the current chat channel
   int32_t _netGameState = 0;                   // stand-in for the client game state
   bool _globalChatAllowed = false;             // stand-in for the global-chat permission

@@ -317,6 +317,7 @@ void World::DestroyDisplays()
   _userDialog.Free();
   _display.Free();
   _messageBox.Free();
+  _messageBoxQueue.Clear();
   SetUI(nullptr);
   _mapDisplay.Free();
 }

@@ -1,7 +1,11 @@
 // The world's share of the user interface each frame: completing a pending map hide with
 // the staged scene preload, key and controller-button events with auto-repeat for the
-// displays, and the chat channel's validity.
+// displays, the queued message boxes, the chat channel's validity and the per-frame steps
+// of the displays.
 #include "world/World.h"
+
+#include "objects/EntityAI.h"
+#include "ui/Display.h"
 
 #include "core/MemoryFreeOnDemand.h"
 #include "core/TimeFunctions.h"
@@ -89,8 +93,8 @@ bool World::PreloadAroundCamera(float timeLimit)
 void World::DeliverKeyEvents(uint32_t now)
 {
   InputKeyState &input = GInputKeys;
-  auto offerDown = [&](int32_t code) { return _keyReceiver && _keyReceiver->DoKeyDown(code); };
-  auto offerUp = [&](int32_t code) { return _keyReceiver && _keyReceiver->DoKeyUp(code); };
+  auto offerDown = [&](int32_t code) { return DoKeyDown(code); };
+  auto offerUp = [&](int32_t code) { return DoKeyUp(code); };
   for (int32_t code = 0; code < InputKeyState::KeyCount; code++)
   {
     InputKeyState::Key &key = input._keys[code];
@@ -151,6 +155,102 @@ void World::DeliverKeyEvents(uint32_t now)
   }
 }
 
+namespace
+{
+// Offers a key event to the displays in the order the world's input goes through them.
+template <class Offer> bool OfferToDisplays(World &world, Ref<AbstractOptionsUI> &messageBox,
+                                            const RefArray<AbstractOptionsUI> &dialogs, Offer offer)
+{
+  if (messageBox)
+  {
+    // The box may close on the key: then it goes at once.
+    Ref<AbstractOptionsUI> box = messageBox;
+    bool taken = offer(box.GetRef());
+    if (box->GetExitCode() >= 0 && messageBox == box)
+      messageBox.Free();
+    if (taken)
+      return true;
+  }
+  for (World::OverlayDisplay slot : {World::OverlayVoiceChat, World::OverlayChatLine})
+    if (Ref<AbstractOptionsUI> display = world.GetOverlayDisplay(slot); display && offer(display.GetRef()))
+      return true;
+  // A dialog may close itself: hold the list's entries while offering.
+  RefArray<AbstractOptionsUI> held = dialogs;
+  for (const Ref<AbstractOptionsUI> &dialog : held)
+    if (offer(dialog.GetRef()))
+      return true;
+  Ref<AbstractOptionsUI> display(world.GetDisplay());
+  if (!display || !display->IsInputBlocked())
+  {
+    if (Ref<AbstractOptionsUI> user = world.GetUserDialog())
+    {
+      if (offer(user.GetRef()))
+        return true;
+    }
+    else if (world.IsMapVisible())
+    {
+      if (Ref<AbstractOptionsUI> map = world.GetMapDisplay(); map && offer(map.GetRef()))
+        return true;
+    }
+  }
+  return display && offer(display.GetRef());
+}
+} // namespace
+
+bool World::DoKeyDown(int32_t key)
+{
+  if (_userInputDisabled > 0)
+    return false;
+  return OfferToDisplays(*this, _messageBox, _dialogs, [key](AbstractOptionsUI *ui) { return ui->DoKeyDown(key); });
+}
+
+bool World::DoKeyUp(int32_t key)
+{
+  if (_userInputDisabled > 0)
+    return false;
+  return OfferToDisplays(*this, _messageBox, _dialogs, [key](AbstractOptionsUI *ui) { return ui->DoKeyUp(key); });
+}
+
+void World::QueueMessageBox(AbstractOptionsUI *box)
+{
+  if (box)
+    _messageBoxQueue.Add(Ref<AbstractOptionsUI>(box));
+}
+
+void World::SimulateDisplays()
+{
+  if (_messageBox)
+  {
+    // Only the message box runs while it is shown; it goes once it has an exit code.
+    Ref<AbstractOptionsUI> box = _messageBox;
+    box->OnSimulate(nullptr);
+    if (box->GetExitCode() >= 0 && _messageBox == box)
+      _messageBox.Free();
+    return;
+  }
+  for (OverlayDisplay slot : {OverlayVoiceChat, OverlayChatLine})
+    if (Ref<AbstractOptionsUI> display = GetOverlayDisplay(slot))
+      display->OnSimulate(nullptr);
+  if (_dialogs.Size() > 0)
+  {
+    // The first dialog alone runs; the displays under the dialogs wait.
+    Ref<AbstractOptionsUI> dialog = _dialogs[0];
+    dialog->OnSimulate(nullptr);
+    return;
+  }
+  Ref<Object> camera(_cameraOn.GetLink());
+  Ref<AbstractOptionsUI> display = _display;
+  if (!(display && display->IsInputBlocked()) && camera)
+  {
+    if (Ref<AbstractOptionsUI> user = _userDialog)
+      user->OnSimulate(nullptr);
+    else if (Ref<AbstractOptionsUI> map = _mapDisplay; map && IsMapVisible())
+      map->OnSimulate(dynamic_cast<EntityAI *>(camera.GetRef()));
+  }
+  if (display)
+    display->OnSimulate(camera.GetRef());
+}
+
 void World::SimulateUserInterface(float deltaT)
 {
   (void)deltaT;
@@ -174,6 +274,11 @@ void World::SimulateUserInterface(float deltaT)
   if (IsLoadingDisplayShown())
     return;
   DeliverKeyEvents(TickMs());
+  if (!_messageBox && _messageBoxQueue.Size() > 0)
+  {
+    _messageBox = _messageBoxQueue[0];
+    _messageBoxQueue.Delete(0);
+  }
   // Chat: outside a network game there is no channel to keep; a player who cannot speak in
   // the game (none, dead, not in the game states 7 to 11) falls back to the group channel,
   // unless the global channel is allowed.
@@ -183,4 +288,5 @@ void World::SimulateUserInterface(float deltaT)
     if (!canChat && !(_chatChannel == ChatGlobal && _globalChatAllowed) && _chatChannel != ChatGroup)
       _chatChannel = ChatGroup;
   }
+  SimulateDisplays();
 }

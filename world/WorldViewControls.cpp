@@ -4,7 +4,9 @@
 
 #include "core/TimeFunctions.h"
 #include "objects/EntityAI.h"
+#include "ui/AbstractOptionsUI.h"
 #include "ui/ChatList.h"
+#include "ui/Input.h"
 
 namespace
 {
@@ -63,7 +65,8 @@ void World::ProcessCameraControls(float deltaT)
   Ref<Object> person(GetControllingPerson(camera.GetRef()));
   if (_cameraEffect)
     ShowMap(false);
-  // The view actions come from the input layer; the server reads none.
+  else if (IsSimulationEnabled())
+    ProcessViewActions(camera.GetRef(), person.GetRef());
   if (!_thirdPersonAllowed)
   {
     _cameraExternal = false;
@@ -85,6 +88,101 @@ void World::ProcessCameraControls(float deltaT)
   if (forced && (wanted == CamInternal || wanted == CamExternal))
     wanted = CamGunner;
   StepCameraTransition(camera.GetRef(), wanted, deltaT);
+}
+
+void World::ProcessViewActions(Object *camera, Object *person)
+{
+  // The view actions come from the input layer; the server reads none.
+  // A display over the map (a child or a message box) has the input.
+  if (_mapShown && _mapDisplay && (_mapDisplay->GetChild() || _messageBox))
+    return;
+  if (IsMapVisible() && GInput.ActionTriggered(Input::ActionHideMap))
+    ShowMap(false);
+  if (!IsMapVisible() && GInput.ActionTriggered(Input::ActionShowMap))
+    ShowMap(true);
+  // Stand-in: no brains yet, so the camera is never remote-controlled by the player.
+  EntityAI *entity = dynamic_cast<EntityAI *>(camera);
+  auto forcedOptics = [&](int32_t type) { return entity && entity->IsForcedOptics(person, type); };
+  auto viewChanged = [&]()
+  {
+    if (camera && !GInput._forcedCommandingMode)
+      camera->OnViewChanged();
+  };
+  if (GInput.ActionTriggered(Input::ActionPersonView))
+  {
+    if (_cameraExternal)
+    {
+      if ((_camType != CamExternal && _camType != CamGroup) || IsMapVisible())
+        _camType = CamExternal;
+      else
+      {
+        _cameraExternal = false;
+        if (_camType == CamExternal)
+          viewChanged();
+        _camType = CamInternal;
+      }
+    }
+    else if (_camType != CamInternal || IsMapVisible())
+      _camType = CamInternal;
+    else
+    {
+      _cameraExternal = true;
+      viewChanged();
+      _camType = CamExternal;
+    }
+    ShowMap(false);
+  }
+  if (!IsMapVisible() && GInput.ActionTriggered(Input::ActionOptics))
+  {
+    bool forced = forcedOptics(_camType);
+    if (_camType == CamGunner)
+    {
+      // Leaving the optics for the preferred side, unless that side forces them too.
+      if (_cameraExternal)
+      {
+        if (!forcedOptics(CamExternal))
+          _camType = CamExternal;
+        else if (forcedOptics(CamInternal))
+          _camType = CamExternal;
+        else
+        {
+          _camType = CamInternal;
+          _cameraExternal = false;
+        }
+      }
+      else if (!forcedOptics(CamInternal))
+        _camType = CamInternal;
+      else if (forcedOptics(CamExternal))
+        _camType = CamInternal;
+      else
+      {
+        _camType = CamExternal;
+        _cameraExternal = true;
+      }
+    }
+    else if (!forced)
+    {
+      // Stand-in: no optics models or fields of view of the person's weapons yet.
+      _camType = CamGunner;
+    }
+    else if (_camType == CamInternal && !forcedOptics(CamExternal))
+    {
+      _camType = CamExternal;
+      _cameraExternal = true;
+    }
+    else if (_camType == CamExternal && !forcedOptics(CamInternal))
+    {
+      _camType = CamInternal;
+      _cameraExternal = false;
+    }
+  }
+  if (GInput.ActionTriggered(Input::ActionTacticalView))
+  {
+    if (_camType == CamGroup && !IsMapVisible())
+      _camType = _cameraExternal ? CamExternal : CamInternal;
+    // Stand-in: no groups or high command yet, so the GROUP view is never entered.
+    ShowMap(false);
+  }
 }
 
 void World::StepCameraTransition(Object *camera, int32_t wanted, float deltaT)
@@ -171,9 +269,35 @@ void World::ReadViewInputs(float deltaT)
 {
   (void)deltaT;
   Ref<Object> camera(_cameraOn.GetLink());
-  // Without a map display (none on the server) nothing can show a compass, watch or GPS.
-  if (!_mapShown && !_cameraEffect)
-    SetDisplayFlags(false, false, false);
+  // The map display is the reference for what the player can see; without one (none on
+  // the server) nothing shows a compass, watch or GPS.
+  if (!_mapShown && !_cameraEffect && !_secondProgress)
+  {
+    if (!_mapDisplay)
+      SetDisplayFlags(false, false, false);
+    else
+    {
+      bool gunner = GetEffectiveCameraType() == CamGunner;
+      // An item shows while its action is held or its toggle is on.
+      auto read = [](bool allowed, int32_t held, int32_t toggle, bool &show, bool &toggled)
+      {
+        if (!allowed)
+        {
+          show = toggled = false;
+          return;
+        }
+        if (GInput.ActionTriggered(toggle))
+          toggled = !toggled;
+        show = GetActionAnalog(held) > 0 || toggled;
+      };
+      read(_mapDisplay->IsCompassAllowed() && !gunner && HasCompass(), Input::ActionCompass,
+           Input::ActionCompassToggle, _showCompass, _compassToggle);
+      read(_mapDisplay->IsWatchAllowed() && HasWatch(), Input::ActionWatch, Input::ActionWatchToggle, _showWatch,
+           _watchToggle);
+      read(_mapDisplay->IsGPSAllowed() && HasGPS(), Input::ActionMiniMap, Input::ActionMiniMapToggle, _showGPS,
+           _gpsToggle);
+    }
+  }
   if (IsActive())
   {
     if (_titleEffect && !_titleEffect->IsActive())

@@ -7,6 +7,7 @@
 #include "script/GameDataNamespace.h"
 #include "script/GameDataString.h"
 #include "script/GameState.h"
+#include "tests/support/TestDisplay.h"
 #include "ui/InputKeyState.h"
 #include "world/World.h"
 
@@ -75,7 +76,8 @@ uint32_t TestTick() { return GTick; }
 int64_t GRealUs = 0;
 int64_t TestRealTime() { return GRealUs += 1000; }
 
-class Keys : public World::IKeyReceiver
+// A display that takes every key and records it.
+class Keys : public TestDisplay
 {
 public:
   bool DoKeyDown(int32_t key) override
@@ -450,8 +452,9 @@ TEST_F(WorldCameraTest, HidingTheMapLocallyAtOnceInANetworkGameAfterPreloadOrDea
 
 TEST_F(WorldCameraTest, HeldKeysRepeatAndModifiersAreNeverTaken)
 {
-  Keys keys;
-  _world.SetKeyReceiver(&keys);
+  Ref<Keys> held(new Keys);
+  Keys &keys = *held;
+  _world.SetDisplay(held.GetRef());
   GTick = 1000;
   GInputKeys.PressKey(30, GTick);
   GInputKeys.PressKey(42, GTick);
@@ -471,13 +474,14 @@ TEST_F(WorldCameraTest, HeldKeysRepeatAndModifiersAreNeverTaken)
   GInputKeys.ReleaseKey(30);
   _world.SimulateUserInterface(0.05f);
   EXPECT_EQ(keys._ups, std::vector<int32_t>{30});
-  _world.SetKeyReceiver(nullptr);
+  _world.SetDisplay(nullptr);
 }
 
 TEST_F(WorldCameraTest, ChordGroupButtonsTogetherDeliverNothing)
 {
-  Keys keys;
-  _world.SetKeyReceiver(&keys);
+  Ref<Keys> held(new Keys);
+  Keys &keys = *held;
+  _world.SetDisplay(held.GetRef());
   GInputKeys.PressButton(4, GTick);
   GInputKeys.PressButton(5, GTick);
   GInputKeys.PressButton(8, GTick);
@@ -485,7 +489,7 @@ TEST_F(WorldCameraTest, ChordGroupButtonsTogetherDeliverNothing)
   _world.SimulateUserInterface(0.05f);
   ASSERT_EQ(keys._downs.size(), 1u);
   EXPECT_EQ(keys._downs[0].first, 0x50008);
-  _world.SetKeyReceiver(nullptr);
+  _world.SetDisplay(nullptr);
 }
 
 TEST_F(WorldCameraTest, ChatChannelFallsBackToGroupForAPlayerWhoCannotSpeak)
