@@ -3,6 +3,8 @@
 // or controllers yet.
 #pragma once
 
+#include "ui/InputKeyState.h"
+
 #include <cstdint>
 
 class ParamEntry;
@@ -13,7 +15,7 @@ constexpr int32_t UserActionCount = 220;
 // The input layer's frame state as the world's frame step uses it.
 // Stand-in: no keys are read, so no action fires unless the input layer triggers it and no
 // synthetic key event is pending.
-class Input
+class Input : public InputKeyState
 {
 public:
   // Key-combination state at which the frame flushes textures and preloads the scene.

@@ -1,7 +1,5 @@
 #include "ui/InputKeyState.h"
 
-InputKeyState GInputKeys;
-
 void InputKeyState::PressKey(int32_t key, uint32_t now)
 {
   if (key < 0 || key >= KeyCount)

@@ -1,5 +1,6 @@
-// InputKeyState, the key and controller-button events of the input layer that the world's
-// user-interface step hands to the displays, with the times their auto-repeat needs.
+// InputKeyState, the key and controller-button events of the input layer (part of Input)
+// that the world's user-interface step hands to the displays, with the times their
+// auto-repeat needs.
 // Stand-in: nothing fills it on the server (no devices are read).
 #pragma once
 
@@ -61,5 +62,3 @@ public:
   Button _buttons[ButtonCount];
 };
 
-// The input layer's key and button events.
-extern InputKeyState GInputKeys;

@@ -10,7 +10,7 @@
 #include "core/MemoryFreeOnDemand.h"
 #include "core/TimeFunctions.h"
 #include "landscape/Landscape.h"
-#include "ui/InputKeyState.h"
+#include "ui/Input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,7 +92,7 @@ bool World::PreloadAroundCamera(float timeLimit)
 
 void World::DeliverKeyEvents(uint32_t now)
 {
-  InputKeyState &input = GInputKeys;
+  InputKeyState &input = GInput;
   auto offerDown = [&](int32_t code) { return DoKeyDown(code); };
   auto offerUp = [&](int32_t code) { return DoKeyUp(code); };
   for (int32_t code = 0; code < InputKeyState::KeyCount; code++)

@@ -8,7 +8,7 @@
 #include "script/GameDataString.h"
 #include "script/GameState.h"
 #include "tests/support/TestDisplay.h"
-#include "ui/InputKeyState.h"
+#include "ui/Input.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +101,7 @@ protected:
   {
     GTick = 1000;
     GRealUs = 0;
-    GInputKeys.Clear();
+    GInput.Clear();
     _world.SetLandscape(&_land);
     _world.SetTickSource(TestTick);
     _world.SetRealTimeSource(TestRealTime);
@@ -112,7 +112,7 @@ protected:
   {
     GPreloadStartedHandler = GameValue();
     GPreloadFinishedHandler = GameValue();
-    GInputKeys.Clear();
+    GInput.Clear();
   }
   void SwitchTo(Object *object, int32_t type)
   {
@@ -456,8 +456,8 @@ TEST_F(WorldCameraTest, HeldKeysRepeatAndModifiersAreNeverTaken)
   Keys &keys = *held;
   _world.SetDisplay(held.GetRef());
   GTick = 1000;
-  GInputKeys.PressKey(30, GTick);
-  GInputKeys.PressKey(42, GTick);
+  GInput.PressKey(30, GTick);
+  GInput.PressKey(42, GTick);
   for (; GTick <= 2100; GTick += 50)
     _world.SimulateUserInterface(0.05f);
   for (int32_t code : {30, 42})
@@ -468,10 +468,10 @@ TEST_F(WorldCameraTest, HeldKeysRepeatAndModifiersAreNeverTaken)
         times.push_back(d.second);
     EXPECT_EQ(times, (std::vector<uint32_t>{1000, 1500, 1750, 2000})) << code;
   }
-  EXPECT_TRUE(GInputKeys._keys[30]._takenByUI);
-  EXPECT_EQ(GInputKeys._keys[30]._action, 0.0f);
-  EXPECT_FALSE(GInputKeys._keys[42]._takenByUI);
-  GInputKeys.ReleaseKey(30);
+  EXPECT_TRUE(GInput._keys[30]._takenByUI);
+  EXPECT_EQ(GInput._keys[30]._action, 0.0f);
+  EXPECT_FALSE(GInput._keys[42]._takenByUI);
+  GInput.ReleaseKey(30);
   _world.SimulateUserInterface(0.05f);
   EXPECT_EQ(keys._ups, std::vector<int32_t>{30});
   _world.SetDisplay(nullptr);
@@ -482,10 +482,10 @@ TEST_F(WorldCameraTest, ChordGroupButtonsTogetherDeliverNothing)
   Ref<Keys> held(new Keys);
   Keys &keys = *held;
   _world.SetDisplay(held.GetRef());
-  GInputKeys.PressButton(4, GTick);
-  GInputKeys.PressButton(5, GTick);
-  GInputKeys.PressButton(8, GTick);
-  GInputKeys.PressButton(24, GTick);
+  GInput.PressButton(4, GTick);
+  GInput.PressButton(5, GTick);
+  GInput.PressButton(8, GTick);
+  GInput.PressButton(24, GTick);
   _world.SimulateUserInterface(0.05f);
   ASSERT_EQ(keys._downs.size(), 1u);
   EXPECT_EQ(keys._downs[0].first, 0x50008);
