@@ -21,6 +21,7 @@
 #include <cstdint>
 
 class AbstractTextBank;
+struct FontChar;
 class FpsGraph;
 class IDiagGraph;
 class TexMaterial;
@@ -552,6 +553,10 @@ public:
   void DrawRectOutlineFromScreen(PackedColor color, const Rect2DFloat &rect);
 
 protected:
+  // Draws one glyph as a textured quad whose corners (UI fractions: top left, top right,
+  // bottom right, bottom left) are given; nothing while its texture is not loaded.
+  void DrawGlyphQuad(const DrawParameters *context, const FontChar &glyph, const Point2DFloat (&corners)[4],
+                     const TextDrawAttr &attr, TexMaterial *material, const Rect2DFloat &clip, bool last);
   // The shadow offset of the overlay texts in pixels: a thousandth of the UI area, at least 1.
   Point2DFloat ShadowOffset() const;
   // A text at a UI position, first in opaque black at the shadow offset, then in colour.

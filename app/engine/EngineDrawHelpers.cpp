@@ -210,6 +210,30 @@ void Engine::DrawThickLines(const DrawParameters *context, const Line2DInfo *lin
   }
 }
 
+void Engine::DrawGlyphQuad(const DrawParameters *context, const FontChar &glyph, const Point2DFloat (&corners)[4],
+                           const TextDrawAttr &attr, TexMaterial *material, const Rect2DFloat &clip, bool last)
+{
+  AbstractTextBank *bank = TextBank();
+  MipInfo mip = bank ? bank->UseMipmap(glyph._texture.GetRef(), 0, 0, 100) : MipInfo{Ref<Texture>(), -1};
+  if (mip._level < 0)
+    return;
+  float tw, th;
+  TextureSize(mip._texture.GetRef(), tw, th);
+  float u0 = glyph._x / tw, v0 = glyph._y / th;
+  float u1 = (glyph._x + glyph._width) / tw, v1 = (glyph._y + glyph._height) / th;
+  const float us[4] = {u0, u1, u1, u0};
+  const float vs[4] = {v0, v0, v1, v1};
+  // The quad comes in UI fractions and is handed on in screen pixels.
+  Vertex2DPoly v[4];
+  for (int32_t k = 0; k < 4; k++)
+  {
+    Point2DFloat screen;
+    RelativePointToScreen(screen, corners[k]);
+    v[k].x = screen.x, v[k].y = screen.y, v[k].u = us[k], v[k].v = vs[k], v[k].color = attr._color;
+  }
+  Draw2DPoly(context, mip, v, 4, clip, attr._extraFlags | Draw2DGlyphFlags, material, last);
+}
+
 void Engine::DrawTextQuads(const DrawParameters *context, const Point2DFloat &pos, const TextDrawAttr &attr,
                            const char *text, const Rect2DFloat &clip, bool last)
 {
@@ -234,7 +258,6 @@ void Engine::DrawTextQuads(const DrawParameters *context, const Point2DFloat &po
     sx = sy * 0.75f;
   }
   GlyphLayout layout = LayoutGlyphs(*font, size, attr, snap, sx);
-  AbstractTextBank *bank = TextBank();
   TexMaterial *material = attr._material ? attr._material.GetRef() : GetDefault2DMaterial();
   float penX = pos.x;
   for (int32_t i = 0; i < codes.Size(); i++)
@@ -251,29 +274,12 @@ void Engine::DrawTextQuads(const DrawParameters *context, const Point2DFloat &po
       penX += layout._space + layout._spacing;
       continue;
     }
-    MipInfo mip = bank ? bank->UseMipmap(glyph->_texture.GetRef(), 0, 0, 100) : MipInfo{Ref<Texture>(), -1};
-    if (mip._level >= 0)
-    {
-      float tw, th;
-      TextureSize(mip._texture.GetRef(), tw, th);
-      float u0 = glyph->_x / tw, v0 = glyph->_y / th;
-      float u1 = (glyph->_x + glyph->_width) / tw, v1 = (glyph->_y + glyph->_height) / th;
-      // The quad in UI fractions, handed on in screen pixels.
-      const Point2DFloat corners[4] = {{penX, pos.y},
-                                       {penX + glyph->_width * sx, pos.y},
-                                       {penX + glyph->_width * sx, pos.y + glyph->_height * sy},
-                                       {penX, pos.y + glyph->_height * sy}};
-      const float us[4] = {u0, u1, u1, u0};
-      const float vs[4] = {v0, v0, v1, v1};
-      Vertex2DPoly v[4];
-      for (int32_t k = 0; k < 4; k++)
-      {
-        Point2DFloat screen;
-        RelativePointToScreen(screen, corners[k]);
-        v[k].x = screen.x, v[k].y = screen.y, v[k].u = us[k], v[k].v = vs[k], v[k].color = attr._color;
-      }
-      Draw2DPoly(context, mip, v, 4, clip, attr._extraFlags | Draw2DGlyphFlags, material, last);
-    }
+    // The quad in UI fractions.
+    const Point2DFloat corners[4] = {{penX, pos.y},
+                                     {penX + glyph->_width * sx, pos.y},
+                                     {penX + glyph->_width * sx, pos.y + glyph->_height * sy},
+                                     {penX, pos.y + glyph->_height * sy}};
+    DrawGlyphQuad(context, *glyph, corners, attr, material, clip, last);
     penX += float(attr._fixedWidth ? size->GetMaxWidth() : glyph->_advance) * sx + layout._spacing;
   }
 }
@@ -294,7 +300,6 @@ void Engine::DrawTextDirected(const DrawParameters *context, const Point2DFloat 
   Point2DFloat ux{xAxis.x * m, xAxis.y * m}; // one glyph pixel along the line
   Point2DFloat uy{yAxis.x * m, yAxis.y * m}; // one glyph pixel up the glyph
   GlyphLayout layout = LayoutGlyphs(*font, size, attr, false, 1.0f);
-  AbstractTextBank *bank = TextBank();
   TexMaterial *material = attr._material ? attr._material.GetRef() : GetDefault2DMaterial();
   float pen = 0; // glyph pixels along the line
   for (int32_t i = 0; i < codes.Size(); i++)
@@ -311,31 +316,14 @@ void Engine::DrawTextDirected(const DrawParameters *context, const Point2DFloat 
       pen += layout._space + layout._spacing;
       continue;
     }
-    MipInfo mip = bank ? bank->UseMipmap(glyph->_texture.GetRef(), 0, 0, 100) : MipInfo{Ref<Texture>(), -1};
-    if (mip._level >= 0)
-    {
-      float tw, th;
-      TextureSize(mip._texture.GetRef(), tw, th);
-      float u0 = glyph->_x / tw, v0 = glyph->_y / th;
-      float u1 = (glyph->_x + glyph->_width) / tw, v1 = (glyph->_y + glyph->_height) / th;
-      float gw = glyph->_width;
-      float gh = glyph->_height;
-      Point2DFloat origin{pos.x + ux.x * pen, pos.y + ux.y * pen};
-      const Point2DFloat corners[4] = {origin,
-                                       {origin.x + ux.x * gw, origin.y + ux.y * gw},
-                                       {origin.x + ux.x * gw + uy.x * gh, origin.y + ux.y * gw + uy.y * gh},
-                                       {origin.x + uy.x * gh, origin.y + uy.y * gh}};
-      const float us[4] = {u0, u1, u1, u0};
-      const float vs[4] = {v0, v0, v1, v1};
-      Vertex2DPoly v[4];
-      for (int32_t k = 0; k < 4; k++)
-      {
-        Point2DFloat screen;
-        RelativePointToScreen(screen, corners[k]);
-        v[k].x = screen.x, v[k].y = screen.y, v[k].u = us[k], v[k].v = vs[k], v[k].color = attr._color;
-      }
-      Draw2DPoly(context, mip, v, 4, clip, attr._extraFlags | Draw2DGlyphFlags, material, last);
-    }
+    float gw = glyph->_width;
+    float gh = glyph->_height;
+    Point2DFloat origin{pos.x + ux.x * pen, pos.y + ux.y * pen};
+    const Point2DFloat corners[4] = {origin,
+                                     {origin.x + ux.x * gw, origin.y + ux.y * gw},
+                                     {origin.x + ux.x * gw + uy.x * gh, origin.y + ux.y * gw + uy.y * gh},
+                                     {origin.x + uy.x * gh, origin.y + uy.y * gh}};
+    DrawGlyphQuad(context, *glyph, corners, attr, material, clip, last);
     pen += float(attr._fixedWidth ? size->GetMaxWidth() : glyph->_advance) + layout._spacing;
   }
 }
