@@ -21,7 +21,7 @@ namespace
 {
 
 // Room for any number printed with "%d", "%g" or "%f".
-const size_t NumberTextSize = 64;
+const size_t RawNumberTextSize = 64;
 
 // The double as a float; beyond the float range it becomes an infinity of the same sign
 // instead of an undefined conversion.
@@ -47,14 +47,14 @@ int HexDigit(char c)
 
 RefString FormatNumber(const char *format, double value)
 {
-  char buffer[NumberTextSize];
+  char buffer[RawNumberTextSize];
   snprintf(buffer, sizeof buffer, format, value);
   return RefString(buffer);
 }
 
 RefString FormatInt(int32_t value)
 {
-  char buffer[NumberTextSize];
+  char buffer[RawNumberTextSize];
   snprintf(buffer, sizeof buffer, "%d", value);
   return RefString(buffer);
 }

@@ -10,7 +10,7 @@ namespace
 {
 
 // Room for any number printed with "%d" or "%.8g".
-const size_t NumberTextSize = 32;
+const size_t WriterNumberTextSize = 32;
 
 bool IsWordName(const char *name)
 {
@@ -84,14 +84,14 @@ void WriteConfigString(QOStream &out, const char *text)
 
 void WriteConfigInt(QOStream &out, int32_t value)
 {
-  char text[NumberTextSize];
+  char text[WriterNumberTextSize];
   int length = snprintf(text, sizeof text, "%d", value);
   out.Write(text, size_t(length));
 }
 
 void WriteConfigFloat(QOStream &out, float value)
 {
-  char text[NumberTextSize];
+  char text[WriterNumberTextSize];
   int length = snprintf(text, sizeof text, "%.8g", double(value));
   out.Write(text, size_t(length));
 }

@@ -48,7 +48,7 @@ bool IsPlainClassName(const char *name)
 }
 
 // The part of path after its last separator.
-const char *FileNamePart(const char *path)
+const char *NameAfterLastSeparator(const char *path)
 {
   const char *name = path;
   for (const char *c = path; *c; c++)
@@ -84,7 +84,7 @@ void InstallAddonBank(const char *bank, const char *name)
   for (int32_t i = 2; i < target.GetLength(); i++)
     if (target.Text()[i] == '\\' || target.Text()[i] == '/')
       CreateDirectoryUnix(RefString::FromChars(target.Text(), i).Text());
-  const char *bankName = FileNamePart(bank);
+  const char *bankName = NameAfterLastSeparator(bank);
   CopyAddonFile(RefString(bank), target + bankName);
 
   // The signatures: "<bank file name>.<anything>.jqsign" in the bank's folder.

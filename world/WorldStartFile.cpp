@@ -24,7 +24,7 @@ namespace
 {
 
 // The file name part of a path: after the last backslash, or after a drive "X:".
-const char *FileNamePart(const char *path)
+const char *NameAfterBackslashOrDrive(const char *path)
 {
   const char *slash = std::strrchr(path, '\\');
   if (slash)
@@ -135,7 +135,7 @@ void World::StartMissionOrCampaign(const char *worldName)
   RefString missionFile;
   if (argument[0] && IsExistingFile(argument))
   {
-    const char *fileName = FileNamePart(argument);
+    const char *fileName = NameAfterBackslashOrDrive(argument);
     const char *extension = ExtensionOf(fileName);
     if (StrICmp(extension, GetExtensionSave().Text()) == 0)
     {

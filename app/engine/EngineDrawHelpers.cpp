@@ -15,8 +15,6 @@ namespace
 // The texel size of mirrored frames is kept as at this screen size.
 constexpr float FrameReferenceWidth = 1600.0f;
 constexpr float FrameReferenceHeight = 1200.0f;
-// The family language whose characters from 128 on are composite glyphs.
-constexpr int32_t CompositeLanguage = 18;
 
 // Sets the corners of params to the texture rectangle (u0, v0)-(u1, v1).
 void SetCornerUV(Sprite2DParamsCorners &params, float u0, float v0, float u1, float v1)
@@ -263,7 +261,7 @@ void Engine::DrawTextQuads(const DrawParameters *context, const Point2DFloat &po
   for (int32_t i = 0; i < codes.Size(); i++)
   {
     int32_t code = int32_t(codes[i]);
-    if (font->GetLanguage() == CompositeLanguage && code >= 128)
+    if (font->GetLanguage() == Font::CompositeLanguage && code >= 128)
     {
       penX += layout._spacing;
       continue;
@@ -305,7 +303,7 @@ void Engine::DrawTextDirected(const DrawParameters *context, const Point2DFloat 
   for (int32_t i = 0; i < codes.Size(); i++)
   {
     int32_t code = int32_t(codes[i]);
-    if (font->GetLanguage() == CompositeLanguage && code >= 128)
+    if (font->GetLanguage() == Font::CompositeLanguage && code >= 128)
     {
       pen += layout._spacing;
       continue;

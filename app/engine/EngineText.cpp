@@ -14,8 +14,6 @@
 namespace
 {
 
-// The family language whose characters from 128 on are composite glyphs.
-constexpr int32_t CompositeLanguage = 18;
 // The clip rectangle of the unclipped text operations, in UI fractions.
 const Rect2DFloat TextClipNothing{-1000, -1000, 2000, 2000};
 
@@ -118,7 +116,7 @@ float Engine::GetTextWidth(const TextDrawAttr &attr, const char *text)
   if (!size)
     return 0.0f;
   const Font &font = *attr._font;
-  bool composite = font.GetLanguage() == CompositeLanguage;
+  bool composite = font.GetLanguage() == Font::CompositeLanguage;
   if (composite && !_compositeTextLogged)
   {
     // Said once: the measure below is only a placeholder for such fonts.
@@ -183,7 +181,7 @@ void Engine::DrawText(const Point2DFloat &pos, const Rect2DFloat &clipIn, const 
   params._mip._level = -1;
   params._flags = Draw2DGlyphFlags;
   AbstractTextBank *bank = TextBank();
-  bool composite = font.GetLanguage() == CompositeLanguage;
+  bool composite = font.GetLanguage() == Font::CompositeLanguage;
   const char *bytes = text; // the source position of the current code point
   for (int32_t i = 0; i < codes.Size(); i++)
   {

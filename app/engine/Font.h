@@ -93,6 +93,8 @@ class Font : public RefCount
 public:
   // The language of a family before its first request (English).
   static constexpr int32_t DefaultLanguage = 9;
+  // The family language whose characters from 128 on are composite glyphs.
+  static constexpr int32_t CompositeLanguage = 18;
 
   Font() = default;
 

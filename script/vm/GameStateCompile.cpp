@@ -16,18 +16,9 @@
 namespace
 {
 
-bool IsSpace(char c)
-{
-  return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-bool IsAlpha(char c)
-{
-  return std::isalpha(static_cast<unsigned char>(c)) != 0;
-}
-bool IsIdentifierChar(char c)
-{
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
-}
+using SourceChars::IsAlpha;
+using SourceChars::IsIdentifierChar;
+using SourceChars::IsSpace;
 
 // A name read from the text, lower-cased; short names stay off the heap.
 class ScannedName

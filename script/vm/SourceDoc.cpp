@@ -11,22 +11,10 @@
 namespace
 {
 
-bool IsSpace(char c)
-{
-  return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-bool IsDigit(char c)
-{
-  return c >= '0' && c <= '9';
-}
-bool IsHexDigit(char c)
-{
-  return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
-bool IsIdentifierChar(char c)
-{
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
-}
+using SourceChars::IsDigit;
+using SourceChars::IsHexDigit;
+using SourceChars::IsIdentifierChar;
+using SourceChars::IsSpace;
 
 int32_t HexDigitValue(char c)
 {

@@ -6,9 +6,23 @@
 
 #include "core/RefString.h"
 
+#include <cctype>
 #include <cstdint>
 
 class ParamArchive;
+
+// Character classes of script source text, shared by the reader and the compiler.
+namespace SourceChars
+{
+inline bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+inline bool IsAlpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+inline bool IsIdentifierChar(char c)
+{
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+} // namespace SourceChars
 
 // A script text with the name of the file it came from.
 class SourceDoc

@@ -18,7 +18,7 @@ namespace
 using EngineTest = EngineFixture;
 
 // An engine that records its drawing primitives and can pretend another screen.
-class RecordingEngine : public EngineDummy
+class DrawRecordingEngine : public EngineDummy
 {
 public:
   int32_t _width = 160;
@@ -128,7 +128,7 @@ TEST_F(EngineTest, DummyAnswersItsTable)
 
 TEST_F(EngineTest, FadeColorRoundsItsAlphaAndDrawsTheWholeScreen)
 {
-  RecordingEngine engine;
+  DrawRecordingEngine engine;
   const PackedColor color(0x11FF8040);
   struct
   {
@@ -157,7 +157,7 @@ TEST_F(EngineTest, FadeColorRoundsItsAlphaAndDrawsTheWholeScreen)
 
 TEST_F(EngineTest, UIDrawingMovesByTheUIAreaCorner)
 {
-  RecordingEngine engine;
+  DrawRecordingEngine engine;
   Sprite2DParams params;
   params.Init();
   params._uLeft = 0.25f;
@@ -202,7 +202,7 @@ TEST_F(EngineTest, ShapeLevelDrawsRunsOfEqualSections)
   };
   for (const SectionRunCase &c : cases)
   {
-    RecordingEngine engine;
+    DrawRecordingEngine engine;
     engine._beginMesh = c._beginMesh;
     Shape level;
     for (auto [flags, material] : c._sections)
@@ -249,7 +249,7 @@ TEST_F(EngineTest, ScenePropertiesFollowTheScreen)
   ParamFile empty;
   for (const ScenePropertiesCase &c : cases)
   {
-    RecordingEngine engine;
+    DrawRecordingEngine engine;
     engine._width = c._width;
     engine._height = c._height;
     engine._windowed = c._windowed;
@@ -268,7 +268,7 @@ TEST_F(EngineTest, ScenePropertiesFollowTheScreen)
 
 TEST_F(EngineTest, SettingsSurviveASaveAndLoad)
 {
-  RecordingEngine wide;
+  DrawRecordingEngine wide;
   wide._width = 1920;
   wide._height = 1080;
   ParamFile empty;
@@ -278,7 +278,7 @@ TEST_F(EngineTest, SettingsSurviveASaveAndLoad)
   EXPECT_EQ(saved.GetEntryCount(), 10);
 
   GInGameUIScale = 0;
-  RecordingEngine other; // 160 x 120 would derive other values
+  DrawRecordingEngine other; // 160 x 120 would derive other values
   other.LoadSettings(saved, nullptr);
   const SceneSettings &a = wide.GetSceneSettings();
   const SceneSettings &b = other.GetSceneSettings();
@@ -313,7 +313,7 @@ TEST_F(EngineTest, UIAreaRoundsToTheNearestPixel)
   const UIAreaCase cases[] = {{160, 120, 12, 9, 136, 102}, {1024, 768, 77, 58, 870, 653}};
   for (const UIAreaCase &c : cases)
   {
-    RecordingEngine engine;
+    DrawRecordingEngine engine;
     engine._width = c._width;
     engine._height = c._height;
     EXPECT_EQ(engine.UIAreaLeft(), c._left) << c._width;
@@ -354,7 +354,7 @@ TEST_F(EngineTest, UIAreaRoundsToTheNearestPixel)
 
 TEST_F(EngineTest, EmptyUIAreaConvertsToZeroFractions)
 {
-  RecordingEngine engine;
+  DrawRecordingEngine engine;
   SceneSettings settings;
   settings._uiBottomRightX = settings._uiTopLeftX;
   settings._uiBottomRightY = settings._uiTopLeftY;

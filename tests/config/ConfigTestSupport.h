@@ -2,6 +2,7 @@
 // memory, and small builders for trees.
 #pragma once
 
+#include "config/EvaluatorFunctions.h"
 #include "config/ParamArrayValue.h"
 #include "config/ParamClass.h"
 #include "config/ParamClassPlaceholder.h"
@@ -9,6 +10,8 @@
 #include "config/ParamFile.h"
 #include "config/stringtable/Stringtable.h"
 #include "core/AppFrameFunctions.h"
+#include "files/QIPreprocessedStream.h"
+#include "script/GameStateEvaluator.h"
 
 #include <functional>
 #include <map>
@@ -152,3 +155,22 @@ inline void AddTestString(const char *table, const char *key, const char *text)
     section = GetStringtable().AddTable(RefString(table), 0);
   section->AddItem(RefString(key), RefString(text));
 }
+
+// Parses config text into file, naming the source sourceName (line 1) when one is given.
+inline int32_t ParseText(ParamFile &file, const std::string &text, const char *sourceName = nullptr)
+{
+  QIPreprocessedStream in(new QIStrStream(text.data(), text.size()));
+  if (sourceName)
+    in.DescribeSource(RefString(sourceName), 1);
+  return file.ParseStream(in);
+}
+
+// Installs the script evaluator for the test's lifetime.
+struct ScriptEvaluator
+{
+  EvaluatorFunctions *_previous = GlobalEvaluatorFunctions;
+  ScriptEvaluator() { InstallGameStateEvaluatorFunctions(); }
+  ~ScriptEvaluator() { SetEvaluatorFunctions(_previous); }
+  ScriptEvaluator(const ScriptEvaluator &) = delete;
+  ScriptEvaluator &operator=(const ScriptEvaluator &) = delete;
+};

@@ -187,20 +187,6 @@ int32_t ParseBin(ParamFile &file, const Bytes &bytes, IParamClassSource *source 
   return file.ParseBinStream(in, source, context);
 }
 
-int32_t ParseText(ParamFile &file, const std::string &text)
-{
-  QIPreprocessedStream in(new QIStrStream(text.data(), text.size()));
-  return file.ParseStream(in);
-}
-
-// Installs the script evaluator for the test's lifetime.
-struct ScriptEvaluator
-{
-  EvaluatorFunctions *_previous = GlobalEvaluatorFunctions;
-  ScriptEvaluator() { InstallGameStateEvaluatorFunctions(); }
-  ~ScriptEvaluator() { SetEvaluatorFunctions(_previous); }
-};
-
 TEST(ParamBinary, AnEmptyFileIsTwentySixBytes)
 {
   ParamFile file;

@@ -21,11 +21,9 @@ namespace
 using Lines = std::vector<std::string>;
 
 // Parses text as the preprocessed file "test.cpp" into file.
-int32_t ParseText(ParamFile &file, const std::string &text)
+int32_t ParseTestCpp(ParamFile &file, const std::string &text)
 {
-  QIPreprocessedStream in(new QIStrStream(text.data(), text.size()));
-  in.DescribeSource(RefString("test.cpp"), 1);
-  return file.ParseStream(in);
+  return ParseText(file, text, "test.cpp");
 }
 
 std::string Repeat(const std::string &text, int count)
@@ -35,18 +33,6 @@ std::string Repeat(const std::string &text, int count)
     out += text;
   return out;
 }
-
-// Installs the script evaluator for the test's lifetime.
-struct ScriptEvaluator
-{
-  EvaluatorFunctions *_previous;
-  ScriptEvaluator()
-  {
-    _previous = GlobalEvaluatorFunctions;
-    InstallGameStateEvaluatorFunctions();
-  }
-  ~ScriptEvaluator() { SetEvaluatorFunctions(_previous); }
-};
 
 TEST(ParamTextParser, ValuesArraysAndClassesReadIntoTheirKinds)
 {
@@ -93,7 +79,7 @@ TEST(ParamTextParser, ValuesArraysAndClassesReadIntoTheirKinds)
     SCOPED_TRACE(c.text);
     CaptureAppFrame frame;
     ParamFile file;
-    EXPECT_EQ(ParseText(file, c.text), 0);
+    EXPECT_EQ(ParseTestCpp(file, c.text), 0);
     EXPECT_EQ(DumpEntries(file), c.tree);
     EXPECT_EQ(frame.Reports(), c.reports);
     EXPECT_TRUE(frame.Fatals().empty());
@@ -144,7 +130,7 @@ TEST(ParamTextParser, SyntaxErrorsStopTheParseWithFileAndLine)
     SCOPED_TRACE(c.text);
     CaptureAppFrame frame;
     ParamFile file;
-    EXPECT_EQ(ParseText(file, c.text), c.result);
+    EXPECT_EQ(ParseTestCpp(file, c.text), c.result);
     Lines reports = frame.Reports();
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back(), c.message);
@@ -157,12 +143,12 @@ TEST(ParamTextParser, StartupContentEndsOnTheFirstErrorAndKeepsWhatCameBefore)
   CaptureAppFrame frame; // its fatal handler returns, so the parse must stop by itself
   ParamFile file;
   file.SetSyntaxErrorsFatal(true);
-  EXPECT_EQ(ParseText(file, "a = 1;\nclass B { b = 2; b = 3; c = 4; };\nd = 5;"), 3);
+  EXPECT_EQ(ParseTestCpp(file, "a = 1;\nclass B { b = 2; b = 3; c = 4; };\nd = 5;"), 3);
   EXPECT_EQ(frame.Fatals(), Lines{"File test.cpp, line 2: /B.b: Member already defined."});
   EXPECT_EQ(DumpEntries(file), "a=i1");
   EXPECT_TRUE(frame.Reports().empty());
   // The flag stays for the next load of the same file.
-  EXPECT_EQ(ParseText(file, "}x"), 3);
+  EXPECT_EQ(ParseTestCpp(file, "}x"), 3);
   EXPECT_EQ(frame.Fatals().back(), "Config : some input after EndOfFile.");
 }
 
@@ -171,7 +157,7 @@ TEST(ParamTextParser, LineDirectivesSetTheFileAndLineOfMessages)
   CaptureAppFrame frame;
   ParamFile file;
   std::string text = "a = 1;\n#line 12 \"inc\\\\other.hpp\"\nb = 2\n\nc = 3\n  #line 40\nd = 4\n#line 7 plain.h\ne[] = {\n#line 90 \"q.h\"\n1;2};";
-  EXPECT_EQ(ParseText(file, text), 0);
+  EXPECT_EQ(ParseTestCpp(file, text), 0);
   EXPECT_EQ(DumpEntries(file), "a=i1 b=i2 c=i3 d=i4 e[]={i1,i2}");
   EXPECT_EQ(frame.Reports(), (Lines{
                                  "File inc\\\\other.hpp, line 12: '.b': Missing ';' at the end of line",
@@ -181,7 +167,7 @@ TEST(ParamTextParser, LineDirectivesSetTheFileAndLineOfMessages)
                              }));
   // A directive inside a value, after its line break, is applied too.
   frame.Clear();
-  EXPECT_EQ(ParseText(file, "a[] = {1\n#line 5 \"x.h\"\n, 2\nthree};"), 3);
+  EXPECT_EQ(ParseTestCpp(file, "a[] = {1\n#line 5 \"x.h\"\n, 2\nthree};"), 3);
   EXPECT_EQ(frame.Reports(), Lines{"File x.h, line 6: Config: 't' after 2"});
 }
 
@@ -204,7 +190,7 @@ TEST(ParamTextParser, EnumerationsAndEvalUseTheScriptEvaluator)
     SCOPED_TRACE(c.text);
     CaptureAppFrame frame;
     ParamFile file;
-    ASSERT_EQ(ParseText(file, c.text), 0);
+    ASSERT_EQ(ParseTestCpp(file, c.text), 0);
     EXPECT_EQ(file.GetEntryCount(), 0);
     auto *evaluator = dynamic_cast<GameStateEvaluator *>(file.GetEvaluator());
     ASSERT_NE(evaluator, nullptr);
@@ -218,7 +204,7 @@ TEST(ParamTextParser, EnumerationsAndEvalUseTheScriptEvaluator)
   }
   CaptureAppFrame frame;
   ParamFile file;
-  ASSERT_EQ(ParseText(file, "enum {A = 7, B}; x = __EVAL A; y = __EVAL 2.5; z = __EVAL nothing; a[] = {__EVAL 4};"
+  ASSERT_EQ(ParseTestCpp(file, "enum {A = 7, B}; x = __EVAL A; y = __EVAL 2.5; z = __EVAL nothing; a[] = {__EVAL 4};"
                             " w = __EVAL(B * 2 - 6); s = __EVAL(\"text\"); t = __EVAL(1 + 1);"
                             " __EXEC(_sum = A + B); u = __EVAL(_sum);"),
             0);
@@ -231,7 +217,7 @@ TEST(ParamTextParser, EnumerationsWithTheDefaultEvaluatorCountOnFromZero)
   CaptureAppFrame frame;
   ParamFile file;
   // The default evaluator gives 0 for any value and keeps no variables; nothing is added.
-  ASSERT_EQ(ParseText(file, "enum {X, Y = 5, Z}; x = 1;"), 0);
+  ASSERT_EQ(ParseTestCpp(file, "enum {X, Y = 5, Z}; x = 1;"), 0);
   EXPECT_EQ(DumpEntries(file), "x=i1");
 }
 
@@ -239,7 +225,7 @@ TEST(ParamTextParser, AccessEntriesSetTheModeOfTheirClass)
 {
   CaptureAppFrame frame;
   ParamFile file;
-  ASSERT_EQ(ParseText(file, "class A { access = 1; x = 1; }; class B: A {}; class C { access = \"2\"; };"), 0);
+  ASSERT_EQ(ParseTestCpp(file, "class A { access = 1; x = 1; }; class B: A {}; class C { access = \"2\"; };"), 0);
   EXPECT_EQ((file >> "A").GetClassEntry()->GetAccessMode(), 1);
   EXPECT_EQ((file >> "B").GetClassEntry()->GetAccessMode(), 1); // inherited at its end
   EXPECT_EQ((file >> "C").GetClassEntry()->GetAccessMode(), 2);
@@ -260,7 +246,7 @@ TEST(ParamTextParser, NestingIsCappedForClassesAndArrays)
   {
     CaptureAppFrame frame;
     ParamFile file;
-    EXPECT_EQ(ParseText(file, c.text), 3);
+    EXPECT_EQ(ParseTestCpp(file, c.text), 3);
     ASSERT_FALSE(frame.Reports().empty());
     EXPECT_NE(frame.Reports().back().find(c.message), std::string::npos) << frame.Reports().back();
   }
@@ -269,7 +255,7 @@ TEST(ParamTextParser, NestingIsCappedForClassesAndArrays)
   ParamFile file;
   std::string text = "arr[] = " + std::string(64, '{') + std::string(64, '}') + ";";
   text += Repeat("class A{", 128) + std::string(128, '}');
-  EXPECT_EQ(ParseText(file, text), 0);
+  EXPECT_EQ(ParseTestCpp(file, text), 0);
   EXPECT_TRUE(frame.Reports().empty());
 }
 
@@ -282,7 +268,7 @@ TEST(ParamTextParser, LongTokensAndLargeClassesRead)
   for (int i = 0; i < 300; i++)
     text += "e" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
   text += "E150 = 1;";
-  EXPECT_EQ(ParseText(file, text), 3);
+  EXPECT_EQ(ParseTestCpp(file, text), 3);
   EXPECT_EQ(file.GetEntryCount(), 301);
   EXPECT_EQ(std::string((file >> "s")->GetValueRaw().Text()), longText);
   EXPECT_EQ(frame.Reports().back(), "File test.cpp, line 302: .E150: Member already defined.");

@@ -34,12 +34,6 @@ std::string ReadFile(const std::string &name)
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-int32_t ParseText(ParamFile &file, const std::string &text)
-{
-  QIPreprocessedStream in(new QIStrStream(text.data(), text.size()));
-  return file.ParseStream(in);
-}
-
 TEST(ParamTextWriter, ValuesStringsAndClassesHaveTheirExactText)
 {
   CaptureAppFrame frame;

@@ -13,7 +13,7 @@
 namespace
 {
 
-int Released = 0;
+int MapItemsReleased = 0;
 
 // A counted named object; the map holds Ref handles to it.
 struct Item : RefCount
@@ -21,7 +21,7 @@ struct Item : RefCount
   char _name[16];
   int _value;
   Item(const char *name, int value) : _value(value) { std::snprintf(_name, sizeof _name, "%s", name); }
-  ~Item() override { Released++; }
+  ~Item() override { MapItemsReleased++; }
 };
 
 template <class Base> struct ItemTraits : Base
@@ -36,7 +36,7 @@ std::string Name(int i) { return "item" + std::to_string(i); }
 
 TEST(MapStringToClass, FindInsertReplaceRemove)
 {
-  Released = 0;
+  MapItemsReleased = 0;
   ItemMap map;
   EXPECT_TRUE(ItemMap::IsNull(map.Find("a")));
   EXPECT_FALSE(map.HasTable());
@@ -50,7 +50,7 @@ TEST(MapStringToClass, FindInsertReplaceRemove)
   EXPECT_EQ(map.Insert(new Item("a", 3)), 7);
   EXPECT_EQ(map.ItemCount(), 2);
   EXPECT_EQ(map.Find("a")->_value, 3);
-  EXPECT_EQ(Released, 1); // the replaced element
+  EXPECT_EQ(MapItemsReleased, 1); // the replaced element
 
   EXPECT_FALSE(map.Remove("c"));
   EXPECT_TRUE(map.Remove("a"));
@@ -58,7 +58,7 @@ TEST(MapStringToClass, FindInsertReplaceRemove)
   EXPECT_TRUE(map.Remove("b"));
   EXPECT_FALSE(map.HasTable());
   EXPECT_FALSE(map.Remove("b"));
-  EXPECT_EQ(Released, 3);
+  EXPECT_EQ(MapItemsReleased, 3);
 
   ItemMapCI folded;
   folded.Insert(new Item("Config", 1));

@@ -49,11 +49,14 @@ public:
   bool _stuck = false; // claims its size but releases nothing
 };
 
+// The test's own caches in a list, by name: caches the linked libraries register at
+// start-up (the file cache) are passed over.
 std::vector<std::string> Names(const FreeOnDemandListInfo &list)
 {
   std::vector<std::string> names;
   for (IMemoryFreeOnDemand *cache = list.first(); cache; cache = list.next(cache))
-    names.push_back(cache->GetDebugName().Text());
+    if (dynamic_cast<FakeCache *>(cache))
+      names.push_back(cache->GetDebugName().Text());
   return names;
 }
 
@@ -137,8 +140,8 @@ TEST(MemoryFreeOnDemand, RegistrationOrder)
     EXPECT_EQ(capture.Logs().size(), 3u);
   }
   // Destroyed caches left their lists.
-  EXPECT_EQ(GetFirstFreeOnDemand(), nullptr);
-  EXPECT_EQ(GetFirstFreeOnDemandLowLevel(), nullptr);
+  EXPECT_TRUE(Names(FreeOnDemandLists[0]).empty());
+  EXPECT_TRUE(Names(FreeOnDemandLists[1]).empty());
 }
 
 TEST(MemoryFreeOnDemand, HelperReleasesWholeUnits)

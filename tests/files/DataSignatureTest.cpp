@@ -23,7 +23,7 @@ namespace
 
 using Bytes = TestSigner::Bytes;
 
-Bytes Sha1(const std::string &text)
+Bytes Sha1Bytes(const std::string &text)
 {
   sha1wrapper hash;
   hash.Reset();
@@ -99,9 +99,9 @@ TEST(DataSignature, VerifiesOnlyWhatTheKeyChecksLetThrough)
 {
   TestSigner &signer = Signer();
   Bytes key = signer.KeyData();
-  Bytes hash = Sha1("bank");
+  Bytes hash = Sha1Bytes("bank");
   Bytes good = signer.Sign(hash);
-  Bytes other = signer.Sign(Sha1("other"));
+  Bytes other = signer.Sign(Sha1Bytes("other"));
   Bytes modulus(key.begin() + 20, key.end());
 
   // Exponent 1: s^e mod n is s itself, so the hash alone would pass as a signature.
@@ -123,7 +123,7 @@ TEST(DataSignature, VerifiesOnlyWhatTheKeyChecksLetThrough)
       {"version 2 uses the second value", hash, Signature("k", key, 2, other, good), true},
       {"version 2 ignores the first value", hash, Signature("k", key, 2, good, other), false},
       {"other versions fail", hash, Signature("k", key, 3, good, good), false},
-      {"wrong hash", Sha1("bank!"), Signature("k", key, 1, good), false},
+      {"wrong hash", Sha1Bytes("bank!"), Signature("k", key, 1, good), false},
       // Only the hash's bytes of the result are compared: other padding passes too.
       {"padding above the hash is not examined", hash, Signature("k", key, 1, signer.Sign(hash, 0x00)), true},
       {"empty hash", {}, Signature("k", key, 1, good), false},
@@ -223,13 +223,13 @@ TEST(DataSignature, HashesFilesOnDisk)
   WriteFile("empty.bin", "");
   HashValue hash;
   ASSERT_TRUE(HashFile(hash, "small.bin"));
-  EXPECT_EQ(ToBytes(hash._content), Sha1("abc"));
+  EXPECT_EQ(ToBytes(hash._content), Sha1Bytes("abc"));
   ASSERT_TRUE(HashFile(hash, "big.bin"));
-  EXPECT_EQ(ToBytes(hash._content), Sha1(big));
+  EXPECT_EQ(ToBytes(hash._content), Sha1Bytes(big));
   ASSERT_TRUE(HashFile(hash, "empty.bin"));
-  EXPECT_EQ(ToBytes(hash._content), Sha1(""));
+  EXPECT_EQ(ToBytes(hash._content), Sha1Bytes(""));
   EXPECT_FALSE(HashFile(hash, "missing.bin"));
-  EXPECT_EQ(ToBytes(hash._content), Sha1("")); // unchanged
+  EXPECT_EQ(ToBytes(hash._content), Sha1Bytes("")); // unchanged
 }
 
 TEST(DataSignature, FindsTheSignatureOfABankForTheAcceptedKeys)
@@ -239,7 +239,7 @@ TEST(DataSignature, FindsTheSignatureOfABankForTheAcceptedKeys)
   Bytes key = signer.KeyData();
   Bytes otherKey = key;
   otherKey.back() ^= 0x40;
-  Bytes hash = Sha1("weapons");
+  Bytes hash = Sha1Bytes("weapons");
   WriteFile("addons/weapons.pbo", "bank");
   WriteFile("addons/weapons.pbo.k1.jqsign", TestSigner::SignatureFile("k1", key, 2, {}, signer.Sign(hash), {}));
   WriteFile("addons/weapons.pbo.k2.jqsign", TestSigner::SignatureFile("k2", otherKey, 2, {}, {1}, {}));

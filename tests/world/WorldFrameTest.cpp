@@ -24,8 +24,8 @@
 
 namespace
 {
-int64_t FakeNowUs = 0;
-int64_t FakeClock() { return FakeNowUs; }
+int64_t FrameNowUs = 0;
+int64_t FrameClock() { return FrameNowUs; }
 
 // Puts the network manager's states back after each test.
 struct NetworkStates
@@ -48,10 +48,10 @@ struct WorldFrameFixture : public ::testing::Test
 {
   void SetUp() override
   {
-    FakeNowUs = 0;
+    FrameNowUs = 0;
     GGameClockMs = 0;
     world = new World(nullptr);
-    world->SetRealTimeSource(FakeClock);
+    world->SetRealTimeSource(FrameClock);
     display = new TestDisplay;
     world->SetDisplay(display);
   }
@@ -282,7 +282,7 @@ TEST_F(WorldFrameFixture, TheFirstStateMachineRunsEvenWithoutBudgetAndTheOthersW
     using CountingFSM::CountingFSM;
     bool Update(void *context) override
     {
-      FakeNowUs += 1000;
+      FrameNowUs += 1000;
       return CountingFSM::Update(context);
     }
   };

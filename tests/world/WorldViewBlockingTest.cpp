@@ -11,16 +11,16 @@ namespace
 {
 
 // A vehicle whose inside view uses level 0 of its shape.
-class Vehicle : public Object
+class InsideViewVehicle : public Object
 {
 public:
   int32_t GetInsideLevel(int32_t) const override { return 0; }
 };
 
-class Effect : public CameraEffect
+class BlockingEffect : public CameraEffect
 {
 public:
-  explicit Effect(Object *object) : CameraEffect(object, Matrix4P()) {}
+  explicit BlockingEffect(Object *object) : CameraEffect(object, Matrix4P()) {}
   bool IsTerminated() const override { return false; }
   const char *GetType() const override { return "test"; }
 };
@@ -60,7 +60,7 @@ struct WorldViewBlockingTest : public ::testing::Test
   }
 
   World _world{nullptr};
-  Ref<Vehicle> _vehicle{new Vehicle};
+  Ref<InsideViewVehicle> _vehicle{new InsideViewVehicle};
   Ref<LODShape> _shape;
 };
 
@@ -86,7 +86,7 @@ TEST_F(WorldViewBlockingTest, OnlyTheInsideViewOfTheCameraVehicleIsTested)
   }
   _world.SetCameraTypeNow(0);
 
-  _world.SetCameraEffect(new Effect(_vehicle.GetRef()));
+  _world.SetCameraEffect(new BlockingEffect(_vehicle.GetRef()));
   EXPECT_EQ(Check(begin, along, 20), 20);
   _world.SetCameraEffect(nullptr);
   EXPECT_EQ(Check(begin, along, 20), -1);
