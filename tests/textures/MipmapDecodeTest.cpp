@@ -213,6 +213,56 @@ TEST(MipmapDecodeTest, LevelIntoDestinationFormat)
   }
 }
 
+struct ReaderCase
+{
+  const char *_what;
+  int32_t _srcFormat, _dstFormat;
+  int16_t _width, _height, _pitch;
+  std::string _bytes; // the level as it stands in the file
+  bool _pac;
+  std::vector<std::string> _logs;
+};
+
+TEST(MipmapDecodeTest, ReaderFailureLines)
+{
+  std::string dxt1 = std::string(8, 'x');
+  const ReaderCase cases[] = {
+      {"16-bit format in a palette file", PacARGB4444, PacARGB4444, 4, 4, 8, "", true,
+       {"Bad source texture format 4"}},
+      {"palette format in a 16-bit file", PacRGB565, PacRGB565, 4, 4, 8, "", false, {"Bad texture format."}},
+      {"width 0", PacARGB4444, PacARGB4444, 4, 4, 8, ByteWriter().U16(0).U16(4).U24(0).Bytes(), false,
+       {"Size out of range"}},
+      {"DXT width 5000", PacDXT1, PacDXT1, 4, 4, 2, ByteWriter().U16(5000).U16(4).U24(8).Bytes() + dxt1, false,
+       {"Size out of range"}},
+      {"LZO level with a gap between rows", PacDXT1, PacDXT1, 4, 4, 4,
+       ByteWriter().U16(0x8004).U16(4).U24(8).Bytes() + dxt1, false, {"Unexpected pitch for compressed texture"}},
+      {"16-bit rows wider than the pitch", PacARGB4444, PacARGB4444, 4, 4, 6,
+       ByteWriter().U16(4).U16(4).U24(1).Bytes() + "x", false,
+       {"Pitch 6 does not fit rows of 8 bytes in 24 bytes", "LZW Decode error"}},
+      {"converted DXT rows wider than the pitch", PacDXT1, PacARGB1555, 4, 4, 2,
+       ByteWriter().U16(4).U16(4).U24(8).Bytes() + dxt1, true, {"Pitch 2 does not fit rows of 8 bytes in 8 bytes"}},
+      {"end header", PacDXT5, PacDXT5, 4, 4, 4, ByteWriter().U32(0).Bytes(), false, {}},
+  };
+  PacFileInfo info;
+  for (const ReaderCase &c : cases)
+  {
+    CaptureAppFrame capture;
+    MipmapLevel mip;
+    mip._width = c._width;
+    mip._height = c._height;
+    mip._pitch = c._pitch;
+    mip._srcFormat = uint8_t(c._srcFormat);
+    mip._dstFormat = uint8_t(c._dstFormat);
+    std::string out(size_t(c._pitch) * size_t(c._height), '.');
+    QIStrStream in(c._bytes.data(), c._bytes.size());
+    int32_t result = c._pac ? LoadMipmapPac(mip, in, out.data(), out.size(), info)
+                            : LoadMipmapPaa(mip, in, out.data(), out.size());
+    EXPECT_EQ(result, c._logs.empty() ? MipmapReadEnd : MipmapReadFailed) << c._what;
+    EXPECT_EQ(capture.Logs(), c._logs) << c._what;
+    EXPECT_EQ(out, std::string(out.size(), '.')) << c._what;
+  }
+}
+
 TEST(MipmapDecodeTest, LevelWhoseHeaderDiffersFromItsRecordFails)
 {
   // The offsets chunk presets level 1 to 4 x 4; its header says 8 x 8.

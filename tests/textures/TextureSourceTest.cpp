@@ -101,6 +101,18 @@ TEST(TextureSourceTest, KindLimitHoldsForColourAndSkyMapsOnly)
   EXPECT_EQ(procedural->GetKindLimit(512.0f), FLT_MAX);
 }
 
+TEST(TextureSourceTest, NameThatCouldLeaveTheContentFoldersIsAMissingFile)
+{
+  TextureSourcePacFactory &factory = GetTextureSourcePacFactory();
+  for (const char *name : {"..\\data\\tex_co.paa", "\\etc\\tex.paa", "/etc/tex.paa", "data\\..\\..\\x.pac"})
+  {
+    MipmapLevel levels[4];
+    EXPECT_FALSE(factory.CanOpen(name)) << name;
+    EXPECT_EQ(factory.Create(name, levels, 4), nullptr) << name;
+    EXPECT_FALSE(factory.PreloadHeader(name, nullptr, nullptr)) << name;
+  }
+}
+
 struct ChainCase
 {
   int32_t _width, _height, _count, _format, _max;
