@@ -49,10 +49,22 @@ std::vector<uint8_t> DxtBlocks(size_t bytes)
   return blocks;
 }
 
+// The level packed by the bank coder's encoder, its sum replaced by the texture coder's sum of
+// signed bytes, so that both decoders below work on the same stream.
+std::string PackedLevel16()
+{
+  const std::string &pixels = Level16();
+  QOStrStream out;
+  LzssCompressMemory(out, pixels.data(), uint32_t(pixels.size()));
+  std::string packed(out.GetData(), out.GetLength());
+  packed.resize(packed.size() - 4);
+  return packed + ByteWriter().U32(uint32_t(LzwChecksum(pixels))).Bytes();
+}
+
 void BM_LzwUnpackLevel16(benchmark::State &state)
 {
   const std::string &pixels = Level16();
-  std::string packed = LzwPack(pixels);
+  std::string packed = PackedLevel16();
   std::vector<uint8_t> out(pixels.size());
   for (auto _ : state)
   {

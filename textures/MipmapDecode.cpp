@@ -282,6 +282,98 @@ int32_t LoadMipmapP8(const MipmapLevel &mip, QIStream &in, void *memory, size_t 
   return MipmapReadOk;
 }
 
+// The LZW loop behind LzwUnpack, for symbols delivered as bytes or as palette entries: rows of
+// rowSymbols symbols, skip bytes between rows. The destination was checked to hold them.
+template <bool Palette>
+int32_t LzwDecode(QIStream &in, uint8_t *out, int32_t symbols, int32_t rowSymbols, int32_t skip,
+                  const uint16_t *palette)
+{
+  constexpr int32_t RingSize = 4096;
+  constexpr int32_t RingMask = RingSize - 1;
+  constexpr int32_t Start = 4078; // the first write position; the ring before it holds spaces
+  uint8_t ring[RingSize];
+  std::memset(ring, ' ', Start);
+  std::memset(ring + Start, 0, RingSize - Start);
+  int32_t r = Start;
+  int32_t checksum = 0;
+  uint32_t flags = 0;
+  int32_t inRow = 0;
+  size_t at = 0; // the write offset in out
+  int32_t left = symbols;
+
+  auto deliver = [&](uint8_t s) {
+    checksum += int8_t(s);
+    ring[r] = s;
+    r = (r + 1) & RingMask;
+    if constexpr (Palette)
+    {
+      uint16_t v = palette[s];
+      out[at] = uint8_t(v);
+      out[at + 1] = uint8_t(v >> 8);
+      at += 2;
+    }
+    else
+      out[at++] = s;
+    if (++inRow == rowSymbols)
+    {
+      at += size_t(skip);
+      inRow = 0;
+    }
+  };
+
+  while (left > 0)
+  {
+    flags >>= 1;
+    if ((flags & 0x100) == 0)
+    {
+      int b = in.Get();
+      if (b < 0)
+        break;
+      flags = uint32_t(b) | 0xFF00;
+    }
+    if (flags & 1)
+    {
+      int s = in.Get();
+      if (s < 0)
+        break;
+      deliver(uint8_t(s));
+      left--;
+      continue;
+    }
+    int lo = in.Get();
+    int hi = in.Get();
+    if (lo < 0 || hi < 0)
+      break;
+    int32_t position = (r - (lo | (hi & 0xF0) << 4)) & RingMask;
+    int32_t n = (hi & 0x0F) + 3;
+    if (n > left)
+      n = left; // a match is cut where the symbols run out
+    left -= n;
+    for (; n > 0; n--)
+    {
+      deliver(ring[position]);
+      position = (position + 1) & RingMask;
+    }
+  }
+  if (left > 0 || in.Fail())
+  {
+    LogLine("%s", "LZW: stream read failed");
+    return -1;
+  }
+  uint32_t stored = 0;
+  if (!ReadUInt32LE(in, stored) || in.Fail())
+  {
+    LogLine("%s", "LZW: end of stream");
+    return -1;
+  }
+  if (int32_t(stored) != checksum)
+  {
+    LogLine("%s", "Checksum");
+    return -1;
+  }
+  return 0;
+}
+
 } // namespace MipmapDecodeFile
 
 int32_t LoadMipmapPaa(const MipmapLevel &mip, QIStream &in, void *memory, size_t size)
@@ -596,95 +688,9 @@ int32_t LzwUnpack(QIStream &in, uint8_t *destination, size_t size, int32_t symbo
     LogLine("LZW: %d symbols do not fit the destination", symbols);
     return -1;
   }
-
-  constexpr int32_t RingSize = 4096;
-  constexpr int32_t RingMask = RingSize - 1;
-  uint8_t ring[RingSize];
-  std::memset(ring, ' ', 4078);
-  std::memset(ring + 4078, 0, RingSize - 4078);
-  int32_t r = 4078;
-  int32_t checksum = 0;
-  uint32_t flags = 0;
-  uint8_t *out = destination;
-  int32_t inRow = 0;
-  int32_t left = symbols;
-
-  auto deliver = [&](uint8_t s) {
-    checksum += int8_t(s);
-    ring[r] = s;
-    r = (r + 1) & RingMask;
-    if (palette)
-    {
-      uint16_t v = palette[s];
-      out[0] = uint8_t(v);
-      out[1] = uint8_t(v >> 8);
-      out += 2;
-      inRow += 2;
-    }
-    else
-    {
-      *out++ = s;
-      inRow++;
-    }
-    if (inRow >= rowBytes)
-    {
-      out += pitch - rowBytes;
-      inRow = 0;
-    }
-    left--;
-  };
-
-  while (left > 0)
-  {
-    flags >>= 1;
-    if ((flags & 0x100) == 0)
-    {
-      int b = in.Get();
-      if (b < 0)
-        goto readFailed;
-      flags = uint32_t(b) | 0xFF00;
-    }
-    if (flags & 1)
-    {
-      int s = in.Get();
-      if (s < 0)
-        goto readFailed;
-      deliver(uint8_t(s));
-    }
-    else
-    {
-      int lo = in.Get();
-      int hi = in.Get();
-      if (lo < 0 || hi < 0)
-        goto readFailed;
-      int32_t position = (r - (lo | (hi & 0xF0) << 4)) & RingMask;
-      for (int32_t n = (hi & 0x0F) + 3; n > 0 && left > 0; n--)
-      {
-        deliver(ring[position]);
-        position = (position + 1) & RingMask;
-      }
-    }
-  }
-  if (in.Fail())
-    goto readFailed;
-  {
-    uint32_t stored = 0;
-    if (!ReadUInt32LE(in, stored) || in.Fail())
-    {
-      LogLine("%s", "LZW: end of stream");
-      return -1;
-    }
-    if (int32_t(stored) != checksum)
-    {
-      LogLine("%s", "Checksum");
-      return -1;
-    }
-  }
-  return 0;
-
-readFailed:
-  LogLine("%s", "LZW: stream read failed");
-  return -1;
+  if (palette)
+    return MipmapDecodeFile::LzwDecode<true>(in, destination, symbols, rowBytes / 2, pitch - rowBytes, palette);
+  return MipmapDecodeFile::LzwDecode<false>(in, destination, symbols, rowBytes, pitch - rowBytes, nullptr);
 }
 
 void DecodeDxt1Block1555(const uint8_t *block, uint16_t *pixels, int32_t stride)
