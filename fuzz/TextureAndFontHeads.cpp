@@ -5,25 +5,11 @@
 #include "app/engine/Font.h"
 #include "files/QIStream.h"
 #include "tests/support/FuzzCheck.h"
+#include "tests/support/TextureFileBuilder.h"
 #include "textures/TextureSourcePac.h"
 
 #include <cstdint>
-
-namespace
-{
-
-// A texture-file source over bytes in memory.
-class TextureSourceBytes : public TextureSourcePacBase
-{
-  const uint8_t *_data;
-  size_t _size;
-
-public:
-  TextureSourceBytes(const uint8_t *data, size_t size) : _data(data), _size(size) {}
-  QIStream *OpenStream() override { return new QIStrStream(_data, _size); }
-};
-
-} // namespace
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -34,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   size--;
   if (kind < 2)
   {
-    TextureSourceBytes source(data, size);
-    source.SetName(kind == 0 ? "fuzz.paa" : "fuzz.pac");
+    TextureSourcePacMem source(new TextureBytesSupplier(std::string(reinterpret_cast<const char *>(data), size)),
+                               kind == 0 ? "fuzz.paa" : "fuzz.pac");
     MipmapLevel levels[10];
     if (source.Init(levels, 10))
     {

@@ -30,6 +30,13 @@ inline bool IsDxtFormat(int32_t format) { return format >= PacDXT1 && format <= 
 // sizes count as 0.
 uint32_t MipmapDataSize(int32_t format, int32_t width, int32_t height);
 
+// The long name of a format ("P8", "AI88", ... "DXT5", "Unknown"), for messages; "Unknown"
+// for any value outside 0..11.
+const char *PacFormatName(int32_t format);
+// The four-character short name of a format ("P8", "88", "o565", "1555", "4444", "8888",
+// "DXT1" .. "DXT5"), "xxxx" for any value above 10.
+const char *FormatShortName(int32_t format);
+
 // One mipmap level. Callers own arrays of it and hand them to ITextureSource::Init.
 struct MipmapLevel
 {

@@ -5,9 +5,10 @@
 #include "textures/TextureSourcePac.h"
 #include "textures/TextureSourceProc.h"
 
+#include <cfloat>
 #include <cstring>
 
-namespace
+namespace TextureSourceNames
 {
 
 // The suffixes in the order they are compared, with their kinds.
@@ -36,7 +37,7 @@ const char *ExtensionOf(const char *filePart)
   return dot ? dot : filePart + std::strlen(filePart);
 }
 
-} // namespace
+} // namespace TextureSourceNames
 
 const char *TextureFilePart(const char *name)
 {
@@ -53,7 +54,7 @@ ITextureSourceFactory *SelectTextureSourceFactory(const char *name)
     return nullptr;
   if (name[0] == '#')
     return &GetTextureSourceProcFactory();
-  const char *extension = ExtensionOf(TextureFilePart(name));
+  const char *extension = TextureSourceNames::ExtensionOf(TextureFilePart(name));
   if (StrICmp(extension, ".pac") == 0 || StrICmp(extension, ".paa") == 0)
     return &GetTextureSourcePacFactory();
   ReportLine("Unrecognized texture type '%s': '%s'", extension, name);
@@ -63,7 +64,7 @@ ITextureSourceFactory *SelectTextureSourceFactory(const char *name)
 int32_t ClassifyTextureName(const char *name)
 {
   const char *filePart = TextureFilePart(name);
-  const char *dot = ExtensionOf(filePart);
+  const char *dot = TextureSourceNames::ExtensionOf(filePart);
   if (dot == filePart)
     return TextureKindColor;
   for (const char *p = dot - 1; p >= filePart; p--)
@@ -76,7 +77,7 @@ int32_t ClassifyTextureName(const char *name)
 
 int32_t ClassifyTextureSuffix(const char *suffix, const char *filePart)
 {
-  for (const SuffixKind &entry : SuffixKinds)
+  for (const TextureSourceNames::SuffixKind &entry : TextureSourceNames::SuffixKinds)
   {
     if (std::strncmp(suffix, entry._suffix, std::strlen(entry._suffix)) != 0)
       continue;
@@ -87,3 +88,47 @@ int32_t ClassifyTextureSuffix(const char *suffix, const char *filePart)
   }
   return TextureKindColor;
 }
+
+bool IsInternetAddress(const char *text)
+{
+  if (!text)
+    return false;
+  for (const char *prefix : {"http:", "https:", "ftp:", "gopher:"})
+  {
+    if (std::strncmp(text, prefix, std::strlen(prefix)) == 0)
+      return true;
+  }
+  return false;
+}
+
+int32_t WriteSimpleMipmapChain(MipmapLevel *levels, int32_t maxLevels, int32_t width, int32_t height,
+                               int32_t mipmapCount, int32_t format)
+{
+  if (!levels)
+    return 0;
+  int32_t i = 0;
+  while (i < mipmapCount && i < maxLevels && i < 31)
+  {
+    MipmapLevel &mip = levels[i];
+    mip._width = int16_t(width >> i);
+    mip._height = int16_t(height >> i);
+    mip._pitch = 0;
+    mip._srcFormat = uint8_t(format);
+    mip._dstFormat = uint8_t(format);
+    mip._start = -1;
+    i++;
+    if (mip._width <= 1 || mip._height <= 1)
+      break;
+    if (IsDxtFormat(format) && (mip._width < 5 || mip._height < 5))
+      break;
+  }
+  return i;
+}
+
+bool TextureSourceSimple::Init(MipmapLevel *levels, int32_t maxLevels)
+{
+  _mipmapCount = WriteSimpleMipmapChain(levels, maxLevels, _width, _height, _mipmapCount, _format);
+  return true;
+}
+
+float TextureSourceSimple::GetKindLimit(float) const { return FLT_MAX; }

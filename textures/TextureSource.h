@@ -82,6 +82,51 @@ public:
   static void operator delete(void *mem) { GMemFunctions->Delete(mem); }
 };
 
+// The base of the procedural sources: a size, a format and a mipmap chain that halves the
+// size from level to level. Init writes the chain; the pixels are each class's own.
+class TextureSourceSimple : public ITextureSource
+{
+public:
+  // A source of width x height pixels in format with up to mipmapCount levels.
+  TextureSourceSimple(int32_t width, int32_t height, int32_t mipmapCount, int32_t format)
+    : _mipmapCount(mipmapCount), _width(width), _height(height), _format(format)
+  {
+  }
+
+  // Writes the records of the chain (see the .cpp) and stores their count; true.
+  bool Init(MipmapLevel *levels, int32_t maxLevels) override;
+  int32_t GetMipmapCount() const override { return _mipmapCount; }
+  int32_t GetFormat() const override { return _format; }
+  bool IsTransparent() const override { return false; }
+  bool IsValid() const override { return true; }
+  // Nothing is read: the pixels are computed on request.
+  bool RequestMipmapData(const MipmapLevel *, int32_t, int32_t, int32_t) const override { return true; }
+  uint32_t GetMaxColor() const override { return 0xFFFFFFFFu; }
+  // The largest float, whatever the limit.
+  float GetKindLimit(float limit) const override;
+  void AssumeAlpha() override {}
+  bool ReservedQuery() const override { return false; }
+  void ReservedNotify() override {}
+  // Clamp flags are fixed per class: setting them does nothing.
+  void SetClampFlags(int32_t flags) override { (void)flags; }
+
+  int32_t GetWidth() const { return _width; }
+  int32_t GetHeight() const { return _height; }
+
+protected:
+  int32_t _mipmapCount; // the wanted count until Init, the real count after it
+  int32_t _width;
+  int32_t _height;
+  int32_t _format;      // PacFormat
+};
+
+// Writes the mipmap chain of a width x height source in format: level i is the size shifted
+// right by i, with pitch 0, both formats the source's and file offset -1; the chain ends
+// after a level with a side of 1 or less, after a DXT level with a side below 5, or at
+// mipmapCount or maxLevels levels. Answers the number of records written.
+int32_t WriteSimpleMipmapChain(MipmapLevel *levels, int32_t maxLevels, int32_t width, int32_t height,
+                               int32_t mipmapCount, int32_t format);
+
 // Makes the sources of one family of texture names. Each factory exists once.
 class ITextureSourceFactory
 {
@@ -112,6 +157,8 @@ ITextureSourceFactory *SelectTextureSourceFactory(const char *name);
 const char *TextureFilePart(const char *name);
 // The TextureKind of a file name, from the suffix before its extension.
 int32_t ClassifyTextureName(const char *name);
+// Whether text begins with "http:", "https:", "ftp:" or "gopher:" (case-sensitive).
+bool IsInternetAddress(const char *text);
 // The TextureKind of a suffix ("_co." and so on, the dot included) that begins inside the
 // file part starting at filePart.
 int32_t ClassifyTextureSuffix(const char *suffix, const char *filePart);

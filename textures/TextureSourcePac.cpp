@@ -1,14 +1,17 @@
 #include "textures/TextureSourcePac.h"
 
 #include "core/AppFrameFunctions.h"
+#include "core/UnixPath.h"
 #include "files/BankList.h"
 #include "files/QIFStreamB.h"
 #include "files/QIStreamLittleEndian.h"
+#include "files/RequestableObject.h"
+#include "textures/MipmapDecode.h"
 
 #include <cfloat>
 #include <cstring>
 
-namespace
+namespace TextureSourcePacFile
 {
 
 // The chunk signature "GGAT" and the tags as they read as 32-bit numbers.
@@ -29,6 +32,13 @@ int64_t Remaining(const QIStream &in)
   return left > 0 ? left : 0;
 }
 
+// Moves the stream forward by n bytes, at most to the end of the data.
+void SkipInside(QIStream &in, uint32_t n)
+{
+  int64_t left = Remaining(in);
+  in.SeekG(in.TellG() + (int64_t(n) < left ? int64_t(n) : left));
+}
+
 // Deletes a stream of OpenStream after telling its source.
 void DropStream(TextureSourcePacBase &source, QIStream *stream)
 {
@@ -36,7 +46,7 @@ void DropStream(TextureSourcePacBase &source, QIStream *stream)
   delete stream;
 }
 
-} // namespace
+} // namespace TextureSourcePacFile
 
 int32_t PacFormatFromMagic(uint32_t word)
 {
@@ -93,7 +103,7 @@ bool TextureSourcePacBase::Init(MipmapLevel *levels, int32_t maxLevels)
     offset = -1;
   if (ReadTaggs(*in, _info, offsets, format, _name.Text()) != 0)
   {
-    DropStream(*this, in);
+    TextureSourcePacFile::DropStream(*this, in);
     return false;
   }
 
@@ -124,7 +134,7 @@ bool TextureSourcePacBase::Init(MipmapLevel *levels, int32_t maxLevels)
         levels[j]._height = 0;
         levels[j]._start = offsetOf(j);
       }
-      DropStream(*this, in);
+      TextureSourcePacFile::DropStream(*this, in);
       return false;
     }
     if (result == 1)
@@ -136,7 +146,7 @@ bool TextureSourcePacBase::Init(MipmapLevel *levels, int32_t maxLevels)
       break;
   }
   _mipmapCount = count;
-  DropStream(*this, in);
+  TextureSourcePacFile::DropStream(*this, in);
   return true;
 }
 
@@ -157,7 +167,7 @@ int32_t TextureSourcePacBase::ReadTaggs(QIStream &in, PacFileInfo &info, int32_t
 
   uint32_t signature = 0;
   bool ok = ReadUInt32LE(in, signature);
-  while (ok && signature == ChunkSignature)
+  while (ok && signature == TextureSourcePacFile::ChunkSignature)
   {
     uint32_t tag = 0;
     uint32_t length = 0;
@@ -166,23 +176,23 @@ int32_t TextureSourcePacBase::ReadTaggs(QIStream &in, PacFileInfo &info, int32_t
     uint32_t value = 0;
     switch (tag)
     {
-    case TagFlags:
+    case TextureSourcePacFile::TagFlags:
       ok = ReadUInt32LE(in, value);
       if (value & 1)
         info._alpha = true;
       if (value & 2)
         info._transparent = true;
       break;
-    case TagAverageColor:
+    case TextureSourcePacFile::TagAverageColor:
       ok = ReadUInt32LE(in, info._averageColorPacked);
       break;
-    case TagMaxColor:
+    case TextureSourcePacFile::TagMaxColor:
       ok = ReadUInt32LE(in, info._maxColor);
       info._hasMaxColor = true;
       break;
-    case TagOffsets:
+    case TextureSourcePacFile::TagOffsets:
       // The count comes from the file: it must fit the bytes that remain.
-      if (int64_t(length) > Remaining(in))
+      if (int64_t(length) > TextureSourcePacFile::Remaining(in))
       {
         LogLine("%s: offsets chunk of %u bytes runs past the end of the file", name, length);
         return failed();
@@ -195,7 +205,7 @@ int32_t TextureSourcePacBase::ReadTaggs(QIStream &in, PacFileInfo &info, int32_t
       }
       break;
     default:
-      in.SeekG(in.TellG() + (int64_t(length) < Remaining(in) ? int64_t(length) : Remaining(in)));
+      TextureSourcePacFile::SkipInside(in, length);
       break;
     }
     if (!ok)
@@ -256,7 +266,7 @@ int32_t TextureSourcePacBase::ReadMipmapHeader(MipmapLevel &mip, QIStream &in, i
   if (width == 0 && height == 0)
     return 1;
   mip._start = int32_t(position);
-  if (width == LzwMarkerWidth && height == LzwMarkerHeight)
+  if (width == TextureSourcePacFile::LzwMarkerWidth && height == TextureSourcePacFile::LzwMarkerHeight)
   {
     ReadUInt16LE(in, width);
     ReadUInt16LE(in, height);
@@ -275,16 +285,28 @@ int32_t TextureSourcePacBase::ReadMipmapHeader(MipmapLevel &mip, QIStream &in, i
   }
   mip._width = int16_t(w);
   mip._height = int16_t(h);
-  in.SeekG(in.TellG() + (int64_t(size) < Remaining(in) ? int64_t(size) : Remaining(in)));
+  TextureSourcePacFile::SkipInside(in, size);
   return 0;
 }
 
 bool TextureSourcePacBase::GetMipmapData(void *memory, const MipmapLevel &mip, int32_t level) const
 {
-  (void)memory;
-  (void)mip;
   (void)level;
-  return false;
+  if (!memory || mip._height <= 0 || mip._pitch <= 0)
+    return false;
+  size_t size = size_t(mip._height) * size_t(mip._pitch);
+  int32_t result = MipmapReadFailed;
+  auto *self = const_cast<TextureSourcePacBase *>(this);
+  if (QIStream *in = self->OpenStream())
+  {
+    in->SeekG(mip._start > 0 ? mip._start : 0);
+    result = _isPaa ? LoadMipmapPaa(mip, *in, memory, size) : LoadMipmapPac(mip, *in, memory, size, _info);
+    TextureSourcePacFile::DropStream(*self, in);
+  }
+  // A failed level never hands out what a reader left half-written.
+  if (result != MipmapReadOk)
+    std::memset(memory, 0, size);
+  return result == MipmapReadOk;
 }
 
 bool TextureSourcePacBase::RequestMipmapData(const MipmapLevel *levels, int32_t first, int32_t last,
@@ -296,7 +318,7 @@ bool TextureSourcePacBase::RequestMipmapData(const MipmapLevel *levels, int32_t 
     return false;
   int64_t start = levels && levels[first]._start > 0 ? levels[first]._start : 0;
   bool ready = in->PreRead(nullptr, nullptr, priority, start, in->GetDataSize() - start);
-  DropStream(*const_cast<TextureSourcePacBase *>(this), in);
+  TextureSourcePacFile::DropStream(*const_cast<TextureSourcePacBase *>(this), in);
   return ready;
 }
 
@@ -313,6 +335,10 @@ void TextureSourcePacBase::AssumeAlpha()
 
 QIStream *TextureSourcePac::OpenStream()
 {
+  // Texture names come from models and configs: a name that could leave the content
+  // folders counts as a missing file.
+  if (!IsSafeContentPath(_name.Text()))
+    return nullptr;
   QIFStreamB *in = new QIFStreamB();
   in->AutoOpen(_name.Text());
   if (in->Fail() || in->TellG() >= in->GetDataSize())
@@ -323,10 +349,24 @@ QIStream *TextureSourcePac::OpenStream()
   return in;
 }
 
-bool TextureSourcePacFactory::CanOpen(const char *name) { return FileExists(name); }
+TextureSourcePacMem::TextureSourcePacMem(ITextureStreamSupplier *supplier, const char *name) : _supplier(supplier)
+{
+  SetName(name);
+}
+
+TextureSourcePacMem::~TextureSourcePacMem() { delete _supplier; }
+
+QIStream *TextureSourcePacMem::OpenStream() { return _supplier ? _supplier->NewStream() : nullptr; }
+
+bool TextureSourcePacFactory::CanOpen(const char *name) { return name && IsSafeContentPath(name) && FileExists(name); }
 
 bool TextureSourcePacFactory::PreloadHeader(const char *name, RequestableObject *owner, RequestContext *context)
 {
+  if (!name || !IsSafeContentPath(name))
+  {
+    delete context; // as for a missing file: nothing to wait for
+    return false;
+  }
   QIFStreamB in;
   in.AutoOpen(name);
   in.PreRead(owner, context, 5000, 0, 512);

@@ -1,8 +1,9 @@
 // Texture files (.paa and .pac): what a file source learns from the file head (PacFileInfo),
-// the file source that reads the head and every level header into mipmap records
-// (TextureSourcePacBase over a stream, TextureSourcePac over a content file), and the
-// factory of file sources. Counts and sizes read from a file are checked against the bytes
-// that remain before they are used.
+// the file source that reads the head and every level header into mipmap records and
+// decodes levels on request (TextureSourcePacBase over a stream, TextureSourcePac over a
+// content file, TextureSourcePacMem over streams of a supplier), and the factory of file
+// sources. Counts and sizes read from a file are checked against the bytes that remain
+// before they are used.
 #pragma once
 
 #include "core/AutoArray.h"
@@ -68,7 +69,9 @@ public:
   bool IsAlphaNonOpaque() const override { return _info._alphaNonOpaque; }
   bool IsTransparent() const override { return _info._transparent; }
   bool IsValid() const override { return _valid; }
-  // Level data is not decoded yet: always false.
+  // Decodes the level that mip describes into memory, which holds mip's height x pitch
+  // bytes, in mip's destination format and pitch. On failure (logged) memory is zero-filled
+  // and the answer is false.
   bool GetMipmapData(void *memory, const MipmapLevel &mip, int32_t level) const override;
   // Asks the stream to read ahead from the first level's header to the end of the file.
   bool RequestMipmapData(const MipmapLevel *levels, int32_t first, int32_t last, int32_t priority) const override;
@@ -106,15 +109,44 @@ protected:
 class TextureSourcePac : public TextureSourcePacBase
 {
 public:
-  // A content-file stream over the whole file; null when it cannot be opened or is empty.
+  // A content-file stream over the whole file; null when it cannot be opened or is empty,
+  // and for a name that is no safe content path.
   QIStream *OpenStream() override;
+};
+
+// Hands out streams over the bytes of one texture that is not read from a content file.
+class ITextureStreamSupplier
+{
+public:
+  virtual ~ITextureStreamSupplier() = default;
+  // A new stream over the texture's bytes (the caller deletes it), or null.
+  virtual QIStream *NewStream() = 0;
+};
+
+// A texture-file source over the streams of a supplier. Its creator calls Init.
+class TextureSourcePacMem : public TextureSourcePacBase
+{
+public:
+  // Takes over the supplier (may be null) and names the source (the name gives the kind and
+  // whether the bytes are read as ".paa").
+  TextureSourcePacMem(ITextureStreamSupplier *supplier, const char *name);
+  // Deletes the supplier.
+  ~TextureSourcePacMem() override;
+  TextureSourcePacMem(const TextureSourcePacMem &) = delete;
+  TextureSourcePacMem &operator=(const TextureSourcePacMem &) = delete;
+
+  // The supplier's new stream; null without a supplier.
+  QIStream *OpenStream() override;
+
+private:
+  ITextureStreamSupplier *_supplier; // owned
 };
 
 // The factory of texture-file sources.
 class TextureSourcePacFactory : public ITextureSourceFactory
 {
 public:
-  // Whether the content file exists.
+  // Whether the content file exists (never for a name that is no safe content path).
   bool CanOpen(const char *name) override;
   // Asks for the first 512 bytes of the file to be read ahead; false.
   bool PreloadHeader(const char *name, RequestableObject *owner, RequestContext *context) override;

@@ -100,7 +100,12 @@ bool TextureDummy::HasMaxColor()
 bool TextureDummy::LoadLevelData(int32_t level, int32_t, int32_t, int32_t width, int32_t height, int32_t format,
                                  void *memory)
 {
-  if (!_source || level < 0 || level >= MaxLevels || height <= 0)
+  // The level must be one the source described, with the size the caller's buffer was
+  // made for: the source writes by the level's record.
+  int32_t count = _source ? _source->GetMipmapCount() : 0;
+  if (!_source || !memory || level < 0 || level >= MaxLevels || level >= count || height <= 0)
+    return false;
+  if (width != _mipmaps[level]._width || height != _mipmaps[level]._height)
     return false;
   uint32_t pitch = MipmapDataSize(format, width, height) / uint32_t(height);
   if (pitch > 0x7FFF)

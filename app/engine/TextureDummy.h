@@ -53,8 +53,9 @@ public:
   void SetValue(int32_t value) override { (void)value; }
   Color GetColorValue() override { return HBlack; }
   bool HasMaxColor() override;
-  // Copies level in format to memory through the source; false without a source, for a
-  // level outside the records, a height of 0 or less, or when the source fails.
+  // Decodes level in format into memory (width x height pixels, rows without gaps) through
+  // the source; false without a source, for a level the source did not describe or whose
+  // size is not width x height, or when the source fails (memory is then zero-filled).
   bool LoadLevelData(int32_t level, int32_t reserved1, int32_t reserved2, int32_t width, int32_t height,
                      int32_t format, void *memory) override;
   // The source's read-ahead of the level's file data; false without a source (does not open).

@@ -162,6 +162,24 @@ TEST_F(TextBankDummyTest, UseMipmapAnswersTheLevelAskedFor)
   EXPECT_EQ(Bank().GetLoadedMipmap(texture.GetRef())._level, 0);
 }
 
+TEST_F(TextBankDummyTest, LevelDataIsDecodedThroughTheSource)
+{
+  // One DXT1 block: c0 = red, c1 = blue, every texel index 1 (blue).
+  std::string block = ByteWriter().U16(0xF800).U16(0x001F).U32(0x55555555).Bytes();
+  WriteBytes("dxt.paa", BuildTextureFile({._formatWord = 0xFF01, ._levels = {{4, 4, block}}}));
+  Ref<Texture> texture = LoadTexture(InternedString("dxt.paa"));
+  ASSERT_EQ(texture->GetWidth(), 4);
+  std::vector<uint16_t> pixels(16, 0xAAAA);
+  ASSERT_TRUE(texture->LoadLevelData(0, 0, 0, 4, 4, PacARGB1555, pixels.data()));
+  EXPECT_EQ(pixels, std::vector<uint16_t>(16, 0x801F));
+  std::vector<uint8_t> blocks(8);
+  ASSERT_TRUE(texture->LoadLevelData(0, 0, 0, 4, 4, PacDXT1, blocks.data()));
+  EXPECT_EQ(std::string(blocks.begin(), blocks.end()), block);
+  // A size other than the level's, or a level the file does not have, is refused.
+  EXPECT_FALSE(texture->LoadLevelData(0, 0, 0, 8, 8, PacARGB1555, pixels.data()));
+  EXPECT_FALSE(texture->LoadLevelData(1, 0, 0, 2, 2, PacARGB1555, pixels.data()));
+}
+
 struct HeaderCase
 {
   const char *_what;
