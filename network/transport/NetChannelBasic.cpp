@@ -994,9 +994,17 @@ void NetChannelBasic::AnswerInstant(NetMessage *request)
     }
   if (!carrier)
   {
-    Ref<NetMessage> fresh = _normal.IsEmpty() ? GetNetMessagePool()->newMessage(0, this) : _normal.PopFront();
-    if (!fresh)
-      return;
+    Ref<NetMessage> fresh;
+    if (!_normal.IsEmpty())
+      fresh = _normal.PopFront();
+    else
+    {
+      // An answer of its own carries nothing to deliver: the receiver only reads its header.
+      fresh = GetNetMessagePool()->newMessage(0, this);
+      if (!fresh)
+        return;
+      fresh->AddRawFlags(MsgFlagAckOnly);
+    }
     _urgent.Append(fresh.GetRef());
     carrier = fresh.GetRef();
   }

@@ -196,7 +196,7 @@ void NetMessage::Cancel()
   Notify(MsgStatusCancelled);
 }
 
-void NetMessage::Release() { GetNetMessagePool()->ReleaseMessage(this); }
+void NetMessage::ReturnToPool() { GetNetMessagePool()->ReleaseMessage(this); }
 
 bool NetMessage::WantsEvent(int32_t event) const
 {

@@ -83,8 +83,9 @@ public:
   virtual bool IsDone() const;
   // Status 13; the callback hears event 13 unless its state is 14.
   virtual void Cancel();
-  // Gives the message back to the global message pool.
-  virtual void Release();
+  // Gives the message back to the global message pool. (Not named Release: that name
+  // drops a reference of the counted base.)
+  virtual void ReturnToPool();
 
   // The state of a fresh message; the user data stays.
   void Reset();

@@ -40,6 +40,8 @@ public:
   {
     if (!item)
       return true;
+    // A replaced item is released after the lock: its destructor may take other locks.
+    Ref<T> replaced;
     ScopeLock<Mutex> lock(_mutex);
     if (_bucketCount == 0)
       ReserveLocked(2);
@@ -83,6 +85,7 @@ public:
       {
         item->AddRef();
         _buckets[int32_t(i)] = item;
+        replaced = bucket;
         bucket->Release();
         return true;
       }
