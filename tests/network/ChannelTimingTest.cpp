@@ -140,6 +140,25 @@ TEST(ChannelTiming, PacingBandwidthGrowthAndTheLogLines)
   EXPECT_EQ(v[1], v[3]); // the send bandwidth is printed twice
   EXPECT_EQ(waiting, 0u);
 
+  // A fifth of the datagrams lost puts the loss class at -2: the estimate is cut at once to
+  // 1.2 times the acknowledged bandwidth, then shrinks by the worst "grow" pair.
+  link._a._filter = [](const uint8_t *datagram, uint32_t) { return ReadLE32(datagram + DatagramSerialOffset) % 5 == 0; };
+  ChannelBandwidthInfo info;
+  for (int i = 0; i < 100 && info._lossClass != -2; i++)
+  {
+    ChannelTestLink::Queue(link._a, data.data(), 20, 0, false);
+    link.RunUntil([] { return false; }, 20000);
+    a.GetBandwidthInfo(&info);
+  }
+  ASSERT_EQ(info._lossClass, -2);
+  uint32_t cut = a.GetBandwidthInfo(&info);
+  double cap = 1.2 * double(info._goodAckBandwidth > 8000 ? info._goodAckBandwidth : 8000);
+  EXPECT_LE(double(cut), cap + 1.0);
+  link.RunUntil([] { return false; }, 1100000);
+  EXPECT_LT(a.GetBandwidthInfo(&info), cut);
+  EXPECT_EQ(info._growClass, -2);
+  link._a._filter = nullptr;
+
   char status[512];
   a.GetStatusText(status, sizeof(status));
   const char *timeout = std::strstr(status, "timeout=");

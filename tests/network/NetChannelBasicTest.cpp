@@ -369,3 +369,68 @@ TEST(NetChannelBasic, ALongChainArrivingBackwardsIsDeliveredInOrder)
   EXPECT_EQ(Indices(link._a._inbox, 'G'), Sequence(length));
   EXPECT_EQ(link._a._channel->GetParkedCount(), 0u);
 }
+
+namespace NetChannelBasicTestFile
+{
+int32_t VoiceCount = 0;
+int32_t CountVoice(NetMessage *, int32_t, void *)
+{
+  VoiceCount++;
+  return MsgStatusReceived;
+}
+} // namespace NetChannelBasicTestFile
+
+TEST(NetChannelBasic, HandlersRouteByFlagsAndQueueTotalsHoldBackSending)
+{
+  ChannelTestScope scope;
+  ChannelTestLink link{ImpairmentProfile(), ImpairmentProfile()};
+  NetChannelBasic &a = *link._a._channel;
+  MessageHandler voice;
+  voice._mask = MsgFlagVoice;
+  voice._value = MsgFlagVoice;
+  voice._callback = ChannelTestReceive; // replaced below: one record per mask and value
+  a.AddHandler(voice);
+  voice._callback = CountVoice;
+  a.AddHandler(voice);
+  MessageHandler absent;
+  absent._mask = 1;
+  absent._value = 1;
+  EXPECT_FALSE(a.RemoveHandler(absent));
+
+  sockaddr_in from;
+  link._b._peer->GetLocalAddress(from);
+  VoiceCount = 0;
+  std::vector<uint8_t> voiceDatagram = Datagram(MsgFlagVoice, 1, 1, 0, 0, {'v'});
+  std::vector<uint8_t> plain = Datagram(0, 2, 1, 0, 0, {'p'});
+  a.ProcessDatagram(voiceDatagram.data(), uint32_t(voiceDatagram.size()), from);
+  a.ProcessDatagram(plain.data(), uint32_t(plain.size()), from);
+  EXPECT_EQ(VoiceCount, 1);
+  EXPECT_EQ(link._a._inbox._messages.size(), 1u);
+  EXPECT_TRUE(a.RemoveHandler(voice));
+
+  // Other channels of the peer hold many messages: this one waits with what they outrank.
+  a.CancelAllMessages(); // the heartbeat the datagrams above asked for
+  struct Case
+  {
+    uint32_t _urgent, _guaranteed;
+    uint16_t _flags; // of the one message queued
+    bool _ready;
+  } cases[] = {
+      {65, 0, MsgFlagGuaranteed, false}, {64, 0, MsgFlagGuaranteed, true}, {0, 25, 0, false},
+      {0, 24, 0, true},                  {64, 24, 0, true},                 {65, 0, MsgFlagUrgent, true},
+  };
+  for (const Case &c : cases)
+  {
+    ChannelTestLink::Queue(link._a, "x", 1, c._flags, false);
+    SendQueueStatistics record;
+    record._urgentMessages = c._urgent;
+    record._guaranteedMessages = c._guaranteed;
+    EXPECT_EQ(a.IsReadyToSend(&record), c._ready) << c._urgent << "/" << c._guaranteed;
+    if (c._ready)
+    {
+      a.PrepareSend(0);
+      a.AfterSend();
+    }
+    a.CancelAllMessages();
+  }
+}
