@@ -15,6 +15,7 @@
 
 namespace TransportChannelBenchFile
 {
+
 uint64_t Now = 1000000000ull;
 uint64_t Clock() { return Now; }
 
@@ -68,9 +69,6 @@ void SendOne(NetChannelBasic &channel, DirectPeer &peer, const uint8_t *data)
     channel.AfterSend();
   }
 }
-} // namespace TransportChannelBenchFile
-
-using namespace TransportChannelBenchFile;
 
 static void BM_ChannelPairDatagrams(benchmark::State &state)
 {
@@ -126,8 +124,6 @@ static void BM_MessagePoolNewRelease(benchmark::State &state)
 }
 BENCHMARK(BM_MessagePoolNewRelease);
 
-namespace TransportChannelBenchFile
-{
 struct Item : public RefCount
 {
   explicit Item(uint64_t key) : _key(key) {}
@@ -137,7 +133,6 @@ struct ItemKey
 {
   static uint64_t GetKey(const Item &item) { return item._key; }
 };
-} // namespace TransportChannelBenchFile
 
 static void BM_RefHashSetFindInsert(benchmark::State &state)
 {
@@ -176,3 +171,5 @@ static void BM_StdUnorderedMapFindInsert(benchmark::State &state)
   }
 }
 BENCHMARK(BM_StdUnorderedMapFindInsert);
+
+} // namespace TransportChannelBenchFile

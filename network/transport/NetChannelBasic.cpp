@@ -22,8 +22,6 @@ inline int64_t Since(uint64_t now, uint64_t then) { return int64_t(now - then); 
 inline double Seconds(uint64_t now, uint64_t then) { return double(Since(now, then)) * 0.000001; }
 } // namespace NetChannelBasicFile
 
-using NetChannelBasicFile::MaxSerial;
-using NetChannelBasicFile::WireBytes;
 
 // ---------------------------------------------------------------------------------------
 // Queue
@@ -37,7 +35,7 @@ void NetMessageQueue::Append(NetMessage *message)
     _head = message;
   _tail = message;
   _count++;
-  _bytes += WireBytes(message);
+  _bytes += NetChannelBasicFile::WireBytes(message);
 }
 
 Ref<NetMessage> NetMessageQueue::PopFront()
@@ -49,7 +47,7 @@ Ref<NetMessage> NetMessageQueue::PopFront()
   if (!_head)
     _tail = nullptr;
   _count--;
-  _bytes -= WireBytes(head.GetRef());
+  _bytes -= NetChannelBasicFile::WireBytes(head.GetRef());
   return head;
 }
 
@@ -62,7 +60,7 @@ void NetMessageQueue::InsertByAllocation(NetMessage *message)
     if (!_tail)
       _tail = message;
     _count++;
-    _bytes += WireBytes(message);
+    _bytes += NetChannelBasicFile::WireBytes(message);
     return;
   }
   NetMessage *before = _head.GetRef();
@@ -73,7 +71,7 @@ void NetMessageQueue::InsertByAllocation(NetMessage *message)
   if (_tail == before)
     _tail = message;
   _count++;
-  _bytes += WireBytes(message);
+  _bytes += NetChannelBasicFile::WireBytes(message);
 }
 
 Ref<NetMessage> NetMessageQueue::TakeAll()
@@ -369,6 +367,14 @@ void NetChannelBasic::Send(NetMessage *message, bool urgent)
     ScopeLock<Mutex> lock(_lock);
     if (!_open)
       return;
+    // A message already waiting here is left where it is: queueing it twice would cut the
+    // queue behind it.
+    if (message->_next || message == _urgent._tail || message == _guaranteed._tail || message == _normal._tail ||
+        message == _current.GetRef())
+    {
+      NetLogLine("Ch(%u):twice(%u)", _id, message->_allocationNumber);
+      return;
+    }
     uint32_t limit = GetMaxPayload();
     if (message->GetDataLength() <= limit)
     {
@@ -518,7 +524,7 @@ void NetChannelBasic::PrepareDatagram(NetMessage *m, uint64_t now, const NetTran
   uint32_t from = ack >= width ? ack - width : 0;
   for (uint32_t s = from;; s++)
   {
-    if (s <= MaxSerial && _received.Contains(int32_t(s)))
+    if (s <= NetChannelBasicFile::MaxSerial && _received.Contains(int32_t(s)))
       mask |= uint64_t(1) << (ack - s);
     if (s == ack)
       break;
@@ -584,7 +590,7 @@ uint64_t NetChannelBasic::PrepareSend(uint64_t burstStart)
   _lastSentSerial = serial;
   if (m->_status == MsgStatusSending)
   {
-    if (serial >= _outputBase && serial <= MaxSerial)
+    if (serial >= _outputBase && serial <= NetChannelBasicFile::MaxSerial)
       _unacked.SetBit(int32_t(serial));
     if (serial + 1 > _outputNext)
       _outputNext = serial + 1;
@@ -592,7 +598,7 @@ uint64_t NetChannelBasic::PrepareSend(uint64_t burstStart)
   _sentDatagrams++;
   if (flags & MsgFlagGuaranteed)
     _sentGuaranteed++;
-  _sentBytes += WireBytes(m);
+  _sentBytes += NetChannelBasicFile::WireBytes(m);
   return now;
 }
 
@@ -606,7 +612,7 @@ void NetChannelBasic::AfterSend()
     if (!_open || !m)
       return;
     _sent.Insert(m.GetRef());
-    uint32_t bytes = WireBytes(m.GetRef());
+    uint32_t bytes = NetChannelBasicFile::WireBytes(m.GetRef());
     RecordSentBytes(bytes, m->_time);
     _bucket.Drain(TransportTimeMicroseconds(), _sendBandwidth);
     _bucket.Add(bytes);
@@ -690,14 +696,19 @@ void NetChannelBasic::ProcessDatagram(const uint8_t *datagram, uint32_t size, co
     ScopeLock<Mutex> lock(_lock);
     Ref<const NetTransportParamsShared> shared = GetTransportParams();
     const NetTransportParams &p = shared->_values;
+    if (!_open)
+    {
+      pool->ReleaseMessage(message.GetRef());
+      return;
+    }
     uint16_t flags = message->GetFlags();
     uint32_t serial = message->GetSerial();
     bool sequenced = !_defaultChannel && !(flags & MsgFlagUnsequenced);
     if (!_defaultChannel)
     {
-      if (serial < _duplicateBase || serial > MaxSerial || _received.Contains(int32_t(serial)))
+      if (serial < _duplicateBase || serial > NetChannelBasicFile::MaxSerial || _received.Contains(int32_t(serial)))
       {
-        if (serial >= _duplicateBase && serial <= MaxSerial && sequenced)
+        if (serial >= _duplicateBase && serial <= NetChannelBasicFile::MaxSerial && sequenced)
           OnDuplicate(serial, (flags & MsgFlagGuaranteed) != 0, arrival, p);
         pool->ReleaseMessage(message.GetRef());
         return;
@@ -729,7 +740,7 @@ void NetChannelBasic::ProcessDatagram(const uint8_t *datagram, uint32_t size, co
       {
         uint32_t predecessor = message->GetExtra();
         bool waits = (flags & MsgFlagHasPredecessor) && predecessor >= _duplicateBase &&
-                     !(predecessor <= MaxSerial && _delivered.Contains(int32_t(predecessor)));
+                     !(predecessor <= NetChannelBasicFile::MaxSerial && _delivered.Contains(int32_t(predecessor)));
         if (!waits)
           Deliver(message, events);
         else if (!Park(message.GetRef()))
@@ -811,11 +822,11 @@ void NetChannelBasic::ProcessHeader(NetMessage *m, uint64_t arrival, PendingEven
   if (flags & MsgFlagRateReport)
     TakeRemoteRate(m->GetExtra());
   if (flags & MsgFlagPairSecond)
-    PairSample(serial, WireBytes(m));
+    PairSample(serial, NetChannelBasicFile::WireBytes(m));
   _receivedDatagrams++;
   if (flags & MsgFlagGuaranteed)
     _receivedGuaranteed++;
-  _receivedBytes += WireBytes(m);
+  _receivedBytes += NetChannelBasicFile::WireBytes(m);
 
   // The header's acknowledgement: bit k stands for ackSerial - k.
   _ackedMessages = _ackedBytes = 0;
@@ -860,7 +871,7 @@ void NetChannelBasic::ProcessHeader(NetMessage *m, uint64_t arrival, PendingEven
 
 void NetChannelBasic::Acknowledge(uint32_t serial, PendingEvents &events)
 {
-  if (serial > MaxSerial)
+  if (serial > NetChannelBasicFile::MaxSerial)
     return;
   _lost.ClearBit(int32_t(serial));
   _unacked.ClearBit(int32_t(serial));
@@ -869,7 +880,7 @@ void NetChannelBasic::Acknowledge(uint32_t serial, PendingEvents &events)
     return;
   m->_status = MsgStatusAcknowledged;
   _ackedMessages++;
-  _ackedBytes += WireBytes(m.GetRef());
+  _ackedBytes += NetChannelBasicFile::WireBytes(m.GetRef());
   if (m->WantsEvent(MsgStatusAcknowledged))
     events._acknowledged.Append(m.GetRef());
 }
@@ -974,7 +985,7 @@ void NetChannelBasic::Deliver(Ref<NetMessage> chain, PendingEvents &events)
     }
     if (serial >= _duplicateBase)
     {
-      if (serial <= MaxSerial)
+      if (serial <= NetChannelBasicFile::MaxSerial)
         _delivered.SetBit(int32_t(serial));
       events._delivered.Append(m.GetRef());
     }
@@ -1117,7 +1128,7 @@ void NetChannelBasic::LatencySample(NetMessage *answer, const NetTransportParams
 void NetChannelBasic::PairSample(uint32_t serial, uint32_t bytes)
 {
   uint32_t previous = serial - 1;
-  bool previousSeen = previous < _duplicateBase || (previous <= MaxSerial && _received.Contains(int32_t(previous)));
+  bool previousSeen = previous < _duplicateBase || (previous <= NetChannelBasicFile::MaxSerial && _received.Contains(int32_t(previous)));
   if (!previousSeen || !InRing(serial) || previous < _ringLowest)
     return;
   uint64_t gap = uint32_t(_arrivalRing[serial % RingSize] - _arrivalRing[previous % RingSize]);
@@ -1186,7 +1197,7 @@ void NetChannelBasic::LossBookkeeping(uint64_t now, const NetTransportParams &p)
   while (Ref<NetMessage> m = _sent.Next(position))
   {
     uint32_t serial = m->GetSerial();
-    if (int64_t(m->_time) < lostBefore && serial <= MaxSerial && _unacked.Contains(int32_t(serial)))
+    if (int64_t(m->_time) < lostBefore && serial <= NetChannelBasicFile::MaxSerial && _unacked.Contains(int32_t(serial)))
     {
       _unacked.ClearBit(int32_t(serial));
       if (serial >= _outputBase)

@@ -11,6 +11,7 @@
 
 namespace NetChannelBasicTestFile
 {
+
 // A payload: kind letter and index.
 struct Payload
 {
@@ -67,9 +68,6 @@ std::vector<uint8_t> Datagram(uint16_t flags, uint32_t serial, uint32_t ackSeria
   StampDatagramCrc(bytes.data());
   return bytes;
 }
-} // namespace NetChannelBasicTestFile
-
-using namespace NetChannelBasicTestFile;
 
 TEST(NetChannelBasic, DeliversGuaranteedChainsExactlyOnceInOrderOverImpairedLinks)
 {
@@ -158,11 +156,13 @@ TEST(NetChannelBasic, UrgentOvertakesNormalAndNormalMessagesExpire)
   ChannelTestScope scope;
   ChannelTestLink link{ImpairmentProfile(), ImpairmentProfile()};
   std::vector<uint8_t> normal = Bytes('N', 1), urgent = Bytes('U', 1);
-  ChannelTestLink::Queue(link._a, normal.data(), 5, MsgFlagGuaranteed, false);
+  Ref<NetMessage> first = ChannelTestLink::Queue(link._a, normal.data(), 5, MsgFlagGuaranteed, false);
   ChannelTestLink::Queue(link._a, urgent.data(), 5, MsgFlagGuaranteed, false, true);
+  link._a._channel->Send(first.GetRef(), true); // already queued: refused, the queue stays whole
   link.RunUntil([&] { return link._b._inbox._messages.size() == 2; }, 1000000);
   ASSERT_EQ(link._b._inbox._messages.size(), 2u);
   EXPECT_EQ(link._b._inbox._messages[0][0], 'U');
+  EXPECT_EQ(ChannelTestScope::LogWith(":twice(").size(), 1u);
 
   // A message with a time-to-live of 100 ms that waits 150 ms expires with event 10.
   Events.clear();
@@ -370,15 +370,12 @@ TEST(NetChannelBasic, ALongChainArrivingBackwardsIsDeliveredInOrder)
   EXPECT_EQ(link._a._channel->GetParkedCount(), 0u);
 }
 
-namespace NetChannelBasicTestFile
-{
 int32_t VoiceCount = 0;
 int32_t CountVoice(NetMessage *, int32_t, void *)
 {
   VoiceCount++;
   return MsgStatusReceived;
 }
-} // namespace NetChannelBasicTestFile
 
 TEST(NetChannelBasic, HandlersRouteByFlagsAndQueueTotalsHoldBackSending)
 {
@@ -434,3 +431,5 @@ TEST(NetChannelBasic, HandlersRouteByFlagsAndQueueTotalsHoldBackSending)
     a.CancelAllMessages();
   }
 }
+
+} // namespace NetChannelBasicTestFile

@@ -11,6 +11,7 @@
 
 namespace NetTransportParamsTestFile
 {
+
 NetTransportParams Load(const std::string &text)
 {
   ParamFile file;
@@ -19,9 +20,6 @@ NetTransportParams Load(const std::string &text)
   LoadTransportParams(params, file);
   return params;
 }
-} // namespace NetTransportParamsTestFile
-
-using namespace NetTransportParamsTestFile;
 
 TEST(NetTransportParams, WithoutTheClassTheDefaultsAreLoggedOnce)
 {
@@ -102,3 +100,5 @@ TEST(NetTransportParams, OutOfRangeValuesAreClampedAndChannelsStillWork)
     ChannelTestLink::Queue(link._a, &i, sizeof(i), MsgFlagGuaranteed, true);
   EXPECT_TRUE(link.RunUntil([&] { return link._b._inbox._messages.size() == 20; }, 5000000));
 }
+
+} // namespace NetTransportParamsTestFile

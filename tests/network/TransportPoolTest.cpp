@@ -12,6 +12,7 @@
 
 namespace TransportPoolTestFile
 {
+
 struct KeyedItem : public RefCount
 {
   explicit KeyedItem(uint64_t key) : _key(key) {}
@@ -41,9 +42,6 @@ int32_t Counter(StatisticsByName &statistics, const std::string &name)
       &search, 0, true);
   return search._value;
 }
-} // namespace TransportPoolTestFile
-
-using namespace TransportPoolTestFile;
 
 TEST(RefHashSet, GrowsThroughThePrimesAndReplacesEqualKeys)
 {
@@ -188,3 +186,5 @@ TEST(NetMessagePool, ReclaimsForgottenMessagesAndNeverRecyclesOnesInUse)
   EXPECT_TRUE(forgottenBack);
   EXPECT_EQ(pool->GetLiveCount(), 1001u);
 }
+
+} // namespace TransportPoolTestFile
