@@ -389,6 +389,11 @@ TEST(NetChannelBasic, HandlersRouteByFlagsAndQueueTotalsHoldBackSending)
   a.AddHandler(voice);
   voice._callback = CountVoice;
   a.AddHandler(voice);
+  // A channel without a peer shows the local side as zeros; channel numbers follow each other.
+  Ref<NetChannelBasic> loose = new NetChannelBasic(false), next = new NetChannelBasic(false);
+  char text[64];
+  EXPECT_STREQ(loose->GetAddressText(text, sizeof(text)), "0.0.0.0:0 <-> 255.255.255.255:0");
+  EXPECT_EQ(next->GetId(), loose->GetId() + 1);
   MessageHandler absent;
   absent._mask = 1;
   absent._value = 1;
