@@ -178,8 +178,12 @@ TEST_F(JobManagerTest, StoppedWorkersLeaveJobsToTheCaller)
   TestJob *busy = Occupy(release);
   TestJob queued;
   ASSERT_TRUE(SubmitJob(_manager, &queued, 0));
+  // The busy job is let go only once the stop has canceled the queued one, so a slow
+  // start of the stop cannot let the worker take the queued job first.
   std::thread opener([&] {
-    std::this_thread::sleep_for(20ms);
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (queued.GetState() != Job::StateCanceled && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(1ms);
     release.Open();
   });
   // The running job finishes, the queued one is canceled, every worker is joined.
