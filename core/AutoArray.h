@@ -1,10 +1,12 @@
-// The growable array of the program, AutoArray, with its two allocator policies (MemAllocD on
-// the heap through the memory object, MemAllocLocal with in-place room for the first elements),
-// RefArray of counted handles and FindArrayKey with lookup by key. Elements are moved bit by
+// The growable array of the program, AutoArray, with its allocator policies (MemAllocD on the
+// heap through the memory object, MemAllocLocal with in-place room for the first elements,
+// MemAllocSA over a caller's buffer, MemAllocDataStack over a data-stack block), RefArray of
+// counted handles and FindArrayKey with lookup by key. Elements are moved bit by
 // bit when the storage changes, so only relocatable element types are accepted.
 #pragma once
 
 #include "core/AppFrameFunctions.h"
+#include "core/DataStack.h"
 #include "core/MemFunctions.h"
 #include "core/RefCount.h"
 #include "core/Relocatable.h"
@@ -89,6 +91,90 @@ public:
   bool IsInPlace(const void *mem) const { return mem == _buffer; }
 };
 
+// A policy over a caller's buffer: a capacity that fits in the buffer while it is free takes
+// the buffer, and the capacity becomes as many elements as it holds; anything else comes from
+// the heap at exactly the capacity asked. The buffer is never resized in place. The buffer
+// must outlive the array and be aligned for the elements (a misaligned one is not used).
+class MemAllocSA
+{
+  void *_buffer = nullptr; // the caller's buffer; null when there is none
+  size_t _bufferSize = 0;  // its size in bytes
+  bool _inUse = false;     // whether an array keeps its elements in the buffer
+
+public:
+  // The buffer lies outside the policy object.
+  using RelocatableTag = void;
+
+  MemAllocSA() = default;
+  // A policy over size bytes at buffer.
+  MemAllocSA(void *buffer, size_t size) : _buffer(buffer), _bufferSize(buffer ? size : 0) {}
+  // A copy has no buffer: two arrays never share one.
+  MemAllocSA(const MemAllocSA &) {}
+  MemAllocSA &operator=(const MemAllocSA &) { return *this; }
+  // Forgets the buffer.
+  ~MemAllocSA()
+  {
+    _buffer = nullptr;
+    _bufferSize = 0;
+  }
+
+  // The buffer when n (> 0) elements fit and it is free (n becomes what it holds), else heap
+  // storage for exactly n elements.
+  template <class T> T *Allocate(int32_t &n)
+  {
+    if (!_inUse && _buffer && n > 0 && reinterpret_cast<uintptr_t>(_buffer) % alignof(T) == 0 &&
+        size_t(n) <= _bufferSize / sizeof(T))
+    {
+      size_t fits = _bufferSize / sizeof(T);
+      _inUse = true;
+      n = fits < size_t(INT32_MAX) ? int32_t(fits) : INT32_MAX;
+      return static_cast<T *>(_buffer);
+    }
+    return MemAllocD().Allocate<T>(n);
+  }
+  // Frees the buffer or returns heap storage.
+  template <class T> void Free(T *mem)
+  {
+    if (IsInPlace(mem))
+      _inUse = false;
+    else
+      MemAllocD().Free(mem);
+  }
+  // Nothing is resized in place.
+  template <class T> bool ResizeInPlace(T *, int32_t) { return false; }
+  // Whether mem is the buffer.
+  bool IsInPlace(const void *mem) const { return mem && mem == _buffer; }
+
+protected:
+  // Gives a policy without a buffer the buffer of size bytes at buffer.
+  void SetBuffer(void *buffer, size_t size)
+  {
+    assert(!_buffer && !_inUse);
+    _buffer = buffer;
+    _bufferSize = buffer ? size : 0;
+  }
+};
+
+// A policy whose first storage is a block of Bytes bytes taken from the calling thread's data
+// stack when the policy is made (from the heap when the data stack is short) and given back
+// when it is destroyed; a larger capacity moves the elements to the heap. Arrays with it live
+// in one scope on one thread and are neither copied nor moved.
+template <uint32_t Bytes> class MemAllocDataStack : public MemAllocSA
+{
+  DataStack *_stack;     // the stack the block goes back to
+  DataStackBlock _block; // the block
+
+public:
+  // The block is taken and given back at fixed points in its scope.
+  using RelocatableTag = NotRelocatable;
+
+  MemAllocDataStack() : _stack(&GetDataStack()), _block(_stack->Allocate(Bytes)) { SetBuffer(_block._mem, Bytes); }
+  MemAllocDataStack(const MemAllocDataStack &) = delete;
+  MemAllocDataStack &operator=(const MemAllocDataStack &) = delete;
+  // Gives the block back (the array has freed its storage by then).
+  ~MemAllocDataStack() { _stack->Release(_block); }
+};
+
 // A view of count elements at data: read access and search. The arrays derive from it.
 template <class T> class Array
 {
@@ -148,6 +234,11 @@ public:
   using RelocatableTag = std::conditional_t<IsRelocatableV<Allocator>, void, NotRelocatable>;
 
   constexpr AutoArray() = default;
+  // An empty array whose allocator policy is made from args (MemAllocSA: buffer and size).
+  template <class... Args>
+  explicit AutoArray(std::in_place_t, Args &&...args) : Array<T>(), Allocator(std::forward<Args>(args)...)
+  {
+  }
   AutoArray(const AutoArray &other) : Array<T>(), Allocator(static_cast<const Allocator &>(other))
   {
     CopyFrom(other);
@@ -373,6 +464,11 @@ private:
     other._capacity = 0;
   }
 };
+
+// An array whose first storage is a block of Bytes bytes of the calling thread's data stack.
+template <class T, uint32_t Bytes> using DataStackArray = AutoArray<T, MemAllocDataStack<Bytes>>;
+// The data-stack array of the contact and hit lists of the collision queries: 8704 bytes.
+template <class T> using DataStackArray8704 = DataStackArray<T, 8704>;
 
 // An array of owning handles to counted objects: adding takes a reference, removing or
 // destroying an element releases it.

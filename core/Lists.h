@@ -1,8 +1,12 @@
-// Intrusive lists: the one-way link TLink with its list SList, and the circular two-way
-// link TLinkBidir. An object derives from one link per list it can be in; nothing allocates.
+// Intrusive lists: the one-way link TLink with its list SList, the circular two-way link
+// TLinkBidir, and LinkBidirWithFrameStoreT, the two-way link with the stored size and frame
+// stamp of an object that a cache keeps in age lists. An object derives from one link per
+// list it can be in; nothing allocates.
 #pragma once
 
 #include "core/AppFrameFunctions.h"
+
+#include <cstdint>
 
 // A one-way link: the next node of the list, null at the end. N tells apart the lists of
 // an object that is in several.
@@ -138,3 +142,48 @@ public:
       _prev->Unlink();
   }
 };
+
+// What a frame-store link is made of: the index of the two-way link it extends.
+struct FrameStoreTraits
+{
+  static constexpr int LinkIndex = 0;
+};
+
+// The link of an object that a cache keeps in age lists: a two-way link (both pointers null
+// while the object is in no list; destroying a linked object takes it out), the size the
+// cache stored for the object and the frame in which it was stored. A new link is unlinked,
+// with size 0 and the stamp NotStored.
+template <class Traits> class LinkBidirWithFrameStoreT : public TLinkBidir<Traits::LinkIndex>
+{
+  int32_t _storedSize = 0;         // bytes the cache counts for the object; 0 when not stored
+  int32_t _frameStamp = NotStored; // the cache's frame when it stored the object
+
+public:
+  // The stamp of an object that no cache holds.
+  static constexpr int32_t NotStored = INT32_MIN;
+
+  // The size the cache stored (bytes), 0 when not stored.
+  int32_t GetStoredSize() const { return _storedSize; }
+  // The frame of the store, NotStored when not stored.
+  int32_t GetFrameStamp() const { return _frameStamp; }
+  // Whether a cache holds the object (its stamp is set).
+  bool IsStored() const { return _frameStamp != NotStored; }
+  // Records that a cache holds the object since frame, counting size bytes for it.
+  void SetStored(int32_t size, int32_t frame)
+  {
+    _storedSize = size;
+    _frameStamp = frame;
+  }
+  // Records that no cache holds the object any more (size 0, stamp NotStored).
+  void ClearStored()
+  {
+    _storedSize = 0;
+    _frameStamp = NotStored;
+  }
+  // Frames from the stamp to frame: the unsigned wrap-around difference, right across the
+  // wrap of a 32-bit frame counter.
+  uint32_t FramesSinceStamp(int32_t frame) const { return uint32_t(frame) - uint32_t(_frameStamp); }
+};
+
+// The frame-store link of the caches.
+using LinkBidirWithFrameStore = LinkBidirWithFrameStoreT<FrameStoreTraits>;

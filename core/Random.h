@@ -24,6 +24,13 @@ public:
   float Gauss(float min, float mid, float max);
   // Stateless: the same n always gives the same value in [0, 1].
   static float RandomValueHashed(int32_t n);
+  // One seed mixed from three integers: Mix96 with a as its first value, c as its second
+  // and b as its third. The generator is not read.
+  static int32_t MixIntegers(int32_t a, int32_t b, int32_t c);
+  // The same mix as MixIntegers under the name the effects code uses: Mix96(a, c, b).
+  static int32_t HashSeed(int32_t a, int32_t b, int32_t c);
+  // A 12-bit seed from the low six bits of a and b (InterleaveBits6).
+  static int32_t InterleaveSeed(int32_t a, int32_t b);
 
 private:
   int32_t _seed;
@@ -40,3 +47,7 @@ int32_t Mix96(int32_t a, int32_t b, int32_t c);
 // The low six bits of a and b interleaved in reversed order into 12 bits: bit 11 − 2i
 // is bit i of a and bit 10 − 2i is bit i of b.
 int32_t InterleaveBits6(int32_t a, int32_t b);
+
+inline int32_t RandomGenerator::MixIntegers(int32_t a, int32_t b, int32_t c) { return Mix96(a, c, b); }
+inline int32_t RandomGenerator::HashSeed(int32_t a, int32_t b, int32_t c) { return Mix96(a, c, b); }
+inline int32_t RandomGenerator::InterleaveSeed(int32_t a, int32_t b) { return InterleaveBits6(a, b); }

@@ -1,6 +1,6 @@
 // Scalar helpers of the simulation's math: the table-seeded fast inverse square root
-// that every normalisation uses, angle wrapping, clamped interpolation and the
-// finiteness check that reports bad numbers.
+// that every normalisation uses, angle wrapping, clamped interpolation, the finiteness
+// check that reports bad numbers and the program's float-to-integer rounding.
 #pragma once
 
 #include <array>
@@ -72,4 +72,21 @@ inline int32_t SaturateToInt32(double x)
   if (x <= -2147483648.0)
     return INT32_MIN;
   return int32_t(x);
+}
+
+// x rounded to the nearest integer, an exact half to the even neighbour (2.5 gives 2, 3.5
+// gives 4), as every float-to-integer conversion of the program that is not a truncation.
+// Exact for every float; beyond the 32-bit range it saturates at INT32_MIN and INT32_MAX,
+// and NaN gives 0.
+inline int32_t toInt(float x)
+{
+  if (!(x == x))
+    return 0;
+  if (x >= 2147483648.0f)
+    return INT32_MAX;
+  if (x <= -2147483648.0f)
+    return INT32_MIN;
+  // Floats from 2^23 on are whole already; below that the default rounding mode (nearest,
+  // ties to even) gives the rule.
+  return int32_t(std::nearbyint(x));
 }

@@ -21,18 +21,13 @@ struct FileInCacheKey
 };
 
 // A page entry. Everything in it is guarded by the server's cache lock.
-class FileInCache : public RefCount, public TLinkBidir<0>
+// Its link holds the place in the age lists, the bytes accounted for it (the entry object
+// plus its data block) and the frame of its last use.
+class FileInCache : public RefCount, public LinkBidirWithFrameStore
 {
   friend class FileServerST;
   friend class FileRequest;
 
-public:
-  // The frame of an entry that is in no age list.
-  static constexpr uint32_t NotInList = 0x80000000u;
-
-private:
-  uint32_t _accountedSize = 0; // the entry object plus its data block, while in a list
-  uint32_t _frame = NotInList; // frame of last use
   FileInCacheKey _key;
   Ref<ReadHandleInfo> _handle;    // keeps the keyed handle alive
   Ref<QIStreamBufferPage> _data;  // null while the page is being read

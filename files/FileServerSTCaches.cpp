@@ -317,30 +317,29 @@ FileInCache *FileServerST::Lookup(const ReadHandleInfo *handle, uint32_t offset,
 
 void FileServerST::Account(FileInCache *entry)
 {
-  entry->_accountedSize = entry->ComputeSize();
-  entry->_frame = _frame;
+  entry->SetStored(int32_t(entry->ComputeSize()), int32_t(_frame));
   entry->TLinkBidir<0>::InsertBefore(&_ageLists[0]);
   for (int k = 0; k < 3; k++)
   {
     _ageCount[k]++;
-    _ageBytes[k] += entry->_accountedSize;
+    _ageBytes[k] += uint32_t(entry->GetStoredSize());
   }
 }
 
 void FileServerST::Unaccount(FileInCache *entry)
 {
-  uint32_t age = _frame - entry->_frame;
+  uint32_t age = entry->FramesSinceStamp(int32_t(_frame));
   for (uint32_t k = age < 2 ? age : 2; k < 3; k++)
   {
     _ageCount[k]--;
-    _ageBytes[k] -= entry->_accountedSize;
+    _ageBytes[k] -= uint32_t(entry->GetStoredSize());
   }
   entry->TLinkBidir<0>::Unlink();
 }
 
 void FileServerST::Touch(FileInCache *entry)
 {
-  if (entry->_frame == _frame)
+  if (entry->GetFrameStamp() == int32_t(_frame))
   {
     entry->TLinkBidir<0>::Unlink();
     entry->TLinkBidir<0>::InsertBefore(&_ageLists[0]);
@@ -368,8 +367,7 @@ void FileServerST::RemovePage(FileInCache *entry)
   Ref<FileInCache> keep(entry);
   ReleaseUse(entry->_handle.GetRef(), true);
   Unaccount(entry);
-  entry->_accountedSize = 0;
-  entry->_frame = FileInCache::NotInList;
+  entry->ClearStored();
   entry->Release(); // the age list's reference
   _pageMap.Remove(entry->_key);
 }
@@ -382,7 +380,7 @@ uint32_t FileServerST::ReleaseOne()
       FileInCache *entry = static_cast<FileInCache *>(link);
       if (entry->_waiting.Size() > 0 || entry->_locks > 0)
         continue;
-      uint32_t size = entry->_accountedSize;
+      uint32_t size = uint32_t(entry->GetStoredSize());
       RemovePage(entry);
       return size;
     }

@@ -2,6 +2,7 @@
 
 #include "core/AppFrameFunctions.h"
 #include "core/ErrorInfoScope.h"
+#include "core/ScalarMath.h"
 #include "core/MemFunctions.h"
 #include "files/LSError.h"
 #include "files/QIStream.h"
@@ -91,19 +92,7 @@ bool GameStateEvaluator::GetVariable(const char *name, float &value) const
   return true;
 }
 
-int32_t GameStateEvaluator::RoundToInt32(float value)
-{
-  if (std::isnan(value))
-    return 0;
-  double number = value;
-  if (number >= 2147483647.0)
-    return INT32_MAX;
-  if (number <= -2147483648.0)
-    return INT32_MIN;
-  // Every float at or above 2^23 is whole already; below that nearbyint rounds ties to even
-  // in the default rounding mode.
-  return int32_t(std::nearbyint(number));
-}
+int32_t GameStateEvaluator::RoundToInt32(float value) { return toInt(value); }
 
 void GameStateEvaluator::SaveVariables(SerializeBinStream &f)
 {

@@ -53,8 +53,8 @@ public:
   // LSUnsupportedFormat.
   void LoadVariables(SerializeBinStream &f) override;
 
-  // value rounded to the nearest integer, ties to even; beyond the 32-bit range it saturates,
-  // NaN gives 0.
+  // value rounded by toInt: to the nearest integer, ties to even; beyond the 32-bit range
+  // it saturates, NaN gives 0.
   static int32_t RoundToInt32(float value);
 
 private:

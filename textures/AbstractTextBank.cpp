@@ -40,21 +40,18 @@ void AbstractTextBank::AddToCache(Texture *texture)
     _cacheCount[k]++;
     _cacheBytes[k] += size;
   }
-  texture->_frameStamp = _cacheFrame;
-  texture->_cachedSize = size;
+  texture->SetStored(size, _cacheFrame);
 }
 
 void AbstractTextBank::RemoveFromCache(Texture *texture)
 {
-  int64_t age = int64_t(_cacheFrame) - texture->_frameStamp;
-  int32_t k = age < 2 ? int32_t(age < 0 ? 0 : age) : 2;
-  for (; k < CacheAges; k++)
+  uint32_t age = texture->FramesSinceStamp(_cacheFrame);
+  for (int32_t k = age < 2 ? int32_t(age) : 2; k < CacheAges; k++)
   {
     _cacheCount[k]--;
-    _cacheBytes[k] -= texture->_cachedSize;
+    _cacheBytes[k] -= texture->GetStoredSize();
   }
-  texture->_cachedSize = 0;
-  texture->_frameStamp = INT_MIN;
+  texture->ClearStored();
   texture->Unlink();
 }
 
@@ -82,7 +79,7 @@ uint32_t AbstractTextBank::CacheFreeOneItem()
     if (_ageLists[k].IsEmptyList())
       continue;
     Texture *texture = static_cast<Texture *>(_ageLists[k].Next());
-    uint32_t size = uint32_t(texture->_cachedSize);
+    uint32_t size = uint32_t(texture->GetStoredSize());
     RemoveFromCache(texture);
     delete texture;
     return size;
@@ -106,7 +103,7 @@ void AbstractTextBank::CacheStartFrame()
   _cacheBytes[1] = _cacheBytes[0];
   _cacheCount[0] = 0;
   _cacheBytes[0] = 0;
-  _cacheFrame++;
+  _cacheFrame = int32_t(uint32_t(_cacheFrame) + 1); // wraps after 2^32 frames
 }
 
 Ref<Texture> LoadTexture(const InternedString &name, bool flag)

@@ -17,13 +17,12 @@ class SurfaceInfo;
 
 // A texture. While it is referenced it lives as usual; when its last reference goes, a
 // named texture moves to the released-texture cache of the engine's bank (count 0) and an
-// unnamed one is deleted. The link base is its place in the cache's age lists.
-class Texture : public RequestableObject, public TLinkBidir<0>
+// unnamed one is deleted. The link base is its place in the cache's age lists, with the bytes
+// the cache counts for it and the cache frame of its release.
+class Texture : public RequestableObject, public LinkBidirWithFrameStore
 {
   friend class AbstractTextBank;
 
-  int32_t _cachedSize = 0;          // bytes counted by the cache, 0 while not cached
-  int32_t _frameStamp = INT_MIN;    // cache frame of the release, INT_MIN while not cached
   SurfaceInfo *_surface;            // never null; not owned
   InternedString _name;             // empty for a texture made over a source
 
@@ -43,7 +42,7 @@ public:
   // The surface properties matched to the name.
   SurfaceInfo *GetSurface() const { return _surface; }
   // Whether the texture sits in the released-texture cache.
-  bool IsCached() const { return _frameStamp != INT_MIN; }
+  bool IsCached() const { return IsStored(); }
 
   // A named texture goes to the cache of the engine's bank while that bank exists;
   // otherwise the texture is deleted.

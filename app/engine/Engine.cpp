@@ -4,6 +4,7 @@
 
 #include "config/GameConfig.h"
 #include "config/ParamFile.h"
+#include "core/ScalarMath.h"
 #include "core/TimeFunctions.h"
 #include "objects/Object.h"
 #include "script/LowerCaseName.h"
@@ -19,16 +20,7 @@ Engine *GEngine = nullptr;
 
 AbstractTextBank *EngineTextBank() { return GEngine ? GEngine->TextBank() : nullptr; }
 
-int32_t RoundToNearestEven(float value)
-{
-  if (!(value == value))
-    return 0;
-  if (value >= 2147483647.0f)
-    return INT_MAX;
-  if (value <= -2147483648.0f)
-    return INT_MIN;
-  return int32_t(std::nearbyint(value)); // the default rounding mode: nearest, ties to even
-}
+int32_t RoundToNearestEven(float value) { return toInt(value); }
 
 Engine::Engine() : _sceneProperties(GetDefaultSceneProperties()), _startTime(GetTickCountMs())
 {

@@ -616,5 +616,5 @@ void DrawArrow3DUpright(const DrawParameters *context, const Vector3P &from, con
 // The engine; null before the start-up creates it and after the shut-down deletes it.
 extern Engine *GEngine;
 
-// Rounds to the nearest integer, ties to even (screen coordinates).
+// Rounds to the nearest integer, ties to even, saturating (toInt; screen coordinates).
 int32_t RoundToNearestEven(float value);

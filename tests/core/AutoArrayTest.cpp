@@ -1,5 +1,5 @@
-// The growable arrays: growth and shrinking rules, checked deletes, the in-place allocator,
-// reference handling of RefArray and lookup by key.
+// The growable arrays: growth and shrinking rules, checked deletes, the in-place and
+// caller-buffer allocators, reference handling of RefArray and lookup by key.
 #include "core/AutoArray.h"
 #include "core/Links.h"
 #include "tests/support/CaptureAppFrame.h"
@@ -7,9 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <utility>
 #include <vector>
 
-namespace
+namespace AutoArrayTestFile
 {
 
 int Released = 0;
@@ -207,12 +208,77 @@ TEST(AutoArray, MemAllocLocalUsesItsRoomWhileItFits)
   EXPECT_EQ(Released, 95);
 }
 
+TEST(AutoArray, MemAllocSATakesTheCallersBufferWhileItFits)
+{
+  alignas(8) unsigned char buffer[256];
+  using BufferArray = AutoArray<int64_t, MemAllocSA>;
+  BufferArray array(std::in_place, buffer, sizeof(buffer));
+  auto inBuffer = [&](const BufferArray &a) { return static_cast<const void *>(a.Data()) == buffer; };
+
+  // Each step: an operation, then the capacity and whether the elements are in the buffer.
+  struct Step
+  {
+    const char *_what;
+    int32_t _count;    // Resize to this count first (-1: leave it)
+    int32_t _realloc;  // then Realloc to this capacity (-1: leave it)
+    int32_t _capacity; // expected capacity
+    bool _inBuffer;    // expected place of the elements
+  };
+  const Step steps[] = {
+      {"first append takes the buffer whole", 1, -1, 32, true},
+      {"a full buffer grows by 32 on the heap", 33, -1, 64, false},
+      {"from 64 on growth is half", 65, -1, 96, false},
+      {"a capacity that fits takes the free buffer", 20, 24, 32, true},
+      {"the buffer in use: heap of exactly the capacity", -1, 16, 16, false},
+      {"too small a buffer: heap of exactly the capacity", -1, 40, 40, false},
+      {"capacity 0 frees everything", 0, 0, 0, false},
+  };
+  for (const Step &step : steps)
+  {
+    if (step._count >= 0)
+    {
+      int32_t before = array.Size();
+      array.Resize(step._count);
+      for (int32_t i = before; i < step._count; i++)
+        array[i] = i * 3;
+    }
+    if (step._realloc >= 0)
+      array.Realloc(step._realloc);
+    EXPECT_EQ(array.MaxSize(), step._capacity) << step._what;
+    EXPECT_EQ(inBuffer(array), step._inBuffer) << step._what;
+    for (int32_t i = 0; i < array.Size(); i++)
+      ASSERT_EQ(array[i], i * 3) << step._what;
+  }
+
+  // A copy never shares the buffer, and a move leaves it with its owner.
+  array.Resize(10);
+  for (int32_t i = 0; i < 10; i++)
+    array[i] = i * 3;
+  ASSERT_TRUE(inBuffer(array));
+  BufferArray copy = array;
+  EXPECT_FALSE(inBuffer(copy));
+  EXPECT_EQ(copy[9], 27);
+  BufferArray moved = std::move(array);
+  EXPECT_FALSE(inBuffer(moved));
+  EXPECT_EQ(moved[9], 27);
+  array.Add(1); // the buffer is free again
+  EXPECT_TRUE(inBuffer(array));
+
+  // A buffer not aligned for the elements is not used.
+  BufferArray misaligned(std::in_place, buffer + 4, sizeof(buffer) - 4);
+  misaligned.Add(7);
+  EXPECT_FALSE(static_cast<const void *>(misaligned.Data()) == buffer + 4);
+  EXPECT_EQ(misaligned.MaxSize(), 32);
+}
+
 TEST(AutoArray, RelocatableWhenTheStorageIsOutsideTheObject)
 {
   static_assert(IsRelocatableV<AutoArray<int>>);
   static_assert(IsRelocatableV<RefArray<Counted>>);
   static_assert(!IsRelocatableV<AutoArray<int, MemAllocLocal<int, 16>>>);
   static_assert(!IsRelocatableV<MemAllocLocal<int, 16>>);
+  static_assert(IsRelocatableV<AutoArray<int, MemAllocSA>>);
+  static_assert(!IsRelocatableV<DataStackArray8704<int>>);
 }
 
 struct Tracked : RemoveLLinks
@@ -261,4 +327,4 @@ TEST(AutoArray, FindByElementAndByKey)
   EXPECT_EQ(named.Find("gamma"), -1);
 }
 
-} // namespace
+} // namespace AutoArrayTestFile

@@ -1,12 +1,13 @@
 // The circular two-way list link: order after inserts, unlinking by hand and by
-// destruction, and clearing a list.
+// destruction, and clearing a list; the frame-store link of the caches.
 #include "core/Lists.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
-namespace
+namespace ListsTestFile
 {
 
 struct Member : TLinkBidir<1>
@@ -64,4 +65,38 @@ TEST(TLinkBidir, InsertUnlinkDestroyAndClear)
   EXPECT_FALSE(c.IsLinked());
 }
 
-} // namespace
+struct ListsTestStored : LinkBidirWithFrameStore
+{
+};
+
+TEST(LinkBidirWithFrameStore, StartsEmptyAndLeavesItsListWhenDestroyed)
+{
+  TLinkBidir<0> head;
+  head.InitHead();
+  {
+    ListsTestStored item;
+    EXPECT_FALSE(item.IsLinked());
+    EXPECT_FALSE(item.IsStored());
+    EXPECT_EQ(item.GetStoredSize(), 0);
+    EXPECT_EQ(item.GetFrameStamp(), -2147483647 - 1);
+
+    item.InsertBefore(&head);
+    item.SetStored(76, 41);
+    EXPECT_TRUE(item.IsStored());
+    EXPECT_EQ(item.GetStoredSize(), 76);
+    EXPECT_EQ(item.FramesSinceStamp(43), 2u);
+    EXPECT_FALSE(head.IsEmptyList());
+  }
+  EXPECT_TRUE(head.IsEmptyList());
+
+  // Ages are unsigned wrap-around differences: right across the wrap of the frame counter.
+  ListsTestStored item;
+  item.SetStored(1, INT32_MAX);
+  EXPECT_EQ(item.FramesSinceStamp(INT32_MIN), 1u);
+  EXPECT_EQ(item.FramesSinceStamp(INT32_MIN + 4), 5u);
+  item.ClearStored();
+  EXPECT_FALSE(item.IsStored());
+  EXPECT_EQ(item.GetStoredSize(), 0);
+}
+
+} // namespace ListsTestFile

@@ -1,7 +1,8 @@
 // Vector and matrix math: the fast inverse square root against double precision, the
 // axis convention of rotations and orientation builders, inverses of random matrices,
-// singular matrices, and the scalar helpers.
+// singular matrices, and the scalar helpers with the program's rounding.
 #include "core/Matrix4P.h"
+#include "core/ScalarMath.h"
 
 #include "tests/support/CaptureAppFrame.h"
 
@@ -10,8 +11,9 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 
-namespace
+namespace MathTestFile
 {
 
 const float Tolerance = 1e-5f;
@@ -524,4 +526,17 @@ TEST(Math, InterpolateClamped)
     EXPECT_FLOAT_EQ(InterpolateClamped(c.x, c.x0, c.x1, c.y0, c.y1), c.expected) << c.x;
 }
 
-} // namespace
+TEST(Math, ToIntRoundsHalvesToEvenAndSaturates)
+{
+  const std::pair<float, int32_t> cases[] = {
+      {2.5f, 2},         {3.5f, 4},         {-2.5f, -2},       {-3.5f, -4},           {101.5f, 102},
+      {127.5f, 128},     {203.5f, 204},     {254.5f, 254},     {4194304.5f, 4194304}, {4194305.5f, 4194306},
+      {8388609.0f, 8388609}, {0.49999997f, 0}, {-0.5f, 0},     {76.8f, 77},           {-76.8f, -77},
+      {2147483520.0f, 2147483520}, {1e10f, INT32_MAX}, {-1e10f, INT32_MIN}, {2147483648.0f, INT32_MAX},
+      {-2147483648.0f, INT32_MIN}, {INFINITY, INT32_MAX}, {-INFINITY, INT32_MIN}, {NAN, 0}, {-NAN, 0},
+  };
+  for (auto [value, rounded] : cases)
+    EXPECT_EQ(toInt(value), rounded) << value;
+}
+
+} // namespace MathTestFile

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace
+namespace RandomTestFile
 {
 
 TEST(Random, SequenceFromSeedZero)
@@ -105,4 +105,28 @@ TEST(Random, InterleaveBits6)
     EXPECT_EQ(InterleaveBits6(c.a, c.b), c.result) << c.a << " " << c.b;
 }
 
-} // namespace
+// The named seeds are the same mix and interleave under the names their callers use, with
+// their own argument orders.
+TEST(Random, NamedSeedsReuseTheMixAndTheInterleave)
+{
+  const int32_t values[][3] = {{0, 0, 0}, {1, 2, 3}, {-1, -2, -3}, {123456, -654321, 42}, {INT32_MIN, INT32_MAX, 7}};
+  for (const auto &v : values)
+  {
+    EXPECT_EQ(RandomGenerator::MixIntegers(v[0], v[1], v[2]), Mix96(v[0], v[2], v[1])) << v[0] << " " << v[1];
+    EXPECT_EQ(RandomGenerator::HashSeed(v[0], v[1], v[2]), Mix96(v[0], v[2], v[1])) << v[0] << " " << v[1];
+  }
+  // Pinned against the mix table above: Mix96(1, 3, 2) and not Mix96(1, 2, 3).
+  EXPECT_NE(RandomGenerator::MixIntegers(1, 2, 3), -403028899);
+  EXPECT_EQ(RandomGenerator::MixIntegers(1, 3, 2), -403028899);
+  EXPECT_EQ(RandomGenerator::HashSeed(1, 3, 2), -403028899);
+
+  struct Case
+  {
+    int32_t a, b, seed;
+  };
+  const Case cases[] = {{1, 0, 0x800}, {0, 1, 0x400}, {0x3F, 0x3F, 0xFFF}, {0x40, 0x80, 0}, {-1, 0x41, 0xAAA | 0x400}};
+  for (const Case &c : cases)
+    EXPECT_EQ(RandomGenerator::InterleaveSeed(c.a, c.b), c.seed) << c.a << " " << c.b;
+}
+
+} // namespace RandomTestFile
