@@ -183,6 +183,11 @@ TEST(ParamTextParser, LineDirectivesSetTheFileAndLineOfMessages)
   frame.Clear();
   EXPECT_EQ(ParseText(file, "a[] = {1\n#line 5 \"x.h\"\n, 2\nthree};"), 3);
   EXPECT_EQ(frame.Reports(), Lines{"File x.h, line 6: Config: 't' after 2"});
+  // A number past the line range saturates, and the count stays at the top on the lines after.
+  frame.Clear();
+  EXPECT_EQ(ParseText(file, "#line 4444444444 \"x\"\na = 1\n\n\nb = 2\nc = 3;"), 0);
+  EXPECT_EQ(frame.Reports(), (Lines{"File x, line 2147483647: '.a': Missing ';' at the end of line",
+                                    "File x, line 2147483647: '.b': Missing ';' at the end of line"}));
 }
 
 TEST(ParamTextParser, EnumerationsAndEvalUseTheScriptEvaluator)
