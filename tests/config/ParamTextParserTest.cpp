@@ -161,6 +161,14 @@ TEST(ParamTextParser, StartupContentEndsOnTheFirstErrorAndKeepsWhatCameBefore)
   EXPECT_EQ(frame.Fatals(), Lines{"File test.cpp, line 2: /B.b: Member already defined."});
   EXPECT_EQ(DumpEntries(file), "a=i1");
   EXPECT_TRUE(frame.Reports().empty());
+  // A file name too long for the fatal message is shortened from its front: the reason and
+  // the end of the name stay whole.
+  std::string deep = Repeat("folder\\", 40) + "config.cpp";
+  EXPECT_EQ(ParseText(file, "#line 1 \"" + deep + "\"\nx = 1;\nx = 2;"), 3);
+  std::string fatal = frame.Fatals().back();
+  EXPECT_LE(fatal.size(), 254u);
+  EXPECT_EQ(fatal.substr(0, 8), "File ...");
+  EXPECT_NE(fatal.find("\\config.cpp, line 2: .x: Member already defined."), std::string::npos) << fatal;
   // The flag stays for the next load of the same file.
   EXPECT_EQ(ParseText(file, "}x"), 3);
   EXPECT_EQ(frame.Fatals().back(), "Config : some input after EndOfFile.");
