@@ -134,10 +134,9 @@ int AppMain(int argc, char **argv)
 {
   // 1. The program's life begins: its frame, its main thread, its keep-alive, the services
   // the config tree reads through and the script state's localizer.
+  // SIGINT and SIGTERM keep their default until the main loop installs its handler: a
+  // start-up that hangs (on a named pipe given as a file, an endless macro) can be stopped.
   SetApplicationStarted(true);
-  // SIGINT during start-up only sets the stop flag, so the operator's Ctrl+C still ends in
-  // the ordered shut-down after the first frame instead of killing a half-started server.
-  InstallInterruptHandler();
   InstallKDPFrameFunctions();
   SetFatalShutdownHook(ShutdownApplication);
   RegisterThreadName(uint64_t(pthread_self()), 0, "Main Thread");
@@ -165,8 +164,15 @@ int AppMain(int argc, char **argv)
   ParamEntryHandle arg = parameterFile->FindEntry("Arg");
   const ParamEntry *argClass = arg && arg->IsClass() ? arg.GetEntry() : nullptr;
 
-  // 8 to 10. Option pass 1, the settings file's folder, option pass 2.
+  // 8 to 10. Option pass 1, the settings file's folder, option pass 2. A mod folder the
+  // options name that does not exist is the first thing the operator reads about.
+  RefString defaultMods = GetModList();
   RunOptionPass(argClass, commandLine.Data(), ParseEarlyOption);
+  RefString mods = GetModList();
+  if (defaultMods.IsEmpty())
+    ReportMissingModFolders(mods.Text());
+  else if (mods.GetLength() > defaultMods.GetLength())
+    ReportMissingModFolders(mods.Text() + defaultMods.GetLength() + 1);
   if (!GetProductValue(ProductProfilePathDefault).IsEmpty())
     SetSettingsFileName(RefString(".\\") + GetSettingsFileName());
   RunOptionPass(argClass, commandLine.Data(), ParseConfigOption);
@@ -189,6 +195,9 @@ int AppMain(int argc, char **argv)
   coreBanks._keepHandle = true;
   coreBanks._verifySignature = true;
   OpenAllModBanks(coreBanks);
+  // Without a core config the string tables and everything after them are missing too: one
+  // line says so before their own lines follow.
+  ReportMissingCoreConfig();
 
   // 16, 17. The mod folders' string tables, the start-up hooks, the script tables.
   ForEachModFolder(LoadModFolderStringtables, nullptr);

@@ -12,6 +12,7 @@
 #include "core/MemoryFreeOnDemand.h"
 #include "core/StringFunctions.h"
 #include "files/ModFolders.h"
+#include "files/OperatorPaths.h"
 #include "files/QFBank.h"
 
 #include <climits>
@@ -196,7 +197,10 @@ void ParseConfigOption(const char *start, const char *end)
   }
   const char *value;
   if ((value = MatchPrefix(start, end, "cfg=")))
+  {
     options._settingsFileName = TextValue(value, end);
+    AddOperatorPath(options._settingsFileName.Text());
+  }
   else if (MatchFlag(start, end, "noLauncher"))
     options._noLauncher = true;
   else if (MatchFlag(start, end, "skipintro"))
@@ -247,7 +251,10 @@ void ParseOption(const char *start, const char *end)
   else if (MatchFlag(start, end, "host"))
     options._host = true;
   else if ((value = MatchPrefix(start, end, "config=")))
+  {
     options._serverConfigName = TextValue(value, end);
+    AddOperatorPath(options._serverConfigName.Text());
+  }
   else if ((value = MatchPrefix(start, end, "connect=")))
     options._connectAddress = TextValue(value, end);
   else if ((value = MatchPrefix(start, end, "port=")))

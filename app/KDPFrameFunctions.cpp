@@ -23,6 +23,7 @@ std::atomic<bool> OwnerThreadKnown{false};
 pthread_t OwnerThread;
 
 std::atomic<int32_t> FatalCalls{0};         // fatal errors raised so far; only the first acts
+char FirstFatalText[256];                   // the text of the fatal error being shut down for
 std::atomic<int32_t> PrefixMode{ReportPrefixNone};
 std::atomic<int32_t> HighestWarningLevel{0}; // highest level shown since the last reset
 std::atomic<int32_t> WarningReentry{0};      // warnings being shown right now
@@ -104,14 +105,22 @@ void KDPFrameFunctions::WarningText(int32_t level, const char *text)
 void KDPFrameFunctions::FatalText(const char *text)
 {
   std::fflush(stdout);
-  WriteStderrLine(text);
-  // Only the first fatal error of the main thread takes the program down in order; any
-  // other (during that shut-down, or on a worker) must not return into code that cannot
-  // go on, nor start a second shut-down.
+  // Only the first fatal error of the main thread takes the program down in order, and its
+  // text is written once, after the shut-down, so that it is the last line the operator
+  // sees. Any other (during that shut-down, or on a worker) must not return into code that
+  // cannot go on, nor start a second shut-down: it writes its own text, then the first
+  // one's, and ends the process.
   if (FatalCalls.fetch_add(1) == 0 && IsOwnerThread())
   {
+    std::snprintf(FirstFatalText, sizeof FirstFatalText, "%s", text);
     RunFatalShutdownHook();
     WriteStderrLine(text);
+  }
+  else
+  {
+    WriteStderrLine(text);
+    if (FirstFatalText[0])
+      WriteStderrLine(FirstFatalText);
   }
   std::fflush(stdout);
   // _exit: the shut-down has stopped the program's threads; static destructors must not

@@ -44,6 +44,8 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 std::atomic<bool> StopRequested{false};
 std::atomic<bool> ApplicationStarted{false};
 std::atomic<bool> ShutdownDone{false};
+// The loop has ended: a further stop signal ends the process at once.
+std::atomic<bool> LoopEnded{false};
 bool FrameReady = false;
 bool QuitRequested = false;
 uint32_t LastFrameTick = 0;
@@ -103,7 +105,22 @@ void SetQuitRequested(bool requested) { QuitRequested = requested; }
 
 uint8_t *GetUserActionFlags() { return UserActionFlags; }
 
-void OnInterruptSignal(int) { StopRequested.store(true); }
+void OnInterruptSignal(int signal)
+{
+  if (!LoopEnded.load())
+  {
+    StopRequested.store(true);
+    return;
+  }
+  // A stop signal during the shut-down (which may be slow): the operator wants the process
+  // gone now. The default action ends it; both calls are safe in a signal handler.
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  raise(signal);
+}
 
 void InstallInterruptHandler()
 {
@@ -111,7 +128,9 @@ void InstallInterruptHandler()
   std::memset(&action, 0, sizeof action);
   action.sa_handler = OnInterruptSignal;
   sigemptyset(&action.sa_mask);
+  // Service managers and containers stop a server with SIGTERM: it takes the same way.
   sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 float FrameDeltaT(uint32_t tick, uint32_t lastTick)
@@ -133,6 +152,9 @@ void PadFrame(uint32_t startTick)
 
 void RunServerLoop()
 {
+  // Until here a stop signal ends the process at once (a start-up stuck on a file can be
+  // interrupted); from here on it asks for the orderly shut-down.
+  LoopEnded.store(false);
   InstallInterruptHandler();
   // A frame in progress always finishes; the flag is looked at after each pass.
   do
@@ -140,6 +162,7 @@ void RunServerLoop()
     SimulateFrame();
     GlobalAlive();
   } while (!IsStopRequested());
+  LoopEnded.store(true);
   // The text is taken before the shut-down releases the string tables.
   RefString finished = LocalizeStringId(BuiltinStringIds[IDS_DS_SERVER_FINISHED]);
   ShutdownApplication();

@@ -46,9 +46,10 @@ void SetQuitRequested(bool requested);
 // The per-frame action flags (UserActionFlagCount bytes), cleared at every frame.
 uint8_t *GetUserActionFlags();
 
-// The SIGINT handler: sets the stop flag.
+// The handler of SIGINT and SIGTERM: while the loop runs it sets the stop flag; once the
+// loop has ended (a slow shut-down) it ends the process at once by the signal's default.
 void OnInterruptSignal(int signal);
-// Installs OnInterruptSignal for SIGINT with sigaction.
+// Installs OnInterruptSignal for SIGINT and SIGTERM with sigaction.
 void InstallInterruptHandler();
 
 // The time step of a frame: the unsigned 32-bit difference of the ticks times 0.001,
@@ -58,8 +59,9 @@ float FrameDeltaT(uint32_t tick, uint32_t lastTick);
 // smaller of the rest and FrameSleepSliceMs, then polls. The clock is read once.
 void PadFrame(uint32_t startTick);
 
-// Runs frames and keep-alive calls until the stop flag is set, shuts down, prints the
-// localized "STR_DS_SERVER_FINISHED" line, sleeps 500 ms and returns.
+// Installs the stop-signal handler, runs frames and keep-alive calls until the stop flag
+// is set, shuts down, prints the localized "STR_DS_SERVER_FINISHED" line, sleeps 500 ms
+// and returns.
 void RunServerLoop();
 // One frame; 1 when it was skipped because the start-up has not finished, else 0.
 int32_t SimulateFrame();

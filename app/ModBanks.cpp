@@ -7,6 +7,7 @@
 #include "config/ParamFile.h"
 #include "core/AppFrameFunctions.h"
 #include "core/StringFunctions.h"
+#include "core/UnixPath.h"
 #include "files/BankFileIterator.h"
 #include "files/BankList.h"
 #include "files/ModFolders.h"
@@ -16,6 +17,7 @@
 #include "textures/AbstractTextBank.h"
 
 #include <cstring>
+#include <dirent.h>
 
 namespace
 {
@@ -199,6 +201,52 @@ bool OpenModFolderBanks(const char *modFolder, AddonBankSearch &search)
     if (search._verifySignature)
       bank->SetSignatureFlag(true);
   }
+  return false;
+}
+
+bool HasCoreConfig(const char *modFolder)
+{
+  RefString folder = modFolder && modFolder[0] ? RefString(modFolder) + "\\bin" : RefString("bin");
+  return FileExists((folder + "\\config.cpp").Text()) || FileExists((folder + "\\config.bin").Text());
+}
+
+namespace
+{
+
+bool HasCoreConfigInFolder(const char *modFolder, void *) { return HasCoreConfig(modFolder); }
+
+} // namespace
+
+void ReportMissingModFolders(const char *list)
+{
+  if (!list)
+    return;
+  RefString text(list);
+  for (const char *begin = text.Text(); *begin;)
+  {
+    const char *end = std::strchr(begin, ';');
+    if (!end)
+      end = begin + std::strlen(begin);
+    RefString folder = RefString::FromChars(begin, int32_t(end - begin));
+    if (!folder.IsEmpty())
+    {
+      DIR *directory = OpenDirUnix(folder.Text());
+      if (directory)
+        closedir(directory);
+      else
+        LogLine("Mod folder '%s' not found: nothing is read from it", folder.Text());
+    }
+    begin = *end ? end + 1 : end;
+  }
+}
+
+bool ReportMissingCoreConfig()
+{
+  if (ForEachModFolder(HasCoreConfigInFolder, nullptr))
+    return true;
+  LogLine("No core config (bin\\config.cpp or bin\\config.bin) in the mod folders '%s': the game config "
+          "stays empty",
+          GetModList().Text());
   return false;
 }
 

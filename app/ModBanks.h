@@ -34,6 +34,17 @@ bool OpenModFolderBanks(const char *modFolder, AddonBankSearch &search);
 // namespace; a syntax error ends the program. True when the folder has one (the walk over
 // the mod folders stops there).
 bool LoadCoreConfigFromModFolder(const char *modFolder);
+// Whether the mod folder (empty for the root folder) holds a core config that
+// LoadCoreConfigFromModFolder would load.
+bool HasCoreConfig(const char *modFolder);
+
+// The start-up's first word on missing content, before the per-key lines that follow from
+// it: each folder of the ";"-separated list (the folders the options added) that does not
+// exist gives one line naming it.
+void ReportMissingModFolders(const char *list);
+// One line when no folder of the mod list (nor the root folder) holds a core config; the
+// banks of the mod folders are open. True when one does.
+bool ReportMissingCoreConfig();
 
 // Walks the class PreloadConfig of the game config: for each value, the class of that name
 // in the game config (at the same place below) gets a fast lookup index ("fastFind"), is

@@ -15,10 +15,14 @@ namespace
 
 const size_t MaxWorkingDirectory = 260; // bytes with the terminating NUL
 
+// The values before the product information is read.
+const char *const ProductDefaults[ProductKeyCount] = {"JNQ Core Engine", "JNQ Core Engine Other Profiles", "fps", "cfg",
+                                                      "par", "pbo"};
+
 struct ProductValues
 {
-  RefString _values[ProductKeyCount] = {"JNQ Core Engine", "JNQ Core Engine Other Profiles", "fps", "cfg", "par",
-                                        "pbo"};
+  RefString _values[ProductKeyCount] = {ProductDefaults[0], ProductDefaults[1], ProductDefaults[2],
+                                        ProductDefaults[3], ProductDefaults[4], ProductDefaults[5]};
   RefString _scriptsFolder{"scripts\\"};
   RefString _productFolder{"dta"};
 };
@@ -69,7 +73,19 @@ bool LoadProductInfo(ParamFile &file, GameDataNamespace *space, const char *fold
 void ReadProductKeys(const ParamEntry &product)
 {
   for (int32_t key = 0; key < ProductKeyCount; key++)
-    SetProductValue(ProductKey(key), (product >> ProductKeyNames[key])->GetValue());
+  {
+    RefString value = (product >> ProductKeyNames[key])->GetValue();
+    // The profile folders come from content: one that could leave the working folder (an
+    // absolute path, a "..") is not taken.
+    bool isPath = key == ProductProfilePathDefault || key == ProductProfilePathCommon;
+    if (isPath && !value.IsEmpty() && !IsSafeContentPath(value.Text(), size_t(value.GetLength())))
+    {
+      LogLine("Product value %s '%s' is not a content path: using '%s'", ProductKeyNames[key], value.Text(),
+              ProductDefaults[key]);
+      value = RefString(ProductDefaults[key]);
+    }
+    SetProductValue(ProductKey(key), value);
+  }
 }
 
 void ReadProductInformation(const char *folder, const RefString &fallback)

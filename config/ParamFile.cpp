@@ -9,6 +9,7 @@
 #include "config/PreprocessorFunctions.h"
 #include "core/AtomicFileUnix.h"
 #include "core/AppFrameFunctions.h"
+#include "core/MessagePath.h"
 #include "files/BankList.h"
 #include "files/LSError.h"
 #include "files/QFBank.h"
@@ -246,7 +247,12 @@ int32_t ParamFile::ParseStream(QIStream &in, IParamClassSource *source, GameVarS
   if (in.Get() >= 0)
   {
     if (_syntaxErrorsFatal)
-      FatalErrorMessage("Config %s: some input after EndOfFile.", GetName());
+    {
+      // A long file name must not push the reason out of the fatal message.
+      char name[FatalMessageRoom + 1];
+      FatalErrorMessage("Config %s: some input after EndOfFile.",
+                        PathForMessage(name, sizeof name, GetName(), FatalMessageRoom - 36));
+    }
     else
       ReportLine("Config %s: some input after EndOfFile.", GetName());
     return LSStructure;

@@ -7,6 +7,7 @@
 #include "config/ParamFile.h"
 #include "config/ParamValue.h"
 #include "core/AppFrameFunctions.h"
+#include "core/MessagePath.h"
 #include "core/StringFunctions.h"
 #include "files/QIStream.h"
 
@@ -132,8 +133,19 @@ void ParamTextParser::Frame(char (&framed)[MessageSize], const char *format, va_
   RefString file;
   int32_t line = 0;
   _in.GetRequestState(file, line);
-  // "File %s, line %d: %s", cut to the message room.
-  int length = snprintf(framed, sizeof framed, "File %s, line %d: ", file.Text(), line);
+  // "File %s, line %d: %s", cut to the message room. A fatal message has less room: a long
+  // file name is shortened from its front there, so that the reason stays whole.
+  char shown[MessageSize];
+  const char *name = file.Text();
+  if (_fatal)
+  {
+    char lineText[16];
+    size_t fixed = size_t(snprintf(lineText, sizeof lineText, "%d", int(line))) + std::strlen("File , line : ") +
+                   std::strlen(message);
+    size_t room = fixed < FatalMessageRoom ? FatalMessageRoom - fixed : 0;
+    name = PathForMessage(shown, sizeof shown, name, room);
+  }
+  int length = snprintf(framed, sizeof framed, "File %s, line %d: ", name, line);
   if (length >= 0 && size_t(length) < sizeof framed)
     snprintf(framed + length, sizeof framed - size_t(length), "%s", message);
 }

@@ -1,9 +1,13 @@
 #include "core/AtomicFileUnix.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <unistd.h>
 
 AtomicFileUnix::~AtomicFileUnix() { Discard(); }
@@ -15,16 +19,29 @@ bool AtomicFileUnix::Open(const char *path)
   if (!final.IsUsable())
     return false;
   std::memcpy(_final, final.Text(), std::strlen(final.Text()) + 1);
-  // mkstemp fills the six X with a unique suffix and creates the file with mode 0600.
-  std::snprintf(_temp, sizeof _temp, "%s.tmpXXXXXX", _final);
-  _descriptor = mkstemp(_temp);
-  if (_descriptor < 0)
+  // The temporary file gets a new name of its own (O_EXCL) and the mode the user's umask
+  // gives a new file, so that the renamed file has the mode a file written in place would
+  // have. mkstemp is not used: it always creates the file with mode 0600.
+  static std::atomic<uint32_t> counter{0};
+  for (int attempt = 0; attempt < 100; attempt++)
   {
-    _temp[0] = 0;
-    return false;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    uint32_t unique = uint32_t(now.tv_nsec) ^ (counter.fetch_add(1) * 2654435761u) ^ uint32_t(getpid()) << 16;
+    std::snprintf(_temp, sizeof _temp, "%s.tmp%08x", _final, unique);
+    do
+      _descriptor = open(_temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    while (_descriptor < 0 && errno == EINTR);
+    if (_descriptor >= 0)
+    {
+      _failed = false;
+      return true;
+    }
+    if (errno != EEXIST)
+      break;
   }
-  _failed = false;
-  return true;
+  _temp[0] = 0;
+  return false;
 }
 
 bool AtomicFileUnix::Write(const void *data, size_t size)

@@ -19,7 +19,8 @@ public:
   ~AtomicFileUnix();
 
   // Starts writing the file named by path (program form; converted like every path):
-  // creates a temporary file with mode 0600 beside it. False when the path is refused or
+  // creates a temporary file beside it, with the mode the umask gives a new file (0644
+  // under umask 022). False when the path is refused or
   // the temporary file cannot be created. Discards a file opened before.
   bool Open(const char *path);
   // The temporary file's descriptor, -1 when none is open.

@@ -6,6 +6,7 @@
 #include "core/UnixPath.h"
 #include "files/FileBufferLoading.h"
 #include "files/FileOnDisk.h"
+#include "files/OperatorPaths.h"
 #include "files/QFBankFunctions.h"
 #include "files/QIFileServerFunctions.h"
 #include "files/QIStream.h"
@@ -143,7 +144,7 @@ namespace
 // opened.
 uint32_t DiskFileSize(const char *path)
 {
-  if (!IsSafeContentPath(path))
+  if (!IsSafeContentPath(path) && !IsOperatorPath(path))
     return 0;
   ReadHandleInfo *handle = GFileServerFunctions->OpenReadHandle(path);
   if (!GFileServerFunctions->CheckReadHandle(handle))
@@ -160,7 +161,7 @@ bool FileExists(const char *path)
   if (UseBanks)
     if (QFBank *bank = FindBank(path))
       return bank->Contains(path + bank->GetPrefix().GetLength());
-  return IsSafeContentPath(path) && FileExistsOnDisk(path);
+  return (IsSafeContentPath(path) || IsOperatorPath(path)) && FileExistsOnDisk(path);
 }
 
 uint32_t GetFileSize(const char *path)
@@ -185,7 +186,7 @@ Ref<IFileBuffer> OpenFilePart(const char *path, uint32_t offset, uint32_t length
   if (UseBanks)
     if (QFBank *bank = FindBank(path))
       return bank->ReadEntry(path + bank->GetPrefix().GetLength(), offset, length);
-  if (!IsSafeContentPath(path))
+  if (!IsSafeContentPath(path) && !IsOperatorPath(path))
     return Ref<IFileBuffer>();
   return CreateFileBuffer(path, offset, length);
 }

@@ -96,7 +96,7 @@ public:
   // Reads the modification time of a file on the worker thread.
   virtual Ref<FileTimeResult> RequestFileTime(const char *name) = 0;
   // Opens a file: the name in the program's form becomes a POSIX path (slashes, lower
-  // case); a file opened with O_CREAT gets the mode 0600. The descriptor, -1 on failure.
+  // case); a created file gets mode & ~umask. The descriptor, -1 on failure.
   virtual int OpenFile(const char *name, int32_t flags, int32_t mode) = 0;
 };
 

@@ -483,22 +483,16 @@ int FileServerST::OpenFile(const char *name, int32_t flags, int32_t mode)
   do
     fd = open(path.Text(), flags | O_CLOEXEC, mode);
   while (fd == -1 && errno == EINTR);
-  // A created file is private to the program; only a file that opened is touched.
-  if (fd != -1 && (flags & O_CREAT))
-  {
-    int error = errno;
-    fchmod(fd, 0600);
-    errno = error;
-  }
   return fd;
 }
 
 int FileServerST::OpenWriteHandle(const char *name)
 {
-  return OpenFile(name, O_WRONLY | O_CREAT | O_TRUNC, 0200);
+  // A new file gets the mode the user's umask gives it (0644 under umask 022).
+  return OpenFile(name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
 }
 
 int FileServerST::OpenAppendHandle(const char *name)
 {
-  return OpenFile(name, O_WRONLY | O_CREAT | O_APPEND, 0600);
+  return OpenFile(name, O_WRONLY | O_CREAT | O_APPEND, 0666);
 }

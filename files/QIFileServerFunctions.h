@@ -69,9 +69,11 @@ class QIFileWriteFunctions
 public:
   virtual ~QIFileWriteFunctions() = default;
 
-  // Opens a file write-only, creating it (mode 0600) or emptying it; -1 on failure.
+  // Opens a file write-only, creating it (with the mode the umask gives) or emptying it;
+  // -1 on failure.
   virtual int OpenWriteHandle(const char *name) = 0;
-  // Opens a file write-only for appending, creating it (mode 0600); -1 on failure.
+  // Opens a file write-only for appending, creating it (mode as the umask gives); -1 on
+  // failure.
   virtual int OpenAppendHandle(const char *name) = 0;
 };
 

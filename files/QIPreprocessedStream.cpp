@@ -3,6 +3,7 @@
 #include "core/AppFrameFunctions.h"
 #include "files/RequestableObject.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -28,7 +29,9 @@ PosQIStreamBuffer QIPreprocessedStream::ReadBuffer(PosQIStreamBuffer &current, i
     return PosQIStreamBuffer(nullptr, position, 0);
   if (_lineEnded)
   {
-    _line++;
+    // A line directive may set the count to the top of the range: it stays there.
+    if (_line < INT32_MAX)
+      _line++;
     _lineEnded = false;
   }
   if (_innerStart + int64_t(_innerSize) <= position)

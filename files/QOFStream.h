@@ -24,7 +24,7 @@ public:
   // Closes the file.
   ~QOFStream() override;
 
-  // Opens name for writing (created with mode 0600, or emptied); the file server first
+  // Opens name for writing (created with the mode the umask gives, or emptied); the file server first
   // drops its read handle and cached pages of the name, so readers see the new file. A
   // name that cannot be opened (or is longer than MaxNameLength) sets fail and
   // LSUnknownError at once.

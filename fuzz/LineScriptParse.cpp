@@ -3,6 +3,7 @@
 // label must point at a line or just past the last one, the evaluation contexts must stay
 // balanced, and the loaded script must hold the same lines and labels. Any disagreement
 // aborts.
+#include "config/LocalizeStringFunctions.h"
 #include "config/archive/ParamArchiveSave.h"
 #include "script/GameState.h"
 #include "script/scripts/Script.h"
@@ -26,6 +27,15 @@ void Check(bool ok)
 }
 
 bool SameText(const RefString &a, const RefString &b) { return std::strcmp(a.Text(), b.Text()) == 0; }
+
+// A saved text read back from the archive: a text beginning with "$STR" is a string-table
+// key and loads as its localized text, every other text loads unchanged.
+bool SameLoadedText(const RefString &saved, const RefString &loaded)
+{
+  if (std::strncmp(saved.Text(), "$STR", 4) == 0)
+    return SameText(GlobalLocalizeStringFunctions->Localize(saved.Text() + 1), loaded);
+  return SameText(saved, loaded);
+}
 
 } // namespace
 
@@ -62,11 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   {
     const ScriptLine &a = lines[i];
     const ScriptLine &b = loaded->GetLines()[i];
-    Check(SameText(a._waitUntil, b._waitUntil) && SameText(a._suspendUntil, b._suspendUntil) &&
-          SameText(a._condition, b._condition) && SameText(a._statement, b._statement));
+    Check(SameLoadedText(a._waitUntil, b._waitUntil) && SameLoadedText(a._suspendUntil, b._suspendUntil) &&
+          SameLoadedText(a._condition, b._condition) && SameLoadedText(a._statement, b._statement));
   }
   for (int32_t i = 0; i < script->GetLabels().Size(); i++)
-    Check(SameText(script->GetLabels()[i]._name, loaded->GetLabels()[i]._name) &&
+    Check(SameLoadedText(script->GetLabels()[i]._name, loaded->GetLabels()[i]._name) &&
           script->GetLabels()[i]._line == loaded->GetLabels()[i]._line);
   Check(state.GetContextCount() == 1);
 

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   FuzzCheck((result == LzoOk) == libraryOk);
   if (result == LzoOk)
   {
-    FuzzCheck(length == libraryLength && std::memcmp(out.data(), library.data(), length) == 0);
+    FuzzCheck(length == libraryLength && (length == 0 || std::memcmp(out.data(), library.data(), length) == 0));
     // The stream stands just after the block: the library takes exactly those bytes.
     libraryLength = room;
     FuzzCheck(lzo1x_decompress_safe(reinterpret_cast<const unsigned char *>(packed.data()), size_t(in.TellG()),

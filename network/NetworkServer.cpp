@@ -3,12 +3,15 @@
 #include "app/CommandLine.h"
 #include "app/ConsolePrint.h"
 #include "config/ParamFile.h"
+#include "core/AppFrameFunctions.h"
 #include "core/AtomicFileUnix.h"
 #include "core/MemFunctions.h"
 #include "core/UnixPath.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,20 +27,49 @@ RefString &ProcessIdFileName()
 }
 
 // Writes "%d\n" with the process id to the file; readable by everyone, written whole or
-// not at all. A file that cannot be written is skipped without a message.
+// not at all. A file that cannot be written gives one warning naming it.
 void WriteProcessIdFile(const RefString &name)
 {
   if (name.IsEmpty())
     return;
   AtomicFileUnix file;
-  if (!file.Open(name.Text()))
+  bool written = file.Open(name.Text());
+  int error = errno;
+  if (written)
+  {
+    char text[32];
+    int length = std::snprintf(text, sizeof text, "%d\n", int(getpid()));
+    written = file.Write(text, size_t(length)) && fchmod(file.Descriptor(), 0644) == 0 && file.Commit();
+    error = errno;
+  }
+  if (!written)
+  {
+    WarningMessage("Cannot write the process id file '%s': %s", name.Text(), std::strerror(error));
     return;
-  char text[32];
-  int length = std::snprintf(text, sizeof text, "%d\n", int(getpid()));
-  if (!file.Write(text, size_t(length)) || fchmod(file.Descriptor(), 0644) != 0 || !file.Commit())
-    return;
+  }
   ProcessIdFileName() = name;
   ProcessIdFileWritten.store(true);
+}
+
+// Whether the server config file can be read: it exists, is a regular file (a named pipe
+// would hold the start-up) and is readable. Otherwise one warning names it and the reason.
+bool IsServerConfigReadable(const RefString &name)
+{
+  UnixPath path(name.Text());
+  struct stat status;
+  const char *reason = nullptr;
+  if (!path.IsUsable())
+    reason = "the name is too long";
+  else if (stat(path.Text(), &status) != 0)
+    reason = std::strerror(errno);
+  else if (!S_ISREG(status.st_mode))
+    reason = "not a regular file";
+  else if (access(path.Text(), R_OK) != 0)
+    reason = std::strerror(errno);
+  if (!reason)
+    return true;
+  WarningMessage("Cannot read the server config '%s': %s", name.Text(), reason);
+  return false;
 }
 
 } // namespace
@@ -45,10 +77,11 @@ void WriteProcessIdFile(const RefString &name)
 bool CreateServer(const RefString &configName)
 {
   // The server config is parsed as creation parses it before reading its keys: a file that
-  // does not parse is reported by the parser with its name and line, and reads as empty.
+  // does not parse is reported by the parser with its name and line, and reads as empty;
+  // one that cannot be read at all is reported once and also reads as empty.
   // No key is read yet: the transport, the session and the mission cycle do not exist.
   ParamFile config;
-  if (!configName.IsEmpty())
+  if (!configName.IsEmpty() && IsServerConfigReadable(configName))
     config.Parse(configName.Text());
   PrintLine("Vexa 2 Console version 1.10 : port %d - %s", GetNetworkPort(), "Sockets");
   WriteProcessIdFile(GetPidFileName());

@@ -17,7 +17,7 @@ bool AppendToFile(const void *data, int32_t size, const char *path)
     LogLine("Cannot append %d bytes to '%s'", int(size), path ? path : "");
     return false;
   }
-  int fd = open(name.Text(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  int fd = open(name.Text(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0)
   {
     LogLine("Cannot open '%s' to append: %s", name.Text(), std::strerror(errno));

@@ -2,9 +2,11 @@
 
 #include "config/preproc/TextEncoding.h"
 #include "core/AppFrameFunctions.h"
+#include "core/MessagePath.h"
 #include "core/StringFunctions.h"
 #include "core/UnixPath.h"
 #include "files/BankList.h"
+#include "files/OperatorPaths.h"
 #include "files/QIFStreamB.h"
 #include "files/QIStream.h"
 #include "files/QOStream.h"
@@ -124,8 +126,9 @@ QIStream *FilePreprocessor::OpenInclude(const char *name)
   RefString path;
   if (_includeStack.Size() == 0)
   {
-    // The top-level file comes from the program: taken as the rules give it, unchecked.
-    if (name && IsSeparator(name[0]) && !IsSeparator(name[1]))
+    // The top-level file comes from the program: taken as the rules give it, unchecked. A
+    // path the operator gave is taken exactly as given (an absolute one stays absolute).
+    if (name && IsSeparator(name[0]) && !IsSeparator(name[1]) && !IsOperatorPath(name))
       path = RefString(name + 1);
     else
       path = RefString(name);
@@ -146,7 +149,12 @@ QIStream *FilePreprocessor::OpenInclude(const char *name)
   if (path.IsEmpty() || !SourceExists(path.Text()))
   {
     if (_failuresFatal)
-      FatalErrorMessage("Include file %s not found.", path.Text());
+    {
+      // A long path must not push "not found" out of the fatal message.
+      char shown[FatalMessageRoom + 1];
+      FatalErrorMessage("Include file %s not found.",
+                        PathForMessage(shown, sizeof shown, path.Text(), FatalMessageRoom - 24));
+    }
     else
       ReportLine("Include file %s not found.", path.Text());
     return nullptr;

@@ -137,14 +137,14 @@ void ShutdownForTest() { std::fputs("shutdown ran\n", stderr); }
 TEST(KDPFrameFunctionsDeathTest, FatalErrorShutsDownOnceAndEndsWithOne)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // The message first, the single shut-down, the message again, status 1.
+  // The single shut-down, then the message once, status 1.
   EXPECT_EXIT(
       {
         InstallKDPFrameFunctions();
         SetFatalShutdownHook(ShutdownForTest);
         FatalErrorMessage("File %s: %s", "config.cpp", "bad");
       },
-      testing::ExitedWithCode(1), "^File config.cpp: bad\nshutdown ran\nFile config.cpp: bad\n$");
+      testing::ExitedWithCode(1), "^shutdown ran\nFile config.cpp: bad\n$");
   // A level above 3 is the same fatal error.
   EXPECT_EXIT(
       {
@@ -152,16 +152,16 @@ TEST(KDPFrameFunctionsDeathTest, FatalErrorShutsDownOnceAndEndsWithOne)
         SetFatalShutdownHook(ShutdownForTest);
         WarningMessageLevel(4, "level %d", 4);
       },
-      testing::ExitedWithCode(1), "^level 4\nshutdown ran\nlevel 4\n$");
-  // A fatal error inside the shut-down writes its text and ends the process: no second
-  // shut-down, no return into the first one.
+      testing::ExitedWithCode(1), "^shutdown ran\nlevel 4\n$");
+  // A fatal error inside the shut-down writes its text and the first one's and ends the
+  // process: no second shut-down, no return into the first one.
   EXPECT_EXIT(
       {
         InstallKDPFrameFunctions();
         SetFatalShutdownHook(ShutdownThatFailsAgain);
         FatalErrorMessage("first fatal");
       },
-      testing::ExitedWithCode(1), "^first fatal\nshutdown ran\nsecond fatal\n$");
+      testing::ExitedWithCode(1), "^shutdown ran\nsecond fatal\nfirst fatal\n$");
   // A fatal error on another thread does not run the main thread's shut-down.
   EXPECT_EXIT(
       {

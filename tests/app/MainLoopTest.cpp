@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,8 @@ struct FakePacing
   static std::vector<uint32_t> ticks; // answered in order; the last one repeats
   static size_t nextTick;
   static std::vector<std::string> events; // "sleep N" and "poll"
-  static int stopAfterPolls;              // raises SIGINT at this poll (0: never)
+  static std::vector<int> signalAtPoll;   // the signal raised at each poll (0: none)
+  static bool signalInFinalSleep;         // raises SIGINT in the pause after the shut-down
   static int polls;
 
   static uint32_t Tick()
@@ -32,18 +35,25 @@ struct FakePacing
     nextTick++;
     return tick;
   }
-  static void Sleep(uint32_t ms) { events.push_back("sleep " + std::to_string(ms)); }
+  static void Sleep(uint32_t ms)
+  {
+    events.push_back("sleep " + std::to_string(ms));
+    if (ms == 500 && signalInFinalSleep)
+      std::raise(SIGINT);
+  }
   static void Poll()
   {
     events.push_back("poll");
-    if (++polls == stopAfterPolls)
-      std::raise(SIGINT);
+    if (size_t(polls) < signalAtPoll.size() && signalAtPoll[size_t(polls)] != 0)
+      std::raise(signalAtPoll[size_t(polls)]);
+    polls++;
   }
 };
 std::vector<uint32_t> FakePacing::ticks;
 size_t FakePacing::nextTick = 0;
 std::vector<std::string> FakePacing::events;
-int FakePacing::stopAfterPolls = 0;
+std::vector<int> FakePacing::signalAtPoll;
+bool FakePacing::signalInFinalSleep = false;
 int FakePacing::polls = 0;
 
 // Puts the fake pacing in place for one test.
@@ -55,7 +65,8 @@ public:
     FakePacing::ticks = std::move(ticks);
     FakePacing::nextTick = 0;
     FakePacing::events.clear();
-    FakePacing::stopAfterPolls = 0;
+    FakePacing::signalAtPoll.clear();
+    FakePacing::signalInFinalSleep = false;
     FakePacing::polls = 0;
     _previous = SetFramePacing(FramePacing{FakePacing::Tick, FakePacing::Sleep, FakePacing::Poll});
   }
@@ -141,12 +152,13 @@ struct CountingDebugEngine : JQDebugEngineFunctions
 TEST(MainLoop, SigintEndsTheLoopAfterThePassAndShutsDownOnce)
 {
   // Every tick 5 ms apart: each frame sleeps 10 and 5 with a poll after each; the third
-  // poll raises SIGINT in the middle of the second frame.
+  // poll raises SIGTERM in the middle of the second frame, the fourth SIGINT before the
+  // loop has looked at the flag: the loop ends once.
   std::vector<uint32_t> ticks;
   for (uint32_t i = 0; i < 100; i++)
     ticks.push_back(1000 + 5 * i);
   FakePacingScope pacing(ticks);
-  FakePacing::stopAfterPolls = 3;
+  FakePacing::signalAtPoll = {0, 0, SIGTERM, SIGINT};
   GlobalAliveInterface *previousAlive = SetGlobalAliveInterface(&GetGlobalAliveImplementation());
   GlobalAliveAddCallback(CountAlive);
   AliveCalls = 0;
@@ -186,6 +198,28 @@ TEST(MainLoop, SigintEndsTheLoopAfterThePassAndShutsDownOnce)
   SetApplicationStarted(false);
   ClearStopRequest();
   std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+}
+
+TEST(MainLoopDeathTest, ASignalDuringTheShutDownEndsTheProcessAtOnce)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The loop stops on the first SIGINT; the second one comes in the pause after the
+  // shut-down and ends the process by the signal's default action.
+  EXPECT_EXIT(
+      {
+        FakePacingScope pacing({1000, 1005, 1010});
+        FakePacing::signalAtPoll = {SIGINT};
+        FakePacing::signalInFinalSleep = true;
+        ClearStopRequest();
+        GWorld = new World(nullptr);
+        SetApplicationStarted(true);
+        SetFrameReady(true);
+        RunServerLoop();
+        std::fputs("returned\n", stderr);
+        std::_Exit(0);
+      },
+      testing::KilledBySignal(SIGINT), "");
 }
 
 TEST(MainLoop, ShutdownBeforeTheStartUpDoesNothing)

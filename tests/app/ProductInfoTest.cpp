@@ -103,6 +103,37 @@ TEST_F(ProductInfoTest, AMissingKeyIsReportedAndReadsEmpty)
   EXPECT_NE(reports[3].find("is not a value"), std::string::npos);
 }
 
+TEST_F(ProductInfoTest, AProfileFolderThatLeavesTheWorkingFolderFallsBackToTheDefault)
+{
+  const struct
+  {
+    const char *value;
+    const char *taken;
+  } cases[] = {
+      {"Users\\Default", "Users\\Default"},
+      {"/etc", "JNQ Core Engine"},
+      {"..\\..\\elsewhere", "JNQ Core Engine"},
+      {"c:\\profiles", "JNQ Core Engine"},
+  };
+  for (const auto &c : cases)
+  {
+    ParamFile product;
+    product.AddString("profilePathDefault", c.value);
+    product.AddString("profilePathCommon", "..\\common");
+    CaptureAppFrame capture;
+    ReadProductKeys(product);
+    EXPECT_STREQ(GetProfilePathDefault().Text(), c.taken) << c.value;
+    EXPECT_STREQ(GetProfilePathCommon().Text(), "JNQ Core Engine Other Profiles");
+    bool refused = std::string(c.value) != c.taken;
+    EXPECT_EQ(capture.Logs().size(), refused ? 2u : 1u) << testing::PrintToString(capture.Logs());
+    if (refused)
+    {
+      EXPECT_EQ(capture.Logs()[0], std::string("Product value profilePathDefault '") + c.value +
+                                       "' is not a content path: using 'JNQ Core Engine'");
+    }
+  }
+}
+
 TEST_F(ProductInfoTest, TheFallbackFolderBecomesTheWorkingDirectory)
 {
   WriteBytes("sub/dta/product.cpp", ProductText("fallback"));

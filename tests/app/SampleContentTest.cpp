@@ -171,6 +171,7 @@ RunResult RunSampleServer(int port, const char *config)
   ServerProcess server({"-mod=Sample", std::string("-config=") + config, "-port=" + std::to_string(port)});
   EXPECT_GT(server.Pid(), 0);
   EXPECT_TRUE(server.WaitForOutput(console)) << server.Stdout() << server.Stderr();
+  EXPECT_TRUE(server.WaitForSignalHandler(SIGINT));
   kill(server.Pid(), SIGINT);
   result.status = server.Wait();
   result.out = server.Stdout();
@@ -196,6 +197,10 @@ TEST_F(SampleContentTest, ServerStartsOnTheSampleAndStopsOnSigint)
     EXPECT_EQ(text.find("No entry "), std::string::npos) << text;
     EXPECT_EQ(text.find(" requires addon "), std::string::npos) << text;
   }
+  // Complete content gives none of the lines about missing or unusable operator input.
+  for (const char *line : {"Mod folder '", "No core config", "Cannot read the server config", "is not a content path",
+                           "Cannot write the process id file"})
+    EXPECT_EQ(run.err.find(line), std::string::npos) << line << "\n" << run.err;
 }
 
 TEST_F(SampleContentTest, BrokenServerConfigIsReportedByNameAndTheServerStillStops)

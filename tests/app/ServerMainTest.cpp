@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -41,6 +42,7 @@ TEST(ServerMain, StartsOnNothingLoopsAndStopsOnSigint)
   ASSERT_TRUE(server.WaitForFile("server.pid"));
   EXPECT_EQ(ReadFile("server.pid"), std::to_string(server.Pid()) + "\n");
   // Let it run a few paced frames, then stop it the way an operator does.
+  ASSERT_TRUE(server.WaitForSignalHandler(SIGINT));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   kill(server.Pid(), SIGINT);
   EXPECT_EQ(server.Wait(), 0);
@@ -58,6 +60,111 @@ TEST(ServerMain, StartsOnNothingLoopsAndStopsOnSigint)
   ASSERT_GE(out.size(), 10u);
   std::string last = out.substr(out.size() - 10);
   EXPECT_TRUE(last[2] == ':' && last[5] == ':' && last[8] == ' ' && last[9] == '\n') << out;
+}
+
+TEST(ServerMain, SigtermStopsTheServerAsSigintDoes)
+{
+  // Service managers and containers stop a server with SIGTERM: the same shut-down runs,
+  // the process-id file goes and the last line is the finished line.
+  for (int signal : {SIGINT, SIGTERM})
+  {
+    TempFolder folder;
+    ServerProcess server({"-pid=server.pid"});
+    ASSERT_TRUE(server.WaitForFile("server.pid")) << signal;
+    ASSERT_TRUE(server.WaitForSignalHandler(signal)) << signal;
+    kill(server.Pid(), signal);
+    EXPECT_EQ(server.Wait(), 0) << signal;
+    EXPECT_FALSE(Exists("server.pid")) << signal;
+    std::string out = server.Stdout();
+    ASSERT_GE(out.size(), 10u);
+    std::string last = out.substr(out.size() - 10);
+    EXPECT_TRUE(last[2] == ':' && last[5] == ':' && last[8] == ' ' && last[9] == '\n') << out;
+  }
+}
+
+TEST(ServerMain, AStopSignalDuringTheStartUpEndsItAtOnce)
+{
+  // The parameter file is a named pipe that nobody writes: the start-up waits on it, and
+  // only a signal that ends the process at once gets it back.
+  for (int signal : {SIGINT, SIGTERM})
+  {
+    TempFolder folder;
+    ASSERT_EQ(mkfifo("vexa2.par", 0600), 0);
+    ServerProcess server({"-pid=server.pid"});
+    ASSERT_TRUE(server.WaitForOutput("No entry '.profilePathDefault'.")) << signal;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(server.Pid(), signal);
+    EXPECT_EQ(server.Wait(), -1) << signal;
+    EXPECT_EQ(server.EndSignal(), signal);
+    EXPECT_FALSE(Exists("server.pid")) << signal;
+    EXPECT_EQ(server.Stdout().find("Vexa 2 Console"), std::string::npos) << signal;
+  }
+}
+
+// How often text occurs in all.
+size_t CountInServerOutput(const std::string &all, const std::string &text)
+{
+  size_t count = 0;
+  for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
+    count++;
+  return count;
+}
+
+TEST(ServerMain, OperatorMistakesGiveOneLineEach)
+{
+  TempFolder folder;
+  // An absolute server config is read as given (its syntax error is reported with its
+  // name); the program's paths are lower case, so it lies in a lower-case folder.
+  std::string outside = "/tmp/vexa-operator-" + std::to_string(getpid());
+  std::filesystem::create_directories(outside);
+  std::string config = outside + "/server.cfg";
+  std::ofstream(config) << "hostname = \"x\"\nmaxPlayers = 4;\n";
+  ServerProcess server({"-config=" + config, "-pid=nodir/server.pid", "-mod=missingmod"});
+  ASSERT_TRUE(server.WaitForSignalHandler(SIGINT));
+  kill(server.Pid(), SIGINT);
+  EXPECT_EQ(server.Wait(), 0);
+  std::filesystem::remove_all(outside);
+  std::string err = server.Stderr();
+  EXPECT_EQ(CountInServerOutput(err, "File " + config + ", line 2: '.hostname': Missing ';'"), 1u) << err;
+  EXPECT_EQ(CountInServerOutput(err, "Cannot write the process id file 'nodir/server.pid': No such file or directory"), 1u)
+      << err;
+  // The missing mod folder and the missing core config come before the per-key lines.
+  size_t mod = err.find("Mod folder 'missingmod' not found: nothing is read from it\n");
+  size_t core = err.find("No core config (bin\\config.cpp or bin\\config.bin) in the mod folders 'DQ;missingmod'");
+  size_t strings = err.find("Cannot register string");
+  ASSERT_NE(mod, std::string::npos) << err;
+  ASSERT_NE(core, std::string::npos) << err;
+  EXPECT_LT(mod, core);
+  EXPECT_LT(core, strings);
+  EXPECT_EQ(CountInServerOutput(err, "Mod folder '"), 1u);
+  EXPECT_EQ(CountInServerOutput(err, "No core config"), 1u);
+}
+
+TEST(ServerMain, AServerConfigThatCannotBeReadIsNamedOnce)
+{
+  const struct
+  {
+    const char *name;
+    const char *reason;
+  } cases[] = {
+      {"missing.cfg", "No such file or directory"},
+      {"folder", "not a regular file"},
+      {"pipe.cfg", "not a regular file"}, // would hold the start-up if it were opened
+  };
+  for (const auto &c : cases)
+  {
+    TempFolder folder;
+    std::filesystem::create_directory("folder");
+    ASSERT_EQ(mkfifo("pipe.cfg", 0600), 0);
+    ServerProcess server({std::string("-config=") + c.name, "-pid=server.pid"});
+    ASSERT_TRUE(server.WaitForFile("server.pid")) << c.name;
+    ASSERT_TRUE(server.WaitForSignalHandler(SIGINT));
+    kill(server.Pid(), SIGINT);
+    EXPECT_EQ(server.Wait(), 0);
+    std::string line = std::string("Cannot read the server config '") + c.name + "': " + c.reason;
+    EXPECT_EQ(CountInServerOutput(server.Stderr(), line), 1u) << server.Stderr();
+    EXPECT_NE(server.Stdout().find("port 2302 - Sockets"), std::string::npos);
+  }
 }
 
 TEST(ServerMain, VersionAndDoNothingEndAtOnce)
@@ -95,6 +202,7 @@ TEST(ServerMain, BadInputNeverStopsTheStart)
   args.push_back("\"-name=an unclosed quote"); // runs to the end of the command line
   ServerProcess server(args);
   ASSERT_TRUE(server.WaitForFile("server.pid"));
+  ASSERT_TRUE(server.WaitForSignalHandler(SIGINT));
   kill(server.Pid(), SIGINT);
   EXPECT_EQ(server.Wait(), 0);
   std::string out = server.Stdout();
@@ -117,6 +225,7 @@ TEST(ServerMain, StartsOnTheBanksOfItsModFolders)
   PackBank("sample/dta/data.pbo", {{"readme.txt", "sample data"}});
   ServerProcess server({"-mod=sample;missing", "-pid=server.pid"});
   ASSERT_TRUE(server.WaitForFile("server.pid"));
+  ASSERT_TRUE(server.WaitForSignalHandler(SIGINT));
   kill(server.Pid(), SIGINT);
   EXPECT_EQ(server.Wait(), 0);
   std::string err = server.Stderr();
@@ -137,6 +246,7 @@ TEST(ServerMain, StartsWithItsAddonsMerged)
                                                   "class CfgDefaultSettings { class UserInfo { blood = 0; }; };\n"}});
   ServerProcess server({"-mod=sample", "-pid=server.pid"});
   ASSERT_TRUE(server.WaitForFile("server.pid"));
+  ASSERT_TRUE(server.WaitForSignalHandler(SIGINT));
   kill(server.Pid(), SIGINT);
   EXPECT_EQ(server.Wait(), 0);
   std::string err = server.Stderr();

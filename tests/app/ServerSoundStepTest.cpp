@@ -37,6 +37,7 @@ TEST(ServerSoundStepTest, StandardErrorDoesNotGrowWithTheFrames)
   size_t early = server.Stderr().size();
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   size_t late = server.Stderr().size();
+  ASSERT_TRUE(server.WaitForSignalHandler(SIGINT));
   kill(server.Pid(), SIGINT);
   EXPECT_EQ(server.Wait(), 0);
   std::string err = server.Stderr();

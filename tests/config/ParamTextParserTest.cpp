@@ -147,6 +147,14 @@ TEST(ParamTextParser, StartupContentEndsOnTheFirstErrorAndKeepsWhatCameBefore)
   EXPECT_EQ(frame.Fatals(), Lines{"File test.cpp, line 2: /B.b: Member already defined."});
   EXPECT_EQ(DumpEntries(file), "a=i1");
   EXPECT_TRUE(frame.Reports().empty());
+  // A file name too long for the fatal message is shortened from its front: the reason and
+  // the end of the name stay whole.
+  std::string deep = Repeat("folder\\", 40) + "config.cpp";
+  EXPECT_EQ(ParseText(file, "#line 1 \"" + deep + "\"\nx = 1;\nx = 2;"), 3);
+  std::string fatal = frame.Fatals().back();
+  EXPECT_LE(fatal.size(), 254u);
+  EXPECT_EQ(fatal.substr(0, 8), "File ...");
+  EXPECT_NE(fatal.find("\\config.cpp, line 2: .x: Member already defined."), std::string::npos) << fatal;
   // The flag stays for the next load of the same file.
   EXPECT_EQ(ParseTestCpp(file, "}x"), 3);
   EXPECT_EQ(frame.Fatals().back(), "Config : some input after EndOfFile.");
@@ -169,6 +177,11 @@ TEST(ParamTextParser, LineDirectivesSetTheFileAndLineOfMessages)
   frame.Clear();
   EXPECT_EQ(ParseTestCpp(file, "a[] = {1\n#line 5 \"x.h\"\n, 2\nthree};"), 3);
   EXPECT_EQ(frame.Reports(), Lines{"File x.h, line 6: Config: 't' after 2"});
+  // A number past the line range saturates, and the count stays at the top on the lines after.
+  frame.Clear();
+  EXPECT_EQ(ParseText(file, "#line 4444444444 \"x\"\na = 1\n\n\nb = 2\nc = 3;"), 0);
+  EXPECT_EQ(frame.Reports(), (Lines{"File x, line 2147483647: '.a': Missing ';' at the end of line",
+                                    "File x, line 2147483647: '.b': Missing ';' at the end of line"}));
 }
 
 TEST(ParamTextParser, EnumerationsAndEvalUseTheScriptEvaluator)

@@ -1,6 +1,7 @@
 // The message channels, their bounds and the fatal handler; the memory object; the tick.
 #include "core/AppFrameFunctions.h"
 #include "core/MemFunctions.h"
+#include "core/MessagePath.h"
 #include "core/TimeFunctions.h"
 #include "tests/support/CaptureAppFrame.h"
 
@@ -38,6 +39,29 @@ TEST(AppFrameFunctions, ChannelsFormatAndBoundTheirText)
   ASSERT_EQ(capture.Fatals().size(), 2u);
   EXPECT_EQ(capture.Fatals()[0], std::string(254, 'x'));
   EXPECT_EQ(capture.Fatals()[1], std::string(254, 'x'));
+}
+
+TEST(AppFrameFunctions, PathForMessageKeepsTheEndOfALongPath)
+{
+  const struct
+  {
+    const char *path;
+    size_t room;
+    size_t size;
+    const char *shown;
+  } cases[] = {
+      {"dta\\bin\\config.cpp", 30, 64, "dta\\bin\\config.cpp"},
+      {"dta\\bin\\config.cpp", 18, 64, "dta\\bin\\config.cpp"},
+      {"dta\\bin\\config.cpp", 17, 64, "...bin\\config.cpp"},
+      {"dta\\bin\\config.cpp", 40, 12, "...nfig.cpp"}, // the buffer bounds the room
+      {"abcdef", 2, 64, ".."},
+      {nullptr, 10, 64, ""},
+  };
+  for (const auto &c : cases)
+  {
+    char buffer[64];
+    EXPECT_STREQ(PathForMessage(buffer, c.size, c.path, c.room), c.shown) << c.room;
+  }
 }
 
 TEST(AppFrameFunctions, ShowTextLinesSplitsAtBreaksBlanksAndEighty)

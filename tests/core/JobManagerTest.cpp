@@ -123,6 +123,39 @@ bool FinishesInTime(std::function<void()> f)
   return true;
 }
 
+// The same for a long run that counts its steps in progress: it only counts as hung when no
+// step is done for the patience, so a machine under load gives it the time it needs.
+bool FinishesWhileProgressing(std::function<void()> f, const std::atomic<int64_t> &progress)
+{
+  std::promise<void> done;
+  std::future<void> finished = done.get_future();
+  std::thread thread(
+      [&]
+      {
+        f();
+        done.set_value();
+      });
+  int64_t seen = progress.load();
+  auto lastStep = std::chrono::steady_clock::now();
+  while (finished.wait_for(100ms) != std::future_status::ready)
+  {
+    int64_t now = progress.load();
+    if (now != seen)
+    {
+      seen = now;
+      lastStep = std::chrono::steady_clock::now();
+    }
+    else if (std::chrono::steady_clock::now() - lastStep > Patience)
+    {
+      std::fprintf(stderr, "%s: no job call returned within the patience\n",
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+      std::abort();
+    }
+  }
+  thread.join();
+  return true;
+}
+
 // A job manager with the job threads of a cpucount= value; the setting is restored after.
 class JobManagerTest : public testing::Test
 {
@@ -505,10 +538,11 @@ TEST_F(JobManagerTest, SubmitCancelWaitStress)
             std::this_thread::yield();
           return self.GetRequest() == Job::RequestNone;
         }));
+  std::atomic<int64_t> steps{0};
   auto owner = [&](uint32_t seed)
   {
     std::mt19937 random(seed);
-    for (int step = 0; step < 2000; step++)
+    for (int step = 0; step < 2000; step++, steps++)
     {
       TestJob *job = jobs[random() % JobCount].get();
       switch (random() % 6)
@@ -532,7 +566,9 @@ TEST_F(JobManagerTest, SubmitCancelWaitStress)
       }
     }
   };
-  ASSERT_TRUE(FinishesInTime(
+  // The calls are many and the machine may be busy: what must not happen is a call that
+  // never returns, so the watch is on the steps, not on the whole run.
+  ASSERT_TRUE(FinishesWhileProgressing(
       [&]
       {
         std::vector<std::thread> owners;
@@ -541,8 +577,12 @@ TEST_F(JobManagerTest, SubmitCancelWaitStress)
         for (auto &thread : owners)
           thread.join();
         for (auto &job : jobs)
+        {
           WaitForJob(_manager, job.get());
-      }));
+          steps++;
+        }
+      },
+      steps));
   for (auto &job : jobs)
   {
     int32_t state = job->GetState();

@@ -180,12 +180,14 @@ TEST(UnixPath, CopyFileKeepsContentAndTime)
   WriteAll("source.bin", data);
   ASSERT_TRUE(SetFileTimeUnix("source.bin", FileTimeUnixEpoch + 1234567ull * 10000000));
 
+  mode_t previousMask = umask(022);
   ASSERT_TRUE(CopyFileUnix("Source.bin", "Copy.BIN"));
+  umask(previousMask);
   EXPECT_EQ(ReadAll("copy.bin"), data);
   struct stat copy = StatOf("copy.bin");
   EXPECT_EQ(copy.st_mtim.tv_sec, StatOf("source.bin").st_mtim.tv_sec);
   EXPECT_EQ(copy.st_mtim.tv_sec, 1234567);
-  EXPECT_EQ(copy.st_mode & 0777, 0600u);
+  EXPECT_EQ(copy.st_mode & 0777, 0644u);
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"copy.bin", "source.bin"}));
 
   // Failures leave an existing destination as it was and no temporary file behind.
@@ -282,7 +284,20 @@ TEST(AtomicFileUnix, ReplacesOnlyOnCommit)
     EXPECT_FALSE(file.Commit()); // nothing open any more
   }
   EXPECT_EQ(ReadAll("settings.cfg"), "new text");
-  EXPECT_EQ(StatOf("settings.cfg").st_mode & 0777, 0600u);
+  // The renamed file has the mode the umask gives a new file, as if written in place.
+  mode_t mask = umask(022);
+  umask(mask);
+  EXPECT_EQ(StatOf("settings.cfg").st_mode & 0777, 0666u & ~mask);
+  for (mode_t testMask : {mode_t(022), mode_t(077)})
+  {
+    umask(testMask);
+    AtomicFileUnix file;
+    ASSERT_TRUE(file.Open("masked.cfg"));
+    ASSERT_TRUE(file.Commit());
+    umask(mask);
+    EXPECT_EQ(StatOf("masked.cfg").st_mode & 0777, 0666u & ~testMask);
+    ASSERT_EQ(unlink("masked.cfg"), 0);
+  }
 
   {
     AtomicFileUnix file; // dropped without a commit

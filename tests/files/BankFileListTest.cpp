@@ -99,14 +99,18 @@ TEST_F(BankFileListTest, WritesTheWorkedExampleByteForByte)
   const uint32_t time = 1234567890;
   WriteText("src/a.txt", "abc", time);
   BankFileList list;
+  // Packed under umask 022 the bank is readable by everyone, as any new file of the user.
+  mode_t previousMask = umask(022);
   ASSERT_EQ(CreateBankFromFolder(list, "out.pbo", "src"), LSOK);
+  umask(previousMask);
   std::string expected = std::string("a.txt") + '\0' + Int(0) + Int(0) + Int(0) + Int(time) + Int(3) +
                          std::string(21, '\0') + "abc";
   ASSERT_EQ(expected.size(), 50u);
   expected += '\0' + Sha1(expected);
   EXPECT_EQ(ReadFile("out.pbo"), expected);
   EXPECT_EQ(list.GetItems().Size(), 0); // cleared
-  EXPECT_EQ(fs::status("out.pbo").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status("out.pbo").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
 TEST_F(BankFileListTest, PacksAFolderTreeThatReadsBackEntryByEntry)

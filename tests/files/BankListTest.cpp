@@ -4,6 +4,7 @@
 // enter and leave the list with their callbacks, and the file server's release request.
 #include "files/BankFileIterator.h"
 #include "files/BankList.h"
+#include "files/OperatorPaths.h"
 #include "files/QFBankFunctions.h"
 #include "files/QFBankPointer.h"
 #include "tests/files/BankFixture.h"
@@ -100,6 +101,23 @@ TEST_F(BankListTest, LookupGoesToTheOwningBankOrToTheDisk)
   EXPECT_FALSE(FileExists("content\\stored.txt"));
   EXPECT_EQ(GetFileSize("content\\ondisk.txt"), 25u);
   EXPECT_FALSE(FileExists("loose\\..\\secret.txt"));
+}
+
+TEST_F(BankListTest, OnlyThePathsTheOperatorGaveBypassTheContentCheck)
+{
+  WriteBytes("loose/secret.txt", "operator file");
+  WriteBytes("content/other.txt", "");
+  const char *given = "content\\..\\loose\\secret.txt";
+  EXPECT_FALSE(FileExists(given));
+  AddOperatorPath(given);
+  EXPECT_TRUE(IsOperatorPath("CONTENT/../Loose/Secret.txt")); // compared as the disk sees it
+  EXPECT_TRUE(FileExists(given));
+  EXPECT_EQ(GetFileSize(given), 13u);
+  EXPECT_EQ(Content(OpenFilePart(given, 0, 8)), "operator");
+  // Any other path that leaves the content folder stays refused.
+  EXPECT_FALSE(FileExists("loose\\..\\loose\\secret.txt"));
+  ClearOperatorPaths();
+  EXPECT_FALSE(FileExists(given));
 }
 
 TEST_F(BankListTest, FileSizeLoadsTheTableAndFollowsPatchedEntries)

@@ -508,12 +508,15 @@ TEST_F(FileServerTest, NamesBecomeLowerCasePathsAndCreatedFilesArePrivate)
   int fd = GFileServer->OpenFile("Dta\\Product.bin", O_RDONLY, 0);
   EXPECT_GE(fd, 0);
   close(fd);
+  // A new file gets the mode the umask gives it.
+  mode_t previousMask = umask(022);
   fd = GFileWriteFunctions->OpenWriteHandle("Dta\\New.TXT");
+  umask(previousMask);
   ASSERT_GE(fd, 0);
   close(fd);
   struct stat status;
   ASSERT_EQ(stat("dta/new.txt", &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_EQ(status.st_mode & 0777, 0644u);
   // A failed open changes nothing on disk: the folder keeps its mode.
   EXPECT_EQ(GFileWriteFunctions->OpenWriteHandle("dta"), -1);
   ASSERT_EQ(stat("dta", &status), 0);

@@ -114,9 +114,12 @@ TEST_F(QOFStreamTest, AppendKeepsTheContentsAndReadersSeeTheNewFile)
   EXPECT_TRUE(in.ReadLine(line, sizeof line));
   EXPECT_TRUE(in.ReadLine(line, sizeof line));
   EXPECT_STREQ(line, "two");
+  // The new file got the mode the process umask gives.
   struct stat status;
   ASSERT_EQ(stat("logs/log.txt", &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  mode_t mask = umask(022);
+  umask(mask);
+  EXPECT_EQ(status.st_mode & 0777, 0666u & ~mask);
 }
 
 TEST_F(QOFStreamTest, OpenThatFailsReportsAtOnceAndWritesNothing)

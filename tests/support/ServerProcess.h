@@ -79,6 +79,23 @@ public:
     }
     return false;
   }
+  // Waits until the process has its own handler for the signal (the main loop installs the
+  // stop handler as it starts; at most 60 s); false when it ended or the time ran out.
+  bool WaitForSignalHandler(int signal)
+  {
+    const std::string status = "/proc/" + std::to_string(_pid) + "/status";
+    for (int i = 0; i < 6000 && _pid > 0 && !_ended; i++)
+    {
+      std::istringstream lines(ReadFile(status));
+      for (std::string line; std::getline(lines, line);)
+        if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1))
+          return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  // The signal that ended the process, 0 when it exited (or has not ended).
+  int EndSignal() const { return _endSignal; }
   // Waits until standard output holds text (at most 60 s); false when the process ended
   // or the time ran out first.
   bool WaitForOutput(const std::string &text)
@@ -107,10 +124,12 @@ private:
   {
     _ended = true;
     _exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    _endSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
 
   pid_t _pid = -1;
   bool _ended = false;
   int _exitStatus = -1;
+  int _endSignal = 0;
 };
 

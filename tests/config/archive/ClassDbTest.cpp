@@ -178,17 +178,19 @@ TEST(ClassDatabase, NullAndConfigDatabasesAnswerAsSet)
   EXPECT_EQ(root->GetEntryCount(), 0);
 }
 
-TEST(AppendToFile, AppendsCreatesPrivatelyConvertsAndRefuses)
+TEST(AppendToFile, AppendsCreatesConvertsAndRefuses)
 {
   TempFolder folder;
   CaptureAppFrame frame;
+  mode_t previousMask = umask(022);
   EXPECT_TRUE(AppendToFile("ab", 2, "Clip.TXT"));
+  umask(previousMask);
   EXPECT_TRUE(AppendToFile("cd", 2, "clip.txt"));
   EXPECT_TRUE(AppendToFile("", 0, "clip.txt"));
   EXPECT_EQ(ReadAll("clip.txt"), "abcd");
   struct stat st{};
   ASSERT_EQ(stat("clip.txt", &st), 0);
-  EXPECT_EQ(st.st_mode & 0077, 0u);
+  EXPECT_EQ(st.st_mode & 0777, 0644u); // the mode the umask gives a new file
   EXPECT_NE(stat("Clip.TXT", &st), 0);
 
   ASSERT_EQ(mkdir("sub", 0700), 0);
