@@ -42,6 +42,8 @@ public:
   virtual void EndSimulationFrame() {}
   // Releases drawing resources (the world's Clear asks every entity).
   virtual void ReleaseDrawingResources() {}
+  // How much the entity draws the eye (the focus of the view): 2 for a plain entity.
+  virtual float GetFocusInterest() const { return 2.0f; }
   // Whether this machine simulates the entity.
   virtual bool IsLocal() const { return _local != 0; }
   // Whether the entity is saved with its list (false for ambient life).

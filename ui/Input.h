@@ -58,6 +58,7 @@ public:
   int32_t _updates = 0;             // updates run
   int32_t _keyEventsDelivered = 0;  // synthetic key events delivered
   bool _forcedCommandingMode = false; // set by the "ForceCommandingMode" action
+  bool _lookAroundToggle = false;     // set by the "LookAroundToggle" action; a camera switch clears it
 private:
   bool _keyEventPending = false;    // a synthetic key event waits
   bool _actionTriggered[UserActionCount] = {}; // per action: fired and not yet consumed

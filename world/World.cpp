@@ -19,16 +19,18 @@
 #include "core/TimeFunctions.h"
 #include "files/BankList.h"
 #include "files/QFBank.h"
+#include "landscape/Landscape.h"
 #include "network/NetworkManager.h"
 #include "objects/EntityAI.h"
 #include "script/GameDataNamespace.h"
 #include "script/GameState.h"
 #include "script/GameValue.h"
 #include "script/scripts/ScriptVM.h"
+#include "shapes/LODShape.h"
 #include "sound/AbstractSoundSystem.h"
 #include "sound/SoundScene.h"
 #include "sound/SoundSystem.h"
-#include "ui/Progress.h"
+#include "core/Progress.h"
 #include "world/Clock.h"
 #include "world/Location.h"
 
@@ -184,7 +186,7 @@ void World::Clear()
   _playerSuspended = false;
   _scripts.Clear();
   _sqsScripts.Clear();
-  _order.Clear();
+  _playerScript = nullptr;
   ClearFSMs();
   _nextFSMId = 1;
   _sensorList = new SensorList;
@@ -567,12 +569,75 @@ void World::SetCameraTypeNow(int32_t type)
 
 void World::SetSpeaker(const char *, float) {}
 
-float World::GetFocusDistance(const Object *, const Vector3P &, const Vector3P &, float, float, float minDistance)
+namespace WorldFocus
 {
-  return minDistance;
-}
+// Hits of the focus ray, kept for reuse (main thread only).
+AutoArray<Landscape::ObjectHit> RayHits;
+} // namespace WorldFocus
 
-void World::TerminatePlayerScript() {}
+float World::GetFocusDistance(const Object *leaveOut, const Vector3P &eye, const Vector3P &direction, float spread,
+                              float facingWeight, float minDistance)
+{
+  Vector3P view = direction;
+  float size = view.Size();
+  if (size > 0)
+    view = view * (1.0f / size);
+  float halfFov = std::atan(_scene.GetPerspective()._fovLeft);
+  float bias = spread > 0.00001f ? 1.0f / spread - 1.0f : 100000.0f;
+
+  // The most interesting entity in view wins.
+  const Entity *best = nullptr;
+  float bestScore = 0;
+  for (int32_t level = 0; level < EntitiesDistributed::LevelCount; level++)
+  {
+    const EntityList &list = _vehicles[level];
+    for (int32_t i = 0; i < list.Size(); i++)
+    {
+      const Entity *entity = list[i];
+      if (!entity || entity == leaveOut)
+        continue;
+      Vector3P offset = entity->WorldPosition() - eye;
+      float distance = offset.Size();
+      if (distance < minDistance)
+        continue;
+      float cosine = distance > 0 ? offset.DotProduct(view) / distance : 1.0f;
+      if (cosine < 0)
+        continue;
+      // The point of the ray nearest to the entity must lie within its radius and 1.3 m.
+      float along = std::max(offset.DotProduct(view), 0.0f);
+      float aside = (offset - view * along).Size();
+      const LODShape *shape = entity->GetShape();
+      float radius = shape ? shape->BoundingSphere() : 0.1f;
+      if (aside > radius + 1.3f)
+        continue;
+      float angle = cosine > 1.0f ? 0.0f : std::acos(cosine);
+      float facing = entity->_direction.DotProduct(view) <= 0 ? 1.0f : 0.001f;
+      float score = entity->GetFocusInterest() * std::max(1.0f - angle / halfFov, 0.05f) / (distance + bias) *
+                    (1.0f - facingWeight + facingWeight * facing);
+      if (score > bestScore)
+      {
+        bestScore = score;
+        best = entity;
+      }
+    }
+  }
+  if (best)
+    return (best->WorldPosition() - eye).Size();
+
+  // Else what the view ray meets first: the ground or the sea, or an object before them.
+  float reach = std::min(GetViewDistance(), 100.0f);
+  if (!_landscape)
+    return minDistance;
+  float result = std::max(minDistance, _landscape->IntersectWithGroundOrSea(eye, view, 0, reach));
+  _landscape->ObjectCollisionLine(WorldFocus::RayHits, eye, eye + view * reach, leaveOut);
+  for (int32_t i = 0; i < WorldFocus::RayHits.Size(); i++)
+  {
+    float distance = WorldFocus::RayHits[i]._t * reach;
+    if (distance >= minDistance && distance < result)
+      result = distance;
+  }
+  return result;
+}
 
 void World::StartBlackInEffect()
 {

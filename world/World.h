@@ -314,11 +314,22 @@ public:
   void SetSpeaker(const char *voice, float volume);
   // Releases the basic entity types and the held type counts.
   void ReleaseBasicTypes();
-  // Distance in metres at which the eye focuses; for now the minimum distance.
+  // Distance in metres at which the eye focuses: the most interesting entity of the vehicles
+  // near the view ray (leaveOut excepted; spread widens attention, facingWeight favours
+  // entities facing the eye), else the nearest object or ground the ray meets within the
+  // view distance and 100 m, never nearer than minDistance.
   float GetFocusDistance(const Object *leaveOut, const Vector3P &eye, const Vector3P &direction, float spread,
                          float facingWeight, float minDistance);
-  // Ends the running player event script, if any.
+  // Ends the running player event script, if any (its "exit" label runs); the script
+  // leaves the list as a finished entry.
   void TerminatePlayerScript();
+  // Starts a new player event script (killed, respawn, team switch): ends the previous one,
+  // links the new one and adds it to the line-based scripts to run at once.
+  void StartPlayerScript(Script *script);
+  // Sets the link to the player event script only (null for none).
+  void SetPlayerScript(Script *script) { _playerScript = script; }
+  // The running player event script; null once it is destroyed.
+  Script *GetPlayerScript() const { return _playerScript.GetLink(); }
   // Puts a fade-in from black into cut-effect layer 0.
   void StartBlackInEffect();
 
@@ -660,6 +671,9 @@ public:
   }
   // Hands a world class's "Ambient" class to ambient life.
   void InitAmbientLife(const ParamEntry &cls);
+  // Hands the "Ambient" class of the current world's CfgWorlds class to ambient life;
+  // nothing when the world has no class or the class no "Ambient".
+  void InitAmbientLifeOfWorld();
 
   // --- AI types of objects ---
   // The basic types every kind test is made against, in their loading order.
@@ -717,8 +731,8 @@ public:
   void InitWeatherAndDateFromConfig(const ParamEntry &worldClass);
   // The built-in start weather and date: 11 May 1985, 08:00, overcast 0.3, no fog.
   void InitDefaultWeatherAndDate();
-  // Resets what depends on a continuous flow of time (eye accommodation, the measured
-  // brightness).
+  // Resets what depends on a continuous flow of time: eye accommodation, the measured
+  // brightness, the supersonic list (rebuilt) and the near-miss list (emptied).
   void OnTimeJump();
   // The weather: overcast and fog now and forecast (0..1), their speeds per second, the
   // weather clock and the time of the next forecast in seconds.
@@ -970,6 +984,11 @@ private:
   void SimulateSQSScripts(float deltaT, float budget, int64_t start);
   AutoArray<SQSScriptEntry> _sqsScripts;       // line-based scripts in order of addition
   AutoArray<int32_t> _sqsOrder;                // indices of _sqsScripts by age, kept for reuse
+  LLink<Script> _playerScript;                 // the player event script (owned by the list)
+  // Ends every line-based script (their "exit" labels run while the world is still whole,
+  // scripts they start end too), every script machine and every state machine, then empties
+  // the three lists; the next state-machine identifier starts again at 1.
+  void EndMissionScripts();
 
   Engine *_engine = nullptr;                   // the engine
   bool _loadingDisplayShown = false;           // stand-in for the loading display

@@ -21,7 +21,7 @@
 #include "script/scripts/ScriptVM.h"
 #include "ui/DifficultyTable.h"
 #include "ui/MissionFolder.h"
-#include "ui/Progress.h"
+#include "core/Progress.h"
 #include "world/Clock.h"
 #include "world/EntityArrayArchive.h"
 #include "world/Location.h"

@@ -79,9 +79,15 @@ TEST_F(EngineTest, FrameHistoryStartsAt70AndShiftsOnEachFrame)
   GEngine->ResetFrameDurations(50);
   EXPECT_FLOAT_EQ(GEngine->AverageFrameTime(64), 50.0f);
   EXPECT_EQ(GEngine->GetLastFrameDuration(), newest);
+  // A drawn frame keeps the same books: the time since the last frame goes in as the
+  // newest duration, the reset values move one place on.
+  SleepMs(55);
   RefString ignored;
-  GEngine->FinishDraw(1, true, ignored); // the same bookkeeping
-  EXPECT_NE(GEngine->GetFrameDuration(Engine::FrameHistorySize - 2), 70u);
+  GEngine->FinishDraw(1, true, ignored);
+  uint32_t drawn = GEngine->GetFrameDuration(Engine::FrameHistorySize - 1);
+  EXPECT_GE(drawn, 55u);
+  EXPECT_EQ(GEngine->GetLastFrameDuration(), drawn);
+  EXPECT_EQ(GEngine->GetFrameDuration(Engine::FrameHistorySize - 2), 50u);
 }
 
 TEST_F(EngineTest, AccommodationScalesTheSceneLight)

@@ -13,7 +13,7 @@
 #include "tests/support/TestDisplay.h"
 #include "ui/InGameUI.h"
 #include "ui/Input.h"
-#include "ui/Progress.h"
+#include "core/Progress.h"
 #include "ui/TitleEffect.h"
 #include "world/World.h"
 

@@ -9,6 +9,7 @@
 #include "files/FileOnDisk.h"
 #include "files/QOStream.h"
 #include "network/NetworkManager.h"
+#include "objects/VehicleTypeBank.h"
 #include "script/GameDataCode.h"
 #include "script/GameDataNamespace.h"
 #include "script/GameState.h"
@@ -24,6 +25,7 @@
 #include "world/Clock.h"
 #include "world/Location.h"
 #include "world/World.h"
+#include "world/WorldName.h"
 
 #include <gtest/gtest.h>
 
@@ -465,3 +467,39 @@ TEST_F(WorldSaveGameTest, SaveKindsNameTheirFiles)
 }
 
 } // namespace
+
+TEST_F(WorldSaveGameTest, ALoadSetsAmbientLifeUpAgainBetweenItsPasses)
+{
+  AmbLifeManager::SetDedicatedServerQuery([] { return false; });
+  ParamFile config;
+  ASSERT_EQ(ParseConfigText(config, "class CfgVehicles { class Gull {}; };"
+                                    "class CfgWorlds { class abel { class Ambient { class Birds {"
+                                    " radius = 50; cost = \"5\"; class Species {"
+                                    " class Gull { cost = 1; probability = \"1\"; }; }; }; }; }; };"),
+            0);
+  GetGameConfig().Update(config, true);
+  ASSERT_TRUE(SetWorldName("abel"));
+  // Fills the areas around a camera and answers the creatures made.
+  auto fill = [this]
+  {
+    int32_t before = _world->GetAnimals().Size();
+    _world->GetAmbLife().Reset(Vector3P(100, 0, 100));
+    return _world->GetAnimals().Size() - before;
+  };
+  _world->InitAmbientLifeOfWorld();
+  ASSERT_EQ(_world->GetAmbLife().GetAreas().Size(), 1);
+  int32_t created = fill();
+  ASSERT_GT(created, 0);
+  ASSERT_TRUE(_world->SaveToFile("saves\\ambient.fps"));
+
+  NewWorld();
+  ASSERT_EQ(_world->GetAmbLife().GetAreas().Size(), 0);
+  ASSERT_EQ(_world->LoadFromFile("saves\\ambient.fps", false), LSOK);
+  ASSERT_EQ(_world->GetAmbLife().GetAreas().Size(), 1);
+  EXPECT_STREQ(_world->GetAmbLife().GetAreas()[0]->GetName().Text(), "Birds");
+  EXPECT_EQ(fill(), created);
+  _world->Clear();
+  SetWorldName("");
+  VehicleTypes.Clear();
+  AmbLifeManager::SetDedicatedServerQuery(nullptr);
+}
