@@ -176,3 +176,42 @@ void ShowMessageFormatted(int32_t duration, const char *format, ...)
   va_end(args);
   GAppFrameFunctions->ShowText(messageHandle, duration, buffer);
 }
+
+void AppFrameFunctions::ShowRemoteText(const char *) {}
+
+RefString AppFrameFunctions::GetAppText() { return RefString(); }
+
+int32_t AppFrameFunctions::EngineQueryFirst() { return 0; }
+
+int32_t AppFrameFunctions::EngineQuerySecond() { return 0; }
+
+bool AppFrameFunctions::FileServerQueryItem(void *) { return true; }
+
+void AppFrameFunctions::SpareHook() {}
+
+bool AppFrameFunctions::SpareQuery() { return false; }
+
+void ShowRemoteText(const char *format, ...)
+{
+  char buffer[512];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(buffer, 511, format, arguments);
+  va_end(arguments);
+  buffer[511] = 0;
+  GAppFrameFunctions->ShowRemoteText(buffer);
+}
+
+void ShowTextLine(int32_t *handle, int32_t tag, int32_t duration, const char *format, ...)
+{
+  (void)tag; // every screen text of the server goes to tag 0 of its slot
+  if (!handle)
+    return;
+  char buffer[512];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(buffer, 511, format, arguments);
+  va_end(arguments);
+  buffer[511] = 0;
+  GAppFrameFunctions->ShowText(*handle, duration, buffer);
+}

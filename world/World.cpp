@@ -28,6 +28,7 @@
 #include "script/scripts/ScriptVM.h"
 #include "shapes/LODShape.h"
 #include "sound/AbstractSoundSystem.h"
+#include "sound/BasicSpeaker.h"
 #include "sound/SoundScene.h"
 #include "sound/SoundSystem.h"
 #include "core/Progress.h"
@@ -93,6 +94,19 @@ World::World(Engine *engine) : _engine(engine), _realTime(CurrentTimeMicrosecond
 {
   _missionNamespace = new GameDataNamespace(GGameState, "mission", true);
   _missionNamespace->AddRef();
+  // The global radio channel and the world's speaker (the first voice of CfgVoice). A world
+  // is also made before any content is read (tests, tools): missing classes leave both as
+  // they are, without a warning.
+  ParamEntryHandle channels = GetGameConfig().FindEntry("RadioChannels");
+  ParamEntryHandle channel = channels && channels->IsClass() ? channels->FindEntry("GlobalChannel") : ParamEntryHandle();
+  if (channel && channel->IsClass())
+    _globalRadio.Init(*channel);
+  ParamEntryHandle voiceClasses = GetGameConfig().FindEntry("CfgVoice");
+  ParamEntryHandle voices = voiceClasses && voiceClasses->IsClass() ? voiceClasses->FindEntry("voices") : ParamEntryHandle();
+  RefString voice = voices && voices->IsArray() && voices->GetSize() > 0 ? RefString((*voices)[0].GetValue().Text())
+                                                                         : RefString();
+  if (!voice.IsEmpty())
+    SetSpeaker(voice.Text(), 1.0f);
   GlobalRandom = RandomGenerator(0, int32_t(GetTickCountMs() + uint32_t(std::time(nullptr))));
   GClock.SetTime(StartTimeOfDay, StartDayOfYear, StartYear);
   _sunMoonLight.Recalculate(*this);
@@ -104,10 +118,24 @@ World::World(Engine *engine) : _engine(engine), _realTime(CurrentTimeMicrosecond
 
 World::~World()
 {
+  _secondProgress.Free();
+  // Shut-down shows its own title; a world without string tables shows none.
+  RefString table;
+  Ref<Progress> progress = StartProgress(LocalizeStringKeyWithTable("STR_SHUTDOWN", table), "");
+  _compass = nullptr;
+  _watch = nullptr;
   DestroyDisplays();
   Clear();
+  // The landscape goes back to the default world, which holds nothing of the game.
+  if (_landscape)
+  {
+    ParamEntryHandle worlds = GetGameConfig().FindEntry("CfgWorlds");
+    ParamEntryHandle defaultWorld = worlds && worlds->IsClass() ? worlds->FindEntry("DefaultWorld") : ParamEntryHandle();
+    _landscape->InitWorldConfig(defaultWorld && defaultWorld->IsClass() ? defaultWorld.GetEntry() : nullptr);
+  }
   ReleaseCenters();
   ReleaseBasicTypes();
+  FinishProgress(progress.GetRef());
   if (GScene == &_scene)
     GScene = nullptr;
   SetUI(nullptr);
@@ -567,7 +595,14 @@ void World::SetCameraTypeNow(int32_t type)
   _camTypeBlend = 1.0f;
 }
 
-void World::SetSpeaker(const char *, float) {}
+void World::SetSpeaker(const char *voice, float volume)
+{
+  ParamEntryHandle cls = GetGameConfig() >> "CfgVoice" >> (voice ? voice : "");
+  if (!cls || !cls->IsClass() || cls->IsError())
+    return;
+  _speaker = new BasicSpeaker(*cls);
+  _speakerVolume = volume;
+}
 
 namespace WorldFocus
 {

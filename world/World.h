@@ -32,6 +32,7 @@
 #include <cstdint>
 
 class AIBrain;
+class BasicSpeaker;
 class AICenter;
 class AttachedOnVehicle;
 class FSM;
@@ -310,8 +311,12 @@ public:
   void ShowMap(bool show);
   // Sets the camera type at once, without a transition.
   void SetCameraTypeNow(int32_t type);
-  // Builds the world's radio speaker from the voice class with the volume.
+  // Builds the world's radio speaker from the voice class of CfgVoice with the volume,
+  // releasing the previous one; a missing class is reported and changes nothing.
   void SetSpeaker(const char *voice, float volume);
+  // The world's radio speaker (null before one is built) and its volume.
+  BasicSpeaker *GetSpeaker() const { return _speaker.GetRef(); }
+  float GetSpeakerVolume() const { return _speakerVolume; }
   // Releases the basic entity types and the held type counts.
   void ReleaseBasicTypes();
   // Distance in metres at which the eye focuses: the most interesting entity of the vehicles
@@ -336,6 +341,8 @@ public:
   // Number of frames simulated and the real time summed over them in milliseconds.
   int32_t GetFrameCount() const { return _frameCount; }
   int64_t GetFrameTimeSumMs() const { return _frameTimeSumMs; }
+  // Sets the frame count and the summed frame time back to 0 (a new game starts).
+  void ResetFrameStatistics() { _frameCount = 0, _frameTimeSumMs = 0; }
   // Opens the warning message box with text unless one is open already.
   void ShowWarningMessage(const char *text);
   // Executes a script text once in the mission namespace.
@@ -1112,6 +1119,8 @@ private:
   // Object services, registration and mission start.
   AutoArray<VehicleInitMessage> _vehicleInits;  // queued init statements in order
   RadioChannel _globalRadio;                    // the global channel
+  Ref<BasicSpeaker> _speaker;                   // the world's radio speaker
+  float _speakerVolume = 1.0f;                  // its volume
   LLink<RadioChannel> _playerSideChannel;       // channels the player hears
   LLink<RadioChannel> _playerCommandChannel;
   LLink<RadioChannel> _playerGroupChannel;

@@ -6,6 +6,7 @@
 #include "ai/AITeamMember.h"
 #include "config/archive/ParamArchiveSave.h"
 #include "config/GameConfig.h"
+#include "core/Progress.h"
 #include "files/FileOnDisk.h"
 #include "files/QOStream.h"
 #include "network/NetworkManager.h"
@@ -32,6 +33,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -502,4 +504,28 @@ TEST_F(WorldSaveGameTest, ALoadSetsAmbientLifeUpAgainBetweenItsPasses)
   SetWorldName("");
   VehicleTypes.Clear();
   AmbLifeManager::SetDedicatedServerQuery(nullptr);
+}
+
+TEST_F(WorldSaveGameTest, SavingAndLoadingShowTheirProgressThroughTheSlot)
+{
+  // A display in the core's slot sees the blocks the world starts and ends.
+  struct Display : public IProgressDisplay
+  {
+    void OnStart(Progress &block) override { _calls.push_back("start " + std::string(block.GetDisplayClass().Text())); }
+    void OnAdvance(Progress &) override { _advances++; }
+    void OnRefresh(Progress &) override { _refreshes++; }
+    void OnFinish(Progress &block) override { _calls.push_back("finish " + std::string(block.GetDisplayClass().Text())); }
+    std::vector<std::string> _calls;
+    int _advances = 0, _refreshes = 0;
+  } display;
+  IProgressDisplay *previous = SetProgressDisplay(&display);
+  Populate(*_world);
+  ASSERT_TRUE(_world->SaveGame(1));
+  ASSERT_EQ(_world->LoadGame(1, false), LSOK);
+  SetProgressDisplay(previous);
+  const std::vector<std::string> expected = {"start RscDisplayNotFreezeBig", "finish RscDisplayNotFreezeBig",
+                                             "start RscDisplayLoading", "finish RscDisplayLoading"};
+  EXPECT_EQ(display._calls, expected);
+  EXPECT_GT(display._refreshes, 0);
+  EXPECT_GT(display._advances, 0) << "the saved entities add expected work";
 }
