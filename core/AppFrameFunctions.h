@@ -3,8 +3,6 @@
 // the application, or a test, installs its own object over it.
 #pragma once
 
-#include "core/RefString.h"
-
 #include <cstdint>
 
 // The application-frame service. Every method has a complete default; a subclass
@@ -33,18 +31,6 @@ public:
   virtual bool FrameFlag15(uint64_t threadId);
   // Whether background services may register keep-alive callbacks; true.
   virtual bool FrameFlag16();
-  // A text a server sent to this program as a network command; nothing prints it here.
-  virtual void ShowRemoteText(const char *text);
-  // The application's own text; empty.
-  virtual RefString GetAppText();
-  // The engine's two frame queries; 0.
-  virtual int32_t EngineQueryFirst();
-  virtual int32_t EngineQuerySecond();
-  // Whether the file server may handle the item; true.
-  virtual bool FileServerQueryItem(void *item);
-  // A spare hook (does nothing) and a spare query (false).
-  virtual void SpareHook();
-  virtual bool SpareQuery();
 };
 
 // The installed application-frame object; never null.
@@ -76,12 +62,5 @@ void ShowTextLines(int32_t duration, const char *text, int32_t *handles, int32_t
 // Shows a formatted text of at most 510 characters on screen for duration milliseconds in
 // the one slot of on-screen messages (AppFrameFunctions::ShowText with its handle).
 void ShowMessageFormatted(int32_t duration, const char *format, ...) __attribute__((format(printf, 2, 3)));
-// A formatted text of at most 510 characters that a server sent as a network command
-// (AppFrameFunctions::ShowRemoteText).
-void ShowRemoteText(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// Shows a formatted text of at most 510 characters on screen for duration milliseconds in
-// the slot handle (-1 for a new slot, stored there); tag tells texts of one slot apart.
-void ShowTextLine(int32_t *handle, int32_t tag, int32_t duration, const char *format, ...)
-    __attribute__((format(printf, 4, 5)));
 // A fatal error of at most 254 characters: ends the program (see AppFrameFunctions::FatalText).
 void FatalErrorMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));

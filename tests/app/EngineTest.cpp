@@ -3,6 +3,7 @@
 // recording engine), the default drawing of shape levels, the scene settings and the UI
 // area with its coordinate conversions.
 #include "app/engine/EngineDummy.h"
+#include "world/World.h"
 #include "core/TimeFunctions.h"
 #include "shapes/Shape.h"
 #include "tests/app/EngineFixture.h"
@@ -372,4 +373,15 @@ TEST_F(EngineTest, EmptyUIAreaConvertsToZeroFractions)
   EXPECT_EQ(p.y, 0.0f);
 }
 
+} // namespace
+
+namespace
+{
+TEST_F(EngineTest, PresentTimeIsTheGameClock)
+{
+  int32_t clock = GGameClockMs;
+  GGameClockMs = 12345;
+  EXPECT_NEAR(GEngine->GetPresentTimeMs(), 12345.0f, 0.01f);
+  GGameClockMs = clock;
+}
 } // namespace
