@@ -126,6 +126,8 @@ public:
   // Sounds, shots and ambient life (stand-in for the visual state and the type).
   // The entity's sound update of the frame; isCameraEntity for the entity the camera is on.
   virtual void Sound(bool isCameraEntity, float deltaT) { (void)isCameraEntity, (void)deltaT; }
+  // Lets go of every sound the entity holds (before a reset or the sound system goes).
+  virtual void UnloadSound() {}
   // The forward component of the velocity in the entity's own coordinates (m/s).
   float GetForwardSpeed() const { return _speed.DotProduct(_direction); }
   // Makes the entity one of the area's creatures; camera is the camera position at creation.

@@ -582,7 +582,29 @@ void World::ActivateAddons(const AutoArray<RefString> &addons, const char *world
 
 bool World::IsClassActive(const ParamClass &cls) const { return cls.IsVisible(_activeAddons); }
 
-void World::UnloadSounds() {}
+void World::UnloadSounds()
+{
+  auto unload = [](EntityList &list)
+  {
+    for (int32_t i = 0; i < list.Size(); i++)
+      if (Entity *entity = list[i])
+        entity->UnloadSound();
+  };
+  for (int32_t level = 0; level < EntitiesDistributed::LevelCount; level++)
+  {
+    unload(_vehicles[level]);
+    unload(_animals[level]);
+    unload(_slowVehicles[level]);
+  }
+  unload(_fastVehicles);
+  unload(_verySlowVehicles);
+  for (int32_t i = 0; i < _cloudlets.Size(); i++)
+    _cloudlets[i]->UnloadSound();
+  for (int32_t i = 0; i < _outVehicles.Size(); i++)
+    _outVehicles[i]->UnloadSound();
+  if (GSoundScene)
+    GSoundScene->Reset();
+}
 
 void World::ShowWarningMessage(const char *) {}
 

@@ -288,8 +288,6 @@ public:
   // Runs the planning of the AI centers of East, West, Guerrila and Civilian, starting one
   // center later each call.
   void PlanCenters();
-  // Operations of the world's later steps; for now each does nothing (or answers its
-  // neutral value) until its own step is built.
   // The world's user-interface step of the frame.
   void SimulateUserInterface(float deltaT);
   // The user's camera controls of the frame.

@@ -691,7 +691,19 @@ TEST_F(WorldCameraTest, ResetEndsEveryScriptAndStateMachineOfTheOldMission)
   ASSERT_EQ(_world.GetScriptCount(), 1);
   ASSERT_EQ(counts._updates, 1);
 
+  // Every entity lets go of its sounds.
+  struct Noisy : public Entity
+  {
+    void UnloadSound() override { _unloads++; }
+    int32_t _unloads = 0;
+  };
+  Ref<Noisy> vehicle = new Noisy, animal = new Noisy;
+  _world.AddVehicle(vehicle.GetRef());
+  _world.AddAnimal(animal.GetRef());
+
   _world.ResetPlayerAndScripts();
+  EXPECT_EQ(vehicle->_unloads, 1);
+  EXPECT_EQ(animal->_unloads, 1);
   EXPECT_EQ(_world.GetSQSScriptCount(), 0);
   EXPECT_EQ(_world.GetScriptCount(), 0);
   EXPECT_EQ(_world.GetFSMCount(), 0);
