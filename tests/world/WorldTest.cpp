@@ -1,5 +1,6 @@
-// The world object: construction defaults, clear and reset, the frame step with a fake
-// clock, the centers' planning rotation and the camera-effect base.
+// The world object: construction defaults with its radio channel and speaker, clear and
+// reset, the frame step with a fake clock, the centers' planning rotation, the camera-effect
+// base, the focus distance and the progress of its end.
 #include "ai/AICenter.h"
 #include "script/GameDataNamespace.h"
 #include "script/GameValue.h"
@@ -8,9 +9,14 @@
 #include "world/CameraEffect.h"
 #include "world/Clock.h"
 #include "world/World.h"
+#include "config/GameConfig.h"
+#include "config/ParamFile.h"
+#include "core/Progress.h"
 #include "landscape/Landscape.h"
 #include "objects/Entity.h"
 #include "shapes/LODShape.h"
+#include "sound/BasicSpeaker.h"
+#include "tests/support/ConfigText.h"
 
 #include <gtest/gtest.h>
 
@@ -300,4 +306,36 @@ TEST(WorldFocusDistanceTest, AnObjectOnTheRayBeforeTheGroundGivesItsDistance)
   float distance = world.GetFocusDistance(nullptr, eye, view, 0.5f, 0.5f, 5);
   EXPECT_NEAR(distance, 8.0f * std::sqrt(1.01f), 0.01f);
   world.SetLandscape(nullptr);
+}
+
+TEST(WorldConstructionTest, RadioAndSpeakerComeFromTheConfigAndTheEndShowsItsProgress)
+{
+  ParamFile config;
+  ASSERT_EQ(ParseConfigText(config, "class RadioChannels { class GlobalChannel {}; };"
+                                    "class CfgVoice { voices[] = {\"Adam\", \"Bob\"}; class Adam {}; class Bob {}; };"),
+            0);
+  GetGameConfig().Update(config, true);
+  struct Display : public IProgressDisplay
+  {
+    void OnStart(Progress &) override { _starts++; }
+    void OnAdvance(Progress &) override {}
+    void OnRefresh(Progress &) override {}
+    void OnFinish(Progress &) override { _finishes++; }
+    int _starts = 0, _finishes = 0;
+  } display;
+  {
+    World world(nullptr);
+    EXPECT_STREQ(world.GetGlobalRadio().GetClassName().Text(), "GlobalChannel");
+    ASSERT_NE(world.GetSpeaker(), nullptr);
+    EXPECT_STREQ(world.GetSpeaker()->GetVoice().Text(), "Adam");
+    world.SetSpeaker("Bob", 0.5f);
+    EXPECT_STREQ(world.GetSpeaker()->GetVoice().Text(), "Bob");
+    EXPECT_FLOAT_EQ(world.GetSpeakerVolume(), 0.5f);
+    SetProgressDisplay(&display);
+  }
+  SetProgressDisplay(nullptr);
+  EXPECT_EQ(display._starts, 1);
+  EXPECT_EQ(display._finishes, 1);
+  EXPECT_FALSE(IsProgressCurrent());
+  ClearGlobalConfigs();
 }
