@@ -14,6 +14,7 @@
 #include "config/archive/ParamArchive.h"
 #include "config/stringtable/Stringtable.h"
 #include "core/AppFrameFunctions.h"
+#include "core/Progress.h"
 #include "core/Random.h"
 #include "core/StringFunctions.h"
 #include "core/TimeFunctions.h"
@@ -31,7 +32,6 @@
 #include "sound/BasicSpeaker.h"
 #include "sound/SoundScene.h"
 #include "sound/SoundSystem.h"
-#include "core/Progress.h"
 #include "world/Clock.h"
 #include "world/Location.h"
 
@@ -98,13 +98,16 @@ World::World(Engine *engine) : _engine(engine), _realTime(CurrentTimeMicrosecond
   // is also made before any content is read (tests, tools): missing classes leave both as
   // they are, without a warning.
   ParamEntryHandle channels = GetGameConfig().FindEntry("RadioChannels");
-  ParamEntryHandle channel = channels && channels->IsClass() ? channels->FindEntry("GlobalChannel") : ParamEntryHandle();
+  ParamEntryHandle channel =
+      channels && channels->IsClass() ? channels->FindEntry("GlobalChannel") : ParamEntryHandle();
   if (channel && channel->IsClass())
     _globalRadio.Init(*channel);
   ParamEntryHandle voiceClasses = GetGameConfig().FindEntry("CfgVoice");
-  ParamEntryHandle voices = voiceClasses && voiceClasses->IsClass() ? voiceClasses->FindEntry("voices") : ParamEntryHandle();
-  RefString voice = voices && voices->IsArray() && voices->GetSize() > 0 ? RefString((*voices)[0].GetValue().Text())
-                                                                         : RefString();
+  ParamEntryHandle voices =
+      voiceClasses && voiceClasses->IsClass() ? voiceClasses->FindEntry("voices") : ParamEntryHandle();
+  RefString voice = voices && voices->IsArray() && voices->GetSize() > 0
+                        ? RefString((*voices)[0].GetValue().Text())
+                        : RefString();
   if (!voice.IsEmpty())
     SetSpeaker(voice.Text(), 1.0f);
   GlobalRandom = RandomGenerator(0, int32_t(GetTickCountMs() + uint32_t(std::time(nullptr))));
@@ -130,7 +133,8 @@ World::~World()
   if (_landscape)
   {
     ParamEntryHandle worlds = GetGameConfig().FindEntry("CfgWorlds");
-    ParamEntryHandle defaultWorld = worlds && worlds->IsClass() ? worlds->FindEntry("DefaultWorld") : ParamEntryHandle();
+    ParamEntryHandle defaultWorld =
+        worlds && worlds->IsClass() ? worlds->FindEntry("DefaultWorld") : ParamEntryHandle();
     _landscape->InitWorldConfig(defaultWorld && defaultWorld->IsClass() ? defaultWorld.GetEntry() : nullptr);
   }
   ReleaseCenters();
@@ -632,8 +636,8 @@ namespace WorldFocus
 AutoArray<Landscape::ObjectHit> RayHits;
 } // namespace WorldFocus
 
-float World::GetFocusDistance(const Object *leaveOut, const Vector3P &eye, const Vector3P &direction, float spread,
-                              float facingWeight, float minDistance)
+float World::GetFocusDistance(const Object *leaveOut, const Vector3P &eye, const Vector3P &direction,
+                              float spread, float facingWeight, float minDistance)
 {
   Vector3P view = direction;
   float size = view.Size();

@@ -1,8 +1,8 @@
 // The product information: which of the two files of a folder is read, the fallback folder
 // that becomes the working directory, the empty value of a missing key, and the engine and
 // content report with its wrapped addon list.
-#include "app/ApplicationInfoFunctions.h"
 #include "app/ProductInfo.h"
+#include "app/ApplicationInfoFunctions.h"
 #include "config/ParamFile.h"
 #include "tests/app/EngineFixture.h"
 #include "tests/support/CaptureAppFrame.h"
@@ -169,7 +169,8 @@ TEST_F(ProductInfoTest, MissionReportNamesTheFileTheWorldAndWhatIsSet)
   } cases[] = {
       {"m1.abel", "m1.abel", "", "", "abel", "file:     m1.abel\r\nworld:    abel\r\nmission:  m1.abel\r\n"},
       {"missions\\m1.abel", "m1", "camp", "b1", "",
-       "file:     missions\\m1.abel (m1)\r\nworld:    \r\ncampaign: camp\r\nbattle:   b1\r\nmission:  m1\r\n"},
+       "file:     missions\\m1.abel (m1)\r\nworld:    \r\ncampaign: camp\r\nbattle:   b1\r\nmission:  "
+       "m1\r\n"},
       {"", "", "", "", "", "file:     \r\nworld:    \r\n"},
   };
   for (const auto &c : cases)

@@ -14,14 +14,23 @@ namespace
 class CountingProgressDisplay : public IProgressDisplay
 {
 public:
-  void OnStart(Progress &block) override { _calls.push_back("start " + std::string(block.GetTitle().Text())); }
+  void OnStart(Progress &block) override
+  {
+    _calls.push_back("start " + std::string(block.GetTitle().Text()));
+  }
   void OnAdvance(Progress &block) override
   {
     _calls.push_back("advance " + std::to_string(int(block.GetDoneWork())) + "/" +
                      std::to_string(int(block.GetExpectedWork())));
   }
-  void OnRefresh(Progress &block) override { _calls.push_back("refresh " + std::string(block.GetTitle().Text())); }
-  void OnFinish(Progress &block) override { _calls.push_back("finish " + std::string(block.GetTitle().Text())); }
+  void OnRefresh(Progress &block) override
+  {
+    _calls.push_back("refresh " + std::string(block.GetTitle().Text()));
+  }
+  void OnFinish(Progress &block) override
+  {
+    _calls.push_back("finish " + std::string(block.GetTitle().Text()));
+  }
   std::vector<std::string> _calls;
 };
 
@@ -75,8 +84,9 @@ TEST_F(ProgressSlotTest, AFilledSlotPassesEveryStepOfTheCurrentBlock)
   FinishProgress(second.GetRef());
   RefreshCurrentProgress(); // nothing is current: nothing reaches the display
   AdvanceProgress(1);
-  const std::vector<std::string> expected = {"start first",    "advance 3/10",  "advance 3/12", "refresh first",
-                                             "start second",   "refresh second", "finish first", "finish second"};
+  const std::vector<std::string> expected = {"start first",   "advance 3/10", "advance 3/12",
+                                             "refresh first", "start second", "refresh second",
+                                             "finish first",  "finish second"};
   EXPECT_EQ(display._calls, expected);
   // Shut-down releases the block still current.
   StartProgress(RefString("last"), "");

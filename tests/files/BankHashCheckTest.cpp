@@ -153,8 +153,8 @@ TEST_F(BankHashCheckTest, ANonZeroModeByteHashesTheDataBeforeTheTable)
     std::string trailer;
     BankCheckResult result;
   } cases[] = {
-      {"mode 1, data then table", std::string(1, '\1') + digest(body.substr(dataStart) + body.substr(0, dataStart)),
-       BankCheckPassed},
+      {"mode 1, data then table",
+       std::string(1, '\1') + digest(body.substr(dataStart) + body.substr(0, dataStart)), BankCheckPassed},
       {"mode 1 with the digest of the file order", std::string(1, '\1') + digest(body), BankCheckFailed},
       {"mode 0 with the digest of the file order", std::string(1, '\0') + digest(body), BankCheckPassed},
   };

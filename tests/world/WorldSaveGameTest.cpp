@@ -4,8 +4,8 @@
 // cleared.
 #include "ai/AICenter.h"
 #include "ai/AITeamMember.h"
-#include "config/archive/ParamArchiveSave.h"
 #include "config/GameConfig.h"
+#include "config/archive/ParamArchiveSave.h"
 #include "core/Progress.h"
 #include "files/FileOnDisk.h"
 #include "files/QOStream.h"
@@ -511,10 +511,16 @@ TEST_F(WorldSaveGameTest, SavingAndLoadingShowTheirProgressThroughTheSlot)
   // A display in the core's slot sees the blocks the world starts and ends.
   struct Display : public IProgressDisplay
   {
-    void OnStart(Progress &block) override { _calls.push_back("start " + std::string(block.GetDisplayClass().Text())); }
+    void OnStart(Progress &block) override
+    {
+      _calls.push_back("start " + std::string(block.GetDisplayClass().Text()));
+    }
     void OnAdvance(Progress &) override { _advances++; }
     void OnRefresh(Progress &) override { _refreshes++; }
-    void OnFinish(Progress &block) override { _calls.push_back("finish " + std::string(block.GetDisplayClass().Text())); }
+    void OnFinish(Progress &block) override
+    {
+      _calls.push_back("finish " + std::string(block.GetDisplayClass().Text()));
+    }
     std::vector<std::string> _calls;
     int _advances = 0, _refreshes = 0;
   } display;

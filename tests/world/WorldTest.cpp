@@ -1,22 +1,22 @@
 // The world object: construction defaults with its radio channel and speaker, clear and
 // reset, the frame step with a fake clock, the centers' planning rotation, the camera-effect
 // base, the focus distance and the progress of its end.
-#include "ai/AICenter.h"
-#include "script/GameDataNamespace.h"
-#include "script/GameValue.h"
-#include "tests/support/CaptureAppFrame.h"
-#include "tests/support/TestDisplay.h"
-#include "world/CameraEffect.h"
-#include "world/Clock.h"
 #include "world/World.h"
+#include "ai/AICenter.h"
 #include "config/GameConfig.h"
 #include "config/ParamFile.h"
 #include "core/Progress.h"
 #include "landscape/Landscape.h"
 #include "objects/Entity.h"
+#include "script/GameDataNamespace.h"
+#include "script/GameValue.h"
 #include "shapes/LODShape.h"
 #include "sound/BasicSpeaker.h"
+#include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ConfigText.h"
+#include "tests/support/TestDisplay.h"
+#include "world/CameraEffect.h"
+#include "world/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -271,8 +271,8 @@ TEST(WorldFocusDistanceTest, TheMostInterestingEntityNearTheRayElseTheGround)
     entity->SetPosition(position);
     if (c.along != 0)
       world.AddVehicle(entity.GetRef());
-    float distance = world.GetFocusDistance(c.leftOut ? entity.GetRef() : nullptr, eye, view * 3.0f, 0.5f, 0.5f,
-                                            c.minDistance);
+    float distance = world.GetFocusDistance(c.leftOut ? entity.GetRef() : nullptr, eye, view * 3.0f, 0.5f,
+                                            0.5f, c.minDistance);
     float expected = c.expected < 0 ? (position - eye).Size() : c.expected;
     EXPECT_NEAR(distance, expected, 0.01f);
   }
@@ -311,8 +311,9 @@ TEST(WorldFocusDistanceTest, AnObjectOnTheRayBeforeTheGroundGivesItsDistance)
 TEST(WorldConstructionTest, RadioAndSpeakerComeFromTheConfigAndTheEndShowsItsProgress)
 {
   ParamFile config;
-  ASSERT_EQ(ParseConfigText(config, "class RadioChannels { class GlobalChannel {}; };"
-                                    "class CfgVoice { voices[] = {\"Adam\", \"Bob\"}; class Adam {}; class Bob {}; };"),
+  ASSERT_EQ(ParseConfigText(
+                config, "class RadioChannels { class GlobalChannel {}; };"
+                        "class CfgVoice { voices[] = {\"Adam\", \"Bob\"}; class Adam {}; class Bob {}; };"),
             0);
   GetGameConfig().Update(config, true);
   struct Display : public IProgressDisplay
