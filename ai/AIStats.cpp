@@ -1,12 +1,29 @@
 #include "ai/AIStats.h"
 
+#include "ai/AIBrain.h"
+#include "core/Links.h"
+#include "core/MemFunctions.h"
+
 void AIStats::Clear() {}
 
 void AIStats::LoadTableLayout() {}
 
 void AIStats::LoadExperienceTables() {}
 
-void AIStatsCampaign::Clear() {}
+namespace AIStatsCampaignState
+{
+LLink<AIBrain> &PlayerUnit()
+{
+  static NoDestroy<LLink<AIBrain>> unit;
+  return unit._value;
+}
+} // namespace AIStatsCampaignState
+
+void AIStatsCampaign::Clear() { AIStatsCampaignState::PlayerUnit() = nullptr; }
+
+AIBrain *AIStatsCampaign::GetPlayerUnit() { return AIStatsCampaignState::PlayerUnit().GetLink(); }
+
+void AIStatsCampaign::SetPlayerUnit(AIBrain *brain) { AIStatsCampaignState::PlayerUnit() = brain; }
 
 namespace
 {

@@ -21,10 +21,16 @@ public:
   static int32_t GetMPTablesDrawn();
 };
 
+class AIBrain;
+
 // The statistics of a campaign.
 class AIStatsCampaign
 {
 public:
-  // Forgets every record.
+  // Forgets every record (the player's unit too).
   static void Clear();
+  // The brain of the player's unit the campaign records; null for none (a weak link: it
+  // reads null once the brain is gone).
+  static AIBrain *GetPlayerUnit();
+  static void SetPlayerUnit(AIBrain *brain);
 };

@@ -141,6 +141,7 @@ int AppMain(int argc, char **argv)
   SetFatalShutdownHook(ShutdownApplication);
   RegisterThreadName(uint64_t(pthread_self()), 0, "Main Thread");
   SetGlobalAliveInterface(&GetGlobalAliveImplementation());
+  InstallProgressDisplay();
   InstallCRCSumCalculatorFunctions();
   InstallStringtableFunctions();
   InstallPreprocessorFunctions();

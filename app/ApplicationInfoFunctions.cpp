@@ -5,10 +5,13 @@
 #include "app/ProductInfo.h"
 #include "app/engine/Engine.h"
 #include "files/ModFolders.h"
+#include "ui/MissionFolder.h"
+#include "world/WorldName.h"
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace
@@ -48,6 +51,23 @@ bool KDPApplicationInfoFunctions::WriteEngineReport(int descriptor) const
     WriteToDescriptor(descriptor, "Mods: %s\r\n", mods.Text());
   WriteToDescriptor(descriptor, "Distribution: %d\r\n", GetDistributionId());
   return true;
+}
+
+void KDPApplicationInfoFunctions::WriteMissionReport(int descriptor) const
+{
+  const RefString &source = GetCurrentMissionFolder()._sourcePath;
+  const RefString &mission = CurrentMissionName();
+  if (std::strcmp(source.Text(), mission.Text()) != 0)
+    WriteToDescriptor(descriptor, "file:     %s (%s)\r\n", source.Text(), mission.Text());
+  else
+    WriteToDescriptor(descriptor, "file:     %s\r\n", source.Text());
+  WriteToDescriptor(descriptor, "world:    %s\r\n", GetWorldName());
+  if (!CurrentCampaignName().IsEmpty())
+    WriteToDescriptor(descriptor, "campaign: %s\r\n", CurrentCampaignName().Text());
+  if (!CurrentBattleName().IsEmpty())
+    WriteToDescriptor(descriptor, "battle:   %s\r\n", CurrentBattleName().Text());
+  if (!mission.IsEmpty())
+    WriteToDescriptor(descriptor, "mission:  %s\r\n", mission.Text());
 }
 
 void SetApplicationStatusSecond(int32_t value) { StatusSecond.store(value); }

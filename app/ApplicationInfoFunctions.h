@@ -51,6 +51,10 @@ public:
   // wrapped into lines (WriteAddonLines), the mod list when not empty, the distribution
   // number; lines end in "\r\n". False, with nothing written, when no engine exists.
   bool WriteEngineReport(int descriptor) const;
+  // Writes the file and mission block to descriptor: the mission's source (with the mission
+  // name in brackets when it differs), the world name, then the campaign, battle and mission
+  // names that are set; lines end in "\r\n".
+  void WriteMissionReport(int descriptor) const;
   // Returns value; does nothing else.
   int32_t Hook(int32_t value) const { return value; }
 };

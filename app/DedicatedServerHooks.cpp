@@ -1,5 +1,6 @@
 #include "app/DedicatedServerHooks.h"
 
+#include "app/UserData.h"
 #include "app/engine/Engine.h"
 #include "files/FileServer.h"
 #include "sound/AbstractSoundSystem.h"
@@ -19,6 +20,10 @@ float GetScriptTimeBudget() { return 0.003f; }
 bool UseAlternativeMenus() { return false; }
 
 bool IsBloodDisabled() { return false; }
+
+bool IsProgramBankOpen() { return GetArgumentBank()._wasOpen; }
+
+bool HasProgramMission() { return GetArgumentBank()._isMission; }
 
 void OnMainMenuChildClosed() {}
 

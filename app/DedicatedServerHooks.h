@@ -2,8 +2,7 @@
 // (dedicated mode, pausing, menus, the script time budget), the callback for released
 // banks, and thin forwarders to the file server.
 // The questions answered from the options (ports, bandwidth, private slots, notices) are
-// in CommandLine.h. Does not answer the start-up bank flags (a bank named like the
-// program, a mission in it) yet.
+// in CommandLine.h.
 #pragma once
 
 class QFBank;
@@ -22,6 +21,10 @@ float GetScriptTimeBudget();
 bool UseAlternativeMenus();
 // False.
 bool IsBloodDisabled();
+// The start-up flags of the command line's bank argument: it was a bank already open (a
+// bank named like the program), and that bank holds a mission.
+bool IsProgramBankOpen();
+bool HasProgramMission();
 // Nothing on the server.
 void OnMainMenuChildClosed();
 void ApplyInputDeviceSettings();

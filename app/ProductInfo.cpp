@@ -50,6 +50,7 @@ RefString GetExtensionProfile() { return GetProductValue(ProductExtensionProfile
 RefString GetExtensionWizardMission() { return GetProductValue(ProductExtensionWizardMission); }
 RefString GetExtensionAddon() { return GetProductValue(ProductExtensionAddon); }
 RefString GetScriptsFolder() { return Values()._scriptsFolder; }
+void SetScriptsFolder(const RefString &folder) { Values()._scriptsFolder = folder; }
 RefString GetProductFolder() { return Values()._productFolder; }
 int32_t GetDistributionId() { return 0; }
 

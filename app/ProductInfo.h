@@ -37,8 +37,10 @@ RefString GetExtensionSave();
 RefString GetExtensionProfile();
 RefString GetExtensionWizardMission();
 RefString GetExtensionAddon();
-// The folder of script files, "scripts\" (not a product key).
+// The folder of script files, "scripts\" until the start-up takes the game config's
+// "scriptsPath" (not a product key).
 RefString GetScriptsFolder();
+void SetScriptsFolder(const RefString &folder);
 // The product folder, "dta".
 RefString GetProductFolder();
 // The distribution number: 0.

@@ -19,7 +19,9 @@
 #include "ui/DifficultyTable.h"
 #include "ui/Input.h"
 #include "ui/LanguageTable.h"
+#include "ui/MissionFolder.h"
 #include "ui/UserProfile.h"
+#include "world/World.h"
 #include "world/WorldName.h"
 
 #include <cstring>
@@ -242,9 +244,16 @@ void OpenArgumentBank(const char *fileArgument, AutoArray<RefString> &configFold
 
 void LoadUserIdentityAndProfile()
 {
+  // A new game starts from nothing: no game time, no frames, no mission.
+  GGameClockMs = 0;
+  if (GWorld)
+    GWorld->ResetFrameStatistics();
+  CurrentMissionName() = RefString();
   SetInitialWorldName();
-  // The scripts folder stays "scripts\": the product information keeps it and has no
-  // setter yet for the game config's scriptsPath.
+  // The scripts folder is the game config's; content without one keeps "scripts\\".
+  ParamEntryHandle scriptsPath = GetGameConfig().FindEntry("scriptsPath");
+  if (scriptsPath && !scriptsPath->IsClass() && !scriptsPath->IsArray())
+    SetScriptsFolder(RefString(scriptsPath->GetValue().Text()));
   if (GetOptions()._playerName.IsEmpty())
     SetPlayerName(RefString("Player"));
   else

@@ -82,6 +82,11 @@ public:
   float SurfaceYAboveSea(float x, float z) const;
   // The higher of the terrain and the sea surface at (x, z).
   float SurfaceYAboveWater(float x, float z) const;
+  // Distance along the ray from eye in the unit direction at which it first meets the
+  // terrain or the sea surface, searched from minDistance to maxDistance metres; maxDistance
+  // when it meets neither within them.
+  float IntersectWithGroundOrSea(const Vector3P &eye, const Vector3P &direction, float minDistance,
+                                 float maxDistance) const;
 
   // The objects of land cell (x, z); an empty list outside the grid.
   const ObjectList &GetObjects(int32_t x, int32_t z) const;

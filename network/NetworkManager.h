@@ -46,6 +46,12 @@ public:
     _lastHackedData = file ? file : "";
   }
 
+  // The resource class with which pending invitations are shown ("RscPendingInvitation" on
+  // the map, "RscPendingInvitationInGame" in the mission view).
+  void SetPendingInvitationDisplay(const char *resourceClass) { _pendingInvitationDisplay = resourceClass; }
+  const RefString &GetPendingInvitationDisplay() const { return _pendingInvitationDisplay; }
+  RefString _pendingInvitationDisplay; // the display class of pending invitations
+
   int32_t _gameState = 0;         // the client's game state
   int32_t _sessionState = 0;      // the client's session state
   bool _server = false;           // this program runs the server component

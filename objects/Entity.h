@@ -42,6 +42,8 @@ public:
   virtual void EndSimulationFrame() {}
   // Releases drawing resources (the world's Clear asks every entity).
   virtual void ReleaseDrawingResources() {}
+  // How much the entity draws the eye (the focus of the view): 2 for a plain entity.
+  virtual float GetFocusInterest() const { return 2.0f; }
   // Whether this machine simulates the entity.
   virtual bool IsLocal() const { return _local != 0; }
   // Whether the entity is saved with its list (false for ambient life).
@@ -124,6 +126,8 @@ public:
   // Sounds, shots and ambient life (stand-in for the visual state and the type).
   // The entity's sound update of the frame; isCameraEntity for the entity the camera is on.
   virtual void Sound(bool isCameraEntity, float deltaT) { (void)isCameraEntity, (void)deltaT; }
+  // Lets go of every sound the entity holds (before a reset or the sound system goes).
+  virtual void UnloadSound() {}
   // The forward component of the velocity in the entity's own coordinates (m/s).
   float GetForwardSpeed() const { return _speed.DotProduct(_direction); }
   // Makes the entity one of the area's creatures; camera is the camera position at creation.

@@ -47,6 +47,9 @@ public:
   bool _respawnRequested = false;
   // --- View camera hooks (camera switching and the camera-type transition) ---
   // The person commanding the entity (stand-in until brains exist: none).
+  // An AI-capable entity draws the eye more than a plain one (its type's and name's
+  // additions come with the types that carry them).
+  float GetFocusInterest() const override { return 4.0f; }
   virtual Object *GetCommanderPerson() const { return nullptr; }
   // Whether the entity forces the person into its optics in camera type camType.
   virtual bool IsForcedOptics(const Object *person, int32_t camType) const

@@ -34,6 +34,9 @@ public:
   // The model file name the shape was loaded from.
   const RefString &GetName() const { return _name; }
   void SetName(const RefString &name) { _name = name; }
+  // Radius in metres of the sphere around the model's centre that holds every level.
+  float BoundingSphere() const { return _boundingSphere; }
+  void SetBoundingSphere(float radius) { _boundingSphere = radius; }
 
   // Level numbers of special levels: none.
   static constexpr int32_t NoLevel = 127;
@@ -66,4 +69,5 @@ private:
   AutoArray<ViewGeometry> _viewGeometry;        // inside-view resolutions with their levels
   AutoArray<Ref<ShapeLevelRef>> _permanentRefs; // by level; null until asked for
   RefString _name;                               // model file name
+  float _boundingSphere = 0;                     // metres
 };

@@ -1,5 +1,7 @@
 #include "shapes/Scene.h"
 
+#include "app/engine/Engine.h"
+
 Scene *GScene = nullptr;
 
 void Scene::Init(Engine *engine, Landscape *landscape, const char *skyTexture, const char *skyTextureR)
@@ -14,4 +16,12 @@ void Scene::Prepare(float factor, Landscape *landscape)
 {
   _lightFactor = factor;
   _landscape = landscape;
+}
+
+void Scene::ReleaseVertexTable()
+{
+  if (_vertexTable && _engine)
+    _engine->ReleaseVertexTable(_vertexTable);
+  _vertexTable = nullptr;
+  _vertexTableReleases++;
 }

@@ -54,6 +54,11 @@ public:
   void ResetShadowMap() { _shadowMapResets++; }
   // Number of shadow map resets since construction.
   int32_t GetShadowMapResets() const { return _shadowMapResets; }
+  // Hands the cached vertex table back to the engine, so that the next drawn frame builds
+  // it again for the new view (none is built while nothing is drawn).
+  void ReleaseVertexTable();
+  // Number of vertex-table releases since construction.
+  int32_t GetVertexTableReleases() const { return _vertexTableReleases; }
 
   // Sets the camera frame at once.
   void SetCameraFrame(const Matrix4P &frame) { _camera = frame; }
@@ -85,6 +90,8 @@ private:
   RefString _skyTexture;           // sky texture name
   RefString _skyTextureR;          // second sky texture name
   int32_t _shadowMapResets = 0;    // landscape shadow map resets
+  void *_vertexTable = nullptr;    // the engine's vertex table of the last drawn frame
+  int32_t _vertexTableReleases = 0; // ReleaseVertexTable calls
   float _lightFactor = 1.0f;       // factor of the last Prepare
   Perspective _perspective;        // the camera's perspective
   int32_t _shadowQuality = 0;      // "shadowQuality"

@@ -6,10 +6,12 @@
 #pragma once
 
 #include "core/Links.h"
+#include "core/RefString.h"
 
 #include <cstdint>
 
 class Object;
+class ParamEntry;
 
 class RadioChannel : public RemoveLLinks
 {
@@ -17,6 +19,12 @@ public:
   RadioChannel() = default;
   RadioChannel(const RadioChannel &) = delete;
   RadioChannel &operator=(const RadioChannel &) = delete;
+
+  // Takes the channel's settings from its class of RadioChannels ("GlobalChannel" and the
+  // others; stand-in: only its name is kept).
+  void Init(const ParamEntry &channelClass);
+  // The name of the channel class; empty before Init.
+  const RefString &GetClassName() const { return _className; }
 
   // Makes the channel heard or not (an inaudible channel will drop the message it is
   // transmitting once channels carry messages).
@@ -30,5 +38,6 @@ public:
 
 private:
   bool _audible = false; // heard by the player
+  RefString _className;  // the channel class of Init
   int32_t _steps = 0;    // steps run
 };

@@ -44,6 +44,9 @@ public:
   virtual int32_t GetExitCode() const { return -1; }
   // Whether the display keeps the input from the user dialog, the map and the in-game UI.
   virtual bool IsInputBlocked() const { return false; }
+  // The map display is told that the main map opens or closes.
+  virtual void OnMapOpened() {}
+  virtual void OnMapClosed() {}
   // The map display's switches that allow the compass, the watch and the GPS.
   virtual bool IsCompassAllowed() const { return true; }
   virtual bool IsWatchAllowed() const { return true; }

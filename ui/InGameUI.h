@@ -4,6 +4,7 @@
 // notices and the starts are only counted.
 #pragma once
 
+#include "core/Matrix4P.h"
 #include "core/Vector3P.h"
 
 #include <cstdint>
@@ -29,6 +30,19 @@ public:
   virtual void Reset() {}
   // Told the vehicle the camera is on (null for none) (stand-in: no weapon is selected).
   virtual void OnCameraVehicleChanged(EntityAI *vehicle) { (void)vehicle; }
+  // Shows its panels again (each panel is stamped with the current time); the world asks
+  // when the map closes.
+  virtual void ShowPanels() { _panelShows++; }
+  // The per-frame step for the camera unit (an AI-capable entity) and for a plain entity,
+  // with the view camera's frame, the camera type and the game step in seconds.
+  virtual void SimulateUnit(const Matrix4P &camera, int32_t cameraType, float deltaT)
+  {
+    (void)camera, (void)cameraType, (void)deltaT, _unitSteps++;
+  }
+  virtual void SimulateEntity(const Matrix4P &camera, Object *entity, int32_t cameraType, float deltaT)
+  {
+    (void)camera, (void)entity, (void)cameraType, (void)deltaT, _entitySteps++;
+  }
   // The head-up display for the camera object (an AI-capable entity) and the camera type.
   virtual void DrawHUD(Object *cameraObject, int32_t cameraType) { (void)cameraObject, (void)cameraType; }
   // The display for a camera object that is an entity without AI.
@@ -38,4 +52,7 @@ public:
 
   int32_t _steps = 0;  // per-frame steps run
   int32_t _starts = 0; // starts since creation
+  int32_t _panelShows = 0;  // ShowPanels calls
+  int32_t _unitSteps = 0;   // SimulateUnit calls
+  int32_t _entitySteps = 0; // SimulateEntity calls
 };

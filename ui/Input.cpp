@@ -83,3 +83,18 @@ void SetActionAnalog(int32_t action, float value)
   if (action >= 0 && action < UserActionCount)
     ActionAnalog[action] = value;
 }
+
+bool Input::GetDebugSwitch(int32_t index, bool consume)
+{
+  if (index < 0 || index >= DebugSwitchCount || !_debugSwitches[index])
+    return false;
+  if (consume)
+    _debugSwitches[index] = false;
+  return true;
+}
+
+void Input::SetDebugSwitch(int32_t index)
+{
+  if (index >= 0 && index < DebugSwitchCount)
+    _debugSwitches[index] = true;
+}

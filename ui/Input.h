@@ -48,6 +48,12 @@ public:
   // Marks the action as fired this frame (what a key bound to it does when it goes down);
   // an action outside the table is ignored.
   void TriggerAction(int32_t action);
+  // The one-shot debug switches (0 .. DebugSwitchCount - 1): whether switch index is set;
+  // with consume it is cleared. An index outside the range reads as clear.
+  static constexpr int32_t DebugSwitchCount = 16;
+  bool GetDebugSwitch(int32_t index, bool consume);
+  // Sets a debug switch (what its key combination does); outside the range nothing.
+  void SetDebugSwitch(int32_t index);
   // Delivers the pending synthetic key event, if any, and clears it.
   bool DeliverPendingKeyEvent();
   // Asks for the synthetic key event to be delivered at the next frame.
@@ -58,9 +64,11 @@ public:
   int32_t _updates = 0;             // updates run
   int32_t _keyEventsDelivered = 0;  // synthetic key events delivered
   bool _forcedCommandingMode = false; // set by the "ForceCommandingMode" action
+  bool _lookAroundToggle = false;     // set by the "LookAroundToggle" action; a camera switch clears it
 private:
   bool _keyEventPending = false;    // a synthetic key event waits
   bool _actionTriggered[UserActionCount] = {}; // per action: fired and not yet consumed
+  bool _debugSwitches[DebugSwitchCount] = {}; // one-shot debug switches set and not consumed
 };
 
 // The input layer.

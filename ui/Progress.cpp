@@ -2,40 +2,34 @@
 
 #include "core/MemFunctions.h"
 
-namespace
+void ProgressDisplay::OnStart(Progress &block)
 {
-
-Ref<Progress> &Current()
-{
-  static NoDestroy<Ref<Progress>> current;
-  return current._value;
+  _shown = &block;
+  _draws++;
 }
 
-} // namespace
-
-Ref<Progress> StartProgress(const RefString &title, const char *displayClass)
+void ProgressDisplay::OnAdvance(Progress &block)
 {
-  Ref<Progress> progress = new Progress(title, displayClass);
-  Current() = progress;
-  return progress;
+  if (_shown.GetRef() == &block)
+    _draws++;
 }
 
-void FinishProgress(Progress *progress)
+void ProgressDisplay::OnRefresh(Progress &block)
 {
-  if (progress && Current().GetRef() == progress)
-    Current() = Ref<Progress>();
+  if (_shown.GetRef() == &block)
+    _draws++;
 }
 
-Progress *GetCurrentProgress() { return Current().GetRef(); }
-
-bool IsProgressCurrent() { return Current().GetRef() != nullptr; }
-
-bool IsProgressShown()
+void ProgressDisplay::OnFinish(Progress &block)
 {
-  const Progress *progress = Current().GetRef();
-  return progress && (!progress->GetTitle().IsEmpty() || !progress->GetDisplayClass().IsEmpty());
+  if (_shown.GetRef() == &block)
+    _shown = Ref<Progress>();
 }
 
-void RefreshCurrentProgress() {}
+ProgressDisplay &GetProgressDisplayUI()
+{
+  static NoDestroy<ProgressDisplay> display;
+  return display._value;
+}
 
-void ReleaseProgressRoot() { Current() = Ref<Progress>(); }
+void InstallProgressDisplay() { SetProgressDisplay(&GetProgressDisplayUI()); }

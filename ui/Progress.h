@@ -1,53 +1,32 @@
-// Loading progress: a block of expected and done work shown on a display while a long
-// step runs; the current block is refreshed by every keep-alive of the start-up.
-// Stand-in: blocks become current and end and count their expected work; nothing is
-// shown yet.
+// The loading-progress display of the user interface: it fills the core's progress slot so
+// that every folder's progress blocks reach it.
+// Stand-in: the display keeps the block it shows and counts its draws; it draws nothing yet.
 #pragma once
 
-#include "core/RefCount.h"
-#include "core/RefString.h"
+#include "core/Progress.h"
 
-// One progress block; the handle is counted.
-class Progress : public RefCount
+#include <cstdint>
+
+// The display of the current loading-progress block.
+class ProgressDisplay : public IProgressDisplay
 {
 public:
-  // A block with its title and the resource class of its display.
-  Progress(const RefString &title, const char *displayClass) : _title(title), _displayClass(displayClass) {}
+  void OnStart(Progress &block) override;
+  void OnAdvance(Progress &block) override;
+  void OnRefresh(Progress &block) override;
+  void OnFinish(Progress &block) override;
 
-  // The title.
-  const RefString &GetTitle() const { return _title; }
-  // The resource class of the display ("" for the world loading display).
-  const RefString &GetDisplayClass() const { return _displayClass; }
-  // The date line the display shows under the title.
-  const RefString &GetDate() const { return _date; }
-  void SetDate(const RefString &date) { _date = date; }
-  // Adds to the work expected before the block ends.
-  void AddExpectedWork(float work) { _expectedWork += work; }
-  float GetExpectedWork() const { return _expectedWork; }
-
-  // Adds work expected of the block (the bar's length; units are the caller's).
-  void AddExpected(float work) { _expected += work; }
-  float GetExpected() const { return _expected; }
+  // The block shown, or null.
+  Progress *GetShown() const { return _shown.GetRef(); }
+  // Draws made since the display was installed.
+  int32_t GetDrawCount() const { return _draws; }
 
 private:
-  float _expected = 0; // expected work
-  RefString _title;
-  RefString _displayClass;
-  RefString _date;
-  float _expectedWork = 0; // work units (bytes of files to read and weighted objects)
+  Ref<Progress> _shown; // the block on screen
+  int32_t _draws = 0;   // draws made
 };
 
-// Starts a block with its title and display, and makes it the current block.
-Ref<Progress> StartProgress(const RefString &title, const char *displayClass);
-// Ends the block: its display is finished and released; it stops being current.
-void FinishProgress(Progress *progress);
-// The current block, or null.
-Progress *GetCurrentProgress();
-// Whether a block is current.
-bool IsProgressCurrent();
-// Whether the current block shows its title or its display.
-bool IsProgressShown();
-// Refreshes the current block (draws its display); nothing when none is current.
-void RefreshCurrentProgress();
-// Releases the current block at shut-down.
-void ReleaseProgressRoot();
+// Installs the user interface's progress display in the core's slot (start-up).
+void InstallProgressDisplay();
+// The user interface's progress display.
+ProgressDisplay &GetProgressDisplayUI();

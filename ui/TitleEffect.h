@@ -30,6 +30,8 @@ public:
 
   // Whether the effect is still shown.
   virtual bool IsActive() const { return true; }
+  // Advances the effect by deltaT seconds of game time.
+  virtual void Simulate(float deltaT) { (void)deltaT; }
   // Draws the effect over the game.
   virtual void Draw() {}
   // The kind and the text shown.

@@ -6,6 +6,7 @@
 #include "core/AppFrameFunctions.h"
 #include "core/Random.h"
 #include "core/StringFunctions.h"
+#include "ui/Input.h"
 #include "files/LSError.h"
 #include "landscape/Landscape.h"
 #include "objects/Entity.h"
@@ -220,6 +221,12 @@ void AmbLifeManager::Reset(const Vector3P &camera)
 void AmbLifeManager::Simulate(const Vector3P &camera, float deltaT)
 {
   _steps++;
+  // The debug switch flips the abundant-life mode.
+  if (GInput.GetDebugSwitch(AbundantLifeDebugSwitch, true))
+  {
+    GAbundantLife = !GAbundantLife;
+    ShowMessageFormatted(500, "A lot of life %s", GAbundantLife ? "On" : "Off");
+  }
   for (int32_t i = 0; i < _areas.Size(); i++)
     _areas[i]->Simulate(camera, deltaT);
 }

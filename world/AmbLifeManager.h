@@ -2,8 +2,6 @@
 // "Ambient" class gives areas, each a circle around the camera with a cost budget and a
 // list of species; the areas create creatures while the budget allows, and the creatures
 // leave by themselves when it shrinks.
-// Does not read the input layer's debug switch yet (the abundant-life mode is only set by
-// code).
 #pragma once
 
 #include "core/AutoArray.h"
@@ -16,8 +14,10 @@
 
 class ParamEntry;
 
-// The abundant-life mode: every budget is multiplied by 10 while it is on (starts off).
+// The abundant-life mode: every budget is multiplied by 10 while it is on (starts off); the
+// input layer's debug switch AbundantLifeDebugSwitch flips it.
 extern bool GAbundantLife;
+constexpr int32_t AbundantLifeDebugSwitch = 1;
 
 // One species of an area.
 struct AmbLifeSpecies
@@ -100,7 +100,8 @@ public:
   void Clear() { _areas.Clear(); }
   // Fills every area around camera, in list order.
   void Reset(const Vector3P &camera);
-  // Advances every area, in list order.
+  // Flips the abundant-life mode when the debug switch is set (the message "A lot of life
+  // %s" shows for 500 ms), then advances every area, in list order.
   void Simulate(const Vector3P &camera, float deltaT);
   // Number of Simulate calls.
   int32_t GetSteps() const { return _steps; }

@@ -14,21 +14,24 @@
 #include "config/archive/ParamArchive.h"
 #include "config/stringtable/Stringtable.h"
 #include "core/AppFrameFunctions.h"
+#include "core/Progress.h"
 #include "core/Random.h"
 #include "core/StringFunctions.h"
 #include "core/TimeFunctions.h"
 #include "files/BankList.h"
 #include "files/QFBank.h"
+#include "landscape/Landscape.h"
 #include "network/NetworkManager.h"
 #include "objects/EntityAI.h"
 #include "script/GameDataNamespace.h"
 #include "script/GameState.h"
 #include "script/GameValue.h"
 #include "script/scripts/ScriptVM.h"
+#include "shapes/LODShape.h"
 #include "sound/AbstractSoundSystem.h"
+#include "sound/BasicSpeaker.h"
 #include "sound/SoundScene.h"
 #include "sound/SoundSystem.h"
-#include "ui/Progress.h"
 #include "world/Clock.h"
 #include "world/Location.h"
 
@@ -91,6 +94,22 @@ World::World(Engine *engine) : _engine(engine), _realTime(CurrentTimeMicrosecond
 {
   _missionNamespace = new GameDataNamespace(GGameState, "mission", true);
   _missionNamespace->AddRef();
+  // The global radio channel and the world's speaker (the first voice of CfgVoice). A world
+  // is also made before any content is read (tests, tools): missing classes leave both as
+  // they are, without a warning.
+  ParamEntryHandle channels = GetGameConfig().FindEntry("RadioChannels");
+  ParamEntryHandle channel =
+      channels && channels->IsClass() ? channels->FindEntry("GlobalChannel") : ParamEntryHandle();
+  if (channel && channel->IsClass())
+    _globalRadio.Init(*channel);
+  ParamEntryHandle voiceClasses = GetGameConfig().FindEntry("CfgVoice");
+  ParamEntryHandle voices =
+      voiceClasses && voiceClasses->IsClass() ? voiceClasses->FindEntry("voices") : ParamEntryHandle();
+  RefString voice = voices && voices->IsArray() && voices->GetSize() > 0
+                        ? RefString((*voices)[0].GetValue().Text())
+                        : RefString();
+  if (!voice.IsEmpty())
+    SetSpeaker(voice.Text(), 1.0f);
   GlobalRandom = RandomGenerator(0, int32_t(GetTickCountMs() + uint32_t(std::time(nullptr))));
   GClock.SetTime(StartTimeOfDay, StartDayOfYear, StartYear);
   _sunMoonLight.Recalculate(*this);
@@ -102,10 +121,25 @@ World::World(Engine *engine) : _engine(engine), _realTime(CurrentTimeMicrosecond
 
 World::~World()
 {
+  _secondProgress.Free();
+  // Shut-down shows its own title; a world without string tables shows none.
+  RefString table;
+  Ref<Progress> progress = StartProgress(LocalizeStringKeyWithTable("STR_SHUTDOWN", table), "");
+  _compass = nullptr;
+  _watch = nullptr;
   DestroyDisplays();
   Clear();
+  // The landscape goes back to the default world, which holds nothing of the game.
+  if (_landscape)
+  {
+    ParamEntryHandle worlds = GetGameConfig().FindEntry("CfgWorlds");
+    ParamEntryHandle defaultWorld =
+        worlds && worlds->IsClass() ? worlds->FindEntry("DefaultWorld") : ParamEntryHandle();
+    _landscape->InitWorldConfig(defaultWorld && defaultWorld->IsClass() ? defaultWorld.GetEntry() : nullptr);
+  }
   ReleaseCenters();
   ReleaseBasicTypes();
+  FinishProgress(progress.GetRef());
   if (GScene == &_scene)
     GScene = nullptr;
   SetUI(nullptr);
@@ -184,7 +218,7 @@ void World::Clear()
   _playerSuspended = false;
   _scripts.Clear();
   _sqsScripts.Clear();
-  _order.Clear();
+  _playerScript = nullptr;
   ClearFSMs();
   _nextFSMId = 1;
   _sensorList = new SensorList;
@@ -552,7 +586,29 @@ void World::ActivateAddons(const AutoArray<RefString> &addons, const char *world
 
 bool World::IsClassActive(const ParamClass &cls) const { return cls.IsVisible(_activeAddons); }
 
-void World::UnloadSounds() {}
+void World::UnloadSounds()
+{
+  auto unload = [](EntityList &list)
+  {
+    for (int32_t i = 0; i < list.Size(); i++)
+      if (Entity *entity = list[i])
+        entity->UnloadSound();
+  };
+  for (int32_t level = 0; level < EntitiesDistributed::LevelCount; level++)
+  {
+    unload(_vehicles[level]);
+    unload(_animals[level]);
+    unload(_slowVehicles[level]);
+  }
+  unload(_fastVehicles);
+  unload(_verySlowVehicles);
+  for (int32_t i = 0; i < _cloudlets.Size(); i++)
+    _cloudlets[i]->UnloadSound();
+  for (int32_t i = 0; i < _outVehicles.Size(); i++)
+    _outVehicles[i]->UnloadSound();
+  if (GSoundScene)
+    GSoundScene->Reset();
+}
 
 void World::ShowWarningMessage(const char *) {}
 
@@ -565,14 +621,84 @@ void World::SetCameraTypeNow(int32_t type)
   _camTypeBlend = 1.0f;
 }
 
-void World::SetSpeaker(const char *, float) {}
-
-float World::GetFocusDistance(const Object *, const Vector3P &, const Vector3P &, float, float, float minDistance)
+void World::SetSpeaker(const char *voice, float volume)
 {
-  return minDistance;
+  ParamEntryHandle cls = GetGameConfig() >> "CfgVoice" >> (voice ? voice : "");
+  if (!cls || !cls->IsClass() || cls->IsError())
+    return;
+  _speaker = new BasicSpeaker(*cls);
+  _speakerVolume = volume;
 }
 
-void World::TerminatePlayerScript() {}
+namespace WorldFocus
+{
+// Hits of the focus ray, kept for reuse (main thread only).
+AutoArray<Landscape::ObjectHit> RayHits;
+} // namespace WorldFocus
+
+float World::GetFocusDistance(const Object *leaveOut, const Vector3P &eye, const Vector3P &direction,
+                              float spread, float facingWeight, float minDistance)
+{
+  Vector3P view = direction;
+  float size = view.Size();
+  if (size > 0)
+    view = view * (1.0f / size);
+  float halfFov = std::atan(_scene.GetPerspective()._fovLeft);
+  float bias = spread > 0.00001f ? 1.0f / spread - 1.0f : 100000.0f;
+
+  // The most interesting entity in view wins.
+  const Entity *best = nullptr;
+  float bestScore = 0;
+  for (int32_t level = 0; level < EntitiesDistributed::LevelCount; level++)
+  {
+    const EntityList &list = _vehicles[level];
+    for (int32_t i = 0; i < list.Size(); i++)
+    {
+      const Entity *entity = list[i];
+      if (!entity || entity == leaveOut)
+        continue;
+      Vector3P offset = entity->WorldPosition() - eye;
+      float distance = offset.Size();
+      if (distance < minDistance)
+        continue;
+      float cosine = distance > 0 ? offset.DotProduct(view) / distance : 1.0f;
+      if (cosine < 0)
+        continue;
+      // The point of the ray nearest to the entity must lie within its radius and 1.3 m.
+      float along = std::max(offset.DotProduct(view), 0.0f);
+      float aside = (offset - view * along).Size();
+      const LODShape *shape = entity->GetShape();
+      float radius = shape ? shape->BoundingSphere() : 0.1f;
+      if (aside > radius + 1.3f)
+        continue;
+      float angle = cosine > 1.0f ? 0.0f : std::acos(cosine);
+      float facing = entity->_direction.DotProduct(view) <= 0 ? 1.0f : 0.001f;
+      float score = entity->GetFocusInterest() * std::max(1.0f - angle / halfFov, 0.05f) / (distance + bias) *
+                    (1.0f - facingWeight + facingWeight * facing);
+      if (score > bestScore)
+      {
+        bestScore = score;
+        best = entity;
+      }
+    }
+  }
+  if (best)
+    return (best->WorldPosition() - eye).Size();
+
+  // Else what the view ray meets first: the ground or the sea, or an object before them.
+  float reach = std::min(GetViewDistance(), 100.0f);
+  if (!_landscape)
+    return minDistance;
+  float result = std::max(minDistance, _landscape->IntersectWithGroundOrSea(eye, view, 0, reach));
+  _landscape->ObjectCollisionLine(WorldFocus::RayHits, eye, eye + view * reach, leaveOut);
+  for (int32_t i = 0; i < WorldFocus::RayHits.Size(); i++)
+  {
+    float distance = WorldFocus::RayHits[i]._t * reach;
+    if (distance >= minDistance && distance < result)
+      result = distance;
+  }
+  return result;
+}
 
 void World::StartBlackInEffect()
 {

@@ -32,6 +32,7 @@
 #include <cstdint>
 
 class AIBrain;
+class BasicSpeaker;
 class AICenter;
 class AttachedOnVehicle;
 class FSM;
@@ -287,8 +288,6 @@ public:
   // Runs the planning of the AI centers of East, West, Guerrila and Civilian, starting one
   // center later each call.
   void PlanCenters();
-  // Operations of the world's later steps; for now each does nothing (or answers its
-  // neutral value) until its own step is built.
   // The world's user-interface step of the frame.
   void SimulateUserInterface(float deltaT);
   // The user's camera controls of the frame.
@@ -310,21 +309,38 @@ public:
   void ShowMap(bool show);
   // Sets the camera type at once, without a transition.
   void SetCameraTypeNow(int32_t type);
-  // Builds the world's radio speaker from the voice class with the volume.
+  // Builds the world's radio speaker from the voice class of CfgVoice with the volume,
+  // releasing the previous one; a missing class is reported and changes nothing.
   void SetSpeaker(const char *voice, float volume);
+  // The world's radio speaker (null before one is built) and its volume.
+  BasicSpeaker *GetSpeaker() const { return _speaker.GetRef(); }
+  float GetSpeakerVolume() const { return _speakerVolume; }
   // Releases the basic entity types and the held type counts.
   void ReleaseBasicTypes();
-  // Distance in metres at which the eye focuses; for now the minimum distance.
+  // Distance in metres at which the eye focuses: the most interesting entity of the vehicles
+  // near the view ray (leaveOut excepted; spread widens attention, facingWeight favours
+  // entities facing the eye), else the nearest object or ground the ray meets within the
+  // view distance and 100 m, never nearer than minDistance.
   float GetFocusDistance(const Object *leaveOut, const Vector3P &eye, const Vector3P &direction, float spread,
                          float facingWeight, float minDistance);
-  // Ends the running player event script, if any.
+  // Ends the running player event script, if any (its "exit" label runs); the script
+  // leaves the list as a finished entry.
   void TerminatePlayerScript();
+  // Starts a new player event script (killed, respawn, team switch): ends the previous one,
+  // links the new one and adds it to the line-based scripts to run at once.
+  void StartPlayerScript(Script *script);
+  // Sets the link to the player event script only (null for none).
+  void SetPlayerScript(Script *script) { _playerScript = script; }
+  // The running player event script; null once it is destroyed.
+  Script *GetPlayerScript() const { return _playerScript.GetLink(); }
   // Puts a fade-in from black into cut-effect layer 0.
   void StartBlackInEffect();
 
   // Number of frames simulated and the real time summed over them in milliseconds.
   int32_t GetFrameCount() const { return _frameCount; }
   int64_t GetFrameTimeSumMs() const { return _frameTimeSumMs; }
+  // Sets the frame count and the summed frame time back to 0 (a new game starts).
+  void ResetFrameStatistics() { _frameCount = 0, _frameTimeSumMs = 0; }
   // Opens the warning message box with text unless one is open already.
   void ShowWarningMessage(const char *text);
   // Executes a script text once in the mission namespace.
@@ -660,6 +676,9 @@ public:
   }
   // Hands a world class's "Ambient" class to ambient life.
   void InitAmbientLife(const ParamEntry &cls);
+  // Hands the "Ambient" class of the current world's CfgWorlds class to ambient life;
+  // nothing when the world has no class or the class no "Ambient".
+  void InitAmbientLifeOfWorld();
 
   // --- AI types of objects ---
   // The basic types every kind test is made against, in their loading order.
@@ -717,8 +736,8 @@ public:
   void InitWeatherAndDateFromConfig(const ParamEntry &worldClass);
   // The built-in start weather and date: 11 May 1985, 08:00, overcast 0.3, no fog.
   void InitDefaultWeatherAndDate();
-  // Resets what depends on a continuous flow of time (eye accommodation, the measured
-  // brightness).
+  // Resets what depends on a continuous flow of time: eye accommodation, the measured
+  // brightness, the supersonic list (rebuilt) and the near-miss list (emptied).
   void OnTimeJump();
   // The weather: overcast and fog now and forecast (0..1), their speeds per second, the
   // weather clock and the time of the next forecast in seconds.
@@ -970,6 +989,11 @@ private:
   void SimulateSQSScripts(float deltaT, float budget, int64_t start);
   AutoArray<SQSScriptEntry> _sqsScripts;       // line-based scripts in order of addition
   AutoArray<int32_t> _sqsOrder;                // indices of _sqsScripts by age, kept for reuse
+  LLink<Script> _playerScript;                 // the player event script (owned by the list)
+  // Ends every line-based script (their "exit" labels run while the world is still whole,
+  // scripts they start end too), every script machine and every state machine, then empties
+  // the three lists; the next state-machine identifier starts again at 1.
+  void EndMissionScripts();
 
   Engine *_engine = nullptr;                   // the engine
   bool _loadingDisplayShown = false;           // stand-in for the loading display
@@ -1093,6 +1117,8 @@ private:
   // Object services, registration and mission start.
   AutoArray<VehicleInitMessage> _vehicleInits;  // queued init statements in order
   RadioChannel _globalRadio;                    // the global channel
+  Ref<BasicSpeaker> _speaker;                   // the world's radio speaker
+  float _speakerVolume = 1.0f;                  // its volume
   LLink<RadioChannel> _playerSideChannel;       // channels the player hears
   LLink<RadioChannel> _playerCommandChannel;
   LLink<RadioChannel> _playerGroupChannel;

@@ -9,7 +9,7 @@
 #include "config/ParamFile.h"
 #include "core/AppFrameFunctions.h"
 #include "objects/VehicleTypeBank.h"
-#include "ui/Progress.h"
+#include "core/Progress.h"
 #include "world/ReportedValues.h"
 
 #include <algorithm>

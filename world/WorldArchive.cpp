@@ -13,6 +13,7 @@
 #include "core/AppFrameFunctions.h"
 #include "core/MemFunctions.h"
 #include "core/UnixPath.h"
+#include "landscape/Landscape.h"
 #include "network/NetworkManager.h"
 #include "objects/Object.h"
 #include "script/GameDataNamespace.h"
@@ -21,7 +22,7 @@
 #include "script/scripts/ScriptVM.h"
 #include "ui/DifficultyTable.h"
 #include "ui/MissionFolder.h"
-#include "ui/Progress.h"
+#include "core/Progress.h"
 #include "world/Clock.h"
 #include "world/EntityArrayArchive.h"
 #include "world/Location.h"
@@ -697,7 +698,7 @@ int32_t World::SerializeState(ParamArchive &archive)
   }
 
   // Keys 27 to 48: views, entity lists, teams, sensors, clock and script state.
-  // Not yet: the map display's archive runs here once the world has a map display.
+  // Not yet: the map display's archive runs here once displays have an archive operation.
   const float zero = 0;
   if (int32_t result = SerializeFiniteFloat(archive, "viewDistMin", _viewDistMin, 0, &zero))
     return result;
@@ -811,7 +812,7 @@ int32_t World::SerializeState(ParamArchive &archive)
     if (result)
       return result;
   }
-  // Not yet: "FSMs" comes with the world's list of state machines, which it does not have yet.
+  // Not yet: "FSMs" waits for the state machines' own archive and their factory by kind.
   if (int32_t result = archive.SerializeIntDefVal("nextFSMId", _nextFSMId, 1, 1))
     return result;
   {
@@ -957,7 +958,8 @@ int32_t World::SerializeEntityLists(ParamArchive &archive)
       for (int32_t level = 0; level < EntitiesDistributed::LevelCount; level++)
         init((*lists)[level]);
     init(_verySlowVehicles);
-    // Not yet: the landscape's object registration is rebuilt here once it keeps one.
+    if (_landscape)
+      _landscape->RebuildObjectRegistration();
     for (int32_t i = 0; i < _outVehicles.Size();)
     {
       // Entities of kinds nobody knows were left empty by pass 1.

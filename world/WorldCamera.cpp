@@ -2,10 +2,13 @@
 // of the view camera with the third-person collision.
 #include "world/World.h"
 
+#include "ai/AIBrain.h"
+#include "ai/AIStats.h"
 #include "core/ScalarMath.h"
 #include "landscape/Landscape.h"
 #include "objects/EntityAI.h"
 #include "script/scripts/ScriptVM.h"
+#include "ui/Input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,8 +222,18 @@ void World::SwitchCameraTo(Object *vehicle, int32_t &camType, bool refresh)
     SetCameraTypeNow(camType);
     _cameraExternal = camType != CamInternal;
     UpdatePlayerRadio();
+    if (changed && _ui)
+      if (EntityAI *full = CastToEntityAI(vehicle))
+      {
+        // The player's own view leaves or enters the vehicle: looking around starts off.
+        Object *player = _playerOn.GetLink();
+        if (player && (vehicle == player || previous == player))
+          GInput._lookAroundToggle = false;
+        _ui->OnCameraVehicleChanged(full);
+      }
+    _scene.ReleaseVertexTable();
     if (refresh)
-      _scene.ResetShadowMap();
+      OnTimeJump();
   }
   _nearImportanceTime = GGameClockMs - ImportanceRefreshBack;
   _farImportanceTime = GGameClockMs - ImportanceRefreshBack;
@@ -236,12 +249,17 @@ void World::SwitchPlayerTo(Object *person)
 
 void World::ResetPlayerAndScripts()
 {
+  // The scripts end first: their "exit" labels still find the old mission whole, and
+  // whatever sounds or dialogs they leave go with the rest below.
+  EndMissionScripts();
   UnloadSounds();
   DestroyUserDialog();
-  _scripts.Clear();
-  _order.Clear();
-  _nextFSMId = 1;
   _userInputDisabled = 0;
+  // A network game keeps the campaign's record of the player's unit.
+  if (_mode == 0 && !AIStatsCampaign::GetPlayerUnit())
+    if (EntityAI *player = CastToEntityAI(_realPlayer.GetLink()))
+      if (AIBrain *brain = player->CommanderUnit())
+        AIStatsCampaign::SetPlayerUnit(brain);
   int32_t type = GetCameraType();
   SwitchCameraTo(nullptr, type, true);
   SwitchPlayerTo(nullptr);

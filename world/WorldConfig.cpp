@@ -16,7 +16,7 @@
 #include "sound/SoundSystem.h"
 #include "script/LowerCaseName.h"
 #include "ui/ConfigValueHelpers.h"
-#include "ui/Progress.h"
+#include "core/Progress.h"
 #include "world/ReportedValues.h"
 #include "world/WorldName.h"
 

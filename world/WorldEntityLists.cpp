@@ -104,12 +104,17 @@ void World::SimulateDistributed(EntitiesDistributed &list, float deltaT, int32_t
 void World::SimulateVehiclesAI(float deltaT, Entity *camera, float nearRange)
 {
   EntityList &near = _vehicles[VisibleNear];
-  (void)nearRange; // no scene camera yet: only the camera entity counts as near
+  // Entities at the camera (itself, or strictly within the near range of the scene camera)
+  // take all their accumulated AI time at once.
+  Vector3P viewer = _scene.GetCameraPosition();
+  float nearRange2 = nearRange * nearRange;
   for (int32_t i = 0; i < near.Size(); i++)
   {
     Ref<Entity> entity = near[i];
     int32_t level = 0;
-    if (camera && entity.GetRef() == camera)
+    bool atCamera = (camera && entity.GetRef() == camera) ||
+                    (nearRange > 0 && (entity->_position - viewer).SquareSize() < nearRange2);
+    if (atCamera)
       Entity::SimulateAIAccumulated(entity.GetRef(), deltaT, level);
     else
       Entity::SimulateAIAtPrecision(entity.GetRef(), deltaT, level);
@@ -225,25 +230,30 @@ void World::GetImportancePoints(ImportancePoints &points)
     points.Add(_cameraEffect->GetTransform().Position());
     return;
   }
-  // No scene camera exists yet: without a camera entity the local viewer adds no point.
-  Entity *camera = dynamic_cast<Entity *>(_cameraOn.GetLink());
+  Object *camera = _cameraOn.GetLink();
   if (_mode != 0)
   {
     if (camera)
-      points.Add(camera->_position);
-    return;
+      points.Add(camera->WorldPosition());
   }
-  PersonLinks persons;
-  CollectPlayerPersons(persons);
-  for (const LLink<Object> &link : persons)
-    if (const Entity *person = static_cast<const Entity *>(link.GetLink()))
-      points.Add(person->_position);
-  if (!camera)
-    return;
-  for (const Vector3P &point : points)
-    if (Vector3P::Distance(point, camera->_position) < NearViewerDistance)
-      return;
-  points.Add(camera->_position);
+  else
+  {
+    PersonLinks persons;
+    CollectPlayerPersons(persons);
+    for (const LLink<Object> &link : persons)
+      if (const Object *person = link.GetLink())
+        points.Add(person->WorldPosition());
+    // The local viewer: the camera object, else the scene camera; a player close by
+    // stands for it.
+    Vector3P viewer = camera ? camera->WorldPosition() : _scene.GetCameraPosition();
+    bool covered = false;
+    for (const Vector3P &point : points)
+      covered = covered || Vector3P::Distance(point, viewer) < NearViewerDistance;
+    if (!covered)
+      points.Add(viewer);
+  }
+  if (points.Size() == 0)
+    points.Add(_scene.GetCameraPosition());
 }
 
 void World::CollectPlayerPersons(PersonLinks &persons)

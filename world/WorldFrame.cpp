@@ -14,7 +14,7 @@
 #include "ui/AbstractOptionsUI.h"
 #include "ui/InGameUI.h"
 #include "ui/Input.h"
-#include "ui/Progress.h"
+#include "core/Progress.h"
 #include "world/Clock.h"
 #include "world/World.h"
 

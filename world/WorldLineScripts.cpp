@@ -3,6 +3,7 @@
 #include "world/World.h"
 
 #include "config/archive/ParamArchive.h"
+#include "script/scripts/ScriptVM.h"
 
 #include <algorithm>
 
@@ -55,10 +56,14 @@ void World::SimulateSQSScripts(float deltaT, float budget, int64_t start)
     if (!script)
       continue;
     bool done = script->Simulate();
-    SQSScriptEntry &entry = _sqsScripts[index];
-    if (done)
-      entry._script = nullptr;
-    entry._age = 0;
+    // A script may have ended the mission's scripts (a reset or a world clear) while it ran.
+    if (index < _sqsScripts.Size() && _sqsScripts[index]._script == script)
+    {
+      SQSScriptEntry &entry = _sqsScripts[index];
+      if (done)
+        entry._script = nullptr;
+      entry._age = 0;
+    }
     if (float(RealTimeUs() - start) * 1.0e-6f >= budget)
       break;
   }
@@ -95,4 +100,45 @@ int32_t World::SerializeSQSScriptLink(ParamArchive &archive, LLink<Script> &link
     return result;
   link = id >= 0 && id < _sqsScripts.Size() ? _sqsScripts[id]._script.GetRef() : nullptr;
   return 0;
+}
+
+void World::TerminatePlayerScript()
+{
+  Script *script = _playerScript.GetLink();
+  if (!script)
+    return;
+  Ref<Script> hold(script);
+  script->Terminate();
+  _playerScript = nullptr;
+}
+
+void World::StartPlayerScript(Script *script)
+{
+  TerminatePlayerScript();
+  SetPlayerScript(script);
+  AddSQSScript(script, true);
+}
+
+void World::EndMissionScripts()
+{
+  // The lists may grow while scripts end (an "exit" label may start a script); what is
+  // added ends as well.
+  for (int32_t i = 0; i < _sqsScripts.Size(); i++)
+  {
+    Ref<Script> script = _sqsScripts[i]._script;
+    if (script && !script->IsFinished())
+      script->Terminate();
+  }
+  for (int32_t i = 0; i < _scripts.Size(); i++)
+  {
+    Ref<ScriptVM> script = _scripts[i]._script;
+    if (script)
+      script->Terminate();
+  }
+  // The turn orders stay: a script run may be under way and still walks them.
+  _sqsScripts.Clear();
+  _scripts.Clear();
+  ClearFSMs();
+  _nextFSMId = 1;
+  _playerScript = nullptr;
 }

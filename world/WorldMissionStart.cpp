@@ -18,7 +18,7 @@
 #include "shapes/ShapeBank.h"
 #include "ui/ConfigValueHelpers.h"
 #include "ui/MissionFolder.h"
-#include "ui/Progress.h"
+#include "core/Progress.h"
 #include "world/Clock.h"
 
 #include <cmath>

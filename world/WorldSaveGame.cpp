@@ -16,7 +16,7 @@
 #include "script/GameState.h"
 #include "ui/ChatList.h"
 #include "ui/MissionFolder.h"
-#include "ui/Progress.h"
+#include "core/Progress.h"
 #include "ui/StartDisplays.h"
 
 #include <algorithm>
@@ -70,13 +70,6 @@ public:
 private:
   Ref<GameDataNamespace> _previous;
 };
-
-// Adds expected work to the current progress block.
-void AddExpectedWork(float work)
-{
-  if (Progress *progress = GetCurrentProgress())
-    progress->AddExpected(work);
-}
 
 // Loads path into archive: the binary form first, else the text form.
 bool LoadArchiveFile(ParamArchiveLoad &archive, const char *path, GameDataNamespace *space, bool binaryOnly)
@@ -215,7 +208,8 @@ LSError World::LoadFromFile(const char *path, bool keepFile)
     return LSBadFile;
   }
   RefreshCurrentProgress();
-  // Not yet: the in-game interface resets itself here once it exists.
+  if (_ui)
+    _ui->Reset();
   OnMissionStarted();
   NamespaceScope mission(_missionNamespace);
 
@@ -224,7 +218,7 @@ LSError World::LoadFromFile(const char *path, bool keepFile)
   {
     RefString worldName;
     if (archive.SerializeString("worldName", worldName, 1) == LSOK && std::strcmp(worldName.Text(), _landscapeName.Text()) != 0)
-      AddExpectedWork(float(GetFileSize(worldName.Text())));
+      AddProgressExpected(float(GetFileSize(worldName.Text())));
   }
   int32_t entities = CountSavedEntityList(archive, "FastVehicles") + CountSavedEntityList(archive, "VerySlowVehicles") +
                      CountSavedDistributedList(archive, "Vehicles") + CountSavedDistributedList(archive, "Animals") +
@@ -243,14 +237,14 @@ LSError World::LoadFromFile(const char *path, bool keepFile)
       archive.CloseSubclass(landscape);
     }
   }
-  AddExpectedWork(float(entities) * ProgressPerEntity);
+  AddProgressExpected(float(entities) * ProgressPerEntity);
 
   int32_t result = SerializeState(archive);
   if (result == LSOK)
   {
     archive.SetPass(2);
-    // Not yet: ambient life is initialised from the world's "Ambient" class here once it
-    // exists.
+    // The creatures of pass 2 find their ambient areas again by name.
+    InitAmbientLifeOfWorld();
     result = SerializeState(archive);
   }
   if (result != LSOK && result != LSVersionTooNew && result != LSVersionTooOld && result != LSReserved)
@@ -293,6 +287,7 @@ LSError World::LoadFromTextFile(const char *path, const char *textId)
   if (result == LSOK)
   {
     archive.SetPass(2);
+    InitAmbientLifeOfWorld();
     result = SerializeState(archive);
   }
   if (result != LSOK)

@@ -10,4 +10,8 @@ void World::OnTimeJump()
   _measuredBrightness = 0;
   if (_engine)
     _engine->ResetAccommodation();
+  // Cracks and fly-bys belong to the time before the jump: the supersonic list is made
+  // anew from the fast entities, the near misses are dropped.
+  RebuildSupersonicList();
+  ClearNearMissList();
 }

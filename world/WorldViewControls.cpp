@@ -2,7 +2,9 @@
 // from one camera type to the next, and the display flags and effects of the view.
 #include "world/World.h"
 
+#include "app/engine/Engine.h"
 #include "core/TimeFunctions.h"
+#include "network/NetworkManager.h"
 #include "objects/EntityAI.h"
 #include "ui/AbstractOptionsUI.h"
 #include "ui/ChatList.h"
@@ -23,17 +25,27 @@ void World::ShowMap(bool show)
   if (show)
   {
     LoadChatList("RscChatListMap");
+    GetNetworkManager().SetPendingInvitationDisplay("RscPendingInvitation");
     _mapHideDeadline = 0;
     _mapShown = true;
     _sceneProgressShown = false;
     return;
   }
+  if (_mapDisplay)
+    _mapDisplay->OnMapClosed();
+  if (_ui)
+    _ui->ShowPanels();
   LoadChatList("RscChatListMission");
+  GetNetworkManager().SetPendingInvitationDisplay("RscPendingInvitationInGame");
   if (_mode != 0)
   {
     // A local game may stop for the preload: the map goes at once.
-    if (_landscape)
+    if (_mapDisplay && _landscape)
+    {
       PreloadScene(1.0f);
+      if (_engine)
+        _engine->PreloadFinished();
+    }
     _mapHideDeadline = 0;
     _mapShown = false;
     _sceneProgressShown = false;
@@ -99,7 +111,11 @@ void World::ProcessViewActions(Object *camera, Object *person)
   if (IsMapVisible() && GInput.ActionTriggered(Input::ActionHideMap))
     ShowMap(false);
   if (!IsMapVisible() && GInput.ActionTriggered(Input::ActionShowMap))
+  {
+    if (_mapDisplay)
+      _mapDisplay->OnMapOpened();
     ShowMap(true);
+  }
   // Stand-in: no brains yet, so the camera is never remote-controlled by the player.
   EntityAI *entity = dynamic_cast<EntityAI *>(camera);
   auto forcedOptics = [&](int32_t type) { return entity && entity->IsForcedOptics(person, type); };
@@ -267,7 +283,6 @@ void World::StepCameraTransition(Object *camera, int32_t wanted, float deltaT)
 
 void World::ReadViewInputs(float deltaT)
 {
-  (void)deltaT;
   Ref<Object> camera(_cameraOn.GetLink());
   // The map display is the reference for what the player can see; without one (none on
   // the server) nothing shows a compass, watch or GPS.
@@ -298,12 +313,34 @@ void World::ReadViewInputs(float deltaT)
            _gpsToggle);
     }
   }
-  if (IsActive())
+  bool active = IsActive();
+  if (active && _titleEffect)
   {
-    if (_titleEffect && !_titleEffect->IsActive())
+    Ref<TitleEffect> effect = _titleEffect;
+    if (!effect->IsActive())
       _titleEffect = nullptr;
+    else
+      effect->Simulate(deltaT);
+  }
+  if (active || (_display && _display->IsDisplayEnabled()))
     for (int32_t i = 0; i < _cutEffects.Size(); i++)
-      if (_cutEffects[i] && !_cutEffects[i]->IsActive())
+    {
+      // The effect stays alive for its step even when the step replaces it.
+      Ref<TitleEffect> effect = _cutEffects[i];
+      if (!effect)
+        continue;
+      if (!effect->IsActive())
         _cutEffects[i] = nullptr;
+      else
+        effect->Simulate(deltaT);
+    }
+  // The in-game UI's step for the camera unit, while nothing else has the input.
+  bool inputFree = _dialogs.Size() == 0 && !_messageBox && !(_display && _display->IsInputBlocked());
+  if (inputFree && camera && !_userDialog && _ui && active && _mode != 2)
+  {
+    if (CastToEntityAI(camera.GetRef()))
+      _ui->SimulateUnit(_scene.GetCameraFrame(), GetCameraType(), deltaT);
+    else if (CastToEntity(camera.GetRef()))
+      _ui->SimulateEntity(_scene.GetCameraFrame(), camera.GetRef(), GetCameraType(), deltaT);
   }
 }

@@ -58,6 +58,11 @@ void World::InitWeatherAndDate(const ArcadeIntel &intel)
   GClock.SetTime(float(intel._hour) * Clock::Hour + float(intel._minute) * Clock::Minute, float(days) * Clock::Day,
                  intel._year);
   ApplyWeatherAndDate();
+  InitAmbientLifeOfWorld();
+}
+
+void World::InitAmbientLifeOfWorld()
+{
   ParamEntryHandle worlds = GetGameConfig().FindEntry("CfgWorlds");
   ParamEntryHandle world = worlds && worlds->IsClass() && GetWorldName()[0] ? worlds->FindEntry(GetWorldName())
                                                                              : ParamEntryHandle();

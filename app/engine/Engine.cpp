@@ -11,6 +11,7 @@
 #include "shapes/Shape.h"
 #include "textures/AbstractTextBank.h"
 #include "ui/ConfigValueHelpers.h"
+#include "world/World.h"
 
 #include <climits>
 #include <cmath>
@@ -56,6 +57,12 @@ float Engine::GetAverageRefreshesPerFrame() const { return AverageFrameTime(8) *
 int32_t Engine::GetMaxRefreshesPerFrame() const
 {
   return RoundToNearestEven(float(MaxFrameTime(8)) * float(GetRefreshRate()) * 0.001f);
+}
+
+float Engine::GetPresentTimeMs() const
+{
+  float seconds = float(GGameClockMs) * 0.001f;
+  return seconds * 1000.0f;
 }
 
 void Engine::ResetFrameDurations(int32_t ms)

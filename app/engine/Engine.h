@@ -89,8 +89,8 @@ public:
   // True: the world derives its frame time from the refresh figures; false.
   virtual bool IsFrameRateLocked() const { return false; }
   virtual void WorldCleared() {}
-  // The present time in milliseconds; 0 until the game clock exists.
-  virtual float GetPresentTimeMs() const { return 0.0f; }
+  // The present time in milliseconds: the game clock, through seconds.
+  virtual float GetPresentTimeMs() const;
   virtual int32_t GetRefreshesLastFrame() const { return 1; }
   virtual int32_t GetRefreshesPending() const { return 0; }
   virtual int32_t GetRefreshCount() const { return 0; }

@@ -3,6 +3,7 @@
 // recording engine), the default drawing of shape levels, the scene settings and the UI
 // area with its coordinate conversions.
 #include "app/engine/EngineDummy.h"
+#include "world/World.h"
 #include "core/TimeFunctions.h"
 #include "shapes/Shape.h"
 #include "tests/app/EngineFixture.h"
@@ -79,9 +80,15 @@ TEST_F(EngineTest, FrameHistoryStartsAt70AndShiftsOnEachFrame)
   GEngine->ResetFrameDurations(50);
   EXPECT_FLOAT_EQ(GEngine->AverageFrameTime(64), 50.0f);
   EXPECT_EQ(GEngine->GetLastFrameDuration(), newest);
+  // A drawn frame keeps the same books: the time since the last frame goes in as the
+  // newest duration, the reset values move one place on.
+  SleepMs(55);
   RefString ignored;
-  GEngine->FinishDraw(1, true, ignored); // the same bookkeeping
-  EXPECT_NE(GEngine->GetFrameDuration(Engine::FrameHistorySize - 2), 70u);
+  GEngine->FinishDraw(1, true, ignored);
+  uint32_t drawn = GEngine->GetFrameDuration(Engine::FrameHistorySize - 1);
+  EXPECT_GE(drawn, 55u);
+  EXPECT_EQ(GEngine->GetLastFrameDuration(), drawn);
+  EXPECT_EQ(GEngine->GetFrameDuration(Engine::FrameHistorySize - 2), 50u);
 }
 
 TEST_F(EngineTest, AccommodationScalesTheSceneLight)
@@ -366,4 +373,15 @@ TEST_F(EngineTest, EmptyUIAreaConvertsToZeroFractions)
   EXPECT_EQ(p.y, 0.0f);
 }
 
+} // namespace
+
+namespace
+{
+TEST_F(EngineTest, PresentTimeIsTheGameClock)
+{
+  int32_t clock = GGameClockMs;
+  GGameClockMs = 12345;
+  EXPECT_NEAR(GEngine->GetPresentTimeMs(), 12345.0f, 0.01f);
+  GGameClockMs = clock;
+}
 } // namespace

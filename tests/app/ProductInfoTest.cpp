@@ -1,11 +1,13 @@
 // The product information: which of the two files of a folder is read, the fallback folder
 // that becomes the working directory, the empty value of a missing key, and the engine and
 // content report with its wrapped addon list.
-#include "app/ApplicationInfoFunctions.h"
 #include "app/ProductInfo.h"
+#include "app/ApplicationInfoFunctions.h"
 #include "config/ParamFile.h"
 #include "tests/app/EngineFixture.h"
 #include "tests/support/CaptureAppFrame.h"
+#include "ui/MissionFolder.h"
+#include "world/WorldName.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,36 @@ TEST_F(ProductInfoTest, EngineReportWrapsTheAddonListBeforeEightyCharacters)
   delete GEngine;
   GEngine = nullptr;
   EXPECT_EQ(Written([&](int fd) { EXPECT_FALSE(info.WriteEngineReport(fd)); }), "");
+}
+
+TEST_F(ProductInfoTest, MissionReportNamesTheFileTheWorldAndWhatIsSet)
+{
+  KDPApplicationInfoFunctions info;
+  CurrentMissionFolder &folder = GetCurrentMissionFolder();
+  RefString source = folder._sourcePath;
+  const struct
+  {
+    const char *source, *mission, *campaign, *battle, *world;
+    std::string text;
+  } cases[] = {
+      {"m1.abel", "m1.abel", "", "", "abel", "file:     m1.abel\r\nworld:    abel\r\nmission:  m1.abel\r\n"},
+      {"missions\\m1.abel", "m1", "camp", "b1", "",
+       "file:     missions\\m1.abel (m1)\r\nworld:    \r\ncampaign: camp\r\nbattle:   b1\r\nmission:  "
+       "m1\r\n"},
+      {"", "", "", "", "", "file:     \r\nworld:    \r\n"},
+  };
+  for (const auto &c : cases)
+  {
+    folder._sourcePath = RefString(c.source);
+    CurrentMissionName() = RefString(c.mission);
+    CurrentCampaignName() = RefString(c.campaign);
+    CurrentBattleName() = RefString(c.battle);
+    SetWorldName(c.world);
+    EXPECT_EQ(Written([&](int fd) { info.WriteMissionReport(fd); }), c.text);
+  }
+  folder._sourcePath = source;
+  CurrentMissionName() = CurrentCampaignName() = CurrentBattleName() = RefString();
+  SetWorldName("");
 }
 
 } // namespace

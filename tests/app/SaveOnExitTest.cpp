@@ -27,6 +27,9 @@ TEST(SaveOnExit, TheShutdownSavesContinueWhenTheMissionDisplayAsks)
   SetApplicationStarted(false);
   SetSaveDirectory("");
   EXPECT_EQ(GWorld, nullptr);
-  EXPECT_TRUE(std::filesystem::exists("saves/continue.fps"));
+  // The save extension is the product's (other suites may have read another product).
+  std::string name = World::GetSaveFileName(2).Text();
+  EXPECT_EQ(name.rfind("continue.", 0), 0u);
+  EXPECT_TRUE(std::filesystem::exists("saves/" + name));
   EXPECT_TRUE(frame.Fatals().empty());
 }

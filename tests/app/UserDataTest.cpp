@@ -5,6 +5,7 @@
 
 #include "app/AddonRegistry.h"
 #include "app/CommandLine.h"
+#include "app/DedicatedServerHooks.h"
 #include "app/ProductInfo.h"
 #include "config/GameConfig.h"
 #include "config/ParamFile.h"
@@ -13,7 +14,9 @@
 #include "tests/support/ConfigText.h"
 #include "tests/support/PackedBank.h"
 #include "ui/LanguageTable.h"
+#include "ui/MissionFolder.h"
 #include "ui/UserProfile.h"
+#include "world/World.h"
 #include "world/WorldName.h"
 
 #include <gtest/gtest.h>
@@ -207,7 +210,14 @@ TEST_F(UserDataTest, AFileArgumentBankIsAMissionAnOpenBankOrAnExtraAddon)
   ASSERT_EQ(folders.Size(), 1);
   EXPECT_EQ(folders[0], RefString("x\\cfg\\"));
 
+  EXPECT_FALSE(IsProgramBankOpen());
+  EXPECT_FALSE(HasProgramMission());
+  OpenArgumentBank("Missions\\M.PBO", folders);
+  EXPECT_TRUE(HasProgramMission());
+
   OpenArgumentBank("extra\\x.PBO", folders);
+  EXPECT_TRUE(IsProgramBankOpen());
+  EXPECT_FALSE(HasProgramMission());
   EXPECT_TRUE(GetArgumentBank()._wasOpen);
   EXPECT_EQ(GetArgumentBank()._name, RefString("x\\"));
   EXPECT_EQ(GBankList.Size(), 1);
@@ -232,3 +242,19 @@ TEST_F(UserDataTest, AddonBanksAndTheArgumentBankJoinTheMerge)
 }
 
 } // namespace
+
+TEST_F(UserDataTest, ANewGameStartsFromNothingAndTakesTheConfigsScriptsFolder)
+{
+  RefString folder = GetScriptsFolder();
+  Start("");
+  GGameClockMs = 5000;
+  CurrentMissionName() = RefString("old");
+  LoadUserIdentityAndProfile();
+  EXPECT_EQ(GGameClockMs, 0);
+  EXPECT_TRUE(CurrentMissionName().IsEmpty());
+  EXPECT_EQ(GetScriptsFolder(), folder) << "content without scriptsPath keeps the folder";
+  GetGameConfig().AddString("scriptsPath", "myscripts\\");
+  LoadUserIdentityAndProfile();
+  EXPECT_EQ(GetScriptsFolder(), RefString("myscripts\\"));
+  SetScriptsFolder(folder);
+}

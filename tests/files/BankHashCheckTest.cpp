@@ -5,6 +5,7 @@
 
 #include "files/BankFileList.h"
 #include "files/FileServer.h"
+#include "files/HashWrapper.h"
 #include "files/LSError.h"
 #include "tests/files/BankFixture.h"
 #include "tests/support/CaptureAppFrame.h"
@@ -126,6 +127,49 @@ TEST_F(BankHashCheckTest, FailsWithoutAStoredDigest)
     check.Start(0);
     ASSERT_GT(RunFrames(check), 0);
     EXPECT_EQ(check.Verify(), BankCheckFailed);
+  }
+}
+
+TEST_F(BankHashCheckTest, ANonZeroModeByteHashesTheDataBeforeTheTable)
+{
+  CaptureAppFrame frame;
+  // A bank of two entries whose trailer is a mode byte of 1 and the SHA-1 of the data
+  // followed by the table in front of it; the digest of the plain order must not pass.
+  const std::string data = "first entry" + std::string("and the second");
+  std::string body = BankBytes::Build({{"a.txt", "first entry"}, {"b.txt", "and the second"}});
+  size_t dataStart = body.size() - data.size();
+  auto digest = [](const std::string &bytes)
+  {
+    Ref<hashwrapper> hash = new sha1wrapper;
+    hash->Reset();
+    hash->Add(bytes.data(), bytes.size());
+    uint8_t out[20];
+    hash->Result(out);
+    return std::string(reinterpret_cast<const char *>(out), sizeof(out));
+  };
+  const struct
+  {
+    const char *name;
+    std::string trailer;
+    BankCheckResult result;
+  } cases[] = {
+      {"mode 1, data then table",
+       std::string(1, '\1') + digest(body.substr(dataStart) + body.substr(0, dataStart)), BankCheckPassed},
+      {"mode 1 with the digest of the file order", std::string(1, '\1') + digest(body), BankCheckFailed},
+      {"mode 0 with the digest of the file order", std::string(1, '\0') + digest(body), BankCheckPassed},
+  };
+  int index = 0;
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::string name = "mode" + std::to_string(index++);
+    WriteBytes(name + ".pbo", body + c.trailer);
+    GBankList.Clear();
+    ASSERT_NE(OpenBank(name), nullptr);
+    BankHashCheck check;
+    check.Start(0);
+    ASSERT_GT(RunFrames(check), 0);
+    EXPECT_EQ(check.Verify(), c.result);
   }
 }
 

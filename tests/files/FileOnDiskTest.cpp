@@ -7,10 +7,21 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 namespace
 {
 
 using FileOnDiskTest = FileServerFixture;
+
+// The bytes of a file on disk ("" when it cannot be read).
+std::string FileOnDiskBytes(const char *path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 bool IsFolder(const char *path)
 {
@@ -46,8 +57,12 @@ TEST_F(FileOnDiskTest, CopyReplacesTheTargetUnlessTheNamesAreTheSame)
   std::string bytes = WriteFile("a.txt", 9000, 3);
   WriteFile("b.txt", 10, 4);
   EXPECT_TRUE(FileExistsOnDisk("b.txt")); // the server holds the old b.txt now
-  CopyFile("A.txt", "a.TXT");
-  EXPECT_EQ(FileTimeOnDisk("a.txt") > 0, true);
+  // A copy onto its own name, or onto the same file by another path, keeps the bytes.
+  for (const char *self : {"a.TXT", ".\\a.txt"})
+  {
+    CopyFile("A.txt", self);
+    EXPECT_EQ(FileOnDiskBytes("a.txt"), bytes) << self;
+  }
   CopyFile("a.txt", "b.txt");
   struct stat status;
   ASSERT_EQ(stat("b.txt", &status), 0);

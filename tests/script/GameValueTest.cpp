@@ -339,6 +339,8 @@ TEST(GameValue, ReleasedFromManyThreads)
   for (int round = 0; round < 20; round++)
   {
     GameValue shared = Array({GameValue(1.0f), GameValue("x")});
+    // The main thread keeps one copy to read the count after the others are gone.
+    GameValue keeper = shared;
     std::vector<std::thread> threads;
     std::atomic<bool> start{false};
     for (int t = 0; t < 4; t++)
@@ -358,6 +360,11 @@ TEST(GameValue, ReleasedFromManyThreads)
     start = true;
     for (std::thread &thread : threads)
       thread.join();
+    // Every copy made and dropped on the threads left the count where it was: the keeper's
+    // reference is the only one.
+    ASSERT_NE(keeper.GetData(), nullptr);
+    EXPECT_EQ(keeper.GetData()->RefCounter(), 1) << "round " << round;
+    EXPECT_EQ(keeper.GetArray().Size(), 2);
   }
 }
 

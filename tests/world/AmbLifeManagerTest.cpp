@@ -6,6 +6,7 @@
 #include "objects/VehicleTypeBank.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ConfigText.h"
+#include "ui/Input.h"
 #include "world/AmbLifeManager.h"
 #include "world/World.h"
 
@@ -240,3 +241,20 @@ TEST_F(AmbLifeManagerTest, MissingTypesAndBadExpressionsAreReported)
 }
 
 } // namespace
+
+TEST_F(AmbLifeManagerTest, TheDebugSwitchFlipsAbundantLifeAndSaysSo)
+{
+  AmbLifeManager &manager = Init("");
+  manager.Simulate(_camera, 0.01f);
+  EXPECT_FALSE(GAbundantLife);
+  for (const char *expected : {"A lot of life On", "A lot of life Off"})
+  {
+    GInput.SetDebugSwitch(AbundantLifeDebugSwitch);
+    manager.Simulate(_camera, 0.01f);
+    EXPECT_FALSE(GInput.GetDebugSwitch(AbundantLifeDebugSwitch, false)) << "the switch is used up";
+    ASSERT_FALSE(_frame.Screen().empty());
+    EXPECT_NE(_frame.Screen().back().find(expected), std::string::npos) << _frame.Screen().back();
+  }
+  EXPECT_FALSE(GAbundantLife);
+  EXPECT_EQ(_frame.Screen().size(), 2u);
+}

@@ -49,6 +49,8 @@ TEST_F(EntityListFixture, TheFrameRunsSubStepsOf25MsAndAFinalStepWithTheRest)
   {
     Ref<StepEntity> unit = new StepEntity;
     unit->_aiPrecision = 0.025f;
+    // Far from the scene camera: within 20 m the final step would take the rest at once.
+    unit->_position = Vector3P(1000, 0, 1000);
     ASSERT_TRUE(world->AddVehicle(unit.GetRef()));
     Ref<StepEntity> shot = new StepEntity;
     shot->_simPrecision = 0.01f;

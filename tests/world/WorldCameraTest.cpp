@@ -1,12 +1,17 @@
 // The player and camera links, the view camera's placement with the third-person collision,
 // the camera-type controls and their transition, the user-interface step's keys, buttons
 // and chat channel, and the scene preload in local and network games.
+#include "ai/AIBrain.h"
+#include "ai/AIStats.h"
+#include "ai/FSM.h"
 #include "landscape/Landscape.h"
 #include "objects/EntityAI.h"
 #include "script/GameDataCode.h"
 #include "script/GameDataNamespace.h"
 #include "script/GameDataString.h"
 #include "script/GameState.h"
+#include "script/scripts/Script.h"
+#include "script/scripts/ScriptVM.h"
 #include "tests/support/TestDisplay.h"
 #include "ui/Input.h"
 #include "world/World.h"
@@ -629,3 +634,188 @@ TEST_F(PreloadTest, NilEmptyAndFailingHandlersAreTolerated)
 }
 
 } // namespace
+
+namespace
+{
+// A state machine that never finishes; it counts its updates and its end.
+struct WorldCameraFSMCounts
+{
+  int32_t _updates = 0;
+  int32_t _destroyed = 0;
+};
+class CountingFSM : public FSM
+{
+public:
+  explicit CountingFSM(WorldCameraFSMCounts &counts) : _counts(counts) {}
+  ~CountingFSM() override { _counts._destroyed++; }
+  bool Update(void *) override { return _counts._updates++, false; }
+  WorldCameraFSMCounts &_counts;
+};
+
+// An in-game UI that records the camera vehicles it is told.
+class NoticeUI : public InGameUI
+{
+public:
+  explicit NoticeUI(std::vector<EntityAI *> &notices) : _notices(notices) {}
+  void OnCameraVehicleChanged(EntityAI *vehicle) override { _notices.push_back(vehicle); }
+  std::vector<EntityAI *> &_notices;
+};
+} // namespace
+
+TEST_F(WorldCameraTest, ResetEndsEveryScriptAndStateMachineOfTheOldMission)
+{
+  GameDataNamespace *space = _world.GetMissionNamespace();
+  space->VarSet("go", GameValue(false), false);
+  // A line script that waits, with an exit label that records its end; a scheduled script
+  // that waits; a state machine; and the player event script.
+  AutoArray<RefString> lines;
+  lines.Add(RefString("@go"));
+  lines.Add(RefString("sqsRan = 1"));
+  lines.Add(RefString("exit"));
+  lines.Add(RefString("#exit"));
+  lines.Add(RefString("sqsEnded = 1"));
+  Ref<Script> line = new Script(lines, GameValue(), space, -1);
+  _world.AddSQSScript(line.GetRef(), false);
+  GameValue code(new GameDataCode(GGameState, RefString("waitUntil {go}; vmRan = 1"), space));
+  Ref<ScriptVM> vm = new ScriptVM(static_cast<GameDataCode *>(code.GetData()), GameValue(), space);
+  _world.AddScript(vm.GetRef(), false);
+  WorldCameraFSMCounts counts;
+  _world.AddFSM(new CountingFSM(counts));
+  EXPECT_EQ(_world.NewFSMId(), 1);
+  EXPECT_EQ(_world.NewFSMId(), 2);
+  AutoArray<RefString> playerLines;
+  playerLines.Add(RefString("@go"));
+  _world.StartPlayerScript(new Script(playerLines, GameValue(), space, -1));
+  _world.SimulateScripts(0.01f, 0.05f);
+  ASSERT_EQ(_world.GetSQSScriptCount(), 2);
+  ASSERT_EQ(_world.GetScriptCount(), 1);
+  ASSERT_EQ(counts._updates, 1);
+
+  // Every entity lets go of its sounds.
+  struct Noisy : public Entity
+  {
+    void UnloadSound() override { _unloads++; }
+    int32_t _unloads = 0;
+  };
+  Ref<Noisy> vehicle = new Noisy, animal = new Noisy;
+  _world.AddVehicle(vehicle.GetRef());
+  _world.AddAnimal(animal.GetRef());
+
+  _world.ResetPlayerAndScripts();
+  EXPECT_EQ(vehicle->_unloads, 1);
+  EXPECT_EQ(animal->_unloads, 1);
+  EXPECT_EQ(_world.GetSQSScriptCount(), 0);
+  EXPECT_EQ(_world.GetScriptCount(), 0);
+  EXPECT_EQ(_world.GetFSMCount(), 0);
+  EXPECT_EQ(counts._destroyed, 1);
+  EXPECT_EQ(_world.GetPlayerScript(), nullptr);
+  // The line script's exit label ran while it ended; the scheduled script is terminated.
+  GameValue value;
+  EXPECT_TRUE(space->VarGet("sqsended", value) && value.GetScalar() == 1.0f);
+  EXPECT_TRUE(vm->Simulate(0.01f, 0.01f)) << "a terminated script ends at its next slice";
+  // The next state machine gets the first identifier again: none of the old ones lives.
+  EXPECT_EQ(_world.NewFSMId(), 1);
+
+  // Nothing of the old mission runs on.
+  space->VarSet("go", GameValue(true), false);
+  _world.SimulateScripts(0.01f, 0.05f);
+  EXPECT_EQ(counts._updates, 1);
+  EXPECT_FALSE(space->VarGet("sqsran", value));
+  EXPECT_FALSE(space->VarGet("vmran", value));
+}
+
+TEST_F(WorldCameraTest, PlayerEventScriptEndsThePreviousOneAndItsLinkFollowsTheScript)
+{
+  GameDataNamespace *space = _world.GetMissionNamespace();
+  auto waiting = [space](const char *exitStatement)
+  {
+    AutoArray<RefString> lines;
+    lines.Add(RefString("@false"));
+    lines.Add(RefString("#exit"));
+    lines.Add(RefString(exitStatement));
+    return Ref<Script>(new Script(lines, GameValue(), space, -1));
+  };
+  _world.TerminatePlayerScript(); // nothing runs: nothing happens
+  Ref<Script> first = waiting("firstEnded = 1");
+  Ref<Script> second = waiting("secondEnded = 1");
+  _world.StartPlayerScript(first.GetRef());
+  EXPECT_EQ(_world.GetPlayerScript(), first.GetRef());
+  _world.StartPlayerScript(second.GetRef());
+  EXPECT_EQ(_world.GetPlayerScript(), second.GetRef());
+  GameValue value;
+  EXPECT_TRUE(first->IsFinished());
+  EXPECT_TRUE(space->VarGet("firstended", value));
+  EXPECT_FALSE(second->IsFinished());
+  // The ended script leaves the list as a finished entry at the next run.
+  EXPECT_EQ(_world.GetSQSScriptCount(), 2);
+  _world.SimulateScripts(0.01f, 0.05f);
+  EXPECT_EQ(_world.GetSQSScriptCount(), 1);
+  // The list owns the script: once it ends on its own and the list lets it go, the link
+  // is empty.
+  second->Exit();
+  second = nullptr;
+  ASSERT_NE(_world.GetPlayerScript(), nullptr);
+  _world.SimulateScripts(0.01f, 0.05f);
+  EXPECT_EQ(_world.GetSQSScriptCount(), 0);
+  EXPECT_EQ(_world.GetPlayerScript(), nullptr);
+}
+
+TEST_F(WorldCameraTest, ASwitchToAnotherVehicleTellsTheInterfaceAndDropsTheViewCaches)
+{
+  std::vector<EntityAI *> notices;
+  _world.SetUI(new NoticeUI(notices));
+  _world.SwitchPlayerTo(_vehicle.GetRef());
+  GInput._lookAroundToggle = true;
+  int32_t releases = _world.GetScene().GetVertexTableReleases();
+  SwitchTo(_vehicle.GetRef(), World::CamInternal);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], _vehicle.GetRef());
+  EXPECT_FALSE(GInput._lookAroundToggle) << "the player's own vehicle";
+  EXPECT_EQ(_world.GetScene().GetVertexTableReleases(), releases + 1);
+  // Another camera type on the same vehicle is no vehicle change.
+  SwitchTo(_vehicle.GetRef(), World::CamExternal);
+  EXPECT_EQ(notices.size(), 1u);
+  EXPECT_EQ(_world.GetScene().GetVertexTableReleases(), releases + 2);
+  // A vehicle that has nothing to do with the player leaves looking around alone.
+  Ref<TestVehicle> other = new TestVehicle();
+  GInput._lookAroundToggle = true;
+  _world.SwitchPlayerTo(_person.GetRef());
+  SwitchTo(_vehicle.GetRef(), World::CamInternal);
+  SwitchTo(other.GetRef(), World::CamInternal);
+  EXPECT_EQ(notices.back(), other.GetRef());
+  EXPECT_TRUE(GInput._lookAroundToggle);
+  SwitchTo(nullptr, World::CamInternal);
+  _world.SetUI(nullptr);
+}
+
+TEST_F(WorldCameraTest, ANetworkResetRecordsTheRealPlayersBrainForTheCampaignOnce)
+{
+  const struct
+  {
+    const char *what;
+    int32_t mode;
+    bool recorded;
+  } cases[] = {{"network game", 0, true}, {"local game", 1, false}, {"intro", 2, false}};
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    AIStatsCampaign::Clear();
+    AIBrain brain;
+    _vehicle->SetCommanderUnit(&brain);
+    _world.SetMode(c.mode);
+    _world.SetRealPlayer(_vehicle.GetRef());
+    _world.ResetPlayerAndScripts();
+    EXPECT_EQ(AIStatsCampaign::GetPlayerUnit(), c.recorded ? &brain : nullptr);
+    _vehicle->SetCommanderUnit(nullptr);
+  }
+  // A brain already recorded stays.
+  AIBrain kept, other;
+  AIStatsCampaign::SetPlayerUnit(&kept);
+  _vehicle->SetCommanderUnit(&other);
+  _world.SetMode(0);
+  _world.SetRealPlayer(_vehicle.GetRef());
+  _world.ResetPlayerAndScripts();
+  EXPECT_EQ(AIStatsCampaign::GetPlayerUnit(), &kept);
+  _vehicle->SetCommanderUnit(nullptr);
+  AIStatsCampaign::Clear();
+}

@@ -94,8 +94,10 @@ protected:
   TempFolder _folder;
   CaptureAppFrame _frame;
   FlushRecordingEngine _engine;
-  World _world{&_engine};
+  // The landscape outlives the world, as in the program: the world's end puts it back to
+  // the default world.
   Landscape _land{nullptr, nullptr};
+  World _world{&_engine};
 };
 
 TEST_F(WorldConfigTest, WorldInfoGivesGlobePositionAndSortedGrid)

@@ -29,7 +29,7 @@ Ref<Texture> MakeTexture(const char *name)
 // stage, and a procedural texture without material.
 Ref<LODShape> MakeModel()
 {
-  Ref<TexMaterial> material(new TexMaterial(RefString("skin.rvmat")));
+  Ref<TexMaterial> material(new TexMaterial(RefString("skin.qzmat")));
   material->AddStage(MakeTexture("skin_nohq.paa").GetRef());
   material->AddStage(MakeTexture("#(argb,8,8,3)color(1,1,1,1)").GetRef());
   Ref<Shape> level(new Shape());
@@ -81,7 +81,7 @@ TEST_F(WorldDataFilesTest, MaterialsGiveTheirStagesOrTheirOwnFileButNoProcedural
   Ref<LODShape> model = MakeModel();
   TexMaterial *material = model->Level(0)->GetSection(0)._material.GetRef();
   EXPECT_EQ(Names([&] { return World::PickMaterialDataFile(material); }),
-            (std::set<std::string>{"", "skin.rvmat", "skin_nohq.paa"}));
+            (std::set<std::string>{"", "skin.qzmat", "skin_nohq.paa"}));
   EXPECT_EQ(World::PickMaterialDataFile(nullptr).GetLength(), 0);
 }
 
@@ -91,7 +91,7 @@ TEST_F(WorldDataFilesTest, ObjectsGiveTheirModelTexturesAndMaterials)
   Ref<Object> object(new Object());
   object->SetShape(model.GetRef());
   EXPECT_EQ(Names([&] { return World::PickObjectDataFile(object.GetRef()); }),
-            (std::set<std::string>{"", "model.p3d", "body_co.paa", "skin.rvmat", "skin_nohq.paa"}));
+            (std::set<std::string>{"", "model.p3d", "body_co.paa", "skin.qzmat", "skin_nohq.paa"}));
   Ref<Object> bare(new Object());
   EXPECT_EQ(World::PickObjectDataFile(bare.GetRef()).GetLength(), 0);
   EXPECT_EQ(World::PickObjectDataFile(nullptr).GetLength(), 0);
@@ -104,7 +104,7 @@ TEST_F(WorldDataFilesTest, NearbyPicksStayInsideTheGridFromAnyPosition)
   corner->SetShape(model.GetRef());
   corner->SetPosition(Vector3P(10, 0, 10));
   landscape->AddObject(corner.GetRef());
-  const std::set<std::string> allowed = {"", "model.p3d", "body_co.paa", "skin.rvmat", "skin_nohq.paa"};
+  const std::set<std::string> allowed = {"", "model.p3d", "body_co.paa", "skin.qzmat", "skin_nohq.paa"};
   for (Vector3P position : {Vector3P(20, 0, 20), Vector3P(-1e7f, 0, -1e7f), Vector3P(-1e30f, 0, -INFINITY)})
   {
     SCOPED_TRACE(position.x);

@@ -13,7 +13,7 @@
 #include "tests/support/TestDisplay.h"
 #include "ui/InGameUI.h"
 #include "ui/Input.h"
-#include "ui/Progress.h"
+#include "core/Progress.h"
 #include "ui/TitleEffect.h"
 #include "world/World.h"
 
@@ -381,6 +381,43 @@ TEST_F(WorldFrameFixture, NetworkPlayersAreImportancePointsAndANearOneStandsInFo
   world->GetImportancePoints(points);
   ASSERT_EQ(points.Size(), 1);
   EXPECT_EQ(points[0].x, 0.0f);
+
+  // Without a camera object the scene camera is the viewer: alone in a local game, beside
+  // the players in a network game.
+  world->SetCameraOn(nullptr);
+  world->GetScene().SetCamera(Vector3P(0, 50, 700), Vector3P(0, 0, 1), Vector3P(0, 1, 0));
+  for (int32_t mode : {1, 0})
+  {
+    world->SetMode(mode);
+    points.Resize(0);
+    world->GetImportancePoints(points);
+    ASSERT_EQ(points.Size(), mode == 1 ? 1 : 3) << mode;
+    EXPECT_EQ(points[points.Size() - 1].z, 700.0f) << mode;
+  }
+  world->Clear();
+}
+
+TEST_F(WorldFrameFixture, EntitiesWithin20MetresOfTheSceneCameraTakeTheirAITimeAtOnce)
+{
+  struct Counting : public Entity
+  {
+    void SimulateAI(float deltaT, int32_t &) override { _steps.push_back(deltaT); }
+    std::vector<float> _steps;
+  };
+  world->GetScene().SetCamera(Vector3P(100, 0, 100), Vector3P(0, 0, 1), Vector3P(0, 1, 0));
+  Ref<Counting> inside = new Counting, edge = new Counting;
+  inside->_position = Vector3P(100, 0, 119.9f);
+  edge->_position = Vector3P(100, 0, 120.0f);
+  world->GetVehicles().AddWithImportance(VisibleNear, inside.GetRef());
+  world->GetVehicles().AddWithImportance(VisibleNear, edge.GetRef());
+  // Four sub-steps gather time; the entity near the camera runs with all of it at once.
+  for (int i = 0; i < 4; i++)
+    world->SimulateVehiclesAI(0.025f, nullptr, 0);
+  world->SimulateVehiclesAI(0.025f, nullptr, 20.0f);
+  ASSERT_FALSE(inside->_steps.empty());
+  EXPECT_NEAR(inside->_steps.back(), 0.125f, 1e-4f);
+  EXPECT_TRUE(edge->_steps.empty()) << "20 m is not strictly closer: it waits for its 0.2 s step";
+  world->Clear();
 }
 
 TEST_F(WorldFrameFixture, MissionEndIsCheckedOnlyWhileTheMissionRuns)

@@ -17,7 +17,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/WorldFileWriter.h"
 #include "ui/MissionFolder.h"
-#include "ui/Progress.h"
+#include "core/Progress.h"
 #include "world/Clock.h"
 #include "world/World.h"
 

@@ -150,3 +150,56 @@ TEST_F(WorldNearMissTest, CameraEffectMovesOnlyFromItsOwnVehicle)
   ASSERT_EQ(effect->_steps.size(), 1u);
   EXPECT_EQ(effect->_steps[0], 0.0f);
 }
+
+TEST_F(WorldNearMissTest, EveryTimeJumpDropsTheNearMissesAndRebuildsTheSupersonicList)
+{
+  // Each way into a time jump: the start weathers, a mission start and a refreshing switch.
+  const struct
+  {
+    const char *what;
+    void (*jump)(World &);
+  } cases[] = {
+      {"default start weather", [](World &w) { w.InitDefaultWeatherAndDate(); }},
+      {"mission start", [](World &w) { w.OnMissionStarted(); }},
+      {"camera switch with refresh",
+       [](World &w)
+       {
+         int32_t type = World::CamExternal;
+         w.SwitchCameraTo(nullptr, type, true);
+       }},
+      {"camera switch without refresh keeps both lists", nullptr},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    world->ClearAndReset();
+    world->GetScene().SetCamera(Vector3P(0, 0, 0), Vector3P(0, 0, 1), Vector3P(0, 1, 0));
+    const Shot towardsCamera{"", {0, 0, 300}, {0, 0, -1}, 900};
+    Ref<Entity> fast = MakeShot(towardsCamera);
+    Ref<Entity> removed = MakeShot(towardsCamera);
+    Ref<Entity> nearMiss = MakeShot(towardsCamera);
+    world->AddFastVehicle(fast.GetRef());
+    world->RegisterSupersonic(fast.GetRef());
+    world->RegisterSupersonic(removed.GetRef());
+    world->RegisterNearMiss(nearMiss.GetRef());
+    ASSERT_EQ(world->GetSupersonicList().Size(), 2);
+    ASSERT_EQ(world->GetNearMissList().Size(), 1);
+    if (!c.jump)
+    {
+      int32_t type = World::CamInternal;
+      world->SwitchCameraTo(fast.GetRef(), type, false);
+      EXPECT_EQ(world->GetSupersonicList().Size(), 2);
+      EXPECT_EQ(world->GetNearMissList().Size(), 1);
+      continue;
+    }
+    c.jump(*world);
+    EXPECT_EQ(world->GetNearMissList().Size(), 0);
+    EXPECT_EQ(nearMiss->GetPresenceLocks(), 0);
+    // The entity that left the fast list before the jump is let go; the fast one is
+    // registered once.
+    ASSERT_EQ(world->GetSupersonicList().Size(), 1);
+    EXPECT_EQ(world->GetSupersonicList()[0]._entity.GetLink(), fast.GetRef());
+    EXPECT_EQ(fast->GetPresenceLocks(), 1);
+    EXPECT_EQ(removed->GetPresenceLocks(), 0);
+  }
+}

@@ -4,11 +4,13 @@
 // cleared.
 #include "ai/AICenter.h"
 #include "ai/AITeamMember.h"
-#include "config/archive/ParamArchiveSave.h"
 #include "config/GameConfig.h"
+#include "config/archive/ParamArchiveSave.h"
+#include "core/Progress.h"
 #include "files/FileOnDisk.h"
 #include "files/QOStream.h"
 #include "network/NetworkManager.h"
+#include "objects/VehicleTypeBank.h"
 #include "script/GameDataCode.h"
 #include "script/GameDataNamespace.h"
 #include "script/GameState.h"
@@ -24,12 +26,14 @@
 #include "world/Clock.h"
 #include "world/Location.h"
 #include "world/World.h"
+#include "world/WorldName.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -465,3 +469,69 @@ TEST_F(WorldSaveGameTest, SaveKindsNameTheirFiles)
 }
 
 } // namespace
+
+TEST_F(WorldSaveGameTest, ALoadSetsAmbientLifeUpAgainBetweenItsPasses)
+{
+  AmbLifeManager::SetDedicatedServerQuery([] { return false; });
+  ParamFile config;
+  ASSERT_EQ(ParseConfigText(config, "class CfgVehicles { class Gull {}; };"
+                                    "class CfgWorlds { class abel { class Ambient { class Birds {"
+                                    " radius = 50; cost = \"5\"; class Species {"
+                                    " class Gull { cost = 1; probability = \"1\"; }; }; }; }; }; };"),
+            0);
+  GetGameConfig().Update(config, true);
+  ASSERT_TRUE(SetWorldName("abel"));
+  // Fills the areas around a camera and answers the creatures made.
+  auto fill = [this]
+  {
+    int32_t before = _world->GetAnimals().Size();
+    _world->GetAmbLife().Reset(Vector3P(100, 0, 100));
+    return _world->GetAnimals().Size() - before;
+  };
+  _world->InitAmbientLifeOfWorld();
+  ASSERT_EQ(_world->GetAmbLife().GetAreas().Size(), 1);
+  int32_t created = fill();
+  ASSERT_GT(created, 0);
+  ASSERT_TRUE(_world->SaveToFile("saves\\ambient.fps"));
+
+  NewWorld();
+  ASSERT_EQ(_world->GetAmbLife().GetAreas().Size(), 0);
+  ASSERT_EQ(_world->LoadFromFile("saves\\ambient.fps", false), LSOK);
+  ASSERT_EQ(_world->GetAmbLife().GetAreas().Size(), 1);
+  EXPECT_STREQ(_world->GetAmbLife().GetAreas()[0]->GetName().Text(), "Birds");
+  EXPECT_EQ(fill(), created);
+  _world->Clear();
+  SetWorldName("");
+  VehicleTypes.Clear();
+  AmbLifeManager::SetDedicatedServerQuery(nullptr);
+}
+
+TEST_F(WorldSaveGameTest, SavingAndLoadingShowTheirProgressThroughTheSlot)
+{
+  // A display in the core's slot sees the blocks the world starts and ends.
+  struct Display : public IProgressDisplay
+  {
+    void OnStart(Progress &block) override
+    {
+      _calls.push_back("start " + std::string(block.GetDisplayClass().Text()));
+    }
+    void OnAdvance(Progress &) override { _advances++; }
+    void OnRefresh(Progress &) override { _refreshes++; }
+    void OnFinish(Progress &block) override
+    {
+      _calls.push_back("finish " + std::string(block.GetDisplayClass().Text()));
+    }
+    std::vector<std::string> _calls;
+    int _advances = 0, _refreshes = 0;
+  } display;
+  IProgressDisplay *previous = SetProgressDisplay(&display);
+  Populate(*_world);
+  ASSERT_TRUE(_world->SaveGame(1));
+  ASSERT_EQ(_world->LoadGame(1, false), LSOK);
+  SetProgressDisplay(previous);
+  const std::vector<std::string> expected = {"start RscDisplayNotFreezeBig", "finish RscDisplayNotFreezeBig",
+                                             "start RscDisplayLoading", "finish RscDisplayLoading"};
+  EXPECT_EQ(display._calls, expected);
+  EXPECT_GT(display._refreshes, 0);
+  EXPECT_GT(display._advances, 0) << "the saved entities add expected work";
+}

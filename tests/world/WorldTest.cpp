@@ -1,14 +1,22 @@
-// The world object: construction defaults, clear and reset, the frame step with a fake
-// clock, the centers' planning rotation and the camera-effect base.
+// The world object: construction defaults with its radio channel and speaker, clear and
+// reset, the frame step with a fake clock, the centers' planning rotation, the camera-effect
+// base, the focus distance and the progress of its end.
+#include "world/World.h"
 #include "ai/AICenter.h"
+#include "config/GameConfig.h"
+#include "config/ParamFile.h"
+#include "core/Progress.h"
+#include "landscape/Landscape.h"
+#include "objects/Entity.h"
 #include "script/GameDataNamespace.h"
 #include "script/GameValue.h"
+#include "shapes/LODShape.h"
+#include "sound/BasicSpeaker.h"
 #include "tests/support/CaptureAppFrame.h"
+#include "tests/support/ConfigText.h"
 #include "tests/support/TestDisplay.h"
 #include "world/CameraEffect.h"
 #include "world/Clock.h"
-#include "world/World.h"
-#include "objects/Entity.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +138,7 @@ TEST_F(WorldFixture, DisabledSimulationStopsGameTimeAndPlanningButNotCameraOrScr
   world->SetCenter(0, new RecordingCenter(0));
   Ref<Entity> unit = new Entity;
   unit->_aiPrecision = 1000.0f; // accumulates its AI time: the sum shows what ran
+  unit->_position = Vector3P(1000, 0, 1000); // away from the scene camera's 20 m
   ASSERT_TRUE(world->AddVehicle(unit.GetRef()));
   auto *effect = new TestEffect(nullptr);
   effect->_done = false;
@@ -219,3 +228,115 @@ TEST(WorldCutEffectTest, LayersGrowAndANegativeLayerIsIgnored)
   EXPECT_EQ(world.GetCutEffects().Size(), 0);
 }
 } // namespace
+
+TEST(WorldFocusDistanceTest, TheMostInterestingEntityNearTheRayElseTheGround)
+{
+  Landscape land(nullptr, nullptr);
+  World world(nullptr);
+  world.SetLandscape(&land);
+  // The eye 2 m above flat ground at sea level, looking slightly down: the ray meets the
+  // ground 20.1 m away.
+  const Vector3P eye(500, 2, 500);
+  const Vector3P view = Vector3P(1, -0.1f, 0) * (1.0f / std::sqrt(1.01f));
+  const float ground = 2.0f * std::sqrt(1.01f) / 0.1f;
+  Ref<LODShape> point = new LODShape(); // radius 0
+  struct Case
+  {
+    const char *what;
+    float along;  // metres along the ray (negative: behind the eye); 0 for no entity
+    float aside;  // metres beside the ray
+    bool shape;   // the entity has a model of radius 0 (else no model: 0.1 m)
+    bool leftOut; // the entity is the one to leave out
+    float minDistance;
+    float expected; // < 0: the entity's distance
+  } cases[] = {
+      {"nothing in view: the ground", 0, 0, true, false, 5, ground},
+      {"nothing in view, minimum beyond the ground", 0, 0, true, false, 30, 30},
+      {"1.2 m beside the ray with radius 0 counts", 10, 1.2f, true, false, 5, -1},
+      {"1.4 m beside the ray with radius 0 does not", 10, 1.4f, true, false, 5, ground},
+      {"1.35 m beside counts without a model (0.1 m)", 10, 1.35f, false, false, 5, -1},
+      {"behind the eye", -10, 0, true, false, 5, ground},
+      {"nearer than the minimum", 3, 0, true, false, 5, ground},
+      {"the entity left out", 10, 0, true, true, 5, ground},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    world.Clear();
+    Ref<Entity> entity = new Entity();
+    entity->_direction = Vector3P(-1, 0, 0); // facing the eye
+    if (c.shape)
+      entity->SetShape(point.GetRef());
+    Vector3P position = eye + view * c.along + Vector3P(0, 0, c.aside);
+    entity->SetPosition(position);
+    if (c.along != 0)
+      world.AddVehicle(entity.GetRef());
+    float distance = world.GetFocusDistance(c.leftOut ? entity.GetRef() : nullptr, eye, view * 3.0f, 0.5f,
+                                            0.5f, c.minDistance);
+    float expected = c.expected < 0 ? (position - eye).Size() : c.expected;
+    EXPECT_NEAR(distance, expected, 0.01f);
+  }
+  world.Clear();
+  world.SetLandscape(nullptr);
+}
+
+TEST(WorldFocusDistanceTest, AnObjectOnTheRayBeforeTheGroundGivesItsDistance)
+{
+  Landscape land(nullptr, nullptr);
+  World world(nullptr);
+  world.SetLandscape(&land);
+  const Vector3P eye(500, 2, 500);
+  const Vector3P view = Vector3P(1, -0.1f, 0) * (1.0f / std::sqrt(1.01f));
+  // A wall 8 m ahead that reaches across the ray; one 3 m ahead is nearer than the minimum.
+  struct Wall : public Object
+  {
+    explicit Wall(float x) : _x(x) { SetPosition(Vector3P(x, 1, 500)); }
+    bool IntersectSegment(const Vector3P &begin, const Vector3P &end, float &t) const override
+    {
+      if ((begin.x - _x) * (end.x - _x) > 0)
+        return false;
+      t = (_x - begin.x) / (end.x - begin.x);
+      return true;
+    }
+    float _x;
+  };
+  Ref<Wall> nearWall = new Wall(503), wall = new Wall(508);
+  land.AddObject(nearWall.GetRef());
+  land.AddObject(wall.GetRef());
+  float distance = world.GetFocusDistance(nullptr, eye, view, 0.5f, 0.5f, 5);
+  EXPECT_NEAR(distance, 8.0f * std::sqrt(1.01f), 0.01f);
+  world.SetLandscape(nullptr);
+}
+
+TEST(WorldConstructionTest, RadioAndSpeakerComeFromTheConfigAndTheEndShowsItsProgress)
+{
+  ParamFile config;
+  ASSERT_EQ(ParseConfigText(
+                config, "class RadioChannels { class GlobalChannel {}; };"
+                        "class CfgVoice { voices[] = {\"Adam\", \"Bob\"}; class Adam {}; class Bob {}; };"),
+            0);
+  GetGameConfig().Update(config, true);
+  struct Display : public IProgressDisplay
+  {
+    void OnStart(Progress &) override { _starts++; }
+    void OnAdvance(Progress &) override {}
+    void OnRefresh(Progress &) override {}
+    void OnFinish(Progress &) override { _finishes++; }
+    int _starts = 0, _finishes = 0;
+  } display;
+  {
+    World world(nullptr);
+    EXPECT_STREQ(world.GetGlobalRadio().GetClassName().Text(), "GlobalChannel");
+    ASSERT_NE(world.GetSpeaker(), nullptr);
+    EXPECT_STREQ(world.GetSpeaker()->GetVoice().Text(), "Adam");
+    world.SetSpeaker("Bob", 0.5f);
+    EXPECT_STREQ(world.GetSpeaker()->GetVoice().Text(), "Bob");
+    EXPECT_FLOAT_EQ(world.GetSpeakerVolume(), 0.5f);
+    SetProgressDisplay(&display);
+  }
+  SetProgressDisplay(nullptr);
+  EXPECT_EQ(display._starts, 1);
+  EXPECT_EQ(display._finishes, 1);
+  EXPECT_FALSE(IsProgressCurrent());
+  ClearGlobalConfigs();
+}

@@ -3,7 +3,10 @@
 // actions set the display flags that the map display allows.
 #include "objects/EntityAI.h"
 #include "tests/support/TestDisplay.h"
+#include "network/NetworkManager.h"
+#include "ui/InGameUI.h"
 #include "ui/Input.h"
+#include "ui/TitleEffect.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -162,4 +165,86 @@ TEST_F(WorldViewActionsTest, CompassWatchAndGPSShowWhileHeldOrToggledAndAllowed)
   EXPECT_FALSE(world.IsWatchShown());
 }
 
+} // namespace
+
+namespace
+{
+// A map display that counts how often it is told that the map opens and closes.
+class CountingMap : public TestDisplay
+{
+public:
+  void OnMapOpened() override { _opened++; }
+  void OnMapClosed() override { _closed++; }
+  int32_t _opened = 0, _closed = 0;
+};
+
+// A title effect that runs for a set number of steps, recording the time it was given.
+class StepEffect : public TitleEffect
+{
+public:
+  explicit StepEffect(int32_t steps) : _left(steps) {}
+  bool IsActive() const override { return _left > 0; }
+  void Simulate(float deltaT) override { _time += deltaT, _left--; }
+  int32_t _left;
+  float _time = 0;
+};
+
+TEST_F(WorldViewActionsTest, OpeningAndClosingTheMapTellTheMapTheInterfaceAndTheNetwork)
+{
+  Ref<CountingMap> counting = new CountingMap;
+  world.SetMapDisplay(counting.GetRef());
+  InGameUI *ui = new InGameUI;
+  world.SetUI(ui);
+  Start(World::CamInternal, false);
+  GInput.TriggerAction(Input::ActionShowMap);
+  world.ProcessCameraControls(0.1f);
+  ASSERT_TRUE(world.IsMapVisible());
+  EXPECT_EQ(counting->_opened, 1);
+  EXPECT_STREQ(GetNetworkManager().GetPendingInvitationDisplay().Text(), "RscPendingInvitation");
+  world.ShowMap(false);
+  EXPECT_FALSE(world.IsMapVisible());
+  EXPECT_EQ(counting->_closed, 1);
+  EXPECT_EQ(ui->_panelShows, 1);
+  EXPECT_STREQ(GetNetworkManager().GetPendingInvitationDisplay().Text(), "RscPendingInvitationInGame");
+  world.SetUI(nullptr);
+}
+
+TEST_F(WorldViewActionsTest, TheViewStepAdvancesTheEffectsAndRunsTheInterfacesUnitStep)
+{
+  InGameUI *ui = new InGameUI;
+  world.SetUI(ui);
+  Start(World::CamInternal, false);
+  Ref<StepEffect> title = new StepEffect(2), cut = new StepEffect(1);
+  world.SetTitleEffect(title.GetRef());
+  world.SetCutEffect(1, cut.GetRef());
+  world.ReadViewInputs(0.25f);
+  EXPECT_FLOAT_EQ(title->_time, 0.25f);
+  EXPECT_FLOAT_EQ(cut->_time, 0.25f);
+  EXPECT_EQ(ui->_unitSteps, 1) << "the camera is on an AI-capable vehicle";
+  // A finished effect is let go; a cut layer keeps its place.
+  world.ReadViewInputs(0.25f);
+  world.ReadViewInputs(0.25f);
+  EXPECT_EQ(world.GetTitleEffect(), nullptr);
+  EXPECT_FLOAT_EQ(title->_time, 0.5f);
+  ASSERT_EQ(world.GetCutEffects().Size(), 2);
+  EXPECT_EQ(world.GetCutEffects()[1].GetRef(), nullptr);
+  EXPECT_EQ(ui->_unitSteps, 3);
+  // An intro or a user dialog keeps the interface's step from running; a plain entity gets
+  // the entity step.
+  world.SetMode(2);
+  world.ReadViewInputs(0.1f);
+  EXPECT_EQ(ui->_unitSteps, 3);
+  world.SetMode(1);
+  Ref<Entity> plain = new Entity;
+  int32_t type = World::CamInternal;
+  world.SwitchCameraTo(plain.GetRef(), type, false);
+  world.ReadViewInputs(0.1f);
+  EXPECT_EQ(ui->_entitySteps, 1);
+  world.SetUserDialog(new TestDisplay);
+  world.ReadViewInputs(0.1f);
+  EXPECT_EQ(ui->_entitySteps, 1);
+  world.SetUserDialog(nullptr);
+  world.SwitchCameraTo(nullptr, type, false);
+  world.SetUI(nullptr);
+}
 } // namespace

@@ -48,8 +48,8 @@ protected:
   static int32_t Minutes() { return int32_t(std::lround(GClock.GetTimeOfDay() * 525600.0f)); }
 
   CaptureAppFrame _frame;
+  Landscape _land{nullptr, nullptr}; // outlives the world, as in the program
   World _world{nullptr};
-  Landscape _land{nullptr, nullptr};
 };
 
 TEST_F(WorldWeatherTest, WorldClassDatesAndTimes)
