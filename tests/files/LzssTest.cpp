@@ -207,7 +207,7 @@ TEST(Lzss, DecodersAgreeWithTheTextbookDecoderOnArbitraryItems)
 {
   std::mt19937 random(11);
   int decoded = 0;
-  for (int round = 0; round < 300; round++)
+  for (int round = 0; round < 600; round++)
   {
     std::string items = RandomBytes(200 + random() % 3000, 256, unsigned(round) + 100);
     // Short distances now and then, so that overlapping copies are common.
@@ -249,7 +249,8 @@ TEST(Lzss, DecodersAgreeWithTheTextbookDecoderOnArbitraryItems)
     SlicedStream bad(badSum, 61);
     EXPECT_FALSE(LzssVerify(ring, int64_t(n), bad));
   }
-  EXPECT_GT(decoded, 50); // enough of the random streams were whole blocks
+  EXPECT_GT(decoded, 40); // enough of the random streams were whole blocks (a stream whose
+                          // last match runs past n is no block, as in the format)
 }
 
 } // namespace
