@@ -61,10 +61,10 @@ BENCHMARK(BM_ParamParse_10MB)->Unit(benchmark::kMillisecond);
 
 // 10,000 top classes with 9 nested ones each: 100,000 classes, each with a few values and an
 // array.
-void FillClasses(ParamFile &file)
+void FillClasses(ParamFile &file, int topClasses = BenchClasses / (BenchNestedPerClass + 1))
 {
   char name[32];
-  for (int i = 0; i < BenchClasses / (BenchNestedPerClass + 1); i++)
+  for (int i = 0; i < topClasses; i++)
   {
     snprintf(name, sizeof name, "Cfg%d", i);
     ParamClass *cls = file.AddClass(name, true).GetClass();
@@ -111,6 +111,35 @@ void BM_ParamBinRead_100kClasses(benchmark::State &state)
   state.counters["classes"] = BenchClasses;
 }
 BENCHMARK(BM_ParamBinRead_100kClasses)->Unit(benchmark::kMillisecond);
+
+// A tree of about 1 MB binarized (1,700 top classes with 9 nested ones each).
+const std::string &BinaryBytes1MB()
+{
+  static const std::string bytes = [] {
+    ParamFile file;
+    FillClasses(file, 1700);
+    QOStrStream out;
+    file.SaveBinStream(out);
+    return std::string(out.GetData(), out.GetLength());
+  }();
+  return bytes;
+}
+
+void BM_ParamBinRead_1MB(benchmark::State &state)
+{
+  const std::string &bytes = BinaryBytes1MB();
+  for (auto _ : state)
+  {
+    ParamFile file;
+    QIStrStream in(bytes.data(), bytes.size());
+    if (!file.ParseBinStream(in))
+      state.SkipWithError("the binarized file did not read");
+    benchmark::DoNotOptimize(file.GetEntryCount());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+  state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_ParamBinRead_1MB)->Unit(benchmark::kMillisecond);
 
 void BM_ParamBinWrite_100kClasses(benchmark::State &state)
 {

@@ -146,8 +146,72 @@ void ParamFileContext::TransferCount(SerializeBinStream &f, int32_t &value, int3
     f.Transfer(value);
 }
 
+const InternedString &ParamFileContext::InternLoaded(const char *text, size_t length)
+{
+  // FNV-1a over the bytes.
+  uint32_t hash = 2166136261u;
+  for (size_t i = 0; i < length; i++)
+    hash = (hash ^ uint8_t(text[i])) * 16777619u;
+  if (2 * (_loadedCount + 1) > _loadedStrings.Size())
+  {
+    // Grow to keep the table at most half full, moving the strings to their new slots.
+    int32_t size = _loadedStrings.Size() ? 2 * _loadedStrings.Size() : 1024;
+    AutoArray<InternedString> strings;
+    AutoArray<uint32_t> hashes;
+    strings.Resize(size);
+    hashes.Resize(size);
+    for (int32_t i = 0; i < _loadedStrings.Size(); i++)
+    {
+      if (_loadedStrings[i].IsEmpty())
+        continue;
+      int32_t slot = int32_t(_loadedHashes[i] & uint32_t(size - 1));
+      while (!strings[slot].IsEmpty())
+        slot = (slot + 1) & (size - 1);
+      strings[slot] = std::move(_loadedStrings[i]);
+      hashes[slot] = _loadedHashes[i];
+    }
+    _loadedStrings = std::move(strings);
+    _loadedHashes = std::move(hashes);
+  }
+  int32_t mask = _loadedStrings.Size() - 1;
+  int32_t slot = int32_t(hash & uint32_t(mask));
+  while (!_loadedStrings[slot].IsEmpty())
+  {
+    const InternedString &known = _loadedStrings[slot];
+    if (_loadedHashes[slot] == hash && size_t(known.GetLength()) == length &&
+        std::memcmp(known.Text(), text, length) == 0)
+      return known;
+    slot = (slot + 1) & mask;
+  }
+  // The bytes are not terminated in the stream's buffer: intern a terminated copy.
+  AutoArray<char, MemAllocLocal<char, 256>> copy;
+  copy.Resize(int32_t(length) + 1);
+  std::memcpy(copy.Data(), text, length);
+  copy[int32_t(length)] = 0;
+  _loadedStrings[slot] = InternedString(copy.Data());
+  _loadedHashes[slot] = hash;
+  _loadedCount++;
+  return _loadedStrings[slot];
+}
+
 void ParamFileContext::TransferString(SerializeBinStream &f, InternedString &text)
 {
+  if (!f.IsSaving() && _version > 7)
+  {
+    // A string whose end lies in the stream's current buffer is taken in place; one that
+    // runs past the buffer is read as the serializer reads it.
+    QIStream *in = f.GetLoadStream();
+    size_t available = 0;
+    const uint8_t *bytes = in ? in->PeekBuffered(available) : nullptr;
+    const void *zero = bytes ? std::memchr(bytes, 0, available) : nullptr;
+    if (zero && zero != bytes)
+    {
+      size_t length = size_t(static_cast<const uint8_t *>(zero) - bytes);
+      text = InternLoaded(reinterpret_cast<const char *>(bytes), length);
+      in->SkipBuffered(length + 1);
+      return;
+    }
+  }
   if (f.IsSaving() || _version > 7)
   {
     f.Transfer(text);

@@ -51,6 +51,12 @@ public:
   int32_t _arrayDepth = 0;
   int64_t _limit = 0;
 
+  // The strings met by a version 8 read, in open addressing over a power-of-two number of
+  // slots (an empty slot holds a null string); a slot's hash is kept beside it.
+  AutoArray<InternedString> _loadedStrings;
+  AutoArray<uint32_t> _loadedHashes;
+  int32_t _loadedCount = 0;
+
   ParamFileContext() = default;
   ParamFileContext(const ParamFileContext &) = delete;
   ParamFileContext &operator=(const ParamFileContext &) = delete;
@@ -89,6 +95,11 @@ public:
   static int ReadByte(SerializeBinStream &f);
 
 private:
+  // The interned string of the length bytes at text (no zero among them): from the table
+  // of the strings this read has met, or interned and added to it, so that each distinct
+  // string goes through the global interning table once per read.
+  const InternedString &InternLoaded(const char *text, size_t length);
+
   void ReadClassBody(SerializeBinStream &f, ParamClass &cls);
   void WriteClassBody(SerializeBinStream &f, const ParamClass &cls);
   // Reads the end offset and the nested class bodies of a version 7 or 8 body: slots holds

@@ -4,6 +4,8 @@
 // lzo1x_decompress gives; every write and every look-behind is checked.
 #pragma once
 
+#include "core/StreamWindow.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,10 +17,11 @@ constexpr int LzoOutputOverrun = -5;      // the data would not fit the given le
 constexpr int LzoLookBehindOverrun = -6;  // a match would copy from before the destination
 
 // Decodes LZO1X data from in into destination. length gives the room in bytes on entry and
-// holds the bytes written on return; nothing is written past the room. workMemory is not
-// used (callers pass null). After LzoOk the stream stands just behind the end marker.
-// Stream is the program's input stream (QIStream): int Get() answers the next byte or -1
-// at the end, size_t Read(void *, size_t) copies a run of bytes.
+// holds the bytes written on return; nothing is written past the room, though bytes of the
+// room past the decoded length may be overwritten (runs are copied in whole words where
+// the room allows). workMemory is not used (callers pass null). After LzoOk the stream
+// stands just behind the end marker. Stream is the program's input stream (QIStream), read
+// through a StreamWindow.
 template <class Stream>
 int LzoDecompressStream(Stream &in, uint8_t *destination, size_t *length, void *workMemory);
 
@@ -28,7 +31,7 @@ namespace LzoDecoding
 // The extended count of a run or match: base plus 255 for every zero byte plus the first
 // non-zero byte. False at the end of the stream or when the count passes limit (no room
 // could hold it, so reading more zeros is pointless).
-template <class Stream> bool ExtendedCount(Stream &in, size_t base, size_t limit, size_t &count, int &error)
+template <class Window> bool ExtendedCount(Window &in, size_t base, size_t limit, size_t &count, int &error)
 {
   count = base;
   while (true)
@@ -56,8 +59,9 @@ template <class Stream> bool ExtendedCount(Stream &in, size_t base, size_t limit
 } // namespace LzoDecoding
 
 template <class Stream>
-int LzoDecompressStream(Stream &in, uint8_t *destination, size_t *length, void * /*workMemory*/)
+int LzoDecompressStream(Stream &stream, uint8_t *destination, size_t *length, void * /*workMemory*/)
 {
+  StreamWindow<Stream> in(stream);
   uint8_t *const begin = destination;
   uint8_t *const end = destination + *length;
   uint8_t *op = destination;
@@ -83,7 +87,13 @@ int LzoDecompressStream(Stream &in, uint8_t *destination, size_t *length, void *
       error = LzoOutputOverrun;
       return false;
     }
-    if (in.Read(op, n) != n)
+    // Short runs whose 16 bytes lie in the window and fit the room go as one fixed copy.
+    if (n <= 16 && in.Available() >= 16 && size_t(end - op) >= 16)
+    {
+      std::memcpy(op, in.Data(), 16);
+      in.Skip(n);
+    }
+    else if (in.Read(op, n) != n)
     {
       error = LzoInputOverrun;
       return false;
@@ -105,11 +115,17 @@ int LzoDecompressStream(Stream &in, uint8_t *destination, size_t *length, void *
       return false;
     }
     const uint8_t *from = op - distance;
-    if (distance >= n)
+    if (distance >= 16 && size_t(end - op) >= n + 15)
+    {
+      // 16-byte chunks no longer than the distance never read bytes they write; the last
+      // chunk may run up to 15 bytes past the match, within the room.
+      for (size_t done = 0; done < n; done += 16)
+        std::memcpy(op + done, from + done, 16);
+    }
+    else if (distance >= n)
       std::memcpy(op, from, n);
     else if (distance >= 8)
     {
-      // Chunks no longer than the distance never read bytes they write.
       size_t done = 0;
       for (; done + 8 <= n; done += 8)
         std::memcpy(op + done, from + done, 8);
@@ -238,6 +254,7 @@ int LzoDecompressStream(Stream &in, uint8_t *destination, size_t *length, void *
   }
 
 done:
+  in.Commit();
   *length = size_t(op - begin);
   return error;
 }

@@ -1,11 +1,14 @@
 #include "core/MemFunctions.h"
 
 #include "core/AppFrameFunctions.h"
+#include "core/HeapUsageSample.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <cstdlib>
 #include <malloc.h>
+#include <time.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VEXA_SANITIZED_HEAP 1
@@ -25,7 +28,14 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 namespace
 {
 constinit NoDestroy<MemFunctions> DefaultMemFunctions;
-}
+
+// The last measurement of the heap (shared by every object of the default class, which all
+// use the one heap): its steady time in milliseconds (-1: none) and the bytes then.
+constinit std::atomic<int64_t> HeapSampleTickMs{-1};
+constinit std::atomic<size_t> HeapSampleBytes{0};
+} // namespace
+
+void ForgetTotalAllocatedSample() { HeapSampleTickMs.store(-1, std::memory_order_relaxed); }
 
 MemFunctions *GMemFunctions = &DefaultMemFunctions._value;
 MemFunctions *GSafeMemFunctions = &DefaultMemFunctions._value;
@@ -63,10 +73,20 @@ size_t MemFunctions::TotalAllocated()
   // The sanitizer's allocator replaces the heap, whose own counters then stay at 0.
   return __sanitizer_get_current_allocated_bytes();
 #endif
+  // The coarse clock is read without a system call; its resolution (a few milliseconds) is
+  // ample for a one-second interval.
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  int64_t nowMs = int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  int64_t sampled = HeapSampleTickMs.load(std::memory_order_acquire);
+  if (sampled >= 0 && nowMs - sampled < 1000)
+    return HeapSampleBytes.load(std::memory_order_relaxed);
   struct mallinfo2 info = mallinfo2();
   size_t total = 0;
   if (__builtin_add_overflow(info.uordblks, info.hblkhd, &total))
-    return SIZE_MAX;
+    total = SIZE_MAX;
+  HeapSampleBytes.store(total, std::memory_order_relaxed);
+  HeapSampleTickMs.store(nowMs, std::memory_order_release);
   return total;
 }
 
@@ -80,3 +100,5 @@ void *MemAllocChecked(size_t size)
   }
   return mem;
 }
+
+#undef VEXA_SANITIZED_HEAP

@@ -2,6 +2,7 @@
 
 #include "core/AppFrameFunctions.h"
 #include "core/AutoArray.h"
+#include "core/HeapUsageSample.h"
 #include "core/MemFunctions.h"
 
 #include <algorithm>
@@ -299,6 +300,7 @@ void FreeOnDemandCheckLimit()
       lowLevel.Add(cache);
     }
     ReleaseExcess(excess, lowLevel);
+    ForgetTotalAllocatedSample(); // the next measurement sees what was released
     return;
   }
   if (SkipCounter >= 0)

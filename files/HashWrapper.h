@@ -1,6 +1,6 @@
 // The hash behind data signatures and the digests stored in banks: a small counted
-// interface over a hash function, and its SHA-1 form (the published standard, with the
-// context, padding and result handling of the reference code).
+// interface over a hash function, and its SHA-1 form (the published standard, computed by
+// libgcrypt, with the status rules of the reference code's context).
 #pragma once
 
 #include "core/RefCount.h"
@@ -31,28 +31,29 @@ public:
   virtual int32_t Result(uint8_t *output) = 0;
 };
 
-// SHA-1 (digest of 20 bytes). A new object must be reset before use.
+struct gcry_md_handle;
+
+// SHA-1 (digest of 20 bytes). The hashing runs in a libgcrypt context opened by the first
+// Reset (or first use) and kept until the object goes.
 class sha1wrapper : public hashwrapper
 {
 public:
   static constexpr size_t DigestSize = 20; // bytes of the digest
   static constexpr size_t BlockSize = 64;  // bytes of one message block
 
+  sha1wrapper() = default;
+  ~sha1wrapper() override;
+  sha1wrapper(const sha1wrapper &) = delete;
+  sha1wrapper &operator=(const sha1wrapper &) = delete;
+
   int32_t Add(const void *bytes, size_t length) override;
   int32_t Reset() override;
   int32_t Result(uint8_t *output) override;
 
 private:
-  // Runs the compression function over one 64-byte block.
-  void ProcessBlock(const uint8_t *block);
-  // Pads the message with its length and processes the last blocks.
-  void PadMessage();
-
-  uint32_t _hash[5] = {};         // chaining words
-  uint32_t _lengthLow = 0;        // message length in bits, low half
-  uint32_t _lengthHigh = 0;       // message length in bits, high half
-  uint8_t _block[BlockSize] = {}; // the block being filled
-  uint32_t _blockIndex = 0;       // bytes in the block
-  bool _computed = false;         // the digest was taken
-  int32_t _status = StatusSuccess;
+  gcry_md_handle *_context = nullptr; // the library's SHA-1 context; null until Reset
+  uint64_t _lengthBits = 0;           // message length in bits, at most 2^64 - 1
+  uint8_t _digest[DigestSize] = {};   // the digest once taken
+  bool _computed = false;             // the digest was taken
+  int32_t _status = StatusSuccess;    // StatusNull when no context could be opened
 };

@@ -4,12 +4,13 @@
 
 #include "core/AppFrameFunctions.h"
 #include "core/MemFunctions.h"
+#include "core/StreamWindow.h"
 #include "files/QIStream.h"
 #include "files/QOStream.h"
 
 #include <cstring>
 
-namespace
+namespace LzssCodec
 {
 
 constexpr int32_t RingSize = LzssRingSize; // N: bytes of the ring
@@ -19,9 +20,10 @@ constexpr int32_t StartPosition = RingSize - MaxMatch; // ring position where wr
 constexpr int16_t Nil = RingSize;          // the empty tree link
 
 // Byte sources of the decoder and the encoder: Next answers the next byte or -1 at the end.
+// The stream source reads the stream's buffer in place through a window.
 class StreamSource
 {
-  QIStream &_in;
+  StreamWindow<QIStream> _in;
 
 public:
   explicit StreamSource(QIStream &in) : _in(in) {}
@@ -41,16 +43,7 @@ public:
   int Next() { return _data < _end ? *_data++ : -1; }
 };
 
-// Sinks of the decoder: where decoded bytes go.
-class MemorySink
-{
-  char *_out;
-
-public:
-  explicit MemorySink(void *out) : _out(static_cast<char *>(out)) {}
-  void Put(char c) { *_out++ = c; }
-};
-
+// Sinks of the ring decoder: where decoded bytes go.
 class StreamSink
 {
   QOStream &_out;
@@ -72,12 +65,32 @@ bool Failed(const char *text)
   return false;
 }
 
-// The decoding loop: n bytes from source into sink through ring, then the byte sum.
+// Reads the 4-byte sum after the data and compares it with sum.
+template <class Source> bool CheckSum(Source &source, uint32_t sum)
+{
+  uint32_t stored = 0;
+  for (int i = 0; i < 4; i++)
+  {
+    int c = source.Next();
+    if (c < 0)
+      return Failed("LZW: end of stream");
+    stored |= uint32_t(c) << (8 * i);
+  }
+  if (stored != sum)
+    return Failed("Checksum");
+  return true;
+}
+
+// The ring starts as spaces in full: a match that reaches back before the first byte
+// written always finds spaces, whatever the caller's ring held.
+void ClearRing(char *ring) { std::memset(ring, ' ', RingSize); }
+
+// The decoding loop through the ring: n bytes from source into sink, then the byte sum.
 template <class Source, class Sink> bool Decode(char *ring, int64_t n, Source &source, Sink &sink)
 {
   if (n <= 0)
     return true;
-  std::memset(ring, ' ', StartPosition);
+  ClearRing(ring);
   int32_t r = StartPosition;
   uint32_t sum = 0;
   uint32_t flags = 0; // the flag byte in the low bits, with a marker bit above the unused ones
@@ -122,17 +135,67 @@ template <class Source, class Sink> bool Decode(char *ring, int64_t n, Source &s
     }
     left -= length;
   }
-  uint32_t stored = 0;
-  for (int i = 0; i < 4; i++)
+  return CheckSum(source, sum);
+}
+
+// The same decoding into memory. The destination holds every byte decoded so far in a
+// row, so it serves as the ring: a match copies from the destination itself (at distance
+// 0 meaning 4096 bytes back), and bytes before the first one are the ring's spaces. The
+// ring is not needed; the sum is taken over the whole output at the end.
+template <class Source> bool DecodeToMemory(int64_t n, Source &source, unsigned char *out)
+{
+  if (n <= 0)
+    return true;
+  uint32_t flags = 0;
+  int64_t at = 0; // bytes written
+  while (at < n)
   {
-    int c = source.Next();
-    if (c < 0)
-      return Failed("LZW: end of stream");
-    stored |= uint32_t(c) << (8 * i);
+    flags >>= 1;
+    if ((flags & 0x100) == 0)
+    {
+      int c = source.Next();
+      if (c < 0)
+        return Failed("LZW: stream read failed");
+      flags = uint32_t(c) | 0xFF00;
+    }
+    if (flags & 1)
+    {
+      int c = source.Next();
+      if (c < 0)
+        return Failed("LZW: stream read failed");
+      out[at++] = static_cast<unsigned char>(c);
+      continue;
+    }
+    int b0 = source.Next();
+    int b1 = b0 < 0 ? -1 : source.Next();
+    if (b1 < 0)
+      return Failed("LZW: stream read failed");
+    int32_t distance = b0 | ((b1 & 0xF0) << 4);
+    if (distance == 0)
+      distance = RingSize;
+    int32_t length = (b1 & 0x0F) + Threshold + 1;
+    if (length > n - at)
+      return Failed("LZW overflow");
+    unsigned char *to = out + at;
+    int64_t back = at - distance; // output index of the first byte copied; below 0: spaces
+    int32_t k = 0;
+    for (; k < length && back + k < 0; k++)
+      to[k] = ' ';
+    if (k < length)
+    {
+      const unsigned char *from = out + (back + k);
+      if (distance >= length) // the source ends before the copy begins
+        std::memcpy(to + k, from, size_t(length - k));
+      else
+        for (int32_t i = 0; k + i < length; i++)
+          to[k + i] = from[i];
+    }
+    at += length;
   }
-  if (stored != sum)
-    return Failed("Checksum");
-  return true;
+  uint32_t sum = 0;
+  for (int64_t i = 0; i < n; i++)
+    sum += out[i];
+  return CheckSum(source, sum);
 }
 
 // The encoder's work area: the ring with its mirror bytes and the match-search trees
@@ -348,44 +411,42 @@ template <class Source> void Compress(Source &source, QOStream &out)
   delete encoder;
 }
 
-} // namespace
+} // namespace LzssCodec
 
 void LzssCompress(QIStream &in, QOStream &out)
 {
-  StreamSource source(in);
-  Compress(source, out);
+  LzssCodec::StreamSource source(in);
+  LzssCodec::Compress(source, out);
 }
 
 void LzssCompressMemory(QOStream &out, const void *data, uint32_t n)
 {
-  MemorySource source(data, n);
-  Compress(source, out);
+  LzssCodec::MemorySource source(data, n);
+  LzssCodec::Compress(source, out);
 }
 
-bool LzssDecompress(char *ring, void *destination, int64_t n, QIStream &in)
+bool LzssDecompress(char *, void *destination, int64_t n, QIStream &in)
 {
-  StreamSource source(in);
-  MemorySink sink(destination);
-  return Decode(ring, n, source, sink);
+  LzssCodec::StreamSource source(in);
+  return LzssCodec::DecodeToMemory(n, source, static_cast<unsigned char *>(destination));
 }
 
-bool LzssDecompressMemory(char *ring, void *destination, int64_t n, const void *source, int64_t sourceSize)
+bool LzssDecompressMemory(char *, void *destination, int64_t n, const void *source, int64_t sourceSize)
 {
-  MemorySource from(source, sourceSize);
-  MemorySink sink(destination);
-  return Decode(ring, n, from, sink);
+  LzssCodec::MemorySource from(source, sourceSize);
+  return LzssCodec::DecodeToMemory(n, from, static_cast<unsigned char *>(destination));
 }
 
 bool LzssDecompressToStream(char *ring, QOStream &out, int64_t n, QIStream &in)
 {
-  StreamSource source(in);
-  StreamSink sink(out);
-  return Decode(ring, n, source, sink);
+  LzssCodec::StreamSource source(in);
+  LzssCodec::StreamSink sink(out);
+  return LzssCodec::Decode(ring, n, source, sink);
 }
 
 bool LzssVerify(char *ring, int64_t n, QIStream &in)
 {
-  StreamSource source(in);
-  NoSink sink;
-  return Decode(ring, n, source, sink);
+  LzssCodec::StreamSource source(in);
+  LzssCodec::NoSink sink;
+  return LzssCodec::Decode(ring, n, source, sink);
 }

@@ -68,6 +68,21 @@ public:
       return -1;
     return static_cast<unsigned char>(_buffer->GetData()[_readFromBuf++]);
   }
+  // The bytes of the current buffer from the read position on, without fetching more
+  // (available 0 and null when it is used up), for decoders that take runs in place.
+  const uint8_t *PeekBuffered(size_t &available) const
+  {
+    if (!_buffer || _readFromBuf >= _bufferSize)
+    {
+      available = 0;
+      return nullptr;
+    }
+    available = _bufferSize - _readFromBuf;
+    return reinterpret_cast<const uint8_t *>(_buffer->GetData()) + _readFromBuf;
+  }
+  // Moves the read position n bytes on within the current buffer; n is at most what
+  // PeekBuffered answered. Flags stay as they are.
+  void SkipBuffered(size_t n) { _readFromBuf += uint32_t(n); }
   // Puts back the byte that the last successful Get returned.
   void UnGet()
   {

@@ -10,10 +10,6 @@
 #include <cstring>
 #include <strings.h>
 
-namespace
-{
-
-// Starts libgcrypt on first use; false when the library is unusable.
 bool InitGcrypt()
 {
   static const bool ready = [] {
@@ -30,6 +26,9 @@ bool InitGcrypt()
   }();
   return ready;
 }
+
+namespace
+{
 
 // The length of a little-endian number without its high zero bytes.
 size_t SignificantLength(const uint8_t *bytes, size_t length)

@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// Starts libgcrypt on first use (without secure memory: it serves public-key checks and
+// digests of public data); false when the library is unusable.
+bool InitGcrypt();
+
 // The largest modulus accepted: 4096 bits.
 constexpr size_t RsaMaxModulusBytes = 512;
 

@@ -1,7 +1,7 @@
 // Fuzz target for the LZSS decoders: any input is decoded for a length that the first two
-// bytes choose, from memory and from a stream of small pieces, into an exact-size room; both
-// must agree. The input is also compressed and must decode back to itself. Any
-// disagreement aborts.
+// bytes choose, from memory and from a stream of small pieces, into an exact-size room, and
+// through the ring into an output stream; all must agree. The input is also compressed and
+// must decode back to itself. Any disagreement aborts.
 #include "files/Lzss.h"
 #include "files/QOStream.h"
 #include "tests/support/FuzzCheck.h"
@@ -31,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzCheck(std::memcmp(fromMemory.data(), fromStream.data(), size_t(n)) == 0);
   SlicedStream verify(std::string(block, size_t(blockSize)), 7);
   FuzzCheck(LzssVerify(ring, n, verify) == memoryOk);
+  SlicedStream throughRing(std::string(block, size_t(blockSize)), 1 + data[1] % 67);
+  QOStrStream ringOut;
+  FuzzCheck(LzssDecompressToStream(ring, ringOut, n, throughRing) == memoryOk);
+  if (memoryOk)
+    FuzzCheck(int64_t(ringOut.GetLength()) == n && std::memcmp(ringOut.GetData(), fromMemory.data(), size_t(n)) == 0);
 
   QOStrStream packed;
   LzssCompressMemory(packed, block, uint32_t(blockSize));

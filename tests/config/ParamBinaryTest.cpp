@@ -14,6 +14,7 @@
 #include "script/GameStateEvaluator.h"
 #include "tests/config/ConfigTestSupport.h"
 #include "tests/support/CaptureAppFrame.h"
+#include "tests/support/SlicedStream.h"
 
 #include <gtest/gtest.h>
 
@@ -375,6 +376,38 @@ TEST(ParamBinary, RoundTripsKeepTheTreeTheVariablesAndThePositions)
     EXPECT_STREQ(reinterpret_cast<const char *>(bytes.data() + offset), base);
   }
   EXPECT_EQ((read >> "Derived" >> "Deep" >> "Deeper" >> "z")->GetInt(), 3);
+  EXPECT_TRUE(frame.Logs().empty());
+}
+
+// Names and strings repeat across many classes; read in place from one buffer, and through
+// pieces of a few bytes so that strings run across buffers, the tree is the same, and each
+// name is the globally interned string.
+TEST(ParamBinary, RepeatedStringsReadTheSameInPlaceAndAcrossBuffers)
+{
+  CaptureAppFrame frame;
+  ParamFile file;
+  std::string text;
+  for (int i = 0; i < 300; i++)
+    text += "class C" + std::to_string(i % 40) + "x" + std::to_string(i) + (i ? ": C0x0" : "") +
+            " { scope = 2; displayName = \"Name " + std::to_string(i % 7) +
+            "\"; class Part { weight = 0.5; pos[] = {1, \"two\", {@\"3\"}}; }; };\n";
+  ASSERT_EQ(ParseText(file, text), 0);
+  Bytes bytes = SaveBin(file);
+  ParamFile inPlace;
+  ASSERT_EQ(ParseBin(inPlace, bytes), 0);
+  EXPECT_EQ(DumpEntries(inPlace), DumpEntries(file));
+  for (uint32_t piece : {1u, 5u, 61u})
+  {
+    ParamFile sliced;
+    SlicedStream in(std::string(bytes.begin(), bytes.end()), piece);
+    ParamFileContext context;
+    ASSERT_EQ(sliced.ParseBinStream(in, nullptr, context), 0) << piece;
+    EXPECT_EQ(DumpEntries(sliced), DumpEntries(file)) << piece;
+  }
+  const ParamClass *last = (inPlace >> "C19x299").GetClass();
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->EntryAt(0)->GetNameInterned().Text(), InternedString("scope").Text());
+  EXPECT_EQ((inPlace >> "C0x0" >> "Part")->GetNameInterned().Text(), InternedString("Part").Text());
   EXPECT_TRUE(frame.Logs().empty());
 }
 

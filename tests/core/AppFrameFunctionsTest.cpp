@@ -1,5 +1,6 @@
 // The message channels, their bounds and the fatal handler; the memory object; the tick.
 #include "core/AppFrameFunctions.h"
+#include "core/HeapUsageSample.h"
 #include "core/MemFunctions.h"
 #include "core/MessagePath.h"
 #include "core/TimeFunctions.h"
@@ -155,11 +156,15 @@ TEST(MemFunctions, PagesHonourTheirAlignment)
 
 TEST(MemFunctions, TotalAllocatedFollowsLargeBlocks)
 {
+  // The figure may be a sample up to a second old; forgetting it makes each call measure.
+  ForgetTotalAllocatedSample();
   size_t before = GMemFunctions->TotalAllocated();
   void *block = GMemFunctions->New(64 << 20);
   ASSERT_NE(block, nullptr);
+  ForgetTotalAllocatedSample();
   size_t during = GMemFunctions->TotalAllocated();
   GMemFunctions->Delete(block);
+  ForgetTotalAllocatedSample();
   size_t after = GMemFunctions->TotalAllocated();
   EXPECT_GE(during, before + (64 << 20));
   EXPECT_LT(after, during);

@@ -88,9 +88,45 @@ TEST(Crc, MatchesBitwiseReferenceAtEveryLengthAndAlignment)
     }
 }
 
+// The byte-at-a-time table forms (the definitions), grown one byte at a time, against the
+// multi-byte forms over every length 0..4096 at start offsets 0..15: covers the block
+// loops, their tails and unaligned reads.
+TEST(Crc, MultiByteFormsEqualTheByteTableFormsUpTo4096Bytes)
+{
+  uint32_t reflected[256], msbFirst[256];
+  for (uint32_t i = 0; i < 256; i++)
+  {
+    uint32_t r = i, m = i << 24;
+    for (int k = 0; k < 8; k++)
+    {
+      r = (r & 1) ? (r >> 1) ^ 0xEDB88320u : r >> 1;
+      m = (m & 0x80000000u) ? (m << 1) ^ 0x04C11DB7u : m << 1;
+    }
+    reflected[i] = r;
+    msbFirst[i] = m;
+  }
+  std::vector<unsigned char> bytes = PatternBytes(4096 + 16);
+  CRCCalculator calc;
+  for (size_t offset = 0; offset < 16; offset++)
+  {
+    const unsigned char *p = bytes.data() + offset;
+    uint32_t r = 0xFFFFFFFFu, m = 0xFFFFFFFFu; // running values of the first n bytes
+    for (size_t n = 0; n <= 4096; n++)
+    {
+      ASSERT_EQ(Crc32(0, p, n), ~r) << offset << " " << n;
+      ASSERT_EQ(calc.Compute(p, n), ~m) << offset << " " << n;
+      if (n < 4096)
+      {
+        r = (r >> 8) ^ reflected[(r ^ p[n]) & 0xFF];
+        m = (m << 8) ^ msbFirst[(m >> 24) ^ p[n]];
+      }
+    }
+  }
+}
+
 TEST(Crc, SplitInputEqualsOnePass)
 {
-  std::vector<unsigned char> bytes = PatternBytes(300);
+  std::vector<unsigned char> bytes = PatternBytes(1000);
   const uint32_t whole = Crc32(0, bytes.data(), bytes.size());
   CRCCalculator one;
   const uint32_t wholeMsb = one.Compute(bytes.data(), bytes.size());

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,6 +231,24 @@ TEST_F(CheckLimitTest, ReleasePassAndLowLevelGrowth)
   // The call after a release pass takes the usage as 0 and waits 15 frames.
   _memory._queries = 0;
   EXPECT_EQ(MeasuringFrames(17), (std::vector<int>{17}));
+}
+
+// The real heap figure (sampled, not walked every frame) still drives the release: with a
+// 4 MiB block held over a 1 MiB limit, a check within 17 frames empties the cache.
+TEST(MemoryFreeOnDemand, HeapOverTheLimitTriggersTheRelease)
+{
+  ASSERT_GT(InitMemoryLimit(1), 133);
+  ASSERT_EQ(GetMemoryLimit(), 1 * MiB);
+  void *block = GMemFunctions->New(4 * MiB);
+  ASSERT_NE(block, nullptr);
+  std::memset(block, 1, 4 * MiB);
+  FakeCache cache("heap", 1, 10, 1024);
+  RegisterFreeOnDemand(&cache);
+  for (int frame = 0; frame < 17 && cache._units > 0; frame++)
+    FreeOnDemandCheckLimit();
+  EXPECT_EQ(cache._units, 0);
+  GMemFunctions->Delete(block);
+  InitMemoryLimit(1024);
 }
 
 TEST_F(CheckLimitTest, TooManyLowLevelAllocators)

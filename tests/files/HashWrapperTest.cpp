@@ -81,4 +81,22 @@ TEST(Sha1, ResultIsStableAndAddAfterItIsAStateError)
   EXPECT_EQ(Hex(second, 20), "a9993e364706816aba3e25717850c26c9cd0d89d");
 }
 
+TEST(Sha1, ObjectUsedWithoutResetAndAfterManyResetsGivesTheStandardDigest)
+{
+  sha1wrapper fresh; // never reset: the first Add starts the hash
+  uint8_t digest[20];
+  ASSERT_EQ(fresh.Add("abc", 3), hashwrapper::StatusSuccess);
+  ASSERT_EQ(fresh.Result(digest), hashwrapper::StatusSuccess);
+  EXPECT_EQ(Hex(digest, 20), "a9993e364706816aba3e25717850c26c9cd0d89d");
+  sha1wrapper reused;
+  for (int i = 0; i < 3; i++)
+  {
+    reused.Reset();
+    reused.Add("partial", 7); // dropped by the next Reset
+  }
+  reused.Reset();
+  ASSERT_EQ(reused.Result(digest), hashwrapper::StatusSuccess);
+  EXPECT_EQ(Hex(digest, 20), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+}
+
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,107 @@ TEST(Lzss, DamagedBlocksFailWithTheirLine)
   // Nothing asked: true without reading.
   char ring[LzssRingSize];
   EXPECT_TRUE(LzssDecompressMemory(ring, nullptr, 0, nullptr, 0));
+}
+
+// The textbook decoder of the format over a ring of 4096 spaces: the independent reference
+// for the decoders, which take matches from the output itself. Answers whether the items
+// gave n bytes (the sum is not looked at); out holds what was decoded and used the bytes
+// of packed the items took.
+bool ReferenceDecode(const std::string &packed, size_t n, std::string &out, size_t &used)
+{
+  char ring[4096];
+  std::fill(ring, ring + 4096, ' ');
+  unsigned r = 4078, flags = 0;
+  size_t at = 0;
+  out.clear();
+  while (out.size() < n)
+  {
+    flags >>= 1;
+    if ((flags & 0x100) == 0)
+    {
+      if (at >= packed.size())
+        return false;
+      flags = uint8_t(packed[at++]) | 0xFF00u;
+    }
+    if (flags & 1)
+    {
+      if (at >= packed.size())
+        return false;
+      out += packed[at];
+      ring[r] = packed[at++];
+      r = (r + 1) & 4095;
+      continue;
+    }
+    if (at + 2 > packed.size())
+      return false;
+    unsigned d = uint8_t(packed[at]) | ((uint8_t(packed[at + 1]) & 0xF0u) << 4);
+    unsigned length = (uint8_t(packed[at + 1]) & 0x0Fu) + 3;
+    at += 2;
+    if (length > n - out.size())
+      return false;
+    for (unsigned k = 0; k < length; k++)
+    {
+      char c = ring[(r - d) & 4095];
+      out += c;
+      ring[r] = c;
+      r = (r + 1) & 4095;
+    }
+  }
+  used = at;
+  return true;
+}
+
+// Random item streams (matches at every distance, 0 included, reaching back before the
+// first byte, overlapping themselves) with the right sum appended: every decoder gives the
+// reference's bytes, whatever the caller's ring held; then a damaged sum fails everywhere.
+TEST(Lzss, DecodersAgreeWithTheTextbookDecoderOnArbitraryItems)
+{
+  std::mt19937 random(11);
+  int decoded = 0;
+  for (int round = 0; round < 600; round++)
+  {
+    std::string items = RandomBytes(200 + random() % 3000, 256, unsigned(round) + 100);
+    // Short distances now and then, so that overlapping copies are common.
+    for (size_t i = 1; i < items.size(); i += 5 + random() % 9)
+      items[i] = char(random() % 4);
+    size_t n = 1000 + random() % 6000;
+    std::string expected;
+    size_t used = 0;
+    if (!ReferenceDecode(items, n, expected, used))
+      continue;
+    decoded++;
+    uint32_t sum = 0;
+    for (char c : expected)
+      sum += uint8_t(c);
+    // The items the decoder takes end where the reference stopped: cut there, add the sum.
+    std::string block = items.substr(0, used);
+    block += std::string{char(sum), char(sum >> 8), char(sum >> 16), char(sum >> 24)};
+
+    char ring[LzssRingSize];
+    std::fill(ring, ring + LzssRingSize, char(round)); // whatever the caller's ring held
+    std::vector<char> out(n);
+    ASSERT_TRUE(LzssDecompressMemory(ring, out.data(), int64_t(n), block.data(), int64_t(block.size()))) << round;
+    ASSERT_TRUE(std::string(out.begin(), out.end()) == expected) << round;
+    SlicedStream in(block, 1 + uint32_t(round % 97));
+    std::fill(out.begin(), out.end(), '\0');
+    ASSERT_TRUE(LzssDecompress(ring, out.data(), int64_t(n), in)) << round;
+    ASSERT_TRUE(std::string(out.begin(), out.end()) == expected) << round;
+    EXPECT_EQ(in.TellG(), int64_t(block.size())) << round;
+    std::fill(ring, ring + LzssRingSize, char(round + 1));
+    SlicedStream again(block, 4096);
+    QOStrStream decoded;
+    ASSERT_TRUE(LzssDecompressToStream(ring, decoded, int64_t(n), again)) << round;
+    ASSERT_TRUE(std::string(decoded.GetData(), decoded.GetLength()) == expected) << round;
+
+    std::string badSum = block;
+    badSum.back() ^= 0x40;
+    CaptureAppFrame capture;
+    EXPECT_FALSE(LzssDecompressMemory(ring, out.data(), int64_t(n), badSum.data(), int64_t(badSum.size())));
+    SlicedStream bad(badSum, 61);
+    EXPECT_FALSE(LzssVerify(ring, int64_t(n), bad));
+  }
+  EXPECT_GT(decoded, 40); // enough of the random streams were whole blocks (a stream whose
+                          // last match runs past n is no block, as in the format)
 }
 
 } // namespace
