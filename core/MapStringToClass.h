@@ -63,6 +63,19 @@ public:
   }
   // The same as Find.
   const T &Get(const Key &key) const { return Find(key); }
+  // Find for a name whose full hash (Traits::CalculateHashValue(key, 0)) was computed once
+  // beforehand, so a name looked up again and again is not hashed again.
+  const T &FindHashed(const Key &key, uint32_t hash) const
+  {
+    if (_count <= 0)
+      return Null();
+    const Container &bucket = _table[int32_t(hash % uint32_t(_tableCount))];
+    for (const T &item : bucket)
+      if (Traits::CmpKey(Traits::GetKey(item), key) == 0)
+        return item;
+    return Null();
+  }
+
   // Whether slot is the shared empty slot that lookups answer when nothing is found.
   static bool IsNull(const T &slot) { return &slot == &Null(); }
   // Whether slot is an element.

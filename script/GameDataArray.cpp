@@ -7,6 +7,21 @@
 namespace
 {
 
+// Element storage of dropped small arrays, kept per thread for the next arrays.
+constexpr int32_t ArraySpareStorageCount = 32;
+constexpr int32_t ArraySpareStorageCapacity = 16; // elements; larger storage is freed
+struct ArraySpareStorage
+{
+  GameArrayType _storage[ArraySpareStorageCount];
+  int32_t _count = 0;
+  ~ArraySpareStorage();
+};
+// Set once the thread's kept storage is gone (arrays destroyed later free their own).
+thread_local bool ArraySpareStorageEnded = false;
+thread_local ArraySpareStorage ArraySpares;
+
+ArraySpareStorage::~ArraySpareStorage() { ArraySpareStorageEnded = true; }
+
 void Append(AutoArray<char> &text, const char *s, int32_t n)
 {
   int32_t at = text.Size();
@@ -59,6 +74,53 @@ bool AppendArrayText(AutoArray<char> &text, const GameArrayType &array)
 }
 
 } // namespace
+
+GameDataArray::~GameDataArray()
+{
+  int32_t capacity = _value.MaxSize();
+  if (capacity <= 0 || capacity > ArraySpareStorageCapacity || ArraySpareStorageEnded)
+    return;
+  // Releasing the elements may drop other arrays, which keep their storage first. One empty
+  // element stays: moving an array that holds nothing would free its storage.
+  _value.Resize(1);
+  _value[0] = GameValue();
+  ArraySpareStorage &spares = ArraySpares;
+  if (spares._count < ArraySpareStorageCount)
+  {
+    spares._storage[spares._count++] = std::move(_value);
+    return;
+  }
+  // Full: the storage takes the place of a smaller kept one, so that the kept storage
+  // follows the sizes the running code needs.
+  for (int32_t i = 0; i < spares._count; i++)
+    if (spares._storage[i].MaxSize() < capacity)
+    {
+      spares._storage[i] = std::move(_value);
+      return;
+    }
+}
+
+void GameDataArray::ReserveElements(int32_t n)
+{
+  if (_value.MaxSize() >= n)
+    return;
+  if (!ArraySpareStorageEnded && _value.Size() == 0)
+  {
+    // The most recently kept storage that is large enough; the last kept one fills its place.
+    ArraySpareStorage &spares = ArraySpares;
+    for (int32_t i = spares._count - 1; i >= 0; i--)
+      if (spares._storage[i].MaxSize() >= n)
+      {
+        _value = std::move(spares._storage[i]);
+        if (i != spares._count - 1)
+          spares._storage[i] = std::move(spares._storage[spares._count - 1]);
+        spares._count--;
+        _value.Resize(0);
+        return;
+      }
+  }
+  _value.Realloc(n);
+}
 
 GameData *GameDataArray::CreateObject(ParamArchive *) { return new GameDataArray; }
 

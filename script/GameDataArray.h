@@ -2,6 +2,7 @@
 #pragma once
 
 #include "script/GameData.h"
+#include "script/ScriptBlockPool.h"
 #include "script/GameValue.h"
 
 #include <cstdint>
@@ -13,6 +14,14 @@ public:
   GameDataArray() = default;
   // An array holding a copy of value (the elements share their data).
   explicit GameDataArray(const GameArrayType &value) : _value(value) {}
+  // Recycled storage: the virtual machine makes and drops these at every step.
+  static void *operator new(size_t size) { return ScriptBlockPool::Allocate(size); }
+  static void operator delete(void *mem) { ScriptBlockPool::Free(mem); }
+  // Hands the element storage of a small array to the next array of this thread that needs
+  // as much (array literals are built at every step of a loop).
+  ~GameDataArray() override;
+  // Makes room for n elements, taking kept storage when there is enough of it.
+  void ReserveElements(int32_t n);
   // The creator of the ARRAY record: an empty, writable array.
   static GameData *CreateObject(ParamArchive *archive);
   // Writes or reads the class's entries after the "type" header; 0 or a result code.

@@ -45,7 +45,12 @@ const char *GameDataNamespace::GetTypeName() const { return "namespace"; }
 
 bool GameDataNamespace::VarGet(const char *name, GameValue &value) const
 {
-  const GameVariable &variable = _variables.Find(name);
+  return VarGet(name, GameVariableHash(name), value);
+}
+
+bool GameDataNamespace::VarGet(const char *name, uint32_t hash, GameValue &value) const
+{
+  const GameVariable &variable = _variables.FindHashed(name, hash);
   if (GameVariableTable::IsNull(variable))
   {
     value = GetSharedNilValue();
@@ -57,19 +62,32 @@ bool GameDataNamespace::VarGet(const char *name, GameValue &value) const
 
 bool GameDataNamespace::VarSet(const char *name, const GameValue &value, bool readOnly)
 {
+  if (AssignExisting(name, GameVariableHash(name), value, readOnly))
+    return false;
+  _variables.Insert(GameVariable(name, value, readOnly));
+  return true;
+}
+
+bool GameDataNamespace::VarSet(const RefString &name, uint32_t hash, const GameValue &value, bool readOnly)
+{
+  if (AssignExisting(name.Text(), hash, value, readOnly))
+    return false;
+  _variables.Insert(GameVariable(name, value, readOnly));
+  return true;
+}
+
+bool GameDataNamespace::AssignExisting(const char *name, uint32_t hash, const GameValue &value, bool readOnly)
+{
   if (_serialize && value.GetData() && !value.GetData()->CanSerialize())
     WarningMessage("Variable '%s' does not support serialization and should not be stored in the mission "
                    "namespace.",
                    name);
-  const GameVariable &variable = _variables.Find(name);
-  if (GameVariableTable::NotNull(variable))
-  {
-    GameVariable &found = const_cast<GameVariable &>(variable);
-    found._value = value;
-    found._readOnly = readOnly;
+  const GameVariable &variable = _variables.FindHashed(name, hash);
+  if (GameVariableTable::IsNull(variable))
     return false;
-  }
-  _variables.Insert(GameVariable(name, value, readOnly));
+  GameVariable &found = const_cast<GameVariable &>(variable);
+  found._value = value;
+  found._readOnly = readOnly;
   return true;
 }
 

@@ -39,9 +39,19 @@ public:
 
   // The variable's value and true, or the shared nil and false.
   bool VarGet(const char *name, GameValue &value) const;
+  // The same for a name hashed beforehand (GameVariableHash).
+  bool VarGet(const char *name, uint32_t hash, GameValue &value) const;
+  // The variable of the name, or null; the name hashed beforehand.
+  const GameVariable *FindVariable(const char *name, uint32_t hash) const
+  {
+    const GameVariable &variable = _variables.FindHashed(name, hash);
+    return GameVariableTable::NotNull(variable) ? &variable : nullptr;
+  }
   // Assigns or creates the variable (true when created). Warns when a value that cannot be
   // saved goes into a namespace that is saved; the assignment happens all the same.
   bool VarSet(const char *name, const GameValue &value, bool readOnly);
+  // The same for a name hashed beforehand; a created variable shares the name's text.
+  bool VarSet(const RefString &name, uint32_t hash, const GameValue &value, bool readOnly);
   // Removes the variable; true when there was one.
   bool VarDelete(const char *name) { return _variables.Remove(name); }
   // Destroys every variable; the table returns to 15 buckets.
@@ -56,6 +66,10 @@ public:
 
 private:
   friend class GameState; // clears _state when the state goes first
+
+  // Warns about a value that cannot be saved, then assigns the existing variable of the
+  // name; false when there is none.
+  bool AssignExisting(const char *name, uint32_t hash, const GameValue &value, bool readOnly);
 
   GameVariableTable _variables; // the global variables
   RefString _name;              // empty for temporary namespaces

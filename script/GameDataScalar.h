@@ -2,12 +2,16 @@
 #pragma once
 
 #include "script/GameData.h"
+#include "script/ScriptBlockPool.h"
 
 // A 32-bit float number.
 class GameDataScalar : public GameData
 {
 public:
   explicit GameDataScalar(float value = 0) : _value(value) {}
+  // Recycled storage: the virtual machine makes and drops these at every step.
+  static void *operator new(size_t size) { return ScriptBlockPool::Allocate(size); }
+  static void operator delete(void *mem) { ScriptBlockPool::Free(mem); }
   // The creator of the SCALAR record: the number 0.
   static GameData *CreateObject(ParamArchive *archive);
   // Writes or reads the class's entries after the "type" header; 0 or a result code.
@@ -31,6 +35,9 @@ class GameDataBool : public GameData
 {
 public:
   explicit GameDataBool(bool value = false) : _value(value) {}
+  // Recycled storage: the virtual machine makes and drops these at every step.
+  static void *operator new(size_t size) { return ScriptBlockPool::Allocate(size); }
+  static void operator delete(void *mem) { ScriptBlockPool::Free(mem); }
   // The creator of the BOOL record: false.
   static GameData *CreateObject(ParamArchive *archive);
   // Writes or reads the class's entries after the "type" header; 0 or a result code.

@@ -63,6 +63,15 @@ class GameEvaluator : public RefCount
 public:
   // A context over a local variable space (null for none), without error.
   explicit GameEvaluator(GameVarSpace *localVariables) : _localVariables(localVariables) {}
+  // Makes the context as new again over localVariables, so that the state can reuse it.
+  void Reset(GameVarSpace *localVariables)
+  {
+    _localVariables = localVariables;
+    _checkOnly = false;
+    _error = EvalOK;
+    _errorText.Free();
+    _errorPos = SourceDocPos();
+  }
 
   GameVarSpace *_localVariables; // local variables of the code running here; not owned
   bool _checkOnly = false;       // the evaluation only checks types

@@ -294,6 +294,17 @@ RefString GameState::GetTypeIdentifiers(const GameType &type) const
 
 void GameState::BeginContext(GameVarSpace *localVariables)
 {
+  // A frame opens a context at every step of a loop: popped contexts are reused, so the
+  // steady state allocates none.
+  int32_t spare = _spareContexts.Size();
+  if (spare > 0)
+  {
+    _contexts.Add(std::move(_spareContexts[spare - 1]));
+    _spareContexts.Delete(spare - 1);
+    _currentContext = _contexts[_contexts.Size() - 1].GetRef();
+    _currentContext->_localVariables = localVariables;
+    return;
+  }
   GameEvaluator *context = new GameEvaluator(localVariables);
   _contexts.Add(Ref<GameEvaluator>(context));
   _currentContext = context;
@@ -308,7 +319,13 @@ void GameState::EndContext()
     FatalErrorMessage("GameState context stack underflow");
     return;
   }
-  _contexts.Delete(_contexts.Size() - 1);
+  int32_t top = _contexts.Size() - 1;
+  if (_contexts[top]->RefCounter() == 1 && _spareContexts.Size() < MaxSpareContexts)
+  {
+    _contexts[top]->Reset(nullptr);
+    _spareContexts.Add(std::move(_contexts[top]));
+  }
+  _contexts.Delete(top);
   if (_contexts.MaxSize() > 2 * _contexts.Size() && _contexts.MaxSize() > LocalContexts)
     _contexts.Realloc(_contexts.Size());
   _currentContext = _contexts[_contexts.Size() - 1].GetRef();
@@ -541,6 +558,62 @@ void GameState::VarSetLocal(const char *name, const GameValue &value, bool readO
   }
   locals->VarLocal(lower.Text());
   locals->VarSet(lower.Text(), value, readOnly);
+}
+
+GameValue GameState::VarGetCompiled(const RefString &name, uint32_t hash, GameDataNamespace *space)
+{
+  GameValue value;
+  if (GameVarSpace *locals = GetLocalVariables())
+  {
+    if (locals->VarGet(name.Text(), hash, value))
+      return value;
+  }
+  else if (name.Text()[0] == '_')
+  {
+    SetError(EvalNamespace);
+    return GetSharedNilValue();
+  }
+  GameDataNamespace *target = ChooseNamespace(space);
+  if (!target)
+  {
+    SetError(EvalNamespace);
+    return GetSharedNilValue();
+  }
+  target->VarGet(name.Text(), hash, value);
+  return value;
+}
+
+void GameState::VarSetCompiled(const RefString &name, uint32_t hash, const GameValue &value,
+                               GameDataNamespace *space)
+{
+  if (name.Text()[0] == '_')
+  {
+    if (GameVarSpace *locals = GetLocalVariables())
+      locals->VarSet(name, hash, value, false);
+    else
+      SetError(EvalNamespace);
+    return;
+  }
+  if (GameDataNamespace *target = ChooseNamespace(space))
+    target->VarSet(name, hash, value, false);
+  else
+    SetError(EvalNamespace);
+}
+
+void GameState::VarSetLocalCompiled(const RefString &name, uint32_t hash, const GameValue &value)
+{
+  if (name.Text()[0] != '_')
+  {
+    SetError(EvalBadVar);
+    return;
+  }
+  GameVarSpace *locals = GetLocalVariables();
+  if (!locals)
+  {
+    SetError(EvalNamespace);
+    return;
+  }
+  locals->VarSetOwn(name, hash, value, false);
 }
 
 void GameState::VarLocal(const char *name)

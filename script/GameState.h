@@ -70,6 +70,8 @@ public:
   static constexpr int32_t ErrorTextLength = 1022;
   // Evaluation contexts whose references live inside the state.
   static constexpr int32_t LocalContexts = 64;
+  // Popped evaluation contexts kept for reuse.
+  static constexpr int32_t MaxSpareContexts = 16;
 
   // A state with the core language tables (GetCoreLanguageTables), the default namespace
   // allowed, and the root context pushed.
@@ -221,6 +223,11 @@ public:
   // Declares and assigns a local in the innermost space, hiding outer ones; BAD_VAR for a
   // name that is not local, NAMESPACE without local space.
   void VarSetLocal(const char *name, const GameValue &value, bool readOnly = false, bool forceLocal = false);
+  // VarGet, VarSet (not read-only, not forced local) and VarSetLocal (not read-only) for the
+  // lower-case names of compiled code, hashed when the code was compiled (GameVariableHash).
+  GameValue VarGetCompiled(const RefString &name, uint32_t hash, GameDataNamespace *space);
+  void VarSetCompiled(const RefString &name, uint32_t hash, const GameValue &value, GameDataNamespace *space);
+  void VarSetLocalCompiled(const RefString &name, uint32_t hash, const GameValue &value);
   // Declares name in the innermost local space; NAMESPACE without one.
   void VarLocal(const char *name);
   // Removes a variable: a local name from the innermost space only, another from the given
@@ -356,6 +363,7 @@ private:
   OperatorMap _operators;                        // binary operators by lower-case name
   NularMap _nulars;                              // nular operators by lower-case name
   ContextStack _contexts;                        // the evaluation contexts; the root at the bottom
+  RefArray<GameEvaluator> _spareContexts;        // popped contexts nobody else holds, for reuse
   GameEvaluator *_currentContext = nullptr;      // the top of _contexts
   Ref<GameDataNamespace> _globalNamespace;       // the namespace of running code; null between evaluations
   AutoArray<GameDataNamespace *> _namespaces;    // registered named namespaces; not owned

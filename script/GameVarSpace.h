@@ -23,18 +23,33 @@ public:
   // Looks name up in this space and then the enclosing ones: true with the variable's value,
   // or false with the shared nil.
   bool VarGet(const char *name, GameValue &value) const;
+  // The same for a name hashed beforehand (GameVariableHash).
+  bool VarGet(const char *name, uint32_t hash, GameValue &value) const;
+  // The innermost variable of the name along the chain, or null.
+  GameVariable *FindVariable(const char *name, uint32_t hash) const;
   // Assigns the innermost existing variable of the name along the chain (false), or creates
   // it in this space (true). Warns when a value that cannot be saved goes into a space that
   // is saved; the assignment happens all the same.
   bool VarSet(const char *name, const GameValue &value, bool readOnly);
+  // The same for a name hashed beforehand; a created variable shares the name's text.
+  bool VarSet(const RefString &name, uint32_t hash, const GameValue &value, bool readOnly);
   // Declares name in this space with the shared nil unless this space has it, so that it
   // hides a variable of the same name further out.
   void VarLocal(const char *name);
+  // Declares and sets name in this space's own table (VarLocal, then VarSet here), for a
+  // name hashed beforehand.
+  void VarSetOwn(const RefString &name, uint32_t hash, const GameValue &value, bool readOnly);
   // Removes name from this space's own table; true when there was one.
+  bool VarDelete(const char *name) { return _variables.Remove(name); }
   // Saves or loads the table as the variable map "Variables".
   int32_t Serialize(ParamArchive &archive);
-  bool VarDelete(const char *name) { return _variables.Remove(name); }
 
+private:
+  // Warns about a value that cannot be saved (as VarSet does), then assigns the innermost
+  // existing variable of the name along the chain; false when there is none.
+  bool AssignExisting(const char *name, uint32_t hash, const GameValue &value, bool readOnly);
+
+public:
   GameVariableTable _variables;      // the variables of this scope
   GameVarSpace *_parent = nullptr;   // the enclosing scope; not owned
   bool _serialize;                   // values stored here are expected to be saveable

@@ -5,6 +5,7 @@
 #include "core/MapStringToClass.h"
 #include "core/RefString.h"
 #include "script/GameValue.h"
+#include "script/ScriptBlockPool.h"
 #include "script/debug/IDebugVariable.h"
 
 #include <cstdint>
@@ -19,6 +20,11 @@ public:
 
   GameVariable() = default;
   GameVariable(const char *name, const GameValue &value, bool readOnly)
+      : _name(name), _value(value), _readOnly(readOnly)
+  {
+  }
+  // The same sharing the name's text (already lower case).
+  GameVariable(const RefString &name, const GameValue &value, bool readOnly)
       : _name(name), _value(value), _readOnly(readOnly)
   {
   }
@@ -43,7 +49,25 @@ public:
 
 // A table of variables by name: 15 buckets when new or cleared, iterated bucket by bucket
 // and in insertion order within a bucket; a failed lookup gives a shared not-found slot.
-using GameVariableTable = MapStringToClass<GameVariable>;
+// Its storage is recycled: frames declare "_this" or "_x" in a table of their own at every
+// step of a loop.
+using GameVariableTable = MapStringToClass<GameVariable, AutoArray<GameVariable, MemAllocScriptPool>,
+                                           MapClassTraits<GameVariable>, MemAllocScriptPool>;
+
+// The full hash of a lower-case variable name, computed once (when code is compiled or a
+// frame is built) and handed to the lookups that take it.
+inline uint32_t GameVariableHash(const char *name) { return StringHash(name, 0); }
+
+// A lower-case variable name with its hash, for code that uses the same name again and
+// again (the variables frames declare for their code).
+struct GameVariableName
+{
+  RefString _name; // lower case
+  uint32_t _hash = 0;
+
+  GameVariableName() = default;
+  explicit GameVariableName(const RefString &name) : _name(name), _hash(GameVariableHash(name.Text())) {}
+};
 
 // Lists the variables of table for a debugger: stores each variable's view at
 // array[index] and advances index; answers true when the array is full (index reached

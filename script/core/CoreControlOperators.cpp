@@ -328,8 +328,8 @@ GameValue CallWith(GameState *state, const GameValue &argument, const GameValue 
 {
   if (CallStackItemData *frame = PushFrame<CallStackItemData>(state, 2, CodeOf(code)))
   {
-    frame->_variables.VarLocal("_this");
-    frame->_variables.VarSet("_this", argument, true);
+    static const GameVariableName thisName(RefString("_this"));
+    frame->_variables.VarSetOwn(thisName._name, thisName._hash, argument, true);
   }
   return GameValue();
 }

@@ -9,6 +9,7 @@
 #include "script/GameDataNamespace.h"
 #include "script/GameValue.h"
 #include "script/GameVarSpace.h"
+#include "script/ScriptBlockPool.h"
 #include "script/debug/IDebugScope.h"
 #include "script/vm/GameInstruction.h"
 #include "script/vm/SourceDoc.h"
@@ -38,6 +39,9 @@ public:
   // A frame below parent (not counted; null for a first frame) whose variables hang below
   // parentVariables, its values beginning at stackBottom.
   CallStackItem(CallStackItem *parent, GameVarSpace *parentVariables, int32_t stackBottom, bool serialize);
+  // Recycled storage: the virtual machine makes and drops these at every step.
+  static void *operator new(size_t size) { return ScriptBlockPool::Allocate(size); }
+  static void operator delete(void *mem) { ScriptBlockPool::Free(mem); }
 
   // The frame's next step: an instruction with StepInstruction, else null and the status.
   virtual const GameInstruction *Step(int32_t &status, GameState *state) = 0;

@@ -21,10 +21,28 @@ void CutStack(VMContext::ValueStack &stack, int32_t size)
 }
 
 // Declares name in space and sets it.
-void SetOwnVariable(GameVarSpace &space, const char *name, const GameValue &value, bool readOnly)
+void SetOwnVariable(GameVarSpace &space, const GameVariableName &name, const GameValue &value, bool readOnly)
 {
-  space.VarLocal(name);
-  space.VarSet(name, value, readOnly);
+  space.VarSetOwn(name._name, name._hash, value, readOnly);
+}
+
+// The names the frames declare for their code, made once.
+const GameVariableName &ControlNameX()
+{
+  static const GameVariableName name(RefString("_x"));
+  return name;
+}
+
+const GameVariableName &ControlNameException()
+{
+  static const GameVariableName name(RefString("_exception"));
+  return name;
+}
+
+const GameVariableName &ControlNameSwitch()
+{
+  static const GameVariableName name(RefString("___switch"));
+  return name;
 }
 
 // The state's iteration limit, 0 for none.
@@ -222,7 +240,7 @@ bool CallStackItemTry::OnException(GameState *state)
   }
   CutStack(vm->_stack, _stackBottom);
   CallStackItemData *handler = PushChild(state, _catchCode.GetRef(), _stackBottom);
-  SetOwnVariable(handler->_variables, "_exception", vm->_exceptionValue, true);
+  SetOwnVariable(handler->_variables, ControlNameException(), vm->_exceptionValue, true);
   _phase = 2;
   return true;
 }
@@ -254,7 +272,7 @@ const GameInstruction *CallStackItemSwitch::Step(int32_t &status, GameState *sta
   if (_phase == 0)
   {
     // The case selectors of the body find the switch value through their parent spaces.
-    SetOwnVariable(_variables, "___switch", _switch, false);
+    SetOwnVariable(_variables, ControlNameSwitch(), _switch, false);
     PushChild(state, _code.GetRef(), stack.Size());
     _phase = 1;
     status = StepContinue;
@@ -427,14 +445,18 @@ const GameInstruction *CallStackItemForBASIC::Step(int32_t &status, GameState *s
   status = StepDone;
   if (_breaked)
     return nullptr;
-  LowerCaseName name(_varName.Text());
+  // The loop variable's lower-case name and hash, made at the first step (the name may
+  // have come from a saved game).
+  if (_varKey._name.IsEmpty() && !_varName.IsEmpty())
+    _varKey = GameVariableName(LowerCaseString(_varName));
   if (_passed)
   {
     if (!CheckResult(state))
       return nullptr;
     // The body may have changed the variable, and so the next value.
     GameValue value;
-    if (!_variables.VarGet(name.Text(), value) || !GameType::Intersects(value.GetType(), GameScalar))
+    if (!_variables.VarGet(_varKey._name.Text(), _varKey._hash, value) ||
+        !GameType::Intersects(value.GetType(), GameScalar))
       return nullptr;
     _varValue = value.GetScalar() + _step;
     _iter++;
@@ -446,7 +468,7 @@ const GameInstruction *CallStackItemForBASIC::Step(int32_t &status, GameState *s
   if (limit == StepDone)
     return nullptr;
   PushChild(state, _code.GetRef(), Stack(state).Size() - 1);
-  SetOwnVariable(_variables, name.Text(), GameValue(_varValue), false);
+  SetOwnVariable(_variables, _varKey, GameValue(_varValue), false);
   _passed = true;
   status = limit;
   return nullptr;
@@ -486,7 +508,7 @@ const GameInstruction *CallStackItemArrayForEach::Step(int32_t &status, GameStat
   if (limit == StepDone)
     return nullptr;
   GameValue element = ArrayOf(_array)[_i++];
-  SetOwnVariable(PushChild(state, _code.GetRef(), Stack(state).Size() - 1)->_variables, "_x", element, true);
+  SetOwnVariable(PushChild(state, _code.GetRef(), Stack(state).Size() - 1)->_variables, ControlNameX(), element, true);
   status = limit;
   return nullptr;
 }
@@ -552,7 +574,7 @@ const GameInstruction *CallStackItemArrayCount::Step(int32_t &status, GameState 
     return nullptr;
   }
   GameValue element = ArrayOf(_array)[_i++];
-  SetOwnVariable(PushChild(state, _code.GetRef(), stack.Size())->_variables, "_x", element, true);
+  SetOwnVariable(PushChild(state, _code.GetRef(), stack.Size())->_variables, ControlNameX(), element, true);
   status = limit;
   return nullptr;
 }

@@ -138,6 +138,7 @@ public:
   bool _passed = false;    // the first iteration has started
   bool _breaked = false;   // a break ended the loop
   int32_t _iter = 0;       // finished iterations, for the state's iteration limit
+  GameVariableName _varKey; // _varName lower-cased and hashed at the first step; not saved
 };
 
 // body forEach array: runs the body with _x as each element; the array's size is read at

@@ -62,7 +62,7 @@ bool GameInstructionVariable::Execute(GameState *state, VMContext &context) cons
       return true;
     }
     GameValue value;
-    locals->VarGet(name, value);
+    locals->VarGet(name, _hash, value);
     if (value.IsNil() && !checkOnly && !context._undefinedIsNil)
       state->SetErrorAt(_position, EvalVar, name);
     context._stack.Add(std::move(value));
@@ -76,7 +76,7 @@ bool GameInstructionVariable::Execute(GameState *state, VMContext &context) cons
     return true;
   }
   // A global variable hides a nular operator of the same name.
-  bool isVariable = !checkOnly && GameVariableTable::NotNull(space->GetVariables().Find(name));
+  bool isVariable = !checkOnly && space->FindVariable(name, _hash);
   if (!isVariable)
     if (const NularOperatorEntry *nular = state->FindNularOp(name))
     {
@@ -91,7 +91,7 @@ bool GameInstructionVariable::Execute(GameState *state, VMContext &context) cons
     context._stack.Add(state->CreateValue(GameAny));
     return false;
   }
-  GameValue value = state->VarGet(name, space);
+  GameValue value = state->VarGetCompiled(_name, _hash, space);
   if (value.IsNil() && !context._undefinedIsNil)
     state->SetErrorAt(_position, EvalVar, name);
   context._stack.Add(std::move(value));
@@ -125,13 +125,43 @@ bool GameInstructionOperator::Execute(GameState *state, VMContext &context) cons
     }
     result = new GameDataNil(type);
   }
-  else if (!state->CallOperator(_operator, left, right, result, &_position))
-    return true;
+  else
+  {
+    const GameType &leftType = left.GetType();
+    const GameType &rightType = right.GetType();
+    const BinaryOperatorEntry *entry = Choose(leftType, rightType);
+    if (!entry)
+    {
+      state->OperatorTypeErrorAt(_position, _operator._key.Text(), leftType, rightType);
+      return true;
+    }
+    // A nil operand gives a nil of the overload's result type without a call.
+    if (left.IsNil() || right.IsNil())
+      result = new GameDataNil(entry->_op->_resultType);
+    else
+      result = entry->_op->_callback(state, left, right);
+  }
   // The operation may have pushed frames, never values: the operands are still on top.
   size = stack.Size();
   stack[size - 2] = std::move(result);
   stack.Delete(size - 1);
   return false;
+}
+
+const BinaryOperatorEntry *GameInstructionOperator::Choose(const GameType &leftType, const GameType &rightType) const
+{
+  const GameTypeType *leftRecord = leftType.GetSingle();
+  const GameTypeType *rightRecord = rightType.GetSingle();
+  if (leftRecord && leftRecord == _chosenLeft && rightRecord == _chosenRight)
+    return _chosen;
+  const BinaryOperatorEntry *entry = _operator.Choose(leftType, rightType);
+  if (entry && leftRecord && rightRecord)
+  {
+    _chosenLeft = leftRecord;
+    _chosenRight = rightRecord;
+    _chosen = entry;
+  }
+  return entry;
 }
 
 RefString GameInstructionOperator::GetDebugText() const
@@ -160,10 +190,37 @@ bool GameInstructionFunction::Execute(GameState *state, VMContext &context) cons
     }
     result = new GameDataNil(type);
   }
-  else if (!state->CallFunction(_function, argument, result, &_position))
-    return true;
+  else
+  {
+    const GameType &type = argument.GetType();
+    const UnaryOperatorEntry *entry = Choose(type);
+    if (!entry)
+    {
+      state->FunctionTypeErrorAt(_position, _function._key.Text(), type);
+      return true;
+    }
+    // A nil argument gives a nil of the overload's result type without a call.
+    if (argument.IsNil())
+      result = new GameDataNil(entry->_op->_resultType);
+    else
+      result = entry->_op->_callback(state, argument);
+  }
   stack[stack.Size() - 1] = std::move(result);
   return false;
+}
+
+const UnaryOperatorEntry *GameInstructionFunction::Choose(const GameType &argType) const
+{
+  const GameTypeType *record = argType.GetSingle();
+  if (record && record == _chosenArg)
+    return _chosen;
+  const UnaryOperatorEntry *entry = _function.Choose(argType);
+  if (entry && record)
+  {
+    _chosenArg = record;
+    _chosen = entry;
+  }
+  return entry;
 }
 
 RefString GameInstructionFunction::GetDebugText() const
@@ -182,8 +239,8 @@ bool GameInstructionArray::Execute(GameState *state, VMContext &context) const
   }
   GameDataArray *array = new GameDataArray;
   GameValue value(array);
+  array->ReserveElements(_size);
   GameArrayType &elements = array->GetModifiableArray();
-  elements.Realloc(_size);
   for (int32_t i = size - _size; i < size; i++)
     elements.Add(std::move(stack[i]));
   stack.Resize(size - _size);
@@ -227,7 +284,7 @@ bool GameInstructionAssignment::Execute(GameState *state, VMContext &context) co
         value.Duplicate(value);
     }
     if (context._localOnly || _forceLocal)
-      state->VarSetLocal(_name.Text(), value);
+      state->VarSetLocalCompiled(_name, _hash, value);
     else
     {
       GameDataNamespace *space = state->GetGlobalNamespace();
@@ -236,7 +293,7 @@ bool GameInstructionAssignment::Execute(GameState *state, VMContext &context) co
         state->SetErrorAt(_position, EvalNamespace);
         return true;
       }
-      state->VarSet(_name.Text(), value, false, false, space);
+      state->VarSetCompiled(_name, _hash, value, space);
     }
   }
   stack.Delete(stack.Size() - 1);

@@ -7,6 +7,7 @@
 #include "core/RefString.h"
 #include "script/GameOperators.h"
 #include "script/GameValue.h"
+#include "script/GameVariable.h"
 #include "script/vm/SourceDoc.h"
 
 #include <cstdint>
@@ -53,7 +54,7 @@ class GameInstructionVariable : public GameInstruction
 {
 public:
   GameInstructionVariable(const SourceDocPos &position, const RefString &name)
-      : GameInstruction(position), _name(name)
+      : GameInstruction(position), _name(name), _hash(GameVariableHash(name.Text()))
   {
   }
   bool Execute(GameState *state, VMContext &context) const override;
@@ -62,6 +63,7 @@ public:
   RefString GetDebugText() const override;
 
   RefString _name; // lower case
+  uint32_t _hash;  // the name's hash, computed once
 };
 
 // Replaces the two top values by the result of a binary operator.
@@ -78,6 +80,17 @@ public:
   RefString GetDebugText() const override;
 
   BinaryOperatorGroup _operator; // the overloads as they were when the code compiled
+
+private:
+  // The overload for the operand types: the last choice again when both types are the same
+  // single types as then, else a new choice (remembered when both are single types).
+  const BinaryOperatorEntry *Choose(const GameType &leftType, const GameType &rightType) const;
+
+  // The last choice, by the type records (static, so never reused for another type). The
+  // instruction is run by the thread that owns the script state only.
+  mutable const GameTypeType *_chosenLeft = nullptr;
+  mutable const GameTypeType *_chosenRight = nullptr;
+  mutable const BinaryOperatorEntry *_chosen = nullptr;
 };
 
 // Replaces the top value by the result of a unary function.
@@ -94,6 +107,13 @@ public:
   RefString GetDebugText() const override;
 
   UnaryOperatorGroup _function; // the overloads as they were when the code compiled
+
+private:
+  // The overload for the argument type, the last choice again for the same single type.
+  const UnaryOperatorEntry *Choose(const GameType &argType) const;
+
+  mutable const GameTypeType *_chosenArg = nullptr; // the type record of the last choice
+  mutable const UnaryOperatorEntry *_chosen = nullptr;
 };
 
 // Replaces the top _size values by one array holding them.
@@ -114,7 +134,7 @@ class GameInstructionAssignment : public GameInstruction
 {
 public:
   GameInstructionAssignment(const SourceDocPos &position, const RefString &name, bool forceLocal)
-      : GameInstruction(position), _name(name), _forceLocal(forceLocal)
+      : GameInstruction(position), _name(name), _forceLocal(forceLocal), _hash(GameVariableHash(name.Text()))
   {
   }
   bool Execute(GameState *state, VMContext &context) const override;
@@ -124,6 +144,7 @@ public:
 
   RefString _name;  // lower case
   bool _forceLocal; // "local" was written: the variable is declared in the current scope
+  uint32_t _hash;   // the name's hash, computed once
 };
 
 // Starts a statement: drops the previous statement's value.
