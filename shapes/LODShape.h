@@ -1,10 +1,11 @@
 // A model with its levels of detail, shared by file name through the shape bank, and the
 // permanent reference each level keeps.
-// Stand-in: holds its levels, their resolutions, the view-geometry levels and convex
-// components that the caller sets; no file is read, no selections yet.
+// Stand-in: holds its levels, their resolutions, the view-geometry levels, convex
+// components and "class" property that the caller sets; no file is read, no selections yet.
 #pragma once
 
 #include "core/AutoArray.h"
+#include "core/InternedString.h"
 #include "core/RefCount.h"
 #include "core/RefString.h"
 #include "shapes/ConvexComponent.h"
@@ -34,6 +35,9 @@ public:
   // The model file name the shape was loaded from.
   const RefString &GetName() const { return _name; }
   void SetName(const RefString &name) { _name = name; }
+  // The model's "class" property (empty when absent).
+  const InternedString &GetPropertyClass() const { return _propertyClass; }
+  void SetPropertyClass(const InternedString &name) { _propertyClass = name; }
 
   // Level numbers of special levels: none.
   static constexpr int32_t NoLevel = 127;
@@ -66,4 +70,5 @@ private:
   AutoArray<ViewGeometry> _viewGeometry;        // inside-view resolutions with their levels
   AutoArray<Ref<ShapeLevelRef>> _permanentRefs; // by level; null until asked for
   RefString _name;                               // model file name
+  InternedString _propertyClass;                 // the "class" property
 };
