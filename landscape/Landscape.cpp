@@ -244,13 +244,26 @@ void Landscape::ResetCaches()
 
 void Landscape::RecreateAiCaches()
 {
-  // Each cache is released before its successor is made, so the two never coexist.
-  delete _operCache;
-  _operCache = CreateOperCache(this);
-  delete _lockCache;
-  _lockCache = CreateLockCache(this);
-  delete _suppressCache;
-  _suppressCache = CreateSuppressCache(this);
+  // A factory may hand back the cache it was given the landscape of: the old one is
+  // deleted only when the new one differs.
+  IOperCache *operCache = CreateOperCache(this);
+  if (operCache != _operCache)
+  {
+    delete _operCache;
+    _operCache = operCache;
+  }
+  LockCache *lockCache = CreateLockCache(this);
+  if (lockCache != _lockCache)
+  {
+    delete _lockCache;
+    _lockCache = lockCache;
+  }
+  ISuppressCache *suppressCache = CreateSuppressCache(this);
+  if (suppressCache != _suppressCache)
+  {
+    delete _suppressCache;
+    _suppressCache = suppressCache;
+  }
 }
 
 void Landscape::DeleteRoadNet()

@@ -221,8 +221,8 @@ public:
   // Recreates the AI caches and clears the land cache; the world file readers call it after
   // the grid set-up.
   void ResetCaches();
-  // Releases, then creates again the operational-map cache, the lock cache and the
-  // suppression cache, in that order.
+  // Creates the operational-map cache, the lock cache and the suppression cache again, in
+  // that order, deleting each old one that a new one replaces.
   void RecreateAiCaches();
   // Releases what refers to the old world before a switch: deletes the road network,
   // empties the placed entities and the feature objects, and reports every holder of an

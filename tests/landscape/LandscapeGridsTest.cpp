@@ -4,9 +4,13 @@
 #include "landscape/Landscape.h"
 
 #include "ai/path/OperCache.h"
+#include "config/GameConfig.h"
+#include "config/ParamFile.h"
 #include "landscape/ObjectId.h"
+#include "objects/VehicleTypeBank.h"
 #include "shapes/LODShape.h"
 #include "tests/support/CaptureAppFrame.h"
+#include "tests/support/ConfigText.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +224,32 @@ TEST_F(LandscapeGridsTest, FeatureObjectsAreTheObjectsWhoseTypeHasAFeatureSize)
   EXPECT_EQ(_land.GetFeatureObjects().Size(), 0);
   EXPECT_EQ(_land.CountObjectIdHolders(), 0);
   EXPECT_TRUE(_frame.Reports().empty());
+}
+
+TEST(LandscapeGridsConfigTest, TheDefaultWorldConfiguresQuietlyAndTypesReadTheirFeatureSize)
+{
+  CaptureAppFrame frame;
+  ParamFile config;
+  ASSERT_EQ(ParseConfigText(config, R"(
+    class CfgWorlds { class DefaultWorld {}; };
+    class CfgVehicles
+    {
+      class House { featureSize = 30; };
+      class Shed {};
+    };
+  )"),
+            0);
+  GetGameConfig().Update(config, true);
+  {
+    Landscape land(nullptr, nullptr);
+    EXPECT_EQ(land.GetLandRange(), 32);
+  }
+  EXPECT_FLOAT_EQ(VehicleTypes.New("House")->GetFeatureSize(), 30.0f);
+  EXPECT_FLOAT_EQ(VehicleTypes.New("Shed")->GetFeatureSize(), 0.0f);
+  EXPECT_TRUE(frame.Logs().empty());
+  EXPECT_TRUE(frame.Reports().empty());
+  VehicleTypes.Clear();
+  ClearGlobalConfigs();
 }
 
 } // namespace
