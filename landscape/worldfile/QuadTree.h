@@ -346,7 +346,9 @@ bool QuadTree<T, Owner>::SetInNode(Node *node, int32_t levelsBelow, uint32_t sx,
     T old = Packing::Extract(leaf, x, z);
     if (old == value)
       return false;
-    if (levelsBelow == 0)
+    // At the last level the leaf holds the cell itself (below it only after a Dim that
+    // shrank a tree without filling it: the leaf is written, nothing is split further).
+    if (levelsBelow <= 0)
     {
       Slot slot;
       slot._leaf = Packing::Replace(leaf, x, z, value);
@@ -616,7 +618,7 @@ bool QuadTree<T, Owner>::LoadNode(SerializeBinStream &f, Node *node, int32_t lev
     return false;
   uint16_t bits = uint16_t(mask[0] | (mask[1] << 8));
   // Below the last level no child can be a node: such data would nest without end.
-  if (bits != 0 && levelsBelow == 0)
+  if (bits != 0 && levelsBelow <= 0)
     return false;
   for (int32_t i = 0; i < 16; i++)
   {

@@ -158,6 +158,21 @@ TEST(QuadTreeTest, SettingACellAndBackLeavesOneLeafRoot)
   EXPECT_EQ(QuadTreeTestBytes(tree), std::string("\x00\x03\x03\x03\x03", 5));
 }
 
+TEST(QuadTreeTest, ATreeSizedSmallerWithoutAFillStaysUsable)
+{
+  QuadTree<int32_t> tree;
+  tree.Dim(64, 64);
+  tree.Fill(0);
+  tree.Set(40, 40, 1);
+  tree.Dim(4, 4); // nodes deeper than the new levels remain
+  tree.Set(1, 1, 2);
+  tree.Set(2, 2, 3);
+  EXPECT_EQ(tree.Get(1, 1), 2);
+  EXPECT_EQ(tree.Get(2, 2), 3);
+  tree.Fill(0);
+  EXPECT_FALSE(tree.IsRootNode());
+}
+
 // Writes and reads against a plain array; after every write no node may be uniform.
 template <class T> void QuadTreeTestRandomized(int32_t n, int32_t values, int32_t steps, uint32_t seed)
 {
