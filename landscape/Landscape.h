@@ -1,28 +1,82 @@
-// The landscape: the terrain grid of the loaded world, the static objects placed on it per
-// land cell, and the queries on them; one global object that start-up creates and the world
-// switches from one world file to the next.
+// The landscape: the terrain grid of the loaded world, its per-cell grids (cell
+// information, environment types, terrain material indexes, object lists, map-object
+// lists), the static objects placed on it and the queries on them; one global object that
+// start-up creates and the world switches from one world file to the next.
 // Stand-in: reads world files of the resident form (version 3) only; no textures,
 // materials, clutter, roads, sky, locations, water waves or object streaming yet.
 #pragma once
 
+#include "config/archive/SerializeClass.h"
 #include "core/AutoArray.h"
+#include "core/Links.h"
+#include "core/Random.h"
 #include "core/RefString.h"
 #include "core/Vector3P.h"
+#include "landscape/ObjectId.h"
 #include "landscape/StaticAIObjectTable.h"
+#include "landscape/objects/MapObjectListFull.h"
+#include "landscape/objects/ObjectListFull.h"
+#include "landscape/worldfile/QuadTree.h"
 #include "objects/Object.h"
 
 #include <cstdint>
 
 class Engine;
+class IOperCache;
+class ISuppressCache;
+class LandCache;
+class LockCache;
 class ParamEntry;
 class QIStream;
+class RoadNet;
 class SerializeBinStream;
 class World;
 
 // The objects of one land cell.
 using ObjectList = RefArray<Object>;
 
-class Landscape
+// The bits of the 16-bit cell-information word of a land cell.
+enum CellInfoBits : uint16_t
+{
+  CellInfoDeepWater = 0x0003,     // depth class of the cell's highest terrain sample
+  CellInfoFullyCovered = 0x0004,  // big objects cover at least 90 % of the cell
+  CellInfoForest = 0x0008,        // the cell counts as forest
+  CellInfoRoad = 0x0010,          // the cell holds a road object
+  CellInfoWater = 0x0060,         // depth class of the cell's lowest terrain sample
+  CellInfoCoverage = 0x0180,      // object coverage class 0 to 3
+  CellInfoHardCoverage = 0x0600,  // coverage class of hard objects 0 to 3
+  CellInfoSlope = 0x3800,         // slope class 0 to 7
+  CellInfoHasRoadway = 0x4000,    // an object of the cell has a roadway level
+  CellInfoHasObjects = 0x8000,    // the cell's object list is not empty
+};
+
+// An entity that the world file places (created when the world loads).
+struct PlacedEntity
+{
+  using RelocatableTag = void; // handles and numbers
+  Ref<EntityType> _type;       // the entity type, or null
+  Vector3P _position;          // position in metres
+  int32_t _id = 0;             // the entity's identifier from the file
+  LLink<Object> _entity;       // the entity made from the record, once made
+};
+
+// A feature object of the landscape: an object whose type has a "featureSize" above 0.
+class FeatureObject
+{
+public:
+  using RelocatableTag = void; // an owned holder (on the heap) and handles
+
+  FeatureObject() = default;
+  FeatureObject(const FeatureObject &) = delete;
+  FeatureObject &operator=(const FeatureObject &) = delete;
+  ~FeatureObject() { delete _holder; }
+
+  ObjectIdAutoDestroy *_holder = nullptr; // the holder of the object's identifier (owned)
+  Vector3P _position;                     // position in metres
+  Ref<EntityType> _type;                  // the object's entity type
+};
+
+class Landscape : public SerializeClass
 {
 public:
   // Land and terrain cells per side of a landscape that has loaded no world.
@@ -40,21 +94,53 @@ public:
   static constexpr int32_t FirstStreamingVersion = 15;
   static constexpr int32_t LastStreamingVersion = 24;
 
+  // Seed of the landscape's random generator (value noise of the terrain).
+  static constexpr int32_t RandomSeed = 148756;
+  // Sea-level oscillation frequency of a landscape without waves, in hertz.
+  static constexpr float SeaLevelFrequency = 0.08f;
+
   // An empty landscape for the engine and the world: a 32 x 32 grid of 50 m cells at -5 m,
-  // no objects. flag is the construction flag (0 at start-up).
+  // material 0, no objects, configured from CfgWorlds >> "DefaultWorld" when the config has
+  // it. flag is the construction flag (0 at start-up).
   Landscape(Engine *engine, World *world, int32_t flag = 0);
-  virtual ~Landscape();
+  ~Landscape() override;
   Landscape(const Landscape &) = delete;
   Landscape &operator=(const Landscape &) = delete;
 
-  // Keeps the engine and the world; water and sea level back to 0.
+  // The archive of the landscape: "lastObjectID" (default -1).
+  // Stand-in: the changed static objects and the rain state are not archived yet.
+  int32_t Serialize(ParamArchive &archive) override;
+
+  // Keeps the engine and the world, empties the terrain material list, creates the AI
+  // caches and a new land cache; water and sea level back to 0.
   void Init(Engine *engine, World *world);
   // Sets the grid sizes: both must be square powers of two (a fatal error otherwise, and
-  // false). Drops the objects and sets every height to DefaultHeight.
+  // false). Deletes the road network, clears the caches, resizes every land-cell grid to
+  // its default (dropping the objects), empties the placed entities and feature objects
+  // and sets every height to DefaultHeight.
   bool SetDimensions(int32_t landRangeX, int32_t landRangeZ, int32_t terrainRangeX, int32_t terrainRangeZ,
                      float landGrid);
-  // Sets the size of a land cell in metres and the terrain grid derived from it.
+  // Sets the size of a land cell in metres, the terrain grid derived from it and the
+  // terrain detail bias.
   void SetLandGrid(float landGrid);
+  // Recomputes the terrain detail bias, log2 of 0.8 x the preferred terrain grid (no more
+  // than a sixtieth of the view distance) over the terrain grid; true when it changed (the
+  // land cache is then cleared). False without a world.
+  bool UpdateTerrainLodBias();
+  // The terrain detail bias (log2 of a distance ratio).
+  float GetTerrainLodBias() const { return _terrainLodBias; }
+
+  // The cell-information word of land cell (x, z); outside the grid only the two
+  // water-depth classes of the nearest edge cell.
+  uint16_t GetCellInfoClamped(int32_t x, int32_t z) const;
+  // The land-cell grids: cell information, environment types and terrain material indexes
+  // (default 0 in every cell).
+  QuadTree<uint16_t> &GetCellInfoGrid() { return _cellInfo; }
+  QuadTree<uint8_t> &GetEnvTypeGrid() { return _envTypes; }
+  QuadTree<uint16_t> &GetTextureIndexGrid() { return _textureIndex; }
+  const QuadTree<uint16_t> &GetTextureIndexGrid() const { return _textureIndex; }
+  // The map-object list of land cell (x, z), or null.
+  MapObjectListFull *GetMapObjects(int32_t x, int32_t z) const { return _mapObjectLists.Get(x, z); }
 
   // Land grid: cells per side, cell size in metres and its inverse (cells per metre).
   int32_t GetLandRange() const { return _landRange; }
@@ -76,8 +162,11 @@ public:
   // Terrain height at (x, z) in metres, interpolated inside the triangle of the height grid
   // (each square split by the diagonal from (x1, z0) to (x0, z1)).
   float SurfaceY(float x, float z) const;
-  // The sea level in metres.
+  // The sea level in metres (set every step by the weather) and the base water level.
   float GetSeaLevel() const { return _seaLevel; }
+  float GetBaseWaterLevel() const { return _baseWaterLevel; }
+  // The highest terrain height in metres (0 until a world is analysed).
+  float GetHighestTerrainHeight() const { return _highestTerrainHeight; }
   // Terrain height, never below the sea level where the terrain is low.
   float SurfaceYAboveSea(float x, float z) const;
   // The higher of the terrain and the sea surface at (x, z).
@@ -130,10 +219,43 @@ public:
   int32_t GetCellLoads() const { return _cellLoads; }
   // Tests make the preload answer "not everything loaded yet".
   void SetPreloadsComplete(bool complete) { _preloadsComplete = complete; }
-  // Releases the path-finding caches and the terrain caches (none are kept yet).
-  void ClearCaches() {}
-  // Releases what refers to the old world before a switch.
+  // Deletes the operational-map and suppression caches, clears the land cache.
+  void ClearCaches();
+  // Clears the land cache.
+  void FlushSegments();
+  // Recreates the AI caches and clears the land cache; the world file readers call it after
+  // the grid set-up.
+  void ResetCaches();
+  // Creates the operational-map cache, the lock cache and the suppression cache again, in
+  // that order, deleting each old one that a new one replaces.
+  void RecreateAiCaches();
+  // Releases what refers to the old world before a switch: deletes the road network,
+  // empties the placed entities and the feature objects, and reports every holder of an
+  // object identifier still alive ("Link to %x (%s) not released"), which then holds 0.
   void CleanUp();
+  // Rebuilds the list of feature objects: the placed entities and the primary static
+  // objects with a shape class whose entity type has a "featureSize" above 0.
+  void BuildFeatureObjects();
+  const AutoArray<FeatureObject> &GetFeatureObjects() const { return _featureObjects; }
+  // The entities that the world file places.
+  AutoArray<PlacedEntity> &GetPlacedEntities() { return _placedEntities; }
+  // Links a holder of a non-zero object identifier into the list of live holders.
+  void LinkObjectIdHolder(ObjectIdAutoDestroy *holder);
+  // Number of holders in the list of live holders.
+  int32_t CountObjectIdHolders() const;
+  // The last plain ID handed out, and its value when the world finished loading (-1 when no
+  // world is loaded).
+  int32_t GetLastObjectId() const { return _lastObjectID; }
+  int32_t GetLastObjectIdAtLoad() const { return _lastObjectIDAtLoad; }
+  // The road network (owned), the AI caches (owned) and the land cache (owned); null when
+  // not made.
+  RoadNet *GetRoadNet() const { return _roadNet; }
+  IOperCache *GetOperCache() const { return _operCache; }
+  ISuppressCache *GetSuppressCache() const { return _suppressCache; }
+  LockCache *GetLockCache() const { return _lockCache; }
+  LandCache *GetLandCache() const { return _landCache; }
+  // The world and the engine given to Init.
+  World *GetWorld() const { return _world; }
   // Resets the objects that missions changed, keeping the terrain (stand-in: nothing is
   // changed by missions yet).
   void ResetObjects() {}
@@ -188,8 +310,14 @@ public:
 private:
   // Reads the world file on f; the error code of f tells the failure.
   void SerializeWorld(SerializeBinStream &f, const ParamEntry *worldClass);
-  // The list of the cell under position, clamped into the grid.
-  ObjectList &CellUnder(const Vector3P &position);
+  // The list of cell (x, z) (inside the grid), made when the cell has none.
+  ObjectListFull &CellList(int32_t x, int32_t z);
+  // The list of the cell under position, clamped into the grid, made when it has none.
+  ObjectListFull &CellUnder(const Vector3P &position);
+  // Empties the feature objects (their holders leave the list of live holders).
+  void ClearFeatureObjects();
+  // Deletes the road network.
+  void DeleteRoadNet();
 
   Engine *_engine = nullptr;   // the graphics engine
   World *_world = nullptr;     // the world object
@@ -197,17 +325,38 @@ private:
   int32_t _landRange = 0;      // land cells per side (a power of two)
   int32_t _landRangeMask = 0;  // _landRange - 1
   int32_t _landRangeLog = 0;   // log2 of _landRange
+  float _invLandRange = 0;     // 1 / _landRange
   float _landGrid = 0;         // metres per land cell
   float _invLandGrid = 0;      // land cells per metre
   int32_t _terrainRange = 0;   // terrain vertices per side (a power of two, >= _landRange)
   int32_t _terrainRangeMask = 0;
   int32_t _terrainRangeLog = 0;
+  int32_t _terrainPlacementLog = 0; // the placement level, equal to _terrainRangeLog
   float _terrainGrid = 0;      // metres between terrain vertices
   float _invTerrainGrid = 0;   // terrain vertices per metre
+  float _terrainLodBias = 0;   // log2 of the terrain detail distance ratio
   AutoArray<float> _heights;   // terrain heights in metres, row by row (x fastest)
-  AutoArray<ObjectList> _objects; // static objects per land cell, row by row
+  QuadTree<uint16_t> _cellInfo;         // cell-information word per land cell
+  QuadTree<uint8_t> _envTypes;          // environment types per land cell
+  QuadTree<uint16_t> _textureIndex;     // terrain material index per land cell
+  QuadTreeOwned<ObjectListFull> _objectLists;       // object list per land cell (owned)
+  QuadTreeOwned<MapObjectListFull> _mapObjectLists; // map-object list per land cell (owned)
   StaticAIObjectTable _staticAIObjects; // static objects the AI may target
   RefString _worldName;        // file name of the loaded world
+  int32_t _lastObjectID = -1;       // the last plain ID handed out
+  int32_t _lastObjectIDAtLoad = -1; // its value when the world finished loading
+  TLinkBidir<0> _objectIdHolders;   // head of the list of live identifier holders
+  RoadNet *_roadNet = nullptr;             // the road network (owned)
+  IOperCache *_operCache = nullptr;        // operational-map cache (owned)
+  ISuppressCache *_suppressCache = nullptr; // suppression cache (owned)
+  LockCache *_lockCache = nullptr;         // lock cache (owned)
+  LandCache *_landCache = nullptr;         // land segment cache (owned)
+  AutoArray<PlacedEntity> _placedEntities; // entities the world file places
+  AutoArray<FeatureObject> _featureObjects; // feature objects
+  RandomGenerator _random{RandomSeed, RandomSeed}; // value noise of the terrain
+  float _baseWaterLevel = 0;   // base water level in metres
+  float _seaLevelFrequency = SeaLevelFrequency; // sea-level oscillation frequency in hertz
+  float _highestTerrainHeight = 0; // highest terrain height in metres
   float _seaLevel = 0;         // sea level in metres
   float _overcast = 0;         // overcast of the landscape's weather, 0..1
   float _fog = 0;              // fog of the landscape's weather, 0..1

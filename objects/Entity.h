@@ -137,6 +137,7 @@ public:
   // Tells the area that the entity goes and forgets it; nothing when there is none.
   void LeaveAmbientArea();
   Ref<EntityType> _type;               // the type, or null
+  EntityType *GetEntityType() const override { return _type.GetRef(); }
   Ref<IAmbLifeArea> _ambientArea;      // the ambient-life area that created the entity
 
 private:

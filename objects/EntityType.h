@@ -1,9 +1,9 @@
 // EntityType, the type of an object in the world read from its config class and shared by
 // every object of that class (with the sounds its entities make), and EntityAIType, the
 // type of an AI-capable entity.
-// Stand-in: a type knows its class name, its parent type and whether its model is kept
-// loaded; no model, animations or other config values are read yet, and every preload is
-// ready.
+// Stand-in: a type knows its class name, its parent type, its "featureSize" and whether its
+// model is kept loaded; no model, animations or other config values are read yet, and
+// every preload is ready.
 #pragma once
 
 #include "core/RefCount.h"
@@ -40,6 +40,10 @@ public:
   }
   // Number of holders keeping the model loaded.
   int32_t GetShapeRefs() const { return _shapeRefs; }
+  // The config's "featureSize" (0 when missing): above 0 the landscape lists the objects of
+  // this type among its feature objects.
+  float GetFeatureSize() const { return _featureSize; }
+  void SetFeatureSize(float size) { _featureSize = size; }
 
   // The fly-by sound of a shot of this type for a random value in [0, 1); empty here.
   virtual const SoundPars &GetFlyBySound(float random) const;
@@ -55,6 +59,7 @@ private:
   RefString _name;          // config class name
   Ref<EntityType> _parent;  // type of the base class
   int32_t _shapeRefs = 0;   // holders keeping the model loaded
+  float _featureSize = 0;   // "featureSize"
 };
 
 // The type of an AI-capable entity.

@@ -1,7 +1,7 @@
 // Object, the base of everything placed in the world.
 // Stand-in: the instance drawing that the engine's decals call, the presence locks that
-// camera effects hold, an identifier that archives save links by, a position and
-// orientation, a model and the view-geometry queries on it.
+// camera effects hold, an identifier that archives save links by, the plain ID, kind and
+// flags bytes, a position and orientation, a model and the view-geometry queries on it.
 #pragma once
 
 #include "core/AutoArray.h"
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class EntityType;
 class ParamArchive;
 class Object;
 
@@ -43,6 +44,19 @@ public:
   ~Object() override;
 
   int32_t GetObjectId() const { return _id; }
+  // The plain ID: the world file's number of a static object, a value of the landscape's
+  // counter for others, -1 for none.
+  int32_t GetPlainId() const { return _plainId; }
+  void SetPlainId(int32_t id) { _plainId = id; }
+  // The kind byte: 1 or 2 for objects that come from the world file (1 for a primary one),
+  // anything else for objects added later.
+  uint8_t GetKind() const { return _kind; }
+  void SetKind(uint8_t kind) { _kind = kind; }
+  // The flags byte (value 4: the static-shape flag; 1 and 2 enter the needs-saving query).
+  uint8_t GetFlags() const { return _flags; }
+  void SetFlags(uint8_t flags) { _flags = flags; }
+  // The object's entity type, or null (a plain object has none).
+  virtual EntityType *GetEntityType() const { return nullptr; }
   // Draws one instance of the object with the given frame; nothing yet.
   virtual void DrawInstance(int32_t level, int32_t clipFlags, int32_t drawFlags, const Matrix4P &frame,
                             float distance2)
@@ -137,6 +151,9 @@ public:
   }
 
 private:
+  int32_t _plainId = -1;      // the plain ID, -1 for none
+  uint8_t _kind = 0;          // the kind byte
+  uint8_t _flags = 0;         // the flags byte
   int32_t _presenceLocks = 0; // locked links holding the object present
   Ref<LODShape> _shape;       // the model
 };

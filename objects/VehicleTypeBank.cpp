@@ -53,6 +53,9 @@ Ref<EntityType> VehicleTypeBank::Create(const char *name, int32_t depth)
     if (rootName == roots[2] && simulation.GetEntry() && StrICmp(simulation.GetEntry()->GetValue().Text(), "road") == 0)
       return Ref<EntityType>(); // roads have no type
     Ref<EntityType> type(ai ? new EntityAIType(cls.GetEntry()->GetName()) : new EntityType(cls.GetEntry()->GetName()));
+    ParamEntryHandle featureSize = cls.GetEntry()->FindEntry("featureSize");
+    if (featureSize.GetEntry())
+      type->SetFeatureSize(featureSize.GetEntry()->GetFloat());
     ParamEntryHandle base = cls.GetEntry()->GetBase();
     if (base.GetEntry() && depth < MaxBaseDepth)
       type->SetParent(NewAtDepth(base.GetEntry()->GetName(), depth + 1));

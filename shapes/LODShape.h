@@ -1,10 +1,11 @@
 // A model with its levels of detail, shared by file name through the shape bank, and the
 // permanent reference each level keeps.
-// Stand-in: holds its levels, their resolutions, the view-geometry levels and convex
-// components that the caller sets; no file is read, no selections yet.
+// Stand-in: holds its levels, their resolutions, the view-geometry levels, convex
+// components and "class" property that the caller sets; no file is read, no selections yet.
 #pragma once
 
 #include "core/AutoArray.h"
+#include "core/InternedString.h"
 #include "core/RefCount.h"
 #include "core/RefString.h"
 #include "shapes/ConvexComponent.h"
@@ -37,6 +38,9 @@ public:
   // Radius in metres of the sphere around the model's centre that holds every level.
   float BoundingSphere() const { return _boundingSphere; }
   void SetBoundingSphere(float radius) { _boundingSphere = radius; }
+  // The model's "class" property (empty when absent).
+  const InternedString &GetPropertyClass() const { return _propertyClass; }
+  void SetPropertyClass(const InternedString &name) { _propertyClass = name; }
 
   // Level numbers of special levels: none.
   static constexpr int32_t NoLevel = 127;
@@ -70,4 +74,5 @@ private:
   AutoArray<Ref<ShapeLevelRef>> _permanentRefs; // by level; null until asked for
   RefString _name;                               // model file name
   float _boundingSphere = 0;                     // metres
+  InternedString _propertyClass;                 // the "class" property
 };

@@ -660,6 +660,12 @@ public:
   // Sets the view distance (200 to 15000 m) and recomputes what derives from it: the
   // object view distance and the shadow distance.
   void SetViewDistance(float distance);
+  // The view distance (a mission's hard view distance first, clamped to 200 .. 15000 m) and
+  // the preferred terrain grid in metres (a mission's hard terrain grid when above 0, else
+  // DefaultTerrainGrid), read by the landscape's terrain detail.
+  void GetDistances(float &viewDistance, float &terrainGrid) const;
+  // The preferred terrain grid without a mission's setting, in metres.
+  static constexpr float DefaultTerrainGrid = 12.5f;
   // The shadow distance in metres (derived from the view distance).
   float GetShadowDistance() const { return _shadowDistance; }
   // Whether the end-of-mission dialog may be shown.
