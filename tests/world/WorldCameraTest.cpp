@@ -643,11 +643,11 @@ struct WorldCameraFSMCounts
   int32_t _updates = 0;
   int32_t _destroyed = 0;
 };
-class CountingFSM : public FSM
+class WorldCameraCountingFSM : public FSM
 {
 public:
-  explicit CountingFSM(WorldCameraFSMCounts &counts) : _counts(counts) {}
-  ~CountingFSM() override { _counts._destroyed++; }
+  explicit WorldCameraCountingFSM(WorldCameraFSMCounts &counts) : _counts(counts) {}
+  ~WorldCameraCountingFSM() override { _counts._destroyed++; }
   bool Update(void *) override { return _counts._updates++, false; }
   WorldCameraFSMCounts &_counts;
 };
@@ -680,7 +680,7 @@ TEST_F(WorldCameraTest, ResetEndsEveryScriptAndStateMachineOfTheOldMission)
   Ref<ScriptVM> vm = new ScriptVM(static_cast<GameDataCode *>(code.GetData()), GameValue(), space);
   _world.AddScript(vm.GetRef(), false);
   WorldCameraFSMCounts counts;
-  _world.AddFSM(new CountingFSM(counts));
+  _world.AddFSM(new WorldCameraCountingFSM(counts));
   EXPECT_EQ(_world.NewFSMId(), 1);
   EXPECT_EQ(_world.NewFSMId(), 2);
   AutoArray<RefString> playerLines;
