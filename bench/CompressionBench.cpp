@@ -1,5 +1,7 @@
 // Compressed blocks: LZSS compression and decompression and LZO1X decoding from a stream,
 // over 4 MiB of config-like text with numbers, reported in unpacked bytes per second.
+#include "BenchPacking.h"
+
 #include "core/LzoDecompressStream.h"
 #include "files/Lzss.h"
 #include "files/QIStream.h"
@@ -32,24 +34,8 @@ const std::string &CompressionBenchText()
   return text;
 }
 
-std::string LzssPacked(const std::string &data)
-{
-  QOStrStream out;
-  LzssCompressMemory(out, data.data(), uint32_t(data.size()));
-  return std::string(out.GetData(), out.GetLength());
-}
-
-std::string LzoPacked(const std::string &data)
-{
-  lzo_init();
-  std::vector<unsigned char> work(LZO1X_999_MEM_COMPRESS);
-  std::string packed(data.size() + data.size() / 16 + 67, '\0');
-  lzo_uint packedSize = packed.size();
-  lzo1x_999_compress(reinterpret_cast<const unsigned char *>(data.data()), data.size(),
-                     reinterpret_cast<unsigned char *>(packed.data()), &packedSize, work.data());
-  packed.resize(packedSize);
-  return packed;
-}
+using BenchPacking::LzoPacked;
+using BenchPacking::LzssPacked;
 
 void BM_LzssCompress(benchmark::State &state)
 {

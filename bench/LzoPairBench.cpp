@@ -2,6 +2,7 @@
 // memory stream, beside liblzo2's lzo1x_decompress_safe from memory, on model-like,
 // text-like and incompressible data (the ratio counter "packed" is packed / unpacked).
 #include "BenchData.h"
+#include "BenchPacking.h"
 #include "PairTiming.h"
 
 #include "files/QIStream.h"
@@ -17,21 +18,9 @@
 namespace
 {
 
-std::string LzoPairPacked(const std::string &data)
-{
-  lzo_init();
-  std::vector<unsigned char> work(LZO1X_999_MEM_COMPRESS);
-  std::string packed(data.size() + data.size() / 16 + 67, '\0');
-  lzo_uint packedSize = packed.size();
-  lzo1x_999_compress(reinterpret_cast<const unsigned char *>(data.data()), data.size(),
-                     reinterpret_cast<unsigned char *>(packed.data()), &packedSize, work.data());
-  packed.resize(packedSize);
-  return packed;
-}
-
 void LzoPair(benchmark::State &state, const std::string &data)
 {
-  std::string packed = LzoPairPacked(data);
+  std::string packed = BenchPacking::LzoPacked(data);
   std::vector<unsigned char> out(data.size()), reference(data.size());
   PairTiming::Run(
       state, 15, data.size(),

@@ -2,6 +2,7 @@
 // memory stream, beside a plain decoder of the same format (ring of 4096 spaces, flag
 // groups, byte-at-a-time match copies, byte sum) from memory to memory.
 #include "BenchData.h"
+#include "BenchPacking.h"
 #include "PairTiming.h"
 
 #include "files/Lzss.h"
@@ -72,9 +73,7 @@ bool PlainLzssDecode(const unsigned char *in, size_t inSize, unsigned char *out,
 
 void LzssPair(benchmark::State &state, const std::string &data)
 {
-  QOStrStream packedOut;
-  LzssCompressMemory(packedOut, data.data(), uint32_t(data.size()));
-  std::string packed(packedOut.GetData(), packedOut.GetLength());
+  std::string packed = BenchPacking::LzssPacked(data);
   std::vector<unsigned char> out(data.size()), reference(data.size());
   PairTiming::Run(
       state, 15, data.size(),

@@ -63,6 +63,14 @@ double Coord(int32_t i, int32_t n) { return n > 1 ? double(i) / double(n - 1) : 
 // Per-call lookup rows; up to 512 entries need no heap.
 using ByteRow = AutoArray<uint8_t, MemAllocLocal<uint8_t, 512>>;
 
+// The irradiance rows of a level of the given height: (y / (height - 1))^p as bytes.
+void IrradianceRows(ByteRow &rows, int32_t height, float p)
+{
+  rows.Resize(height);
+  for (int32_t y = 0; y < height; y++)
+    rows[y] = uint8_t(Byte(std::pow(Coord(y, height), double(p)) * 255));
+}
+
 // Bytes a pixel of the formats the sources write.
 int32_t PixelBytes(int32_t format) { return format == PacARGB8888 ? 4 : 2; }
 
@@ -396,10 +404,8 @@ bool TextureSourceIrradiance::GetMipmapData(void *memory, const MipmapLevel &mip
   if (!StartLevel(memory, mip))
     return false;
   ByteRow rows, columns;
-  rows.Resize(mip._height);
+  IrradianceRows(rows, mip._height, _parameter);
   columns.Resize(mip._width);
-  for (int32_t y = 0; y < mip._height; y++)
-    rows[y] = uint8_t(Byte(std::pow(Coord(y, mip._height), double(_parameter)) * 255));
   for (int32_t x = 0; x < mip._width; x++)
     columns[x] = uint8_t(Byte(Coord(x, mip._width) * 255));
   for (int32_t y = 0; y < mip._height; y++)
@@ -417,10 +423,8 @@ bool TextureSourceWaterIrradiance::GetMipmapData(void *memory, const MipmapLevel
   if (!StartLevel(memory, mip))
     return false;
   ByteRow rows, columns;
-  rows.Resize(mip._height);
+  IrradianceRows(rows, mip._height, _parameter);
   columns.Resize(mip._width);
-  for (int32_t y = 0; y < mip._height; y++)
-    rows[y] = uint8_t(Byte(std::pow(Coord(y, mip._height), double(_parameter)) * 255));
   for (int32_t x = 0; x < mip._width; x++)
   {
     // The reflectance of a water surface seen from air at the cosine c.

@@ -8,6 +8,7 @@
 #include "sound/SoundSystem.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ConfigText.h"
+#include "tests/support/CountingMemFunctions.h"
 #include "tests/support/RecordingSoundSystem.h"
 #include "tests/support/TestDisplay.h"
 #include "world/World.h"
@@ -16,24 +17,6 @@
 
 namespace
 {
-
-// Counts the allocations made while it is installed.
-class CountingMemFunctions : public MemFunctions
-{
-public:
-  CountingMemFunctions() : _previous(GMemFunctions) { GMemFunctions = this; }
-  ~CountingMemFunctions() override { GMemFunctions = _previous; }
-  void *New(size_t size) override
-  {
-    _allocations++;
-    return _previous->New(size);
-  }
-  void Delete(void *mem) override { _previous->Delete(mem); }
-  void *ResizeInPlace(void *mem, size_t size) override { return _previous->ResizeInPlace(mem, size); }
-
-  MemFunctions *_previous;
-  int _allocations = 0;
-};
 
 const char *const EnvSounds = R"(class EnvSounds {
   class Rain { sound[] = {"rain.wss", 1, 1}; volume = "Rain + 0.5"; };
@@ -102,7 +85,7 @@ TEST_F(WorldSoundStepTest, StepAllocatesNothingOnceItsSlotsAreSetUp)
   _world.UpdateSounds(nullptr, 0.05f);
   _world.UpdateSounds(nullptr, 0.05f);
   ASSERT_NE(GSoundScene->GetEnvRandomSound(1), nullptr);
-  CountingMemFunctions counting;
+  CountingAllocations counting;
   for (int i = 0; i < 100; i++)
   {
     GGameClockMs += 1000; // a gust every frame, in the same slot

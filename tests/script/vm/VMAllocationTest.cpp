@@ -4,6 +4,7 @@
 #include "core/MemFunctions.h"
 #include "script/GameDataArray.h"
 #include "tests/script/core/CoreScriptTest.h"
+#include "tests/support/CountingMemFunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +12,6 @@
 
 namespace vm_allocation_test
 {
-
-// Counts the allocations made through the memory object while it is installed.
-class CountingMemory : public MemFunctions
-{
-public:
-  CountingMemory() : _previous(GMemFunctions) { GMemFunctions = this; }
-  ~CountingMemory() override { GMemFunctions = _previous; }
-  CountingMemory(const CountingMemory &) = delete;
-  CountingMemory &operator=(const CountingMemory &) = delete;
-  void *New(size_t size) override
-  {
-    _allocations++;
-    return _previous->New(size);
-  }
-  void Delete(void *mem) override { _previous->Delete(mem); }
-  void *ResizeInPlace(void *mem, size_t size) override { return _previous->ResizeInPlace(mem, size); }
-
-  MemFunctions *_previous;
-  int _allocations = 0;
-};
 
 struct LoopCase
 {
@@ -55,7 +36,7 @@ protected:
     GameValue result;
     int allocations = 0;
     {
-      CountingMemory counting;
+      CountingAllocations counting;
       int32_t error = 0;
       result = Eval(text.c_str(), &error);
       allocations = counting._allocations;
