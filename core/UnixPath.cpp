@@ -2,6 +2,10 @@
 
 #include "core/AtomicFileUnix.h"
 #include "core/AutoArray.h"
+#include "core/MemFunctions.h"
+#include "core/Mutex.h"
+
+#include <atomic>
 
 #include <cerrno>
 #include <cstring>
@@ -23,6 +27,73 @@ void ConvertToUnixPath(char *path)
   }
 }
 
+namespace UnixPathFile
+{
+
+// The operator's paths whose letters are kept: each as converted (lower case) and with
+// only its separators converted. Few (one per option), so a lock and a linear search do;
+// the count spares every other conversion the lock.
+struct KeptLetterCases
+{
+  Mutex _lock;
+  AutoArray<RefString> _lower;
+  AutoArray<RefString> _given;
+  std::atomic<int32_t> _count{0};
+};
+
+KeptLetterCases &KeptCases()
+{
+  static NoDestroy<KeptLetterCases> kept;
+  return kept._value;
+}
+
+// Puts back the letters of a kept path equal to the converted text.
+void RestoreKeptLetterCase(char *text)
+{
+  KeptLetterCases &kept = KeptCases();
+  if (kept._count.load(std::memory_order_acquire) == 0)
+    return;
+  ScopeLock<Mutex> lock(kept._lock);
+  for (int32_t i = 0; i < kept._lower.Size(); i++)
+    if (std::strcmp(kept._lower[i].Text(), text) == 0)
+    {
+      std::strcpy(text, kept._given[i].Text()); // the same length
+      return;
+    }
+}
+
+} // namespace UnixPathFile
+
+void KeepPathLetterCase(const char *path)
+{
+  if (!path || !*path || strnlen(path, UnixPath::MaxLength + 1) > UnixPath::MaxLength)
+    return;
+  char lower[UnixPath::MaxLength + 1], given[UnixPath::MaxLength + 1];
+  std::strcpy(lower, path);
+  std::strcpy(given, path);
+  ConvertToUnixPath(lower);
+  for (char *c = given; *c; c++)
+    if (*c == '\\')
+      *c = '/';
+  UnixPathFile::KeptLetterCases &kept = UnixPathFile::KeptCases();
+  ScopeLock<Mutex> lock(kept._lock);
+  for (const RefString &known : kept._lower)
+    if (std::strcmp(known.Text(), lower) == 0)
+      return;
+  kept._lower.Add(RefString(lower));
+  kept._given.Add(RefString(given));
+  kept._count.store(kept._lower.Size(), std::memory_order_release);
+}
+
+void ForgetPathLetterCases()
+{
+  UnixPathFile::KeptLetterCases &kept = UnixPathFile::KeptCases();
+  ScopeLock<Mutex> lock(kept._lock);
+  kept._lower.Clear();
+  kept._given.Clear();
+  kept._count.store(0, std::memory_order_release);
+}
+
 UnixPath::UnixPath(const char *path)
 {
   _text[0] = 0;
@@ -31,6 +102,7 @@ UnixPath::UnixPath(const char *path)
     return;
   std::strcpy(_text, path);
   ConvertToUnixPath(_text);
+  UnixPathFile::RestoreKeptLetterCase(_text);
 }
 
 bool IsSafeContentPath(const char *path) { return path && IsSafeContentPath(path, strnlen(path, UnixPath::MaxLength + 1)); }

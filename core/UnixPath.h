@@ -13,9 +13,16 @@
 // lower case; stops at the terminating NUL; null is ignored.
 void ConvertToUnixPath(char *path);
 
-// A converted private copy of a path, held in a buffer of MaxLength + 1 characters. A
-// path that is null or longer than MaxLength is refused rather than cut, since a cut path
-// may name another file.
+// Keeps the letter case of a path the operator gave (command line, parameter file): a
+// later conversion of the same path, in any letter case, gives its letters as given, so an
+// operator's file in a folder with capitals is found. Every other path stays lower case.
+void KeepPathLetterCase(const char *path);
+// Forgets every kept path (tests).
+void ForgetPathLetterCases();
+
+// A converted private copy of a path, held in a buffer of MaxLength + 1 characters. A path
+// the operator gave keeps its letter case (KeepPathLetterCase). A path that is null or
+// longer than MaxLength is refused rather than cut, since a cut path may name another file.
 class UnixPath
 {
 public:

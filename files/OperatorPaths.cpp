@@ -29,6 +29,7 @@ OperatorPathList &OperatorPathsRegistered()
 
 void AddOperatorPath(const char *path)
 {
+  KeepPathLetterCase(path);
   UnixPath converted(path);
   if (!converted.IsUsable() || IsOperatorPath(path))
     return;
@@ -55,4 +56,5 @@ void ClearOperatorPaths()
   OperatorPathList &list = OperatorPathsRegistered();
   ScopeLock<Mutex> lock(list._lock);
   list._paths.Clear();
+  ForgetPathLetterCases();
 }

@@ -5,8 +5,8 @@
 // names registered here pass.
 #pragma once
 
-// Registers a path the operator gave (null or empty is ignored). Paths are compared in
-// their converted form (slashes, lower case), as they reach the disk.
+// Registers a path the operator gave (null or empty is ignored); it keeps its letter case
+// on the way to the disk. Paths are compared in their converted form, as they reach it.
 void AddOperatorPath(const char *path);
 // Whether path is one the operator gave.
 bool IsOperatorPath(const char *path);

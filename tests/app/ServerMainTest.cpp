@@ -113,9 +113,9 @@ size_t CountInServerOutput(const std::string &all, const std::string &text)
 TEST(ServerMain, OperatorMistakesGiveOneLineEach)
 {
   TempFolder folder;
-  // An absolute server config is read as given (its syntax error is reported with its
-  // name); the program's paths are lower case, so it lies in a lower-case folder.
-  std::string outside = "/tmp/vexa-operator-" + std::to_string(getpid());
+  // An absolute server config is read as given, capitals and all (its syntax error is
+  // reported with its name).
+  std::string outside = "/tmp/Vexa-Operator-" + std::to_string(getpid());
   std::filesystem::create_directories(outside);
   std::string config = outside + "/server.cfg";
   std::ofstream(config) << "hostname = \"x\"\nmaxPlayers = 4;\n";

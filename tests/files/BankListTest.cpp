@@ -116,6 +116,12 @@ TEST_F(BankListTest, OnlyThePathsTheOperatorGaveBypassTheContentCheck)
   EXPECT_EQ(Content(OpenFilePart(given, 0, 8)), "operator");
   // Any other path that leaves the content folder stays refused.
   EXPECT_FALSE(FileExists("loose\\..\\loose\\secret.txt"));
+  // An operator's path keeps its letters on the way to the disk, in whatever case it is
+  // asked for later; a content path would be looked up in lower case.
+  WriteBytes("Ops/Server.cfg", "cased");
+  AddOperatorPath("Ops\\Server.cfg");
+  EXPECT_TRUE(FileExists("Ops\\Server.cfg"));
+  EXPECT_EQ(GetFileSize("ops/server.cfg"), 5u);
   ClearOperatorPaths();
   EXPECT_FALSE(FileExists(given));
 }
