@@ -188,3 +188,7 @@ void KDPFrameFunctions::ShowText(int32_t &handle, int32_t duration, const char *
   if (GEngine)
     handle = GEngine->SetScreenText(handle, 0, duration, text);
 }
+
+int32_t KDPFrameFunctions::EngineQueryFirst() { return GEngine ? GEngine->GetAppFrameValueA() : 0; }
+
+int32_t KDPFrameFunctions::EngineQuerySecond() { return GEngine ? GEngine->GetAppFrameValueB() : 0; }

@@ -40,6 +40,9 @@ public:
   // While an engine exists: adds or replaces the engine's screen text (handle, tag 0) and
   // stores the identifier used in handle.
   void ShowText(int32_t &handle, int32_t duration, const char *text) override;
+  // The engine's two frame queries while an engine exists; 0 without one.
+  int32_t EngineQueryFirst() override;
+  int32_t EngineQuerySecond() override;
 };
 
 // Installs the server's frame (SetAppFrameFunctions) and makes the calling thread the one

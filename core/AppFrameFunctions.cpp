@@ -68,6 +68,16 @@ bool AppFrameFunctions::FrameFlag15(uint64_t) { return true; }
 
 bool AppFrameFunctions::FrameFlag16() { return true; }
 
+bool AppFrameFunctions::FileServerQueryItem(void *) { return true; }
+
+void AppFrameFunctions::ShowRemoteText(const char *) {}
+
+RefString AppFrameFunctions::GetAppText() { return RefString(); }
+
+int32_t AppFrameFunctions::EngineQueryFirst() { return 0; }
+
+int32_t AppFrameFunctions::EngineQuerySecond() { return 0; }
+
 AppFrameFunctions *SetAppFrameFunctions(AppFrameFunctions *functions)
 {
   AppFrameFunctions *old = GAppFrameFunctions;
@@ -175,4 +185,25 @@ void ShowMessageFormatted(int32_t duration, const char *format, ...)
   vsnprintf(buffer, LogLineBound, format, args);
   va_end(args);
   GAppFrameFunctions->ShowText(messageHandle, duration, buffer);
+}
+
+void ShowTextLine(int32_t *handle, int32_t, int32_t duration, const char *format, ...)
+{
+  int32_t unkept = -1; // the slot of a text whose caller keeps no handle
+  char buffer[LogLineSize] = {};
+  va_list args;
+  va_start(args, format);
+  vsnprintf(buffer, LogLineBound, format, args);
+  va_end(args);
+  GAppFrameFunctions->ShowText(handle ? *handle : unkept, duration, buffer);
+}
+
+void ShowRemoteText(const char *format, ...)
+{
+  char buffer[LogLineSize] = {};
+  va_list args;
+  va_start(args, format);
+  vsnprintf(buffer, LogLineBound, format, args);
+  va_end(args);
+  GAppFrameFunctions->ShowRemoteText(buffer);
 }

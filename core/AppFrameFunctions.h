@@ -3,6 +3,8 @@
 // the application, or a test, installs its own object over it.
 #pragma once
 
+#include "core/RefString.h"
+
 #include <cstdint>
 
 // The application-frame service. Every method has a complete default; a subclass
@@ -31,6 +33,16 @@ public:
   virtual bool FrameFlag15(uint64_t threadId);
   // Whether background services may register keep-alive callbacks; true.
   virtual bool FrameFlag16();
+  // Whether the file server may handle the given item now; true.
+  virtual bool FileServerQueryItem(void *item);
+  // A text a server sent to this program as a network command. The server prints none: the
+  // default does nothing.
+  virtual void ShowRemoteText(const char *text);
+  // The application's own text; empty.
+  virtual RefString GetAppText();
+  // The engine's two frame queries; 0 without an engine.
+  virtual int32_t EngineQueryFirst();
+  virtual int32_t EngineQuerySecond();
 };
 
 // The installed application-frame object; never null.
@@ -62,5 +74,15 @@ void ShowTextLines(int32_t duration, const char *text, int32_t *handles, int32_t
 // Shows a formatted text of at most 510 characters on screen for duration milliseconds in
 // the one slot of on-screen messages (AppFrameFunctions::ShowText with its handle).
 void ShowMessageFormatted(int32_t duration, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// Shows a formatted text of at most 510 characters on screen for duration milliseconds in
+// the display slot *handle (-1 for a new slot, which is then stored there; a null handle
+// shows the text in a new slot that nobody keeps). The tag is not passed on: the frame's
+// ShowText keeps one text per slot, and every caller of this program uses tag 0.
+void ShowTextLine(int32_t *handle, int32_t tag, int32_t duration, const char *format, ...)
+    __attribute__((format(printf, 4, 5)));
+// A text of at most 510 characters that a server sent as a network command, handed to
+// AppFrameFunctions::ShowRemoteText. Text from the network is passed as an argument of a
+// literal format ("%s"), never as the format.
+void ShowRemoteText(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // A fatal error of at most 254 characters: ends the program (see AppFrameFunctions::FatalText).
 void FatalErrorMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -101,6 +101,8 @@ public:
   virtual bool IsShadowPassActive() const { return false; }
   virtual void SetBloomAmount(float amount) { (void)amount; }
   virtual void SetTerrainPass(int32_t pass) { (void)pass; }
+  // The two integer queries the application frame forwards (EngineQueryFirst and
+  // EngineQuerySecond); 0.
   virtual int32_t GetAppFrameValueA() const { return 0; }
   virtual int32_t GetAppFrameValueB() const { return 0; }
   // Sets the colour and lighting value of the objects drawn next; nothing by default.

@@ -106,6 +106,48 @@ TEST_F(EngineOverlayTest, ServerFrameHandsShownTextsToTheEngine)
   EXPECT_STREQ(engine.GetScreenTexts()[0]._text.Text(), "Low fps detection Minimal");
 }
 
+// An engine whose two frame queries give values of their own.
+class QueryingEngineForOverlayTest : public RecordingEngine
+{
+public:
+  int32_t GetAppFrameValueA() const override { return 23; }
+  int32_t GetAppFrameValueB() const override { return 24; }
+};
+
+TEST_F(EngineOverlayTest, ServerFrameForwardsTextLinesAndQueriesToTheEngine)
+{
+  QueryingEngineForOverlayTest engine;
+  Engine *saved = GEngine;
+  KDPFrameFunctions frame;
+  AppFrameFunctions *previous = SetAppFrameFunctions(&frame);
+  GEngine = nullptr;
+  int32_t handle = -1;
+  ShowTextLine(&handle, 0, 500, "%s", "no engine");
+  const int32_t unassigned = handle;
+  const int32_t withoutEngine[2] = {GAppFrameFunctions->EngineQueryFirst(),
+                                    GAppFrameFunctions->EngineQuerySecond()};
+  GEngine = &engine;
+  ShowTextLine(&handle, 0, 500, "Loading %d%%", 40);
+  const int32_t kept = handle;
+  ShowTextLine(&handle, 0, 500, "Loading %d%%", 80);
+  const int32_t withEngine[2] = {GAppFrameFunctions->EngineQueryFirst(),
+                                 GAppFrameFunctions->EngineQuerySecond()};
+  SetAppFrameFunctions(previous);
+  GEngine = saved;
+
+  // Without an engine nothing is shown and the slot stays unassigned; with one the second
+  // line replaces the first in the slot the first one was given.
+  EXPECT_EQ(unassigned, -1);
+  EXPECT_GE(kept, 0);
+  EXPECT_EQ(handle, kept);
+  ASSERT_EQ(engine.GetScreenTexts().Size(), 1);
+  EXPECT_STREQ(engine.GetScreenTexts()[0]._text.Text(), "Loading 80%");
+  EXPECT_EQ(withoutEngine[0], 0);
+  EXPECT_EQ(withoutEngine[1], 0);
+  EXPECT_EQ(withEngine[0], 23);
+  EXPECT_EQ(withEngine[1], 24);
+}
+
 TEST(EngineOverlay, NiceScaleRoundsUpToAQuarterHalfOrWhole)
 {
   const std::pair<float, float> cases[] = {{70, 100}, {20, 25}, {3, 5}, {0.9f, 1}, {0, 0}, {-4, 0}, {250, 250}};

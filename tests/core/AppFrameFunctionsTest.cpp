@@ -95,6 +95,68 @@ TEST(AppFrameFunctions, ShowTextLinesSplitsAtBreaksBlanksAndEighty)
   EXPECT_EQ(capture.Screen(), std::vector<std::string>{"7: x"});
 }
 
+// Records the texts a server sends as network commands as well as the other channels.
+class RemoteTextCaptureForAppFrameTest : public CaptureAppFrame
+{
+public:
+  void ShowRemoteText(const char *text) override { _remote.emplace_back(text); }
+  std::vector<std::string> _remote;
+};
+
+TEST(AppFrameFunctions, ShowTextLineBoundsItsTextAndKeepsTheSlot)
+{
+  const std::string longText(600, 'x');
+  const struct
+  {
+    int32_t handle;    // the slot before the call
+    std::string text;  // shown through "%s"
+    std::string shown; // recorded as "slot: text"
+    int32_t after;     // the slot after the call
+  } cases[] = {
+      {-1, "score", "1: score", 1},                     // a new slot is stored in the handle
+      {4, "again", "4: again", 4},                      // a kept slot is used as it is
+      {-1, longText, "1: " + std::string(510, 'x'), 1}, // at most 510 characters
+  };
+  for (const auto &c : cases)
+  {
+    CaptureAppFrame capture;
+    int32_t handle = c.handle;
+    ShowTextLine(&handle, 0, 1000, "%s", c.text.c_str());
+    EXPECT_EQ(capture.Screen(), std::vector<std::string>{c.shown}) << c.text;
+    EXPECT_EQ(handle, c.after) << c.text;
+  }
+  // Formatted arguments, a second text in the same slot, and a caller that keeps no slot.
+  CaptureAppFrame capture;
+  int32_t handle = -1;
+  ShowTextLine(&handle, 0, 1000, "%d of %d", 3, 5);
+  ShowTextLine(&handle, 0, 1000, "%d of %d", 4, 5);
+  ShowTextLine(nullptr, 0, 1000, "%s", "loose");
+  EXPECT_EQ(capture.Screen(), (std::vector<std::string>{"1: 3 of 5", "1: 4 of 5", "2: loose"}));
+  EXPECT_EQ(handle, 1);
+}
+
+TEST(AppFrameFunctions, RemoteTextAndQuerySlots)
+{
+  {
+    RemoteTextCaptureForAppFrameTest capture;
+    ShowRemoteText("%s", std::string(600, 'r').c_str());
+    ShowRemoteText("Player %s kicked (%d)", "Ann", 2);
+    EXPECT_EQ(capture._remote, (std::vector<std::string>{std::string(510, 'r'), "Player Ann kicked (2)"}));
+    EXPECT_TRUE(capture.Screen().empty());
+  }
+  // The default frame prints no remote text and gives the neutral answers.
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  ShowRemoteText("%s", "not printed");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_STREQ(GAppFrameFunctions->GetAppText().Text(), "");
+  EXPECT_EQ(GAppFrameFunctions->EngineQueryFirst(), 0);
+  EXPECT_EQ(GAppFrameFunctions->EngineQuerySecond(), 0);
+  int item = 0;
+  EXPECT_TRUE(GAppFrameFunctions->FileServerQueryItem(&item));
+}
+
 TEST(AppFrameFunctions, CaptureRestoresThePreviousObject)
 {
   AppFrameFunctions *before = GAppFrameFunctions;
