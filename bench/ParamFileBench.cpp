@@ -84,50 +84,32 @@ void FillClasses(ParamFile &file, int topClasses = BenchClasses / (BenchNestedPe
   }
 }
 
-const std::string &BinaryBytes()
+// The binarized bytes of a tree of the given number of top classes.
+std::string Binarized(int topClasses)
 {
-  static const std::string bytes = [] {
-    ParamFile file;
-    FillClasses(file);
-    QOStrStream out;
-    file.SaveBinStream(out);
-    return std::string(out.GetData(), out.GetLength());
-  }();
-  return bytes;
+  ParamFile file;
+  FillClasses(file, topClasses);
+  QOStrStream out;
+  file.SaveBinStream(out);
+  return std::string(out.GetData(), out.GetLength());
 }
 
-void BM_ParamBinRead_100kClasses(benchmark::State &state)
+const std::string &BinaryBytes()
 {
-  const std::string &bytes = BinaryBytes();
-  for (auto _ : state)
-  {
-    ParamFile file;
-    QIStrStream in(bytes.data(), bytes.size());
-    if (!file.ParseBinStream(in))
-      state.SkipWithError("the binarized file did not read");
-    benchmark::DoNotOptimize(file.GetEntryCount());
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
-  state.counters["classes"] = BenchClasses;
+  static const std::string bytes = Binarized(BenchClasses / (BenchNestedPerClass + 1));
+  return bytes;
 }
-BENCHMARK(BM_ParamBinRead_100kClasses)->Unit(benchmark::kMillisecond);
 
 // A tree of about 1 MB binarized (1,700 top classes with 9 nested ones each).
 const std::string &BinaryBytes1MB()
 {
-  static const std::string bytes = [] {
-    ParamFile file;
-    FillClasses(file, 1700);
-    QOStrStream out;
-    file.SaveBinStream(out);
-    return std::string(out.GetData(), out.GetLength());
-  }();
+  static const std::string bytes = Binarized(1700);
   return bytes;
 }
 
-void BM_ParamBinRead_1MB(benchmark::State &state)
+// Reads bytes as a binarized file once an iteration.
+void ReadBinarized(benchmark::State &state, const std::string &bytes)
 {
-  const std::string &bytes = BinaryBytes1MB();
   for (auto _ : state)
   {
     ParamFile file;
@@ -137,7 +119,19 @@ void BM_ParamBinRead_1MB(benchmark::State &state)
     benchmark::DoNotOptimize(file.GetEntryCount());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
-  state.counters["bytes"] = double(bytes.size());
+}
+
+void BM_ParamBinRead_100kClasses(benchmark::State &state)
+{
+  ReadBinarized(state, BinaryBytes());
+  state.counters["classes"] = BenchClasses;
+}
+BENCHMARK(BM_ParamBinRead_100kClasses)->Unit(benchmark::kMillisecond);
+
+void BM_ParamBinRead_1MB(benchmark::State &state)
+{
+  ReadBinarized(state, BinaryBytes1MB());
+  state.counters["bytes"] = double(BinaryBytes1MB().size());
 }
 BENCHMARK(BM_ParamBinRead_1MB)->Unit(benchmark::kMillisecond);
 
