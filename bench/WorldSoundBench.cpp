@@ -66,7 +66,7 @@ void BM_WorldUpdateSounds(benchmark::State &state)
   GWorld = &world;
   world.SetLandscape(&landscape);
   landscape.SetRainDensity(0.3f);
-  landscape.SetWind(Vector3P(4, 0, 3));
+  landscape.GetWeather()._wind = Vector3P(4, 0, 3); // the wind blowing now, not a target
 
   ParamFile config;
   std::string text = EnvSoundsText();

@@ -8,9 +8,6 @@
 #include "config/ParamFile.h"
 #include "config/archive/ParamArchive.h"
 #include "core/AppFrameFunctions.h"
-#include "core/Matrix4P.h"
-#include "files/QIFStreamB.h"
-#include "files/SerializeBinStream.h"
 #include "landscape/ObjectId.h"
 #include "landscape/terrain/LandCache.h"
 #include "shapes/LODShape.h"
@@ -22,12 +19,6 @@ Landscape *GLandscape = nullptr;
 
 namespace
 {
-
-// The magic of a world file: the bytes "OPRW" read as a little-endian 32-bit value.
-constexpr int32_t WorldFileMagic = 0x5752504F;
-// Error codes of the world file reader (the archive's codes: no such file, bad structure).
-constexpr int32_t ErrorNotWorldFile = 1;
-constexpr int32_t ErrorBadStructure = 3;
 
 // log2 of a positive value found by halving while it is above 1.
 int32_t Log2(int32_t value)
@@ -42,28 +33,6 @@ int32_t Log2(int32_t value)
 }
 
 bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
-
-// Bytes left to read on the stream of f.
-int64_t Remaining(const SerializeBinStream &f)
-{
-  const QIStream *in = f.GetLoadStream();
-  int64_t left = in->GetDataSize() - in->TellG();
-  return left > 0 ? left : 0;
-}
-
-// A count read from the file, checked against the bytes left (each element takes at least
-// minBytes); a count that cannot fit logs, sets the structure error and gives -1.
-int32_t LoadCount(SerializeBinStream &f, int32_t minBytes, const char *what, const char *file)
-{
-  int32_t count = f.LoadInt();
-  if (count < 0 || int64_t(count) * minBytes > Remaining(f))
-  {
-    ReportLine("Bad %s count %d in landscape %s", what, int(count), file);
-    f.SetError(ErrorBadStructure);
-    return -1;
-  }
-  return count;
-}
 
 const ObjectList &EmptyObjectList()
 {
@@ -105,6 +74,8 @@ Landscape::~Landscape()
   _lockCache = nullptr;
   delete _landCache;
   _landCache = nullptr;
+  delete _outsideTerrain;
+  _outsideTerrain = nullptr;
   if (GLandscape == this)
     GLandscape = nullptr;
 }
@@ -152,6 +123,8 @@ bool Landscape::SetDimensions(int32_t landRangeX, int32_t landRangeZ, int32_t te
     return false;
   }
   ReleaseObjects();
+  delete _outsideTerrain;
+  _outsideTerrain = nullptr;
   _landRange = landRangeX;
   _landRangeMask = landRangeX - 1;
   _landRangeLog = Log2(landRangeX);
@@ -339,12 +312,6 @@ float Landscape::GetHeight(int32_t x, int32_t z) const
   return _heights[x + z * _terrainRange];
 }
 
-void Landscape::SetHeight(int32_t x, int32_t z, float height)
-{
-  if (IsInsideTerrain(x, z))
-    _heights[x + z * _terrainRange] = height;
-}
-
 float Landscape::SurfaceY(float x, float z) const
 {
   float gx = x * _invTerrainGrid;
@@ -480,183 +447,3 @@ void Landscape::InitWorldConfig(const ParamEntry *worldClass)
   _lastObjectIDAtLoad = -1;
 }
 
-void Landscape::ResetWeather()
-{
-  _overcast = 0;
-  _fog = 0;
-}
-
-void Landscape::ApplyOvercast(float overcast, bool immediate)
-{
-  (void)immediate; // the weather has no transition yet: every change is immediate
-  if (std::isfinite(overcast))
-    _overcast = overcast < 0 ? 0 : (overcast > 1 ? 1 : overcast);
-}
-
-void Landscape::SetFog(float fog)
-{
-  if (!std::isfinite(fog))
-    return;
-  fog = fog < 0 ? 0 : (fog > 1 ? 1 : fog);
-  if (std::fabs(fog - _fog) >= 0.001f)
-    _fog = fog;
-}
-
-int32_t Landscape::LoadWorld(const char *name, const ParamEntry *worldClass)
-{
-  _worldName = name ? name : "";
-  QIFStreamB in;
-  in.AutoOpen(_worldName.Text());
-  if (in.Fail())
-  {
-    FatalErrorMessage("Cannot load world '%s'", _worldName.Text());
-    SetDimensions(DefaultRange, DefaultRange, DefaultRange, DefaultRange, DefaultLandGrid);
-    return 1;
-  }
-  if (!LoadWorldStream(in, worldClass))
-  {
-    // The older formats are not read: the file is no world this reader knows.
-    FatalErrorMessage("Cannot load world '%s'", _worldName.Text());
-    SetDimensions(DefaultRange, DefaultRange, DefaultRange, DefaultRange, DefaultLandGrid);
-    return 1;
-  }
-  return 0;
-}
-
-bool Landscape::LoadWorldStream(QIStream &in, const ParamEntry *worldClass)
-{
-  SerializeBinStream f(&in);
-  SerializeWorld(f, worldClass);
-  if (f.GetError() == ErrorNotWorldFile)
-    return false;
-  if (f.GetError() != 0 && f.GetError() != ErrorBadStructure)
-    ReportLine("Error %d reading landscape %s", int(f.GetError()), _worldName.Text());
-  return true;
-}
-
-void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldClass)
-{
-  InitWorldConfig(worldClass);
-  const char *file = _worldName.Text();
-  int32_t magic = f.LoadInt();
-  if (magic != WorldFileMagic)
-  {
-    f.SetError(ErrorNotWorldFile);
-    return;
-  }
-  int32_t version = f.LoadInt();
-  if (version != ResidentVersion && (version < FirstStreamingVersion || version > LastStreamingVersion))
-  {
-    WarningMessage("Bad version %d in landscape %s", int(version), file);
-    f.SetError(ErrorBadStructure);
-    return;
-  }
-  if (version != ResidentVersion)
-  {
-    // The streaming form needs the quad-tree grids and the cell loaders, which are not built.
-    ReportLine("Landscape %s of version %d is not read yet", file, int(version));
-    f.SetError(ErrorBadStructure);
-    return;
-  }
-  int32_t landX = f.LoadInt();
-  int32_t landZ = f.LoadInt();
-  int32_t terrainX = f.LoadInt();
-  int32_t terrainZ = f.LoadInt();
-  float landGrid = DefaultLandGrid;
-  if (worldClass)
-  {
-    ParamEntryHandle entry = *worldClass >> "LandGrid";
-    landGrid = entry.GetEntry() ? entry.GetEntry()->GetFloat() : DefaultLandGrid;
-  }
-  // Sizes come from the file: a damaged one fails this load instead of ending the program.
-  if (landX != landZ || terrainX != terrainZ || !IsPowerOfTwo(landX) || !IsPowerOfTwo(terrainX) ||
-      landX > MaxLandRange || terrainX > MaxTerrainRange || terrainX < landX || !std::isfinite(landGrid) ||
-      landGrid <= 0)
-  {
-    ReportLine("Bad dimensions %dx%d, %dx%d, grid %g in landscape %s", int(landX), int(landZ), int(terrainX),
-               int(terrainZ), double(landGrid), file);
-    f.SetError(ErrorBadStructure);
-    return;
-  }
-  uint32_t cells = uint32_t(landX) * uint32_t(landZ);
-  uint32_t vertices = uint32_t(terrainX) * uint32_t(terrainZ);
-  // The grids are allocated only when the data left can hold them, packed as tightly as
-  // the compression allows.
-  uint64_t gridBytes = uint64_t(cells) * (4 + 1 + 2 + 4) + uint64_t(vertices) * 4;
-  if (gridBytes > uint64_t(Remaining(f)) * SerializeBinStream::MaxLzssExpansion)
-  {
-    ReportLine("Landscape %s is too short for %dx%d cells", file, int(landX), int(terrainX));
-    f.SetError(ErrorBadStructure);
-    return;
-  }
-  SetDimensions(landX, landZ, terrainX, terrainZ, landGrid);
-  ResetCaches();
-
-  // Cell information, environment sounds: not kept yet.
-  f.SkipBinary(cells * 4, true);
-  f.SkipBinary(cells, true);
-  // Mount positions: not kept yet.
-  int32_t mounts = LoadCount(f, 12, "mount", file);
-  if (mounts < 0)
-    return;
-  for (int32_t i = 0; i < mounts * 3; i++)
-    f.LoadInt();
-  // Texture indices and the grid no longer used: not kept yet.
-  f.SkipBinary(cells * 2, true);
-  f.SkipBinary(cells * 4, true);
-  // Heights.
-  f.LoadCompressed(_heights.Data(), vertices * 4);
-  for (int32_t i = 0; i < _heights.Size(); i++)
-    if (!std::isfinite(_heights[i]))
-      _heights[i] = DefaultHeight;
-  // Terrain textures: names read and dropped (materials are not built yet).
-  int32_t textures = LoadCount(f, 2, "texture", file);
-  if (textures < 0)
-    return;
-  for (int32_t i = 0; i < textures; i++)
-  {
-    f.LoadString();
-    uint8_t ignored = 0;
-    f.TransferBinary(&ignored, 1);
-  }
-  // Model names.
-  int32_t modelCount = LoadCount(f, 1, "model", file);
-  if (modelCount < 0)
-    return;
-  AutoArray<RefString> models;
-  models.Reserve(modelCount, modelCount);
-  for (int32_t i = 0; i < modelCount; i++)
-    models.Add(f.LoadString());
-  // Object records up to a negative id (the end of the data reads as one).
-  constexpr int32_t RecordBytes = 4 + 4 + 12 * 4;
-  while (f.GetError() == 0 && Remaining(f) >= RecordBytes)
-  {
-    int32_t id = f.LoadInt();
-    if (id < 0)
-      break;
-    int32_t model = f.LoadInt();
-    float m[12];
-    for (float &value : m)
-      f.Transfer(value);
-    Vector3P position(m[9], m[10], m[11]);
-    if (model < 0 || model >= models.Size() || !std::isfinite(position.x) || !std::isfinite(position.y) ||
-        !std::isfinite(position.z))
-    {
-      ReportLine("Bad object %d in landscape %s", int(id), file);
-      continue;
-    }
-    int32_t x = LandCellClamped(position.x);
-    int32_t z = LandCellClamped(position.z);
-    ObjectListFull &list = CellList(x, z);
-    if (list.Size() >= ObjectIdMaxPerCell)
-    {
-      ReportLine("Too many objects in grid rectangle %d,%d", int(x), int(z));
-      continue;
-    }
-    Ref<Object> object(new Object(MakeStaticObjectId(x, z, list.Size())));
-    object->SetPlainId(id);
-    object->SetKind(1);
-    object->SetPosition(position);
-    list.Add(object);
-  }
-}

@@ -2,22 +2,26 @@
 // information, environment types, terrain material indexes, object lists, map-object
 // lists), the static objects placed on it and the queries on them; one global object that
 // start-up creates and the world switches from one world file to the next.
-// Stand-in: reads world files of the resident form (version 3) only; no textures,
-// materials, clutter, roads, sky, locations, water waves or object streaming yet.
+// Stand-in: the world file's texture names, model names, object offsets and clutter grids
+// are kept as read; no materials, sky, locations, water waves or cell loading yet.
 #pragma once
 
 #include "config/archive/SerializeClass.h"
 #include "core/AutoArray.h"
+#include "core/Color.h"
 #include "core/Links.h"
 #include "core/Random.h"
 #include "core/RefString.h"
 #include "core/Vector3P.h"
+#include "files/QIFStreamB.h"
 #include "landscape/ObjectId.h"
 #include "landscape/StaticAIObjectTable.h"
 #include "landscape/objects/MapObjectListFull.h"
 #include "landscape/objects/ObjectListFull.h"
 #include "landscape/worldfile/QuadTree.h"
 #include "objects/Object.h"
+#include "world/OutsideTerrain.h"
+#include "world/Weather.h"
 
 #include <cstdint>
 
@@ -30,6 +34,7 @@ class ParamEntry;
 class QIStream;
 class RoadNet;
 class SerializeBinStream;
+class TerrainCache;
 class World;
 
 // The objects of one land cell.
@@ -89,6 +94,9 @@ public:
   // 1024 cells per side; the terrain may be four times finer).
   static constexpr int32_t MaxLandRange = 1024;
   static constexpr int32_t MaxTerrainRange = 4096;
+  // The terrain may be at most this many times finer than the land grid per side (the
+  // faces of a terrain segment are indexed by 16 bits).
+  static constexpr int32_t MaxTerrainPerLand = 64;
   // The world file versions the reader accepts.
   static constexpr int32_t ResidentVersion = 3;
   static constexpr int32_t FirstStreamingVersion = 15;
@@ -157,8 +165,8 @@ public:
 
   // Height of terrain vertex (x, z) in metres; outside the grid the nearest edge vertex.
   float GetHeight(int32_t x, int32_t z) const;
-  // Sets the height of terrain vertex (x, z); nothing outside the grid.
-  void SetHeight(int32_t x, int32_t z, float height);
+  // SetVertexHeight under its older name.
+  void SetHeight(int32_t x, int32_t z, float height) { SetVertexHeight(x, z, height); }
   // Terrain height at (x, z) in metres, interpolated inside the triangle of the height grid
   // (each square split by the diagonal from (x1, z0) to (x0, z1)).
   float SurfaceY(float x, float z) const;
@@ -265,29 +273,135 @@ public:
   void RebuildObjectRegistration();
 
   // Loads the world file name (banks first, then disk) with the world's config class (may
-  // be null). 0 when the world is loaded or the file was rejected with a warning; another
-  // value when it cannot be opened or is no world file (the fatal error "Cannot load world
-  // '%s'"), leaving an empty landscape of the default size.
+  // be null) and keeps the file open for the cell loaders. 0 when the world is loaded or
+  // the file was rejected with a warning (a version not read). A file that cannot be
+  // opened, is no world file or is broken gives "Cannot load world '%s'": a fatal error
+  // while start-up runs, a report afterwards; the result is then not 0 and the landscape
+  // is the empty default without a world name, so a later switch tries again.
   int32_t LoadWorld(const char *name, const ParamEntry *worldClass);
   // Reads a world file from in with the world class (may be null); false when the data
-  // does not begin with the magic "OPRW" (nothing is read then). Damaged data is logged and
-  // leaves what was read before it.
+  // does not begin with the magic "OPRW" (nothing is read then). A broken file is logged
+  // with the section it broke in and marks the load failed (IsWorldLoadFailed).
   bool LoadWorldStream(QIStream &in, const ParamEntry *worldClass);
+  // The reader of this format: reads when f has an input stream. The error code of f
+  // tells the failure (1 no world file, 3 bad structure, 4 damaged data).
+  void SerializeWorld(SerializeBinStream &f, const ParamEntry *worldClass);
+  // Reads the world files of the older formats ("2WVR" to "8WVR"); 0 when read.
+  // Stand-in: those formats are not read yet; always fails.
+  int32_t LoadOlderWorld(QIStream &in, const ParamEntry *worldClass);
+  // Whether the last world read broke off (a damaged or truncated file).
+  bool IsWorldLoadFailed() const { return _worldLoadFailed; }
   // The file name of the loaded world; empty before a world loads.
   const RefString &GetWorldName() const { return _worldName; }
+  // The world file's version and whether its compressed arrays are LZO1X (the cell
+  // loaders read them); 0 and false before a world loads.
+  int32_t GetWorldVersion() const { return _worldVersion; }
+  bool GetWorldUseLZO() const { return _worldUseLZO; }
+  // The open world file (the cell loaders seek in it).
+  QIFStreamB &GetWorldFile() { return _worldFile; }
+  // Positions of the world's mounts (heights included), in metres.
+  const AutoArray<Vector3P> &GetMounts() const { return _mounts; }
+  // The terrain texture table: a name per entry; empty for the names that map to another
+  // entry (the land cells use that one).
+  const AutoArray<RefString> &GetTextureNames() const { return _textureNames; }
+  // The ground-clutter grids per terrain vertex: coverage, its second copy and clutter
+  // type (empty when the world has none).
+  const AutoArray<uint8_t> &GetClutterCoverage() const { return _clutterCoverage; }
+  const AutoArray<uint8_t> &GetClutterCoverage2() const { return _clutterCoverage2; }
+  const AutoArray<uint8_t> &GetClutterTypes() const { return _clutterTypes; }
+  // The model-name table of the world's objects.
+  const AutoArray<RefString> &GetModelNames() const { return _modelNames; }
+  // The object and map-object offset indexes: per land cell the absolute file position of
+  // its first record, -1 for none; and the end of each block. Both empty (every cell -1)
+  // when the world has no such block.
+  const QuadTree<int32_t> &GetObjectOffsets() const { return _objectOffsets; }
+  const QuadTree<int32_t> &GetMapObjectOffsets() const { return _mapObjectOffsets; }
+  int64_t GetObjectsEnd() const { return _objectsEnd; }
+  int64_t GetMapObjectsEnd() const { return _mapObjectsEnd; }
+  // Whether the object lists stream from the open file (worlds of version 15 and later).
+  bool IsStreamingObjects() const { return _streamingObjects; }
+  // The outside-terrain material's flag from the world class's "OutsideTerrain"
+  // ("enableTerrainSynth"): false and no material without that class.
+  // Stand-in: no material is built yet, only the flag.
+  void BuildOutsideMaterial(const ParamEntry *worldClass, bool &outsideTerrain);
+  // Whether the terrain beyond the map is generated (InitOutsideTerrain then makes the
+  // generator).
+  bool IsOutsideTerrainEnabled() const { return _outsideTerrainEnabled; }
+  void SetOutsideTerrainEnabled(bool enabled) { _outsideTerrainEnabled = enabled; }
+  // The generator of the terrain beyond the map, or null.
+  const OutsideTerrainGenerator *GetOutsideTerrain() const { return _outsideTerrain; }
+
+  // --- Terrain vertex heights ---
+  // Height of terrain vertex (x, z) in metres: inside the grid the height array; outside
+  // it the nearest edge vertex without a generator, else the generated terrain that
+  // continues the edge. cache may be null (the drawing path passes its own).
+  float VertexHeight(int32_t x, int32_t z, const TerrainCache *cache = nullptr) const;
+  // VertexHeight with the arguments in the other order.
+  float VertexHeightZX(int32_t z, int32_t x) const;
+  // For a land cell outside the grid with a generator: y minus the generator's highest
+  // height over the cell's vertices; otherwise -3.4028235e38.
+  float HeightAboveOutsideTerrain(int32_t x, int32_t z, float y) const;
+  // The heights the meshes of levels 0 to 2 show at vertex (x, z): out[k] for k from
+  // max(level, 1) to 2, out[0] the vertex's own height at level 0, and every out[i] below
+  // level takes out[level].
+  void LodVertexHeights(float out[3], int32_t x, int32_t z, int32_t level) const;
+  // The normal of vertex (x, z), pointing down on flat ground.
+  Vector3P VertexNormal(int32_t x, int32_t z) const;
+  // The plane of the terrain triangle under (x, z) in metres: its normal (up) and the
+  // distance d with normal . p + d = 0 on the plane.
+  void SurfacePlane(float x, float z, Vector3P &normal, float &d) const;
+  // Stores the height of vertex (x, z) (nothing outside the grid) and raises the highest
+  // terrain height when the new one is higher.
+  void SetVertexHeight(int32_t x, int32_t z, float height);
+  // Drops the generator and, when the outside terrain is enabled, makes a new one from the
+  // current heights; the world file readers call it after the heights are read.
+  void InitOutsideTerrain();
+
   // Resets the landscape to an empty world and takes its settings from the world class
   // (stand-in: no setting is read yet).
   void InitWorldConfig(const ParamEntry *worldClass);
   // Takes a world class's "Sounds" class (stand-in: the sounds are not played yet).
   void SetSounds(const ParamEntry *sounds) { (void)sounds; }
 
-  // Weather as the landscape keeps it: the transient state is reset, the overcast applied,
-  // the fog stored (clamped to 0..1; a change below 0.001 is ignored).
+  // --- Weather (the landscape owns the world's weather) ---
+  Weather &GetWeather() { return _weather; }
+  const Weather &GetWeather() const { return _weather; }
+  // Resets the weather for a new mission: overcast and fog 0, then ResetWeatherState.
   void ResetWeather();
+  // Resets rain and wind: no rain (change speed 1, next change now), zero wind, slow wind
+  // and wanted wind, not forced, and the last wind change 5 s ago so that the next weather
+  // step draws a new wanted wind.
+  void ResetWeatherState();
+  // Applies an overcast (clamped to 0..1) to the weather, lighting and clouds at once.
   void ApplyOvercast(float overcast, bool immediate);
+  // Stores the fog clamped to 0..1, only when it differs by at least 0.001.
   void SetFog(float fog);
-  float GetOvercast() const { return _overcast; }
-  float GetFog() const { return _fog; }
+  float GetOvercast() const { return _weather._overcast; }
+  float GetFog() const { return _weather._fog; }
+  // Readers of the weather's values.
+  const Vector3P &GetWind() const { return _weather._wind; }
+  const Vector3P &GetSlowWind() const { return _weather._slowWind; }
+  float GetRainDensity() const { return _weather._rainDensity; }
+  float GetCloudAlpha() const { return _weather._cloudAlpha; }
+  float GetCloudBrightness() const { return _weather._cloudBrightness; }
+  float GetCloudHeight() const { return _weather._cloudHeight; }
+  float GetCloudSize() const { return _weather._cloudSize; }
+  float GetCloudPhase() const { return _weather._cloudPhase; }
+  float GetSkyThrough() const { return _weather._skyThrough; }
+  float GetLightingOvercast() const { return _weather._lightingOvercast; }
+  // The overcast table's "waves" and "cloudDiffuse" at the lighting overcast.
+  float WaveAmplitude() const;
+  float GetCloudDiffuse() const;
+  // The two lighting colours at a sun height: the override's while in force, else the
+  // lighting tables around the lighting overcast's key blended.
+  void GetLightColors(Color &colorA, Color &colorB, float sunHeight) const;
+  // Stores the wanted wind and whether it is forced (not re-drawn at random).
+  void SetWind(const Vector3P &wind, bool forced);
+  // Sets the rain density at once (0..1).
+  void SetRainDensity(float density) { _weather._rainDensity = density; }
+  // Copies a lighting entry into the override (in force while its key is above 0).
+  void SetLightingOverride(const LightingEntry &entry) { _weather._lightingOverride = entry; }
+
   // Recomputes the sky and light values for the current sun and moon (stand-in: nothing
   // is lit yet).
   void UpdateLighting() {}
@@ -301,15 +415,12 @@ public:
   float GetEnvironmentValue(int32_t kind, float x, float z) const;
   // The forest flags of the four grid cells around x, z blended bilinearly, 0..1.
   float GetForestValue(float x, float z) const;
-  // The current rain density (0..1) and wind (metres per second) of the weather.
-  float GetRainDensity() const { return _rainDensity; }
-  void SetRainDensity(float density) { _rainDensity = density; }
-  const Vector3P &GetWind() const { return _wind; }
-  void SetWind(const Vector3P &wind) { _wind = wind; }
-
 private:
-  // Reads the world file on f; the error code of f tells the failure.
-  void SerializeWorld(SerializeBinStream &f, const ParamEntry *worldClass);
+  // The reader's steps of the streaming form and of the resident form.
+  bool SerializeStreamingPart(SerializeBinStream &f, int64_t &progressAt);
+  void SerializeResidentObjects(SerializeBinStream &f);
+  // Builds the texture table from the names read and remaps the land cells' indexes.
+  void BuildTextureTable(const AutoArray<RefString> &names);
   // The list of cell (x, z) (inside the grid), made when the cell has none.
   ObjectListFull &CellList(int32_t x, int32_t z);
   // The list of the cell under position, clamped into the grid, made when it has none.
@@ -358,10 +469,24 @@ private:
   float _seaLevelFrequency = SeaLevelFrequency; // sea-level oscillation frequency in hertz
   float _highestTerrainHeight = 0; // highest terrain height in metres
   float _seaLevel = 0;         // sea level in metres
-  float _overcast = 0;         // overcast of the landscape's weather, 0..1
-  float _fog = 0;              // fog of the landscape's weather, 0..1
-  float _rainDensity = 0;      // rain of the weather, 0..1
-  Vector3P _wind;              // wind of the weather
+  Weather _weather;            // the world's weather
+  QIFStreamB _worldFile;       // the open world file
+  int32_t _worldVersion = 0;   // its version
+  bool _worldUseLZO = false;   // its compressed arrays are LZO1X
+  bool _worldLoadFailed = false; // the last read broke off
+  AutoArray<Vector3P> _mounts;          // mount positions
+  AutoArray<RefString> _textureNames;   // texture table (empty: mapped to another)
+  AutoArray<uint8_t> _clutterCoverage;  // per terrain vertex
+  AutoArray<uint8_t> _clutterCoverage2; // its second copy
+  AutoArray<uint8_t> _clutterTypes;     // per terrain vertex
+  AutoArray<RefString> _modelNames;     // model-name table
+  QuadTree<int32_t> _objectOffsets;     // first object record per cell (file position)
+  QuadTree<int32_t> _mapObjectOffsets;  // first map-object record per cell
+  int64_t _objectsEnd = -1;             // end of the objects block
+  int64_t _mapObjectsEnd = -1;          // end of the map-objects block
+  bool _streamingObjects = false;       // object lists stream from the open file
+  bool _outsideTerrainEnabled = false;  // the terrain beyond the map is generated
+  OutsideTerrainGenerator *_outsideTerrain = nullptr; // owned
   int32_t _cellLoads = 0;      // LoadCellsAround calls
   bool _preloadsComplete = true; // PreloadData answers
 };

@@ -5,6 +5,8 @@
 #include "config/ParamFile.h"
 #include "core/StringFunctions.h"
 
+#include <cstring>
+
 VehicleTypeBank VehicleTypes;
 
 Ref<EntityType> VehicleTypeBank::New(const char *name, const char *shape)
@@ -86,3 +88,21 @@ void ClearVehicleTypeBank() { VehicleTypes.Clear(); }
 void ReleaseWeaponAndMagazineTypes() {}
 
 void ReleaseEntityAISharedData() {}
+
+RefString ModelClassName(const char *model)
+{
+  if (!model)
+    model = "";
+  const char *base = std::strrchr(model, '\\');
+  base = base ? base + 1 : model;
+  const char *dot = std::strchr(base, '.');
+  size_t length = dot ? size_t(dot - base) : std::strlen(base);
+  constexpr size_t prefix = 5; // "Land_"
+  RefStringData *block = RefStringData::New(prefix + length);
+  char *text = block->Data();
+  std::memcpy(text, "Land_", prefix);
+  for (size_t i = 0; i < length; i++)
+    text[prefix + i] = base[i] == ' ' ? '_' : base[i];
+  text[prefix + length] = 0;
+  return RefString::FromBlock(block);
+}

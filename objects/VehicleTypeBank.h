@@ -53,3 +53,7 @@ void ClearVehicleTypeBank();
 void ReleaseWeaponAndMagazineTypes();
 // Releases the shared data of the AI-capable entities.
 void ReleaseEntityAISharedData();
+
+// The config class name of a model: "Land_" and the model file's base name (after the last
+// backslash, up to the first dot), blanks replaced by underscores.
+RefString ModelClassName(const char *model);

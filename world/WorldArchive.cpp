@@ -497,7 +497,7 @@ int32_t SerializeEventHandler(ParamArchive &archive, const char *key, GameValue 
 }
 
 // The sides of the five centers and their keys.
-constexpr int32_t CenterSides[World::CenterCount] = {0, 1, 2, 3, 7};
+constexpr int32_t ArchiveCenterSides[World::CenterCount] = {0, 1, 2, 3, 7};
 constexpr const char *CenterKeys[World::CenterCount] = {"EastCenter", "WestCenter", "GuerrilaCenter",
                                                         "CivilianCenter", "LogicCenter"};
 
@@ -789,7 +789,7 @@ int32_t World::SerializeState(ParamArchive &archive)
       return result;
   }
   for (int32_t i = 0; i < CenterCount; i++)
-    if (int32_t result = SerializeCenterLink(archive, CenterKeys[i], *this, i, CenterSides[i]))
+    if (int32_t result = SerializeCenterLink(archive, CenterKeys[i], *this, i, ArchiveCenterSides[i]))
       return result;
   // Not yet: the mission-wide AI archive ("Markers", "Stats", "Synchronized",
   // "VehiclesMap", "SensorsMap") comes with the AI centers' missions.

@@ -155,11 +155,11 @@ TEST_F(LandscapeTest, DamagedWorldFilesFailWithoutReadingOutsideTheData)
       {"v25.wrp", [] { WorldFileWriter w; w._version = 25; return w; }(), "", "Bad version 25 in landscape v25.wrp", ""},
       {"old.wrp", [] { WorldFileWriter w; w._magic = 0x52565738; return w; }(), "", "", "Cannot load world 'old.wrp'"},
       {"big.wrp", [] { WorldFileWriter w; w._landRange = 1 << 20; return w; }(),
-       "Bad dimensions 1048576x1048576, 8x8, grid 50 in landscape big.wrp", "", ""},
+       "Bad landRangeX 1048576 in landscape big.wrp", "", "Cannot load world 'big.wrp'"},
       {"odd.wrp", [] { WorldFileWriter w; w._landRange = 12; w._terrainRange = 12; return w; }(),
-       "Bad dimensions 12x12, 12x12, grid 50 in landscape odd.wrp", "", ""},
+       "Bad landRangeX 12 in landscape odd.wrp", "", "Cannot load world 'odd.wrp'"},
       {"short.wrp", [] { WorldFileWriter w; w._landRange = 1024; w._terrainRange = 4096; w._headerOnly = true; return w; }(),
-       "Landscape short.wrp is too short for 1024x4096 cells", "", ""},
+       "Landscape short.wrp is too short for 1024x4096 cells", "", "Cannot load world 'short.wrp'"},
       {"open.wrp", [] { WorldFileWriter w; w._objects = {{1, 0, 1, 0, 1}}; w._models = {"a.p3d"}; w._terminate = false; return w; }(),
        "", "", ""},
   };
@@ -187,8 +187,9 @@ TEST_F(LandscapeTest, DamagedWorldFilesFailWithoutReadingOutsideTheData)
   std::ofstream("tex.wrp", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
   {
     CaptureAppFrame frame;
-    EXPECT_EQ(_land.LoadWorld("tex.wrp", nullptr), 0);
+    EXPECT_NE(_land.LoadWorld("tex.wrp", nullptr), 0);
     EXPECT_EQ(frame.Reports(), std::vector<std::string>{"Bad texture count 2147483647 in landscape tex.wrp"});
+    EXPECT_EQ(frame.Fatals(), std::vector<std::string>{"Cannot load world 'tex.wrp'"});
   }
   CaptureAppFrame frame;
   _land.LoadWorld("missing.wrp", nullptr);

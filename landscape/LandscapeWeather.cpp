@@ -1,0 +1,120 @@
+// The weather as the landscape gives it to the rest of the program: readers of the wind,
+// rain, clouds and lighting, and the setters of fog, wind and the weather's reset.
+#include "landscape/Landscape.h"
+
+#include "world/World.h"
+
+#include <cmath>
+
+namespace
+{
+
+float LandscapeWeatherClamp(float value)
+{
+  return value < 0 ? 0 : (value > 1 ? 1 : value);
+}
+
+Color LandscapeWeatherBlend(const Color &a, const Color &b, float t)
+{
+  return Color(a._r + (b._r - a._r) * t, a._g + (b._g - a._g) * t, a._b + (b._b - a._b) * t,
+               a._a + (b._a - a._a) * t);
+}
+
+} // namespace
+
+void Landscape::ResetWeather()
+{
+  _weather._overcast = 0;
+  _weather._lightingOvercast = 0;
+  _weather._cloudOvercast = 0;
+  _weather._fog = 0;
+  ResetWeatherState();
+}
+
+void Landscape::ResetWeatherState()
+{
+  _weather._rainDensity = 0;
+  _weather._rainDensityWanted = 0;
+  _weather._rainDensitySpeed = 1;
+  _weather._rainNextChange = GGameClockMs;
+  _weather._windWanted = Vector3P();
+  _weather._wind = Vector3P();
+  _weather._slowWind = Vector3P();
+  _weather._windForced = false;
+  _weather._lastWindChange = int32_t(uint32_t(GGameClockMs) - 5000u);
+}
+
+void Landscape::ApplyOvercast(float overcast, bool immediate)
+{
+  (void)immediate; // the weather has no transition yet: every change is immediate
+  if (!std::isfinite(overcast))
+    return;
+  overcast = LandscapeWeatherClamp(overcast);
+  _weather._overcast = overcast;
+  _weather._lightingOvercast = overcast;
+  _weather._cloudOvercast = overcast;
+}
+
+void Landscape::SetFog(float fog)
+{
+  if (!std::isfinite(fog))
+    return;
+  fog = LandscapeWeatherClamp(fog);
+  if (std::fabs(fog - _weather._fog) >= 0.001f)
+    _weather._fog = fog;
+}
+
+void Landscape::SetWind(const Vector3P &wind, bool forced)
+{
+  _weather._windWanted = wind;
+  _weather._windForced = forced;
+}
+
+float Landscape::WaveAmplitude() const
+{
+  return _weather.OvercastColumn(&WeatherOvercastRecord::_waves, _weather._lightingOvercast);
+}
+
+float Landscape::GetCloudDiffuse() const
+{
+  return _weather.OvercastColumn(&WeatherOvercastRecord::_cloudDiffuse, _weather._lightingOvercast);
+}
+
+void Landscape::GetLightColors(Color &colorA, Color &colorB, float sunHeight) const
+{
+  const LightingEntry &override = _weather._lightingOverride;
+  if (override._sunHeight > 0)
+  {
+    colorA = override._colorA;
+    colorB = override._colorB;
+    return;
+  }
+  const AutoArray<LightingTable> &tables = _weather._lightingTables;
+  int32_t n = tables.Size();
+  if (n == 0)
+  {
+    colorA = colorB = HWhite;
+    return;
+  }
+  float key = _weather.OvercastColumn(&WeatherOvercastRecord::_lightingOvercast, _weather._lightingOvercast);
+  if (!(key > tables[0]._overcast))
+  {
+    tables[0].Lookup(colorA, colorB, sunHeight);
+    return;
+  }
+  if (key >= tables[n - 1]._overcast)
+  {
+    tables[n - 1].Lookup(colorA, colorB, sunHeight);
+    return;
+  }
+  int32_t i = 0;
+  while (i + 2 < n && key >= tables[i + 1]._overcast)
+    i++;
+  Color loA, loB, hiA, hiB;
+  tables[i].Lookup(loA, loB, sunHeight);
+  tables[i + 1].Lookup(hiA, hiB, sunHeight);
+  float span = tables[i + 1]._overcast - tables[i]._overcast;
+  float t = span > 0 ? (key - tables[i]._overcast) / span : 0;
+  colorA = LandscapeWeatherBlend(loA, hiA, t);
+  colorB = LandscapeWeatherBlend(loB, hiB, t);
+}
