@@ -422,9 +422,9 @@ void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldCla
   advance();
 
   // Heights; a height that is no number becomes the default height.
+  // Heights that did not decode are kept finite as well.
   f.LoadCompressed(_heights.Data(), vertices * 4);
-  if (!WorldFileSectionRead(f, "heights", file))
-    return;
+  bool heightsRead = WorldFileSectionRead(f, "heights", file);
   _highestTerrainHeight = 0;
   for (int32_t i = 0; i < _heights.Size(); i++)
   {
@@ -433,6 +433,8 @@ void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldCla
     if (_heights[i] > _highestTerrainHeight)
       _highestTerrainHeight = _heights[i];
   }
+  if (!heightsRead)
+    return;
   advance();
 
   // Terrain textures.
