@@ -184,7 +184,7 @@ int32_t Landscape::LoadWorld(const char *name, const ParamEntry *worldClass)
     else
     {
       _worldFile.SeekG(0);
-      if (LoadOlderWorld(_worldFile, worldClass) == 0)
+      if (LoadOldWorld(_worldFile, worldClass) == 0)
         return 0;
     }
   }
@@ -211,10 +211,10 @@ bool Landscape::LoadWorldStream(QIStream &in, const ParamEntry *worldClass)
   return f.GetError() != LSFileNotFound;
 }
 
-int32_t Landscape::LoadOlderWorld(QIStream &in, const ParamEntry *worldClass)
+int32_t Landscape::LoadOldWorld(QIStream &in, const ParamEntry *worldClass)
 {
   (void)in, (void)worldClass;
-  return 1;
+  return 12;
 }
 
 void Landscape::BuildOutsideMaterial(const ParamEntry *worldClass, bool &outsideTerrain)

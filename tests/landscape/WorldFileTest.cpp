@@ -6,6 +6,7 @@
 #include "ai/path/RoadNet.h"
 #include "app/MainLoop.h"
 #include "config/GameConfig.h"
+#include "core/Progress.h"
 #include "files/QIStream.h"
 #include "landscape/Landscape.h"
 #include "objects/VehicleTypeBank.h"
@@ -404,6 +405,51 @@ TEST_F(WorldFileTest, AWorldThatCannotLoadAfterStartUpIsAReportAndLeavesTheDefau
     }
   }
   SetFrameReady(false);
+}
+
+// Records what the loading progress shows.
+class WorldFileTestProgress : public IProgressDisplay
+{
+public:
+  void OnStart(Progress &block) override { _starts++, _expected = block.GetExpectedWork(); }
+  void OnAdvance(Progress &block) override { _done = block.GetDoneWork(); }
+  void OnRefresh(Progress &) override { _refreshes++; }
+  void OnFinish(Progress &) override { _finishes++; }
+  int32_t _starts = 0, _refreshes = 0, _finishes = 0;
+  float _expected = 0, _done = 0;
+};
+
+TEST_F(WorldFileTest, TheLoadingProgressRunsOverTheFile)
+{
+  WorldFileTestProgress display;
+  IProgressDisplay *previous = SetProgressDisplay(&display);
+  WorldFileWriter w = WorldFileTestWorld(24);
+  w._objectsBlock.assign(60, 'o');
+  std::string bytes = w.Bytes();
+  ASSERT_TRUE(Read(bytes));
+  SetProgressDisplay(previous);
+  EXPECT_EQ(display._starts, 1);
+  EXPECT_EQ(display._finishes, 1);
+  EXPECT_FLOAT_EQ(display._expected, float(bytes.size()));
+  // Everything up to the objects block, which stays in the file.
+  EXPECT_FLOAT_EQ(display._done, float(bytes.size() - 60));
+  EXPECT_GE(display._refreshes, 10);
+}
+
+TEST_F(WorldFileTest, AModelsClassNameIsItsBaseNameAfterLand)
+{
+  struct
+  {
+    const char *_model, _class[32];
+  } cases[] = {
+      {"data3d\\house.p3d", "Land_house"},
+      {"ca\\buildings\\old barn.v2.p3d", "Land_old_barn"},
+      {"tree", "Land_tree"},
+      {"dir\\", "Land_"},
+      {"", "Land_"},
+  };
+  for (const auto &c : cases)
+    EXPECT_STREQ(ModelClassName(c._model).Text(), c._class) << c._model;
 }
 
 } // namespace
