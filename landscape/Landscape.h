@@ -418,8 +418,11 @@ public:
 
 private:
   // The reader's steps of the streaming form and of the resident form.
-  bool SerializeStreamingPart(SerializeBinStream &f, int64_t &progressAt);
+  bool SerializeStreamingPart(SerializeBinStream &f);
   void SerializeResidentObjects(SerializeBinStream &f);
+  // Forgets what the last world file gave: version, mounts, texture and model names,
+  // clutter grids, offset indexes, the outside-terrain flag.
+  void ClearWorldFileState();
   // Builds the texture table from the names read and remaps the land cells' indexes.
   void BuildTextureTable(const AutoArray<RefString> &names);
   // The list of cell (x, z) (inside the grid), made when the cell has none.

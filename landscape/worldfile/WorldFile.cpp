@@ -24,7 +24,7 @@
 namespace
 {
 
-// The world file sections' names in the reader's log lines.
+// An entity record of the file, kept until the types are looked up.
 struct WorldFileEntityRecord
 {
   using RelocatableTag = void;
@@ -195,10 +195,8 @@ int32_t Landscape::LoadWorld(const char *name, const ParamEntry *worldClass)
     FatalErrorMessage("Cannot load world '%s'", _worldName.Text());
   _worldFile = QIFStreamB();
   _worldName = "";
-  _worldVersion = 0;
-  _worldUseLZO = false;
-  _streamingObjects = false;
   InitWorldConfig(nullptr);
+  ClearWorldFileState();
   SetDimensions(DefaultRange, DefaultRange, DefaultRange, DefaultRange, DefaultLandGrid);
   return 1;
 }
@@ -215,6 +213,25 @@ int32_t Landscape::LoadOldWorld(QIStream &in, const ParamEntry *worldClass)
 {
   (void)in, (void)worldClass;
   return 12;
+}
+
+void Landscape::ClearWorldFileState()
+{
+  _worldVersion = 0;
+  _worldUseLZO = false;
+  _streamingObjects = false;
+  _mounts.Clear();
+  _textureNames.Clear();
+  _clutterCoverage.Clear();
+  _clutterCoverage2.Clear();
+  _clutterTypes.Clear();
+  _modelNames.Clear();
+  _objectOffsets.Dim(1, 1);
+  _objectOffsets.Fill(-1);
+  _mapObjectOffsets.Dim(1, 1);
+  _mapObjectOffsets.Fill(-1);
+  _objectsEnd = _mapObjectsEnd = -1;
+  _outsideTerrainEnabled = false;
 }
 
 void Landscape::BuildOutsideMaterial(const ParamEntry *worldClass, bool &outsideTerrain)
@@ -252,20 +269,7 @@ void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldCla
   } finish{progress.GetRef()};
 
   InitWorldConfig(worldClass);
-  _worldVersion = 0;
-  _worldUseLZO = false;
-  _streamingObjects = false;
-  _mounts.Clear();
-  _textureNames.Clear();
-  _clutterCoverage.Clear();
-  _clutterCoverage2.Clear();
-  _clutterTypes.Clear();
-  _modelNames.Clear();
-  _objectOffsets.Dim(1, 1);
-  _objectOffsets.Fill(-1);
-  _mapObjectOffsets.Dim(1, 1);
-  _mapObjectOffsets.Fill(-1);
-  _objectsEnd = _mapObjectsEnd = -1;
+  ClearWorldFileState();
 
   if (f.LoadInt() != WorldFileMagic)
   {
@@ -495,7 +499,7 @@ void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldCla
     if (!WorldFileSectionRead(f, "entity records", file))
       return;
     advance();
-    if (!SerializeStreamingPart(f, progressAt))
+    if (!SerializeStreamingPart(f))
       return;
   }
   else
@@ -532,9 +536,8 @@ void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldCla
   _worldLoadFailed = false;
 }
 
-bool Landscape::SerializeStreamingPart(SerializeBinStream &f, int64_t &progressAt)
+bool Landscape::SerializeStreamingPart(SerializeBinStream &f)
 {
-  (void)progressAt;
   const char *file = _worldName.Text();
   QIStream &in = *f.GetLoadStream();
   _objectOffsets.Dim(_landRange, _landRange);

@@ -130,6 +130,26 @@ TEST_F(WorldFileTest, EveryAcceptedVersionReadsItsSections)
   }
 }
 
+TEST_F(WorldFileTest, TheWorldClassGivesVersionThreeItsCellSizeAndTurnsOnTheOutsideTerrain)
+{
+  ParamFile config;
+  ASSERT_EQ(ParseConfigText(
+                config, "class Synth { LandGrid = 25; class OutsideTerrain { enableTerrainSynth = 1; }; };"
+                        "class Plain { LandGrid = 30; };"),
+            0);
+  for (int32_t version : {3, 24})
+  {
+    ASSERT_TRUE(Read(WorldFileTestWorld(version).Bytes(), config.FindEntry("Synth").GetEntry()));
+    EXPECT_FLOAT_EQ(_land.GetLandGrid(), version == 3 ? 25.0f : 40.0f);
+    EXPECT_TRUE(_land.IsOutsideTerrainEnabled());
+    ASSERT_NE(_land.GetOutsideTerrain(), nullptr);
+    EXPECT_EQ(_land.GetOutsideTerrain()->GetWidth(), 16);
+    ASSERT_TRUE(Read(WorldFileTestWorld(version).Bytes(), config.FindEntry("Plain").GetEntry()));
+    EXPECT_FALSE(_land.IsOutsideTerrainEnabled());
+    EXPECT_EQ(_land.GetOutsideTerrain(), nullptr);
+  }
+}
+
 TEST_F(WorldFileTest, ArraysFromAThousandAndTwentyFourBytesAreStoredCompressed)
 {
   // 16 x 16 heights are 1024 bytes: flat ground packs them far below their size. The
