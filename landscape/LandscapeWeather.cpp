@@ -14,12 +14,6 @@ float LandscapeWeatherClamp(float value)
   return value < 0 ? 0 : (value > 1 ? 1 : value);
 }
 
-Color LandscapeWeatherBlend(const Color &a, const Color &b, float t)
-{
-  return Color(a._r + (b._r - a._r) * t, a._g + (b._g - a._g) * t, a._b + (b._b - a._b) * t,
-               a._a + (b._a - a._a) * t);
-}
-
 } // namespace
 
 void Landscape::ResetWeather()
@@ -115,6 +109,6 @@ void Landscape::GetLightColors(Color &colorA, Color &colorB, float sunHeight) co
   tables[i + 1].Lookup(hiA, hiB, sunHeight);
   float span = tables[i + 1]._overcast - tables[i]._overcast;
   float t = span > 0 ? (key - tables[i]._overcast) / span : 0;
-  colorA = LandscapeWeatherBlend(loA, hiA, t);
-  colorB = LandscapeWeatherBlend(loB, hiB, t);
+  colorA = Weather::BlendColors(loA, hiA, t);
+  colorB = Weather::BlendColors(loB, hiB, t);
 }

@@ -8,12 +8,6 @@ float WeatherClampUnit(float value)
   return value < 0 ? 0 : (value > 1 ? 1 : value);
 }
 
-Color WeatherBlend(const Color &a, const Color &b, float t)
-{
-  return Color(a._r + (b._r - a._r) * t, a._g + (b._g - a._g) * t, a._b + (b._b - a._b) * t,
-               a._a + (b._a - a._a) * t);
-}
-
 } // namespace
 
 void LightingTable::Lookup(Color &colorA, Color &colorB, float sunHeight) const
@@ -43,8 +37,8 @@ void LightingTable::Lookup(Color &colorA, Color &colorB, float sunHeight) const
   const LightingEntry &hi = _entries[i + 1];
   float span = hi._sunHeight - lo._sunHeight;
   float t = span > 0 ? (sunHeight - lo._sunHeight) / span : 0;
-  colorA = WeatherBlend(lo._colorA, hi._colorA, t);
-  colorB = WeatherBlend(lo._colorB, hi._colorB, t);
+  colorA = Weather::BlendColors(lo._colorA, hi._colorA, t);
+  colorB = Weather::BlendColors(lo._colorB, hi._colorB, t);
 }
 
 void Weather::SetCloudValues(float alpha, float bright, float speed, float through, float height, float size)
@@ -55,6 +49,12 @@ void Weather::SetCloudValues(float alpha, float bright, float speed, float throu
   _cloudSpeed = speed;
   _cloudHeight = height;
   _cloudSize = size;
+}
+
+Color Weather::BlendColors(const Color &a, const Color &b, float t)
+{
+  return Color(a._r + (b._r - a._r) * t, a._g + (b._g - a._g) * t, a._b + (b._b - a._b) * t,
+               a._a + (b._a - a._a) * t);
 }
 
 Color Weather::ColorFromTexel(float c0, float c1, float c2, float c3)

@@ -52,6 +52,8 @@ class Weather
 public:
   // Stores alpha, bright and through clamped to 0..1 and speed, height and size as given.
   void SetCloudValues(float alpha, float bright, float speed, float through, float height, float size);
+  // The colour a + (b - a) t, every channel.
+  static Color BlendColors(const Color &a, const Color &b, float t);
   // A sky colour from a sampled texture colour: (c0, c1 + 1 - c3, c2, 1).
   static Color ColorFromTexel(float c0, float c1, float c2, float c3);
   // A column of the overcast table at an overcast value: the first record's below the
