@@ -91,24 +91,14 @@ void Landscape::GetLightColors(Color &colorA, Color &colorB, float sunHeight) co
     return;
   }
   float key = _weather.OvercastColumn(&WeatherOvercastRecord::_lightingOvercast, _weather._lightingOvercast);
-  if (!(key > tables[0]._overcast))
+  float t = 0;
+  int32_t i = WeatherTableBracket(tables, &LightingTable::_overcast, key, t);
+  tables[i].Lookup(colorA, colorB, sunHeight);
+  if (t > 0)
   {
-    tables[0].Lookup(colorA, colorB, sunHeight);
-    return;
+    Color nextA, nextB;
+    tables[i + 1].Lookup(nextA, nextB, sunHeight);
+    colorA = Weather::BlendColors(colorA, nextA, t);
+    colorB = Weather::BlendColors(colorB, nextB, t);
   }
-  if (key >= tables[n - 1]._overcast)
-  {
-    tables[n - 1].Lookup(colorA, colorB, sunHeight);
-    return;
-  }
-  int32_t i = 0;
-  while (i + 2 < n && key >= tables[i + 1]._overcast)
-    i++;
-  Color loA, loB, hiA, hiB;
-  tables[i].Lookup(loA, loB, sunHeight);
-  tables[i + 1].Lookup(hiA, hiB, sunHeight);
-  float span = tables[i + 1]._overcast - tables[i]._overcast;
-  float t = span > 0 ? (key - tables[i]._overcast) / span : 0;
-  colorA = Weather::BlendColors(loA, hiA, t);
-  colorB = Weather::BlendColors(loB, hiB, t);
 }

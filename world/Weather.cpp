@@ -12,33 +12,20 @@ float WeatherClampUnit(float value)
 
 void LightingTable::Lookup(Color &colorA, Color &colorB, float sunHeight) const
 {
-  int32_t n = _entries.Size();
-  if (n == 0)
+  if (_entries.Size() == 0)
   {
     colorA = colorB = HWhite;
     return;
   }
-  if (!(sunHeight > _entries[0]._sunHeight))
+  float t = 0;
+  int32_t i = WeatherTableBracket(_entries, &LightingEntry::_sunHeight, sunHeight, t);
+  colorA = _entries[i]._colorA;
+  colorB = _entries[i]._colorB;
+  if (t > 0)
   {
-    colorA = _entries[0]._colorA;
-    colorB = _entries[0]._colorB;
-    return;
+    colorA = Weather::BlendColors(colorA, _entries[i + 1]._colorA, t);
+    colorB = Weather::BlendColors(colorB, _entries[i + 1]._colorB, t);
   }
-  if (sunHeight >= _entries[n - 1]._sunHeight)
-  {
-    colorA = _entries[n - 1]._colorA;
-    colorB = _entries[n - 1]._colorB;
-    return;
-  }
-  int32_t i = 0;
-  while (i + 2 < n && sunHeight >= _entries[i + 1]._sunHeight)
-    i++;
-  const LightingEntry &lo = _entries[i];
-  const LightingEntry &hi = _entries[i + 1];
-  float span = hi._sunHeight - lo._sunHeight;
-  float t = span > 0 ? (sunHeight - lo._sunHeight) / span : 0;
-  colorA = Weather::BlendColors(lo._colorA, hi._colorA, t);
-  colorB = Weather::BlendColors(lo._colorB, hi._colorB, t);
 }
 
 void Weather::SetCloudValues(float alpha, float bright, float speed, float through, float height, float size)
@@ -64,20 +51,11 @@ Color Weather::ColorFromTexel(float c0, float c1, float c2, float c3)
 
 float Weather::OvercastColumn(float WeatherOvercastRecord::*column, float overcast) const
 {
-  int32_t n = _overcastTable.Size();
   // An empty table has no record to read: the column answers 0.
-  if (n == 0)
+  if (_overcastTable.Size() == 0)
     return 0;
-  if (!(overcast >= _overcastTable[0]._overcast))
-    return _overcastTable[0].*column;
-  if (overcast >= _overcastTable[n - 1]._overcast)
-    return _overcastTable[n - 1].*column;
-  int32_t i = 0;
-  while (i + 2 < n && overcast >= _overcastTable[i + 1]._overcast)
-    i++;
-  const WeatherOvercastRecord &lo = _overcastTable[i];
-  const WeatherOvercastRecord &hi = _overcastTable[i + 1];
-  float span = hi._overcast - lo._overcast;
-  float t = span > 0 ? (overcast - lo._overcast) / span : 0;
-  return lo.*column + (hi.*column - lo.*column) * t;
+  float t = 0;
+  int32_t i = WeatherTableBracket(_overcastTable, &WeatherOvercastRecord::_overcast, overcast, t);
+  float value = _overcastTable[i].*column;
+  return t > 0 ? value + (_overcastTable[i + 1].*column - value) * t : value;
 }

@@ -10,6 +10,27 @@
 
 #include <cstdint>
 
+// Where value lies in a table sorted by a rising key: i = 0 and t = 0 at or below the
+// first key (or for a value that is no number), i = n - 1 and t = 0 at or beyond the
+// last, else key(i) <= value < key(i + 1) and t the fraction between them. A table needs
+// at least one record.
+template <class T>
+int32_t WeatherTableBracket(const AutoArray<T> &table, float T::*key, float value, float &t)
+{
+  int32_t n = table.Size();
+  t = 0;
+  if (!(value > table[0].*key))
+    return 0;
+  if (value >= table[n - 1].*key)
+    return n - 1;
+  int32_t i = 0;
+  while (i + 2 < n && value >= table[i + 1].*key)
+    i++;
+  float span = table[i + 1].*key - table[i].*key;
+  t = span > 0 ? (value - table[i].*key) / span : 0;
+  return i;
+}
+
 // One record of the overcast table, keyed by overcast (0..1).
 struct WeatherOvercastRecord
 {

@@ -133,6 +133,28 @@ void WorldFileAbsoluteOffsets(QuadTree<int32_t> &index, int64_t start, int64_t e
       });
 }
 
+// Sets up a block that starts at start with the size read: its end (the file's end when
+// the size reaches beyond it), with the index's offsets made absolute; a negative size
+// drops the index and gives -1.
+int64_t WorldFileBlock(QuadTree<int32_t> &index, int64_t start, int32_t size, int64_t dataSize,
+                       const char *what, const char *file)
+{
+  if (size < 0)
+  {
+    index.Dim(1, 1);
+    index.Fill(-1);
+    return -1;
+  }
+  int64_t end = start + int64_t(size);
+  if (end > dataSize)
+  {
+    ReportLine("Bad %ss size %d in landscape %s", what, int(size), file);
+    end = dataSize;
+  }
+  WorldFileAbsoluteOffsets(index, start, end, what, file);
+  return end;
+}
+
 } // namespace
 
 int32_t ParseLayerTextureName(const char *name, int32_t &x, int32_t &z, int32_t &variants)
@@ -573,41 +595,10 @@ bool Landscape::SerializeStreamingPart(SerializeBinStream &f)
   // Offsets become file positions; the blocks must end within the file and within what a
   // 32-bit position holds.
   const int64_t dataSize = in.GetDataSize() < INT32_MAX ? in.GetDataSize() : INT32_MAX;
-  int64_t mapObjectsAt = objectsAt;
-  if (objectsSize < 0)
-  {
-    // No objects block: the object index is dropped.
-    _objectOffsets.Dim(1, 1);
-    _objectOffsets.Fill(-1);
-    _objectsEnd = -1;
-  }
-  else
-  {
-    _objectsEnd = objectsAt + int64_t(objectsSize);
-    if (_objectsEnd > dataSize)
-    {
-      ReportLine("Bad objects size %d in landscape %s", int(objectsSize), file);
-      _objectsEnd = dataSize;
-    }
-    WorldFileAbsoluteOffsets(_objectOffsets, objectsAt, _objectsEnd, "object", file);
-    mapObjectsAt = _objectsEnd;
-  }
-  if (mapObjectsSize < 0)
-  {
-    _mapObjectOffsets.Dim(1, 1);
-    _mapObjectOffsets.Fill(-1);
-    _mapObjectsEnd = -1;
-  }
-  else
-  {
-    _mapObjectsEnd = mapObjectsAt + int64_t(mapObjectsSize);
-    if (_mapObjectsEnd > dataSize)
-    {
-      ReportLine("Bad map-objects size %d in landscape %s", int(mapObjectsSize), file);
-      _mapObjectsEnd = dataSize;
-    }
-    WorldFileAbsoluteOffsets(_mapObjectOffsets, mapObjectsAt, _mapObjectsEnd, "map-object", file);
-  }
+  _objectsEnd = WorldFileBlock(_objectOffsets, objectsAt, objectsSize, dataSize, "object", file);
+  int64_t mapObjectsAt = _objectsEnd >= 0 ? _objectsEnd : objectsAt;
+  _mapObjectsEnd =
+      WorldFileBlock(_mapObjectOffsets, mapObjectsAt, mapObjectsSize, dataSize, "map-object", file);
   // The road network reads its block; the objects block follows the block whatever the
   // network took of it.
   DeleteRoadNet();
