@@ -133,6 +133,27 @@ void WorldFileAbsoluteOffsets(QuadTree<int32_t> &index, int64_t start, int64_t e
       });
 }
 
+// A cell word of the old packing: bits 0 to 2 stay, bit 3 is dropped, the bits above move
+// down by one.
+uint16_t WorldFileUnpackOldCellWord(int32_t word)
+{
+  uint32_t w = uint32_t(word);
+  return uint16_t(((w >> 1) & ~7u) | (w & 7u));
+}
+
+// Version 3 keeps its cell grids as flat compressed arrays: reads one of range x range
+// elements and stores each, converted, cell by cell.
+template <class Stored, class T, class Convert>
+void WorldFileLoadFlatGrid(SerializeBinStream &f, QuadTree<T> &grid, int32_t range, Convert convert)
+{
+  uint32_t cells = uint32_t(range) * uint32_t(range);
+  AutoArray<Stored> values;
+  values.Resize(int32_t(cells));
+  f.LoadCompressed(values.Data(), uint32_t(cells * sizeof(Stored)));
+  for (uint32_t i = 0; i < cells; i++)
+    grid.Set(int32_t(i % uint32_t(range)), int32_t(i / uint32_t(range)), convert(values[int32_t(i)]));
+}
+
 // Sets up a block that starts at start with the size read: its end (the file's end when
 // the size reaches beyond it), with the index's offsets made absolute; a negative size
 // drops the index and gives -1.
@@ -355,17 +376,7 @@ void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldCla
   if (streaming)
     _cellInfo.LoadRoot(f);
   else
-  {
-    AutoArray<int32_t> words;
-    words.Resize(int32_t(cells));
-    f.LoadCompressed(words.Data(), cells * 4);
-    for (uint32_t i = 0; i < cells; i++)
-    {
-      uint32_t w = uint32_t(words[int32_t(i)]);
-      _cellInfo.Set(int32_t(i % uint32_t(landX)), int32_t(i / uint32_t(landX)),
-                    uint16_t(((w >> 1) & ~7u) | (w & 7u)));
-    }
-  }
+    WorldFileLoadFlatGrid<int32_t>(f, _cellInfo, landX, WorldFileUnpackOldCellWord);
   if (!WorldFileSectionRead(f, "cell information", file))
     return;
   if (version <= 18)
@@ -379,13 +390,7 @@ void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldCla
   if (streaming)
     _envTypes.LoadRoot(f);
   else
-  {
-    AutoArray<uint8_t> env;
-    env.Resize(int32_t(cells));
-    f.LoadCompressed(env.Data(), cells);
-    for (uint32_t i = 0; i < cells; i++)
-      _envTypes.Set(int32_t(i % uint32_t(landX)), int32_t(i / uint32_t(landX)), env[int32_t(i)]);
-  }
+    WorldFileLoadFlatGrid<uint8_t>(f, _envTypes, landX, [](uint8_t value) { return value; });
   if (!WorldFileSectionRead(f, "environment sounds", file))
     return;
   advance();
@@ -410,13 +415,7 @@ void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldCla
   if (streaming)
     _textureIndex.LoadRoot(f);
   else
-  {
-    AutoArray<uint16_t> indexes;
-    indexes.Resize(int32_t(cells));
-    f.LoadCompressed(indexes.Data(), cells * 2);
-    for (uint32_t i = 0; i < cells; i++)
-      _textureIndex.Set(int32_t(i % uint32_t(landX)), int32_t(i / uint32_t(landX)), indexes[int32_t(i)]);
-  }
+    WorldFileLoadFlatGrid<uint16_t>(f, _textureIndex, landX, [](uint16_t value) { return value; });
   if (!WorldFileSectionRead(f, "texture indexes", file))
     return;
   if (!streaming)
