@@ -78,9 +78,11 @@ bool NetPeerUDP::AddChannel(const sockaddr_in &address, NetChannel *channel)
   if (!channel)
     return false;
   ScopeLock<Mutex> lock(_lock);
-  if (_channels.Find(NetAddressKey(address)))
+  uint64_t key = NetAddressKey(address);
+  if (_channels.Find(key))
     return false;
-  return _channels.Insert(channel);
+  Ref<NetChannelEntry> entry = new NetChannelEntry(key, channel);
+  return _channels.Insert(entry.GetRef());
 }
 
 void NetPeerUDP::RemoveChannel(NetChannel *channel)
@@ -88,17 +90,21 @@ void NetPeerUDP::RemoveChannel(NetChannel *channel)
   if (!channel)
     return;
   ScopeLock<Mutex> lock(_lock);
-  uint64_t key = NetChannelAddressKey::GetKey(*channel);
   // Only the channel itself leaves: another channel registered under the same address
   // stays where it is.
-  Ref<NetChannel> found = _channels.Find(key);
-  if (found.GetRef() == channel)
-    _channels.Remove(key);
+  uint32_t position = 0;
+  while (Ref<NetChannelEntry> entry = _channels.Next(position))
+    if (entry->_channel.GetRef() == channel)
+    {
+      _channels.Remove(entry->_key);
+      return;
+    }
 }
 
 NetChannel *NetPeerUDP::FindChannel(const sockaddr_in &address)
 {
-  return _channels.Find(NetAddressKey(address)).GetRef();
+  Ref<NetChannelEntry> entry = _channels.Find(NetAddressKey(address));
+  return entry ? entry->_channel.GetRef() : nullptr;
 }
 
 uint32_t NetPeerUDP::GetMaxPayload() const { return GetTransportParams()->_values.GetMaxPayload(); }
@@ -112,8 +118,8 @@ void NetPeerUDP::Close()
     ScopeLock<Mutex> lock(_lock);
     _running = false;
     uint32_t position = 0;
-    while (Ref<NetChannel> channel = _channels.Next(position))
-      channels.Add(channel);
+    while (Ref<NetChannelEntry> entry = _channels.Next(position))
+      channels.Add(entry->_channel);
     _channels.Clear();
     defaultChannel = static_cast<Ref<NetChannel> &&>(_defaultChannel);
     join = _threadStarted;
@@ -150,8 +156,8 @@ bool NetPeerUDP::SendDatagram(uint8_t *datagram, const sockaddr_in &to)
 void NetPeerUDP::CancelAllMessages()
 {
   uint32_t position = 0;
-  while (Ref<NetChannel> channel = _channels.Next(position))
-    channel->CancelAllMessages();
+  while (Ref<NetChannelEntry> entry = _channels.Next(position))
+    entry->_channel->CancelAllMessages();
 }
 
 uint32_t NetPeerUDP::ResetSendStatistics(SendQueueStatistics *record)
@@ -194,8 +200,8 @@ void NetPeerUDP::RunThread()
     else
     {
       uint32_t position = 0;
-      while (Ref<NetChannel> channel = _channels.Next(position))
-        channel->Update();
+      while (Ref<NetChannelEntry> entry = _channels.Next(position))
+        entry->_channel->Update();
       if (Ref<NetChannel> channel = _defaultChannel)
         channel->Update();
       _updateCounter = UpdateCycles;
@@ -206,8 +212,8 @@ void NetPeerUDP::RunThread()
     {
       uint64_t now = TransportTimeMicroseconds();
       uint32_t position = 0;
-      while (Ref<NetChannel> channel = _channels.Next(position))
-        channel->Tick(now);
+      while (Ref<NetChannelEntry> entry = _channels.Next(position))
+        entry->_channel->Tick(now);
       _tickCounter = TickCycles;
     }
   }
@@ -266,7 +272,8 @@ void NetPeerUDP::TakeDatagram(uint8_t *datagram, long size, const sockaddr_in &f
     ScopeLock<Mutex> lock(_lock);
     OnDatagramReceived(datagram, from);
     if (!(ReadLE16(datagram + DatagramFlagsOffset) & MsgFlagToDefault))
-      channel = _channels.Find(NetAddressKey(from));
+      if (Ref<NetChannelEntry> entry = _channels.Find(NetAddressKey(from)))
+        channel = entry->_channel;
     if (!channel)
       channel = _defaultChannel;
   }
@@ -278,21 +285,21 @@ Ref<NetChannel> NetPeerUDP::ChooseTableChannel(const SendQueueStatistics &record
 {
   uint32_t start = _sendPosition;
   uint32_t position = start;
-  while (Ref<NetChannel> channel = _channels.Next(position))
-    if (channel->IsReadyToSend(&record))
+  while (Ref<NetChannelEntry> entry = _channels.Next(position))
+    if (entry->_channel->IsReadyToSend(&record))
     {
       _sendPosition = position;
-      return channel;
+      return entry->_channel;
     }
   position = 0;
-  while (Ref<NetChannel> channel = _channels.Next(position))
+  while (Ref<NetChannelEntry> entry = _channels.Next(position))
   {
     if (position > start)
       break;
-    if (channel->IsReadyToSend(&record))
+    if (entry->_channel->IsReadyToSend(&record))
     {
       _sendPosition = position;
-      return channel;
+      return entry->_channel;
     }
   }
   return Ref<NetChannel>();
@@ -304,8 +311,8 @@ void NetPeerUDP::SendPhase(SendQueueStatistics &record, bool &fast, int32_t &wai
   {
     ResetSendStatistics(&record);
     uint32_t position = 0;
-    while (Ref<NetChannel> channel = _channels.Next(position))
-      channel->AddSendStatistics(record);
+    while (Ref<NetChannelEntry> entry = _channels.Next(position))
+      entry->_channel->AddSendStatistics(record);
     Ref<NetChannel> defaultChannel = _defaultChannel;
     if (defaultChannel)
       defaultChannel->AddSendStatistics(record);

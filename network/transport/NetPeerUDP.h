@@ -23,7 +23,20 @@ struct NetChannelAddressKey
     return NetAddressKey(address);
   }
 };
-using NetChannelTable = RefHashSet<NetChannel, NetChannelAddressKey>;
+// A channel of a peer's table under the address it was registered with (a channel registers
+// before it stores its address, and moves by removing and registering again).
+class NetChannelEntry : public RefCountSafe
+{
+public:
+  NetChannelEntry(uint64_t key, NetChannel *channel) : _key(key), _channel(channel) {}
+  uint64_t _key;
+  Ref<NetChannel> _channel;
+};
+struct NetChannelEntryKey
+{
+  static uint64_t GetKey(const NetChannelEntry &entry) { return entry._key; }
+};
+using NetChannelTable = RefHashSet<NetChannelEntry, NetChannelEntryKey>;
 
 // Offered every datagram that fails the length check: the raw bytes, their number and the
 // sender; answers true when it consumed them.

@@ -15,6 +15,7 @@
 #include "network/transport/NetTransportParams.h"
 #include "network/transport/TransportClock.h"
 
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -1083,28 +1084,20 @@ float NetServer::GetTimeSinceLastMessage(int32_t player)
   return now <= last ? 0.0f : float(double(now - last) * 1e-6);
 }
 
-RefString NetServer::GetStatistics(int32_t player)
+RefString FormatChannelStatistics(NetChannel &channel)
 {
-  char line[256];
-  ScopeLock<Mutex> lock(_mainMutex);
-  Ref<Player> found = FindPlayer(player);
-  if (!found)
-  {
-    std::snprintf(line, sizeof(line), "Unknown player ID = %d", player);
-    return RefString(line);
-  }
-  NetChannel *channel = found->_channel.GetRef();
   uint64_t actual = 0, minimal = 0;
-  uint64_t smoothed = channel->GetLatency(&actual, &minimal);
+  uint64_t smoothed = channel.GetLatency(&actual, &minimal);
   ChannelBandwidthInfo info;
-  uint32_t bandwidth = channel->GetBandwidthInfo(&info);
+  uint32_t bandwidth = channel.GetBandwidthInfo(&info);
   AckWaitInfo waits;
-  channel->GetAckWaitInfo(&waits);
+  channel.GetAckWaitInfo(&waits);
   uint32_t normalCount = 0, normalBytes = 0, guaranteedCount = 0, guaranteedBytes = 0;
-  channel->GetQueueSizes(normalCount, normalBytes, guaranteedCount, guaranteedBytes);
+  channel.GetQueueSizes(normalCount, normalBytes, guaranteedCount, guaranteedBytes);
   bool kilo = bandwidth < 0x120000;
   uint32_t shown = kilo ? (bandwidth + 64) / 128 : (bandwidth + 65536) / 131072;
   double lost = waits._outputWindow ? double(waits._lost) * 100.0 / double(waits._outputWindow) : 0.0;
+  char line[256];
   std::snprintf(line, sizeof(line),
                 "ping%4dms(%4u,%4u) BW%c%c%c%5d%cb(%4u,%4u,%4u) lost%4.1f%%%%(%3u) queue%4dB(%4d) ackWait%3u(%3.1f,%3.1f)",
                 int32_t(smoothed / 1000), unsigned(actual / 1000), unsigned(minimal / 1000), char('c' + info._growClass),
@@ -1114,6 +1107,19 @@ RefString NetServer::GetStatistics(int32_t player)
                 int32_t(guaranteedBytes), waits._unacknowledged, double(waits._meanWait) * 1e-6,
                 double(waits._maxWait) * 1e-6);
   return RefString(line);
+}
+
+RefString NetServer::GetStatistics(int32_t player)
+{
+  ScopeLock<Mutex> lock(_mainMutex);
+  Ref<Player> found = FindPlayer(player);
+  if (!found)
+  {
+    char line[64];
+    std::snprintf(line, sizeof(line), "Unknown player ID = %d", player);
+    return RefString(line);
+  }
+  return FormatChannelStatistics(*found->_channel);
 }
 
 int32_t NetServer::TidyMessagePool() { return int32_t(GetNetMessagePool()->FreeAll()); }

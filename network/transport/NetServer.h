@@ -227,5 +227,8 @@ int GetServerSocket();
 // What the server's peer does with datagrams that are no transport datagrams: the kit's
 // NAT-negotiation and (when answering is on) query datagrams go to the kit.
 bool ServerRawDatagramHook(const uint8_t *bytes, uint32_t length, const sockaddr_in &from);
+// The statistics line of a channel: latency, condition classes, bandwidths, loss, queues
+// and acknowledgement waits.
+RefString FormatChannelStatistics(NetChannel &channel);
 // Removes every peer and the pool, closes the transport log.
 void ShutdownTransport();
