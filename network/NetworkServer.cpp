@@ -9,7 +9,7 @@
 #include "core/MemFunctions.h"
 #include "core/UnixPath.h"
 #include "network/NetworkManager.h"
-#include "network/transport/NetTranspServer.h"
+#include "network/transport/NetServer.h"
 #include "network/transport/NetTransport.h"
 
 #include <atomic>
@@ -76,6 +76,9 @@ bool IsServerConfigReadable(const RefString &name)
   return false;
 }
 
+// The transport's creation failure on the operator's console.
+void PrintTransportLine(const char *text) { ConsolePrint("%s", text); }
+
 // The text of a key of the server config ("" when absent).
 RefString ServerConfigText(const ParamFile &config, const char *key)
 {
@@ -102,6 +105,7 @@ bool CreateServer(const RefString &configName)
   SetTransportPorts(GetNetworkPort(), !GetPidFileName().IsEmpty());
   ParamFile settings;
   ParseSettingsFile(settings);
+  SetNetServerConsolePrint(&PrintTransportLine);
   NetworkManager &manager = GetNetworkManager();
   if (!manager.CreateTransportServer(settings, hostname, password, maxPlayers))
   {

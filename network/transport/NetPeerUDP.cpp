@@ -35,6 +35,10 @@ NetPeerUDP::NetPeerUDP(int socket, uint16_t port, NetPool *pool, ForeignDatagram
 {
   ScopeLock<Mutex> lock(_lock);
   _port = port;
+  // The host name is resolved once here: a look-up may block, and the network thread
+  // writes the address into its log lines.
+  if (!GetLocalHostAddress(_localAddress, _port))
+    _localAddress = MakeNetAddress(0, _port);
   _channels.Reserve(2);
   if (PeerChannelFactory *factory = pool ? pool->GetFactory() : nullptr)
   {
@@ -67,11 +71,7 @@ NetPeerUDP::~NetPeerUDP()
   _channels.Clear();
 }
 
-void NetPeerUDP::GetLocalAddress(sockaddr_in &address) const
-{
-  if (!GetLocalHostAddress(address, _port))
-    address = MakeNetAddress(0, _port);
-}
+void NetPeerUDP::GetLocalAddress(sockaddr_in &address) const { address = _localAddress; }
 
 bool NetPeerUDP::AddChannel(const sockaddr_in &address, NetChannel *channel)
 {

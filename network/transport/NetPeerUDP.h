@@ -100,6 +100,7 @@ private:
   int PendingError() const;
 
   NetChannelTable _channels;           // channels by remote address
+  sockaddr_in _localAddress{};         // the machine's address and the port, resolved once
   std::atomic<int> _socket{-1};        // bound UDP socket
   pthread_t _thread{};                 // the network thread
   bool _threadStarted = false;         // whether _thread must be joined

@@ -1,6 +1,5 @@
 #include "network/transport/NetServer.h"
 
-#include "app/ConsolePrint.h"
 #include "config/BuiltinStringIds.h"
 #include "config/stringtable/Stringtable.h"
 #include "core/AppFrameFunctions.h"
@@ -15,6 +14,7 @@
 #include "network/transport/NetTransportParams.h"
 #include "network/transport/TransportClock.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -27,6 +27,8 @@ NetServer *Current = nullptr;
 // inside any other transport lock and around nothing but the finished-send list.
 NoDestroy<Mutex> CallbackMutex;
 NetServer *CallbackServer = nullptr;
+// Prints the localized creation failure on the operator's console.
+std::atomic<NetServerConsolePrint> ConsolePrinter{nullptr};
 // Players whose kick went out, waiting to be destroyed on the main thread.
 NoDestroy<Mutex> KickMutex;
 NoDestroy<AutoArray<int32_t>> KickedPlayers;
@@ -182,6 +184,11 @@ void ShutdownTransport()
   ReleaseNetPool();
 }
 
+NetServerConsolePrint SetNetServerConsolePrint(NetServerConsolePrint print)
+{
+  return NetServerFile::ConsolePrinter.exchange(print);
+}
+
 NetServer *GetCurrentNetServer()
 {
   ScopeLock<Mutex> lock(GetTransportMutex());
@@ -277,7 +284,10 @@ bool NetServer::Init(const RefString &sessionName, const RefString &password, in
     CheckedFormatArg args[] = {port};
     char text[512];
     FormatChecked(text, sizeof(text), format.Text(), args, 1);
-    ConsolePrint("%s", text);
+    if (NetServerConsolePrint print = NetServerFile::ConsolePrinter.load())
+      print(text);
+    else
+      ReportLine("%s", text);
     return false;
   }
   if (password.GetLength() > 39)

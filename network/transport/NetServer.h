@@ -217,6 +217,10 @@ private:
 // The transport server; settings give the "sockets" parameters, installed before the
 // server is built. The caller then calls ReloadParams and Init.
 NetServer *CreateNetServer(const ParamEntry &settings);
+// Prints a line on the operator's console (the server's creation failure).
+using NetServerConsolePrint = void (*)(const char *text);
+// Installs the console printer (null: report lines); answers the one before.
+NetServerConsolePrint SetNetServerConsolePrint(NetServerConsolePrint print);
 // The current server (null when none); under the transport mutex.
 NetServer *GetCurrentNetServer();
 // The server's UDP peer, created at first use on the game port comb (or the game port
