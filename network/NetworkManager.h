@@ -11,7 +11,9 @@
 #include <cstdio>
 
 class ParamArchive;
+class ParamEntry;
 class AICenter;
+class NetTranspServer;
 class Object;
 class VehicleInitMessage;
 
@@ -28,8 +30,9 @@ public:
 
   // Pumps every registered socket handler and the server's matchmaking socket work.
   void PollSockets() { _polls++; }
-  // The per-frame network step.
-  void Simulate() { _steps++; }
+  // The per-frame network step: takes what the transport server gathered (player changes,
+  // received messages, finished sends; logged and dropped until the server component exists).
+  void Simulate();
   // The network sound step: deltaT in seconds, paused while the world does not simulate,
   // and the sound-pause switch.
   void SimulateSound(float deltaT, bool paused, bool soundPaused) { (void)deltaT, (void)paused, (void)soundPaused, _soundSteps++; }
@@ -60,8 +63,19 @@ public:
   int32_t _soundSteps = 0;        // sound steps
   int32_t _hackedDataReports = 0; // hacked-data reports sent
   RefString _lastHackedData;      // the file of the last report
-  // Destroys the client and server components and the session enumeration.
-  void Shutdown() {}
+  // Destroys the client and server components and the session enumeration, then the
+  // transport (every peer thread is joined before it returns).
+  void Shutdown();
+
+  // --- Transport server (stand-in for the server component) ---
+  // Creates the transport server on the game port with the "sockets" parameters of
+  // settings and starts the session; false (with the creation-failure text) when no port
+  // could be bound.
+  bool CreateTransportServer(const ParamEntry &settings, const RefString &hostname, const RefString &password,
+                             int32_t maxPlayers);
+  // The transport server, null before creation and after the shut-down.
+  NetTranspServer *GetTransportServer() const { return _transportServer; }
+  NetTranspServer *_transportServer = nullptr; // owned
   // Closes the network log file named by the server config, when open.
   void CloseLogFile() {}
   // The open network log file, or null.

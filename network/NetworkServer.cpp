@@ -2,11 +2,15 @@
 
 #include "app/CommandLine.h"
 #include "app/ConsolePrint.h"
+#include "app/SettingsFile.h"
 #include "config/ParamFile.h"
 #include "core/AppFrameFunctions.h"
 #include "core/AtomicFileUnix.h"
 #include "core/MemFunctions.h"
 #include "core/UnixPath.h"
+#include "network/NetworkManager.h"
+#include "network/transport/NetServer.h"
+#include "network/transport/NetTransport.h"
 
 #include <atomic>
 #include <cerrno>
@@ -72,6 +76,16 @@ bool IsServerConfigReadable(const RefString &name)
   return false;
 }
 
+// The transport's creation failure on the operator's console.
+void PrintTransportLine(const char *text) { ConsolePrint("%s", text); }
+
+// The text of a key of the server config ("" when absent).
+RefString ServerConfigText(const ParamFile &config, const char *key)
+{
+  ParamEntryHandle entry = config.FindEntry(key);
+  return entry ? entry->GetValue() : RefString("");
+}
+
 } // namespace
 
 bool CreateServer(const RefString &configName)
@@ -79,11 +93,26 @@ bool CreateServer(const RefString &configName)
   // The server config is parsed as creation parses it before reading its keys: a file that
   // does not parse is reported by the parser with its name and line, and reads as empty;
   // one that cannot be read at all is reported once and also reads as empty.
-  // No key is read yet: the transport, the session and the mission cycle do not exist.
   ParamFile config;
   if (!configName.IsEmpty() && IsServerConfigReadable(configName))
     config.Parse(configName.Text());
-  PrintLine("Vexa 2 Console version 1.10 : port %d - %s", GetNetworkPort(), "Sockets");
+  RefString hostname = ServerConfigText(config, "hostname");
+  RefString password = ServerConfigText(config, "password");
+  ParamEntryHandle maxPlayersEntry = config.FindEntry("maxPlayers");
+  int32_t maxPlayers = maxPlayersEntry ? maxPlayersEntry->GetInt() : 0;
+  // With a process-id file the server binds its own port only: a supervisor that watches
+  // the file expects the server on that port.
+  SetTransportPorts(GetNetworkPort(), !GetPidFileName().IsEmpty());
+  ParamFile settings;
+  ParseSettingsFile(settings);
+  SetNetServerConsolePrint(&PrintTransportLine);
+  NetworkManager &manager = GetNetworkManager();
+  if (!manager.CreateTransportServer(settings, hostname, password, maxPlayers))
+  {
+    PrintLine("Server creation failed : %d", GetNetworkPort());
+    return false;
+  }
+  PrintLine("Vexa 2 Console version 1.10 : port %d - %s", int32_t(manager.GetTransportServer()->GetPort()), "Sockets");
   WriteProcessIdFile(GetPidFileName());
   return true;
 }

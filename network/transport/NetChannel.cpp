@@ -47,6 +47,8 @@ char *NetChannel::GetStatusText(char *buffer, size_t size) const
 
 void NetChannel::SetDefaultHandler(NetMessageCallback callback, void *userData)
 {
+  // The network thread reads the handler under the lock while it delivers.
+  ScopeLock<Mutex> lock(_lock);
   _defaultCallback = callback;
   _defaultUserData = userData;
 }

@@ -181,9 +181,12 @@ RunResult RunSampleServer(int port, const char *config)
 
 TEST_F(SampleContentTest, ServerStartsOnTheSampleAndStopsOnSigint)
 {
-  RunResult run = RunSampleServer(2331, "server.cfg");
+  int port = ServerProcess::FreeUdpPort();
+  RunResult run = RunSampleServer(port, "server.cfg");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("Vexa 2 Console version 1.10 : port 2331 - Sockets\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Vexa 2 Console version 1.10 : port " + std::to_string(port) + " - Sockets\n"),
+            std::string::npos)
+      << run.out;
   // No file of the content is reported as broken, and the product information and the
   // settings file gave every key that start-up looks up.
   EXPECT_EQ(run.err.find("File "), std::string::npos) << run.err;
@@ -208,7 +211,7 @@ TEST_F(SampleContentTest, BrokenServerConfigIsReportedByNameAndTheServerStillSto
   std::string text = ReadFile("server.cfg");
   text = text.substr(0, text.rfind("};")); // the class Missions loses its end
   std::ofstream("server.cfg", std::ios::binary | std::ios::trunc) << text;
-  RunResult run = RunSampleServer(2332, "server.cfg");
+  RunResult run = RunSampleServer(ServerProcess::FreeUdpPort(), "server.cfg");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.err.find("File server.cfg, line "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("Missing '}'"), std::string::npos) << run.err;

@@ -55,7 +55,9 @@ TEST(ServerMain, StartsOnNothingLoopsAndStopsOnSigint)
                           "extensionWizardMission", "extensionAddon"})
     EXPECT_NE(err.find(std::string("Warning Message: No entry '.") + key + "'."), std::string::npos) << key;
   EXPECT_NE(out.find("No entry '.profilePathDefault'.\n"), std::string::npos);
-  EXPECT_NE(out.find("Vexa 2 Console version 1.10 : port 2302 - Sockets\n"), std::string::npos);
+  // The helper gave the server a free port of its own.
+  EXPECT_NE(out.find("Vexa 2 Console version 1.10 : port "), std::string::npos);
+  EXPECT_NE(out.find(" - Sockets\n"), std::string::npos);
   // Without string tables the finished line is the time alone: "hh:mm:ss \n".
   ASSERT_GE(out.size(), 10u);
   std::string last = out.substr(out.size() - 10);
@@ -163,7 +165,7 @@ TEST(ServerMain, AServerConfigThatCannotBeReadIsNamedOnce)
     EXPECT_EQ(server.Wait(), 0);
     std::string line = std::string("Cannot read the server config '") + c.name + "': " + c.reason;
     EXPECT_EQ(CountInServerOutput(server.Stderr(), line), 1u) << server.Stderr();
-    EXPECT_NE(server.Stdout().find("port 2302 - Sockets"), std::string::npos);
+    EXPECT_NE(server.Stdout().find(" - Sockets"), std::string::npos);
   }
 }
 
@@ -207,7 +209,9 @@ TEST(ServerMain, BadInputNeverStopsTheStart)
   EXPECT_EQ(server.Wait(), 0);
   std::string out = server.Stdout();
   std::string err = server.Stderr();
-  EXPECT_NE(out.find("port 2302 - Sockets"), std::string::npos) << out;
+  // Port 2302 may be taken by another server of this machine: then the next of the comb.
+  EXPECT_TRUE(out.find("port 2302 - Sockets") != std::string::npos || out.find("port 2314 - Sockets") != std::string::npos)
+      << out;
   EXPECT_NE(err.find("Option -port=abc: port out of range 1 to 65535, keeping port 2302"), std::string::npos);
   EXPECT_NE(err.find("Option -port=70000: port out of range 1 to 65535, keeping port 2302"), std::string::npos);
   // The bare token -version is not the version option.
@@ -231,7 +235,7 @@ TEST(ServerMain, StartsOnTheBanksOfItsModFolders)
   std::string err = server.Stderr();
   EXPECT_NE(err.find("Unknown preload flag sample in CfgSample"), std::string::npos) << err;
   EXPECT_EQ(err.find("Cannot open"), std::string::npos) << err;
-  EXPECT_NE(server.Stdout().find("port 2302 - Sockets"), std::string::npos);
+  EXPECT_NE(server.Stdout().find(" - Sockets"), std::string::npos);
 }
 
 TEST(ServerMain, StartsWithItsAddonsMerged)

@@ -30,9 +30,11 @@ TEST(ServerSoundStepTest, StandardErrorDoesNotGrowWithTheFrames)
   InstallPreprocessorFunctions();
   TempFolder folder;
   std::filesystem::copy(std::string(VEXA_BINARY_DIR) + "/content", ".", std::filesystem::copy_options::recursive);
-  ServerProcess server({"-mod=Sample", "-config=server.cfg", "-port=2341"});
+  int port = ServerProcess::FreeUdpPort();
+  ServerProcess server({"-mod=Sample", "-config=server.cfg", "-port=" + std::to_string(port)});
   ASSERT_GT(server.Pid(), 0);
-  ASSERT_TRUE(server.WaitForOutput("Vexa 2 Console version 1.10 : port 2341 - Sockets\n")) << server.Stderr();
+  ASSERT_TRUE(server.WaitForOutput("Vexa 2 Console version 1.10 : port " + std::to_string(port) + " - Sockets\n"))
+      << server.Stderr();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   size_t early = server.Stderr().size();
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));

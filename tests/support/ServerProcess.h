@@ -5,6 +5,8 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -30,9 +32,16 @@ inline bool Exists(const std::string &path) { return access(path.c_str(), F_OK) 
 class ServerProcess
 {
 public:
+  // Without a "-port=" option the server gets a port that is free now, so that servers of
+  // tests running side by side do not meet on the default game port.
   explicit ServerProcess(const std::vector<std::string> &args)
   {
     std::vector<std::string> all{std::string(VEXA_BINARY_DIR) + "/vexa_server"};
+    bool port = false;
+    for (const std::string &arg : args)
+      port |= arg.rfind("-port=", 0) == 0;
+    if (!port)
+      all.push_back("-port=" + std::to_string(FreeUdpPort()));
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &arg : all)
@@ -56,6 +65,18 @@ public:
   }
 
   pid_t Pid() const { return _pid; }
+  // A UDP port of this machine that is free now (the system's pick).
+  static int FreeUdpPort()
+  {
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    bind(s, reinterpret_cast<sockaddr *>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    getsockname(s, reinterpret_cast<sockaddr *>(&address), &length);
+    close(s);
+    return ntohs(address.sin_port);
+  }
   // Waits for the end and answers the exit status, -1 when it did not exit normally.
   int Wait()
   {

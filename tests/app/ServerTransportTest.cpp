@@ -1,0 +1,109 @@
+// The server program on the sample content with a password in its server config: a client
+// made of bare datagrams finds the session, is refused with the wrong password, admitted
+// with the right one and kicked when the operator stops the server; a taken port fails the
+// creation with a process-id file and moves the server up the port comb without one.
+#include "tests/network/TransportTestSupport.h"
+#include "tests/support/ServerProcess.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace ServerTransportTestFile
+{
+
+class ServerTransportTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    std::filesystem::copy(std::string(VEXA_BINARY_DIR) + "/content", ".", std::filesystem::copy_options::recursive);
+    std::string text = ReadFile("server.cfg");
+    size_t at = text.find("password = \"\";");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 14, "password = \"letmein\";");
+    std::ofstream("session.cfg", std::ios::binary) << text;
+  }
+  // A UDP socket holding port on every address (-1 when it is taken).
+  static int Hold(int32_t port)
+  {
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    if (bind(s, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
+    {
+      close(s);
+      return -1;
+    }
+    return s;
+  }
+  static std::string Console(int32_t port) { return "Vexa 2 Console version 1.10 : port " + std::to_string(port) + " - Sockets\n"; }
+
+  TempFolder _folder;
+};
+
+TEST_F(ServerTransportTest, ClientFindsJoinsAndIsKickedAtTheEnd)
+{
+  int32_t port = TransportFreePort();
+  ServerProcess server({"-mod=Sample", "-config=session.cfg", "-port=" + std::to_string(port)});
+  ASSERT_TRUE(server.WaitForOutput(Console(port))) << server.Stdout() << server.Stderr();
+
+  RawTransportClient client;
+  client.Send(RawTransportClient::Words(MagicEnumRequest, NetApplicationMagic), MsgFlagControl | MsgFlagToDefault,
+              uint16_t(port));
+  RawDatagram answer;
+  ASSERT_TRUE(client.ReceiveControl(answer, MagicEnumAnswer));
+  ASSERT_EQ(answer.DataSize(), SessionDescriptionSize);
+  EXPECT_STREQ(reinterpret_cast<const char *>(answer.Data() + SessionField::Name), "Vexa sample server");
+  EXPECT_EQ(ReadLE16(answer.Data() + SessionField::Port), port);
+  EXPECT_EQ(answer.Word(SessionField::MaxPlayers), 7u);
+  EXPECT_EQ(ReadLE16(answer.Data() + SessionField::Password), 1u);
+
+  EXPECT_EQ(client.Connect(uint16_t(port), 1234, "Tester", "wrong"), NetConnectBadPassword);
+  int32_t id = 0;
+  EXPECT_EQ(client.Connect(uint16_t(port), 1234, "Tester", "letmein", &id), NetConnectAccepted);
+  EXPECT_GE(id, 20);
+
+  ASSERT_TRUE(server.WaitForSignalHandler(SIGINT));
+  kill(server.Pid(), SIGINT);
+  RawDatagram kick;
+  ASSERT_TRUE(client.ReceiveControl(kick, MagicKick, 20000));
+  EXPECT_EQ(kick.Word(4), 1u);
+  EXPECT_EQ(server.Wait(), 0);
+  EXPECT_EQ(server.Stdout().find("letmein"), std::string::npos);
+  EXPECT_EQ(server.Stderr().find("letmein"), std::string::npos);
+}
+
+TEST_F(ServerTransportTest, TakenPortFailsWithAProcessIdFileAndMovesUpWithoutOne)
+{
+  int32_t port = TransportFreePort();
+  int held = Hold(port);
+  ASSERT_GE(held, 0);
+  {
+    ServerProcess server({"-mod=Sample", "-config=session.cfg", "-port=" + std::to_string(port), "-pid=server.pid"});
+    ASSERT_TRUE(server.WaitForOutput("Server creation failed : " + std::to_string(port) + "\n")) << server.Stdout();
+    EXPECT_NE(server.Stdout().find("Server create fail"), std::string::npos) << server.Stdout();
+    // The process goes on without a server until it is stopped.
+    ASSERT_TRUE(server.WaitForSignalHandler(SIGINT));
+    EXPECT_FALSE(Exists("server.pid"));
+    kill(server.Pid(), SIGINT);
+    EXPECT_EQ(server.Wait(), 0);
+  }
+  int above = Hold(port + 12);
+  if (above < 0)
+    GTEST_SKIP() << "port " << port + 12 << " is in use";
+  close(above);
+  ServerProcess server({"-mod=Sample", "-config=session.cfg", "-port=" + std::to_string(port)});
+  ASSERT_TRUE(server.WaitForOutput(Console(port + 12))) << server.Stdout() << server.Stderr();
+  ASSERT_TRUE(server.WaitForSignalHandler(SIGINT));
+  kill(server.Pid(), SIGINT);
+  EXPECT_EQ(server.Wait(), 0);
+  close(held);
+}
+
+} // namespace ServerTransportTestFile
