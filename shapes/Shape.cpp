@@ -5,6 +5,7 @@
 #include "core/ScalarMath.h"
 #include "core/StringFunctions.h"
 #include "shapes/BoneHierarchy.h"
+#include "shapes/ShapeBank.h"
 #include "shapes/ShapeRef.h"
 
 #include <cfloat>
@@ -47,6 +48,9 @@ uint32_t ShapePackColor(const Color &c)
 
 Shape::~Shape()
 {
+  // A level still on the bank's release list takes its bytes out of the bank's totals.
+  if (IsStored())
+    GShapeBank().ForgetLevel(this);
   ClearData();
   _facePlanes.Clear();
   _textures.Clear();

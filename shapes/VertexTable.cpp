@@ -319,7 +319,9 @@ int32_t VertexTable::FindOrAddVertex(const Vector3P &pos, const Vector3P &normal
     float norm2 = normTolerance * normTolerance;
     uint32_t packedUV = d._uv[0].Encode(inv, u, v);
     uint32_t packedUV1 = uv1 ? d._uv[1].Encode(inv1, uv1->u, uv1->v) : 0;
-    for (int32_t i = 0; i < _nVertex; i++)
+    // A point's vertices never lie below its own slot (its first use takes that slot, later
+    // ones append), so with a map the scan starts there.
+    for (int32_t i = v2p ? point : 0; i < _nVertex; i++)
     {
       if (v2p && (i >= v2p->Size() || (*v2p)[i] != point))
         continue;

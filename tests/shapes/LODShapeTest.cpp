@@ -273,14 +273,14 @@ TEST(LODShape, LoadHandlers)
                                              "b shape unloaded"}));
   calls.clear();
 
-  // A handler that drops the last reference while it is told does not end the shape early.
+  // Removing a handler tells it the same, and the shape no longer calls it.
   Ref<LODShape> shape = MakeShape({1});
   shape->AddLoadHandler(&a);
   calls.clear();
-  LODShape *raw = shape.GetRef();
+  shape->RemoveLoadHandler(&a);
+  EXPECT_FALSE(shape->HasLoadHandler(&a));
   shape.Free();
   EXPECT_EQ(calls, (std::vector<std::string>{"a -0", "a shape unloaded"}));
-  (void)raw;
 }
 
 TEST(LODShape, BankTableAndCopies)
@@ -336,6 +336,13 @@ TEST(LODShape, BankGeometryList)
   bank.UnlockLevel(streamed.GetRef());
   bank.ForgetLevel(streamed.GetRef());
   EXPECT_FALSE(streamed->IsStored());
+  EXPECT_EQ(bank.GetGeometryBytes(), before);
+
+  // A level destroyed while it waits on the list takes its bytes out of the totals.
+  bank.LockLevel(streamed.GetRef());
+  bank.UnlockLevel(streamed.GetRef());
+  EXPECT_GT(bank.GetGeometryBytes(), before);
+  streamed.Free();
   EXPECT_EQ(bank.GetGeometryBytes(), before);
 
   // A resident level is never counted.
