@@ -305,7 +305,7 @@ void PreloadTexture(const char *name)
 
 void PreloadModel(const char *name)
 {
-  Ref<LODShape> shape = ShapeBankNew(name, PreloadShapeFlags);
+  Ref<LODShapeWithShadow> shape = GShapeBank().New(name, PreloadShapeFlags);
   if (!shape)
     return;
   AbstractTextBank *bank = EngineTextBank();
@@ -315,6 +315,7 @@ void PreloadModel(const char *name)
       for (int32_t i = 0; i < levelShape->NSections(); i++)
         if (Texture *texture = levelShape->GetSection(i)._texture.GetRef())
           bank->Preload(texture);
-    shape->GetPermanentRef(level)->Preload();
+    if (ShapeRef *ref = shape->LevelRef(level))
+      ref->Request(false);
   }
 }

@@ -285,7 +285,7 @@ void Landscape::BuildFeatureObjects()
           continue;
         LODShape *shape = object->GetShape();
         EntityType *type = object->GetEntityType();
-        if (!shape || shape->GetPropertyClass().IsEmpty() || !type || !(type->GetFeatureSize() > 0))
+        if (!shape || shape->GetClassName().IsEmpty() || !type || !(type->GetFeatureSize() > 0))
           continue;
         FeatureObject &feature = _featureObjects.Append();
         feature._holder = new ObjectIdAutoDestroy(object->GetObjectId(), this);

@@ -1,64 +1,394 @@
 #include "shapes/LODShape.h"
 
-void LODShape::AddLevel(Shape *level, float resolution)
+#include "core/AppFrameFunctions.h"
+#include "shapes/ShapeBank.h"
+
+#include <cmath>
+#include <cstring>
+
+LODShape::LODShape()
 {
-  _levels.Add(Ref<Shape>(level));
-  _resolutions.Add(resolution);
-  _permanentRefs.Resize(_levels.Size());
-  _components.Resize(_levels.Size());
-  _levelLocks.Add(0);
+  _geomComponents = new ConvexComponents();
+  _viewComponents = new ConvexComponents();
+  _fireComponents = new ConvexComponents();
+  InitEmpty();
 }
 
-ShapeLevelRef *LODShape::GetPermanentRef(int32_t level)
+LODShape::~LODShape()
 {
-  if (!_permanentRefs[level])
-    _permanentRefs[level] = new ShapeLevelRef();
-  return _permanentRefs[level].GetRef();
+  ClearLevels();
+  _name.Free();
+  _loadHandlers.Clear();
+  delete[] _treeCrown;
+  _treeCrown = nullptr;
+  delete _animations;
+  _animations = nullptr;
+  _skeleton.Free();
+  _skeletonSource.Free();
+  for (int32_t i = MaxLevels - 1; i >= 0; i--)
+    _lods[i].Free();
 }
 
-int32_t LODShape::FindViewGeometryLevel(float resolution) const
+Shape *LODShape::Level(int32_t index) const
 {
-  for (const ViewGeometry &entry : _viewGeometry)
-    if (entry.resolution == resolution)
-      return entry.level;
-  return NoLevel;
+  ShapeRef *ref = LevelRef(index);
+  return ref ? ref->GetLevel() : nullptr;
 }
 
-void LODShape::SetViewGeometryLevel(float resolution, int32_t level)
+ShapeRef *LODShape::LevelRef(int32_t index) const
 {
-  for (ViewGeometry &entry : _viewGeometry)
-    if (entry.resolution == resolution)
+  return index >= 0 && index < _levelCount ? _lods[index].GetRef() : nullptr;
+}
+
+void LODShape::SetLevel(int32_t index, Shape *level)
+{
+  if (index < 0 || index >= MaxLevels)
+    return;
+  _lods[index] = level ? new ShapeRefPermanent(level) : nullptr;
+}
+
+void LODShape::SetLevelRef(int32_t index, ShapeRef *ref)
+{
+  if (index >= 0 && index < MaxLevels)
+    _lods[index] = ref;
+}
+
+int32_t LODShape::AddLevel(Shape *level, float resolution)
+{
+  if (_levelCount >= MaxLevels)
+  {
+    ReportLine("%s: too many levels, level %g refused", _name.Text(), double(resolution));
+    return -1;
+  }
+  int32_t index = _levelCount++;
+  _resolutions[index] = resolution;
+  SetLevel(index, level);
+  return index;
+}
+
+void LODShape::TellHandlersGone()
+{
+  for (int32_t h = 0; h < _loadHandlers.Size(); h++)
+  {
+    LODShapeLoadHandler *handler = _loadHandlers[h];
+    for (int32_t i = 0; i < _levelCount; i++)
+      if (_lods[i] && _lods[i]->IsLoaded())
+        handler->LevelUnloaded(this, i);
+    handler->ShapeUnloaded(this);
+  }
+}
+
+void LODShape::ClearLevels()
+{
+  // The count is raised without a handle: this also runs from the destructor, where a
+  // release back to 0 must not delete the shape a second time.
+  IncRef();
+  TellHandlersGone();
+  _loadHandlers.Clear();
+  DecRef();
+  for (int32_t i = 0; i < _levelCount; i++)
+  {
+    if (_levelsManaged && _lods[i])
+      if (Shape *level = _lods[i]->GetLevel())
+        GShapeBank().ForgetLevel(level);
+    _lods[i].Free();
+  }
+  _levelCount = 0;
+}
+
+void LODShape::InitEmpty()
+{
+  _name = RefString();
+  Clear();
+  _mapType = 22;
+}
+
+void LODShape::Clear()
+{
+  _sbSource = 0;
+  _canOcclude = _canBeOccluded = false;
+  _autoCenter = true;
+  _forceNotAlpha = false;
+  _preferShadowVolume = true;
+  _animationKind = 0;
+  _skeletonSource.Free();
+  _throughLighting = false;
+  _lockAutoCenter = false;
+  _special = 0;
+  _orHints = _andHints = 0;
+  _levelCount = 0;
+  _remarks = 0;
+  _boundingCenter = _boundingCenterOriginal = _geometryCenter = _centerOfMass = _aimingCenter = Vector3P();
+  _minMax[0] = _minMax[1] = Vector3P();
+  _boundingSphere = _geometrySphere = 0;
+  _memoryLevel = _geometryLevel = _fireGeometryLevel = _viewGeometryLevel = -1;
+  _viewPilotGeometryLevel = _viewGunnerGeometryLevel = _viewCargoGeometryLevel = -1;
+  _landContactLevel = _roadwayLevel = _pathsLevel = _hitpointsLevel = -1;
+  _shadowVolumeLevel = _shadowBufferLevel = _wreckLevel = -1;
+  _shadowVolumeCount = _shadowBufferCount = 0;
+  _visualShadow = false;
+  _frequent = false;
+  _invInertia = _inertia = M3Identity;
+  _mass = 0;
+  _invMass = 1e10f;
+  _geomComponents = new ConvexComponents();
+  _viewComponents = new ConvexComponents();
+  _fireComponents = new ConvexComponents();
+  _vertexMasses.Clear();
+  _viewDensity = -100;
+  _color = _colorTop = 0xff000000u;
+  _reserved = 0;
+  _levelsManaged = false;
+  _shadowLevel = 0;
+  _nGraphical = 0;
+  _mapType = 22;
+}
+
+void LODShape::OrSpecial(int32_t bits)
+{
+  _special |= bits;
+  for (int32_t i = 0; i < _levelCount; i++)
+    if (Shape *level = Level(i))
+      level->OrSpecial(bits);
+}
+
+void LODShape::AndSpecial(int32_t mask)
+{
+  _special &= mask;
+  for (int32_t i = 0; i < _levelCount; i++)
+    if (Shape *level = Level(i))
+      level->AndSpecial(mask);
+}
+
+Skeleton *LODShape::LoadSkeleton()
+{
+  if (_skeletonUses++ == 0 && !_skeleton && _skeletonSource && !_skeletonSource->GetName().IsEmpty())
+    _skeleton = GSkeletonBank().New(_skeletonSource->GetName().Text());
+  return _skeleton.GetRef();
+}
+
+const char *LODShape::PropertyValue(const char *name) const
+{
+  Shape *geometry = _geometryLevel >= 0 ? Level(_geometryLevel) : nullptr;
+  if (geometry && _lods[_geometryLevel]->IsLoaded())
+    return geometry->PropertyValue(name);
+  Shape *first = _levelCount > 0 && _lods[0] && _lods[0]->IsLoaded() ? Level(0) : nullptr;
+  if (first)
+    return first->PropertyValue(name);
+  LogLine("%s", "No geometry and no shape");
+  return "";
+}
+
+float LODShape::GetMemoryUsage() const
+{
+  float sum = 0;
+  for (int32_t i = 0; i < _levelCount; i++)
+    if (Shape *level = Level(i))
+      sum += level->GetMemoryUsage();
+  return sum;
+}
+
+void LODShape::MoveLevel(Shape &level, const Vector3P &offset)
+{
+  if (VertexTableData *data = level.GetData())
+    for (Vector3P &p : data->_pos)
+      p += offset;
+  for (KeyframePhase &phase : level._keyframes)
+    for (Vector3P &p : phase._points)
+      p += offset;
+  level.CalculateMinMax();
+  for (const Ref<ProxyObject> &proxy : level._proxies)
+    if (proxy)
+      proxy->_transform.SetPosition(proxy->_transform.Position() + offset);
+}
+
+float LODShape::LevelsRadius() const
+{
+  float radius2 = 0;
+  for (int32_t i = 0; i < _levelCount; i++)
+  {
+    Shape *level = Level(i);
+    if (!level)
+      continue;
+    if (VertexTableData *data = level->GetData())
+      for (const Vector3P &p : data->_pos)
+        radius2 = std::max(radius2, p.SquareSize());
+    for (const KeyframePhase &phase : level->_keyframes)
+      for (const Vector3P &p : phase._points)
+        radius2 = std::max(radius2, p.SquareSize());
+  }
+  return std::sqrt(radius2);
+}
+
+void LODShape::CalculateMinMax(bool recalculateLevels)
+{
+  _minMax[0] = Vector3P(1e10f, 1e10f, 1e10f);
+  _minMax[1] = Vector3P(-1e10f, -1e10f, -1e10f);
+  for (int32_t i = 0; i < _levelCount; i++)
+  {
+    Shape *level = Level(i);
+    if (!level)
+      continue;
+    if (recalculateLevels)
+      level->CalculateMinMax();
+    _minMax[0].SetMin(level->Min());
+    _minMax[1].SetMax(level->Max());
+  }
+  // Centring: the shift c that moves the model.
+  Vector3P c;
+  if (!_lockAutoCenter)
+  {
+    if (_autoCenter && _levelCount > 0)
     {
-      entry.level = level;
-      return;
+      c = (_minMax[0] + _minMax[1]) * 0.5f;
+      Shape *first = Level(0);
+      if (first && (first->GetAndHints() & 0x100) && (first->Special() & 2))
+        c.y = 0;
     }
-  _viewGeometry.Add(ViewGeometry{resolution, level});
+    else
+      c = -_boundingCenter;
+  }
+  if (c.SquareSize() < 1e-10f && _boundingSphere > 0)
+  {
+    _boundingSphere = LevelsRadius();
+    return;
+  }
+  _boundingCenter += c;
+  _minMax[0] -= c;
+  _minMax[1] -= c;
+  _aimingCenter -= c;
+  for (int32_t i = 0; i < _levelCount; i++)
+    if (Shape *level = Level(i))
+      MoveLevel(*level, -c);
+  _boundingSphere = LevelsRadius();
 }
 
-const ConvexComponents *LODShape::GetConvexComponents(int32_t level) const
+// --- Load handlers ---
+
+void LODShape::AddLoadHandler(LODShapeLoadHandler *handler)
 {
-  return level >= 0 && level < _components.Size() ? _components[level].GetRef() : nullptr;
+  if (!handler || HasLoadHandler(handler))
+    return;
+  handler->ShapeLoaded(this);
+  for (int32_t i = 0; i < _levelCount; i++)
+    if (_lods[i] && _lods[i]->IsLoaded())
+      handler->LevelLoaded(this, i);
+  _loadHandlers.Add(handler);
 }
 
-void LODShape::SetConvexComponents(int32_t level, ConvexComponents *components)
+void LODShape::RemoveLoadHandler(LODShapeLoadHandler *handler)
 {
-  if (level >= 0 && level < _components.Size())
-    _components[level] = components;
+  int32_t index = _loadHandlers.Find(handler);
+  if (index < 0)
+  {
+    LogLine("%s", "Handler not present");
+    return;
+  }
+  _loadHandlers.Delete(index);
+  // A handler may drop the last outside reference: the shape goes only after the calls.
+  Ref<LODShape> hold(this);
+  for (int32_t i = 0; i < _levelCount; i++)
+    if (_lods[i] && _lods[i]->IsLoaded())
+      handler->LevelUnloaded(this, i);
+  handler->ShapeUnloaded(this);
 }
 
-void LODShape::LockLevel(int32_t level)
+bool LODShape::HasLoadHandler(LODShapeLoadHandler *handler) const { return _loadHandlers.Find(handler) >= 0; }
+
+void LODShape::NotifyLevelUnloaded(int32_t level)
 {
-  if (level >= 0 && level < _levelLocks.Size())
-    _levelLocks[level]++;
+  for (int32_t h = 0; h < _loadHandlers.Size(); h++)
+    _loadHandlers[h]->LevelUnloaded(this, level);
 }
 
-void LODShape::UnlockLevel(int32_t level)
+// --- Tree crown ---
+
+void LODShape::BuildTreeCrown()
 {
-  if (level >= 0 && level < _levelLocks.Size() && _levelLocks[level] > 0)
-    _levelLocks[level]--;
+  Vector3P min = _minMax[0], max = _minMax[1];
+  if (_viewGeometryLevel >= 0)
+  {
+    // Components carry no surface properties yet, so the view-geometry level's own box
+    // stands for the crown.
+    Shape *view = Level(_viewGeometryLevel);
+    if (view && _lods[_viewGeometryLevel]->IsLoaded())
+      min = view->Min(), max = view->Max();
+  }
+  delete[] _treeCrown;
+  _treeCrown = new float[6]{min.x, min.y, min.z, max.x, max.y, max.z};
 }
 
-int32_t LODShape::GetLevelLocks(int32_t level) const
+void LODShape::GetTreeCrown(float box[6])
 {
-  return level >= 0 && level < _levelLocks.Size() ? _levelLocks[level] : 0;
+  if (!_treeCrown)
+  {
+    LogLine("%s", "Tree crown?");
+    BuildTreeCrown();
+  }
+  // The box is copied out also on the request that built it.
+  std::memcpy(box, _treeCrown, 6 * sizeof(float));
+}
+
+// --- LODShapeWithShadow ---
+
+LODShapeWithShadow::LODShapeWithShadow(const char *name, bool reversed)
+{
+  RefString lower = RefString::FromChars(name ? name : "", name ? int32_t(std::strlen(name)) : 0);
+  if (RefStringData *block = lower.GetBlock())
+    for (char *c = block->Data(); *c; c++)
+      if (*c >= 'A' && *c <= 'Z')
+        *c = char(*c - 'A' + 'a');
+  _name = lower;
+  _remarks = reversed ? 1 : 0;
+}
+
+LODShapeWithShadow::LODShapeWithShadow(const LODShapeWithShadow &source) : LODShape()
+{
+  // Each level is copied with its vertices, faces, sections, selections and properties.
+  for (int32_t i = 0; i < source._levelCount; i++)
+  {
+    _resolutions[i] = source._resolutions[i];
+    Shape *from = source.Level(i);
+    if (!from)
+      continue;
+    Ref<Shape> level(new Shape());
+    level->Copy(*from, true, true);
+    level->Faces() = from->Faces();
+    level->_special = from->_special;
+    level->_color = from->_color;
+    level->_colorTop = from->_colorTop;
+    level->_faceProperties = from->_faceProperties;
+    level->_textures = from->_textures;
+    level->_namedSelections = from->_namedSelections;
+    level->_properties = from->_properties;
+    SetLevel(i, level.GetRef());
+  }
+  _levelCount = source._levelCount;
+  FindSpecialLevels();
+  _special = source._special;
+  _boundingSphere = source._boundingSphere;
+  _boundingCenter = source._boundingCenter;
+  _minMax[0] = source._minMax[0];
+  _minMax[1] = source._minMax[1];
+  _remarks = source._remarks;
+  _className = source._className;
+  _armor = source._armor;
+  _invArmor = source._invArmor;
+  _logArmor = source._logArmor;
+  _shadowShape = source._shadowShape;
+}
+
+LODShapeWithShadow::~LODShapeWithShadow()
+{
+  if (!_name.IsEmpty())
+    GShapeBank().Remove(_name, _remarks);
+  _shadowShape.Free();
+}
+
+void LODShapeWithShadow::OnLastRelease()
+{
+  if (!_name.IsEmpty())
+    GShapeBank().Release(this);
+  else
+    delete this;
 }

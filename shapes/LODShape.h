@@ -1,78 +1,231 @@
-// A model with its levels of detail, shared by file name through the shape bank, and the
-// permanent reference each level keeps.
-// Stand-in: holds its levels, their resolutions, the view-geometry levels, convex
-// components and "class" property that the caller sets; no file is read, no selections yet.
+// LODShape: a model held in memory as up to 32 levels of detail, each reached through a
+// level reference, with what is true of the model as a whole (resolutions and special
+// levels, box and centring, shadows, skeleton, convex components, load handlers, name).
+// LODShapeWithShadow is the form the shape bank keeps by name.
 #pragma once
 
+#include "animation/Skeleton.h"
 #include "core/AutoArray.h"
-#include "core/InternedString.h"
+#include "core/Links.h"
+#include "core/Lists.h"
+#include "core/Matrix3P.h"
 #include "core/RefCount.h"
 #include "core/RefString.h"
 #include "shapes/ConvexComponent.h"
 #include "shapes/Shape.h"
+#include "shapes/ShapeRef.h"
 
 #include <cstdint>
 
-// A level's permanent reference; its preload does nothing.
-class ShapeLevelRef : public RefCount
+class LODShape;
+
+// Other subsystems' per-level data of a shape: told when the shape and each level become
+// available or go away.
+class LODShapeLoadHandler
 {
 public:
-  void Preload() {}
+  virtual ~LODShapeLoadHandler() = default;
+  // The handler is attached to shape.
+  virtual void ShapeLoaded(LODShape *shape) { (void)shape; }
+  // The handler is detached or the shape goes away (after the per-level calls).
+  virtual void ShapeUnloaded(LODShape *shape) { (void)shape; }
+  // A level became available, or goes away.
+  virtual void LevelLoaded(LODShape *shape, int32_t level) = 0;
+  virtual void LevelUnloaded(LODShape *shape, int32_t level) = 0;
+  // Offered the proxy records of a streamed level before it loads; false fails the load.
+  virtual bool AcceptLevelData(LODShape *shape, int32_t level, const void *records, int32_t count, bool flag)
+  {
+    (void)shape, (void)level, (void)records, (void)count, (void)flag;
+    return true;
+  }
 };
 
-class LODShape : public RefCount
+// What a graphics engine reads of a shape.
+class EngineShapeProperties
 {
 public:
-  LODShape() = default;
+  virtual ~EngineShapeProperties() = default;
+  virtual int32_t EngineQuery() const { return 0; }
+  // Copies the tree-crown box (minimum x, y, z, maximum x, y, z) into box.
+  virtual void GetTreeCrown(float box[6]) = 0;
+  virtual float GetShadowOffset() const { return 0; }
+};
 
-  // Number of levels, and the level at index (0 .. NLevels() - 1).
-  int32_t NLevels() const { return _levels.Size(); }
-  Shape *Level(int32_t index) const { return _levels[index].GetRef(); }
-  // Appends a level of the resolution (the number that tells levels apart).
-  void AddLevel(Shape *level, float resolution = 0);
-  // The level's permanent reference, made on first use.
-  ShapeLevelRef *GetPermanentRef(int32_t level);
-  // The model file name the shape was loaded from.
+// The resolution name of a level ("geometry", "memory", ... or the value printed with %g).
+RefString ResolutionName(float resolution);
+// The special-level option of a resolution for the editable reader: 3 geometry-like and
+// point levels, 2 shadow volume, 1 shadow buffer, 0 visual and the rest.
+int32_t ClassifyLevelResolution(float resolution);
+
+class LODShape : public RemoveLLinks, public LinkBidirWithFrameStoreT<FrameStoreTraits>, public EngineShapeProperties
+{
+public:
+  // Most levels a shape holds.
+  static constexpr int32_t MaxLevels = 32;
+  // The level number by which the scene means no level.
+  static constexpr int32_t NoLevel = 127;
+
+  LODShape();
+  LODShape(const LODShape &) = delete;
+  LODShape &operator=(const LODShape &) = delete;
+  ~LODShape() override;
+
+  // --- Levels ---
+  int32_t NLevels() const { return _levelCount; }
+  // The level at index, or null (also when its data is not present).
+  Shape *Level(int32_t index) const;
+  // The reference of level index (null for an empty slot or an index out of range).
+  ShapeRef *LevelRef(int32_t index) const;
+  float Resolution(int32_t index) const { return _resolutions[index]; }
+  // Puts level into slot index (0 .. NLevels() - 1) under a new permanent reference.
+  void SetLevel(int32_t index, Shape *level);
+  // Puts a reference into slot index (loaders that hold levels by other references).
+  void SetLevelRef(int32_t index, ShapeRef *ref);
+  // Appends a level of the resolution; a 33rd level is refused with a report line (-1).
+  int32_t AddLevel(Shape *level, float resolution = 0);
+  // Tells the handlers that every loaded level and the shape go away, then releases the
+  // levels; the level count becomes 0.
+  void ClearLevels();
+
+  // --- Shape-wide values ---
   const RefString &GetName() const { return _name; }
   void SetName(const RefString &name) { _name = name; }
-  // Radius in metres of the sphere around the model's centre that holds every level.
   float BoundingSphere() const { return _boundingSphere; }
   void SetBoundingSphere(float radius) { _boundingSphere = radius; }
-  // The model's "class" property (empty when absent).
-  const InternedString &GetPropertyClass() const { return _propertyClass; }
-  void SetPropertyClass(const InternedString &name) { _propertyClass = name; }
+  const RefString &GetClassName() const { return _className; }
+  void SetClassName(const RefString &name) { _className = name; }
+  // Resets the shape-wide values (levels, name and handlers stay).
+  void Clear();
+  // The name becomes empty, then Clear.
+  void InitEmpty();
+  // ORs (ANDs) bits into the special flags of the shape, of every level and every section.
+  void OrSpecial(int32_t bits);
+  void AndSpecial(int32_t mask);
+  // The skeleton, taken from the skeleton bank on the first call when the source names one.
+  Skeleton *LoadSkeleton();
+  // The value of a property of the geometry level, else of level 0.
+  const char *PropertyValue(const char *name) const;
+  // Recomputes the box over the loaded levels (with recalculateLevels, their own boxes
+  // first), then centres the shape.
+  void CalculateMinMax(bool recalculateLevels);
+  // Sum of the memory usage of the loaded levels.
+  float GetMemoryUsage() const override;
 
-  // Level numbers of special levels: none.
-  static constexpr int32_t NoLevel = 127;
-  // The resolution of a level.
-  float Resolution(int32_t level) const { return _resolutions[level]; }
-  // The view-geometry level kept for the inside-view resolution (1000, 1100 or 1200),
-  // NoLevel when there is none.
+  // --- Special levels and resolutions ---
+  void FindSpecialLevels();
+  int32_t FindLevel(float resolution, bool skipFlagged) const;
+  bool IsLevelResolution(int32_t index, float resolution) const;
+  int32_t FindLevelByResolution(float resolution) const;
+  // The first level with low - 0.001 < resolution < high + 0.001 (-1 when none) and count.
+  int32_t FindLevelsInRange(float low, float high, int32_t &count) const;
+  bool IsShadowVolumeLevel(int32_t index) const;
+  bool IsViewLevel(int32_t index) const;
+  // The resolution name of the level whose reference holds level, "Error" when none.
+  RefString LevelName(const Shape *level) const;
+  // The view-geometry level that stands for an inside view (1000 gunner, 1100 pilot,
+  // 1200 cargo), NoLevel when there is none.
   int32_t FindViewGeometryLevel(float resolution) const;
-  void SetViewGeometryLevel(float resolution, int32_t level);
-  // The convex components of a special level, or null.
-  const ConvexComponents *GetConvexComponents(int32_t level) const;
-  void SetConvexComponents(int32_t level, ConvexComponents *components);
-  // Keeps a level loaded until the matching unlock; the count of locks held.
-  void LockLevel(int32_t level);
-  void UnlockLevel(int32_t level);
-  int32_t GetLevelLocks(int32_t level) const;
+  // The convex components of a geometry-type level, null for others.
+  const ConvexComponents *GetConvexComponents(int32_t index) const;
+  // Sets the list that GetConvexComponents answers for index (nothing for other levels).
+  void SetConvexComponents(int32_t index, ConvexComponents *components);
+
+  // --- Load handlers ---
+  void AddLoadHandler(LODShapeLoadHandler *handler);
+  void RemoveLoadHandler(LODShapeLoadHandler *handler);
+  bool HasLoadHandler(LODShapeLoadHandler *handler) const;
+  void NotifyLevelUnloaded(int32_t level);
+
+  // --- Engine properties ---
+  void GetTreeCrown(float box[6]) override;
+  float GetShadowOffset() const override { return _shadowOffset; }
+
+  // Fields (special-level indices hold a level index or -1).
+  int32_t _engineProperty[2] = {-1, -1};
+  int32_t _special = 0;              // OR of the visual levels' special flags
+  float _boundingSphere = 0;         // metres around the centre
+  float _geometrySphere = 0;         // metres
+  int32_t _remarks = 0;              // bit 0: loaded turned by 180 degrees
+  uint32_t _andHints = 0;
+  uint32_t _orHints = 0;
+  int32_t _reserved = 0;
+  bool _levelsManaged = false;       // levels are bank-managed references
+  Vector3P _aimingCenter;
+  uint32_t _color = 0xff000000u;
+  uint32_t _colorTop = 0xff000000u;
+  float _viewDensity = -100;
+  float _resolutions[MaxLevels] = {};
+  Vector3P _minMax[2];               // box over all levels, after centring
+  Vector3P _boundingCenter;          // offset the model was moved by when centred
+  Vector3P _boundingCenterOriginal;
+  Vector3P _geometryCenter;
+  Vector3P _centerOfMass;
+  Matrix3P _invInertia = M3Identity;
+  Matrix3P _inertia = M3Identity;
+  uint8_t _levelCount = 0;
+  int8_t _memoryLevel = -1, _geometryLevel = -1, _fireGeometryLevel = -1, _viewGeometryLevel = -1;
+  int8_t _viewPilotGeometryLevel = -1, _viewGunnerGeometryLevel = -1, _viewCargoGeometryLevel = -1;
+  int8_t _landContactLevel = -1, _roadwayLevel = -1, _pathsLevel = -1, _hitpointsLevel = -1;
+  int8_t _shadowVolumeLevel = -1, _shadowVolumeCount = 0, _shadowBufferLevel = -1, _shadowBufferCount = 0;
+  int8_t _wreckLevel = -1;
+  int8_t _shadowLevel = 0;
+  bool _visualShadow = false;
+  uint8_t _nGraphical = 0;           // the visual levels come first
+  bool _autoCenter = true;
+  bool _lockAutoCenter = false;
+  bool _canOcclude = false;
+  bool _canBeOccluded = false;
+  bool _forceNotAlpha = false;
+  int32_t _sbSource = 0;             // 0 visual, 1 shadow volume, 2 explicit, 3 none
+  bool _preferShadowVolume = true;
+  float _shadowOffset = 3.4028235e38f;
+  int32_t _animationKind = 0;        // 0 rigid, 1 software, 2 skeleton
+  Ref<SkeletonSource> _skeletonSource;
+  Ref<Skeleton> _skeleton;
+  int32_t _skeletonUses = 0;
+  AnimationHolder *_animations = nullptr; // owned
+  float *_treeCrown = nullptr;       // owned box of 6 floats; null until built
+  bool _throughLighting = false;
+  RefString _damage;
+  bool _frequent = false;
+  uint8_t _mapType = 22;             // HIDE
+  AutoArray<float> _vertexMasses;
+  Ref<ConvexComponents> _geomComponents, _viewComponents, _fireComponents;
+  AutoArray<int32_t> _occluderEdges; // pairs
+  Ref<ConvexComponents> _viewPilotComponents, _viewGunnerComponents, _viewCargoComponents;
+  float _mass = 0;
+  float _invMass = 1e10f;
+  float _armor = 200;
+  float _invArmor = 1.0f / 200;
+  float _logArmor = 5.2983174f;      // ln 200
+
+protected:
+  Ref<ShapeRef> _lods[MaxLevels];
+  AutoArray<LODShapeLoadHandler *> _loadHandlers; // not owned, registration order
+  RefString _name;                  // lower-cased file name
+  RefString _className;             // the "class" property
 
 private:
-  // A view-geometry level for an inside-view resolution.
-  struct ViewGeometry
-  {
-    float resolution;
-    int32_t level;
-  };
+  void BuildTreeCrown();
+  void MoveLevel(Shape &level, const Vector3P &offset);
+  float LevelsRadius() const;
+  void TellHandlersGone();
+};
 
-  AutoArray<Ref<Shape>> _levels;
-  AutoArray<float> _resolutions;                // by level
-  AutoArray<Ref<ConvexComponents>> _components; // by level; null for none
-  AutoArray<int32_t> _levelLocks;               // by level
-  AutoArray<ViewGeometry> _viewGeometry;        // inside-view resolutions with their levels
-  AutoArray<Ref<ShapeLevelRef>> _permanentRefs; // by level; null until asked for
-  RefString _name;                               // model file name
-  float _boundingSphere = 0;                     // metres
-  InternedString _propertyClass;                 // the "class" property
+class LODShapeWithShadow : public LODShape
+{
+public:
+  Ref<LODShape> _shadowShape; // shared by copies only
+
+  LODShapeWithShadow() = default;
+  // A shape named name (lower-cased): read from its file by the model loader; the
+  // turned flag goes to the remarks. Nothing is read yet, so the shape stays empty.
+  LODShapeWithShadow(const char *name, bool reversed);
+  // A copy: the levels and shape-wide values of source, no name, the same shadow shape.
+  explicit LODShapeWithShadow(const LODShapeWithShadow &source);
+  // Leaves the shape bank's table when named.
+  ~LODShapeWithShadow() override;
+
+  // A named shape goes back to the shape bank; others delete themselves.
+  void OnLastRelease() override;
 };

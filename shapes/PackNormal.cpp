@@ -5,7 +5,7 @@
 namespace
 {
 
-uint32_t PackComponent(float value)
+uint32_t PackNormalComponent(float value)
 {
   float scaled = std::nearbyint(value * -511.0f);
   if (!(scaled == scaled))
@@ -14,9 +14,23 @@ uint32_t PackComponent(float value)
   return uint32_t(int32_t(scaled)) & 0x3FF;
 }
 
+float UnpackNormalComponent(uint32_t field)
+{
+  int32_t value = int32_t(field & 0x3FF);
+  if (value & 0x200)
+    value -= 0x400;
+  return float(value) * (-1.0f / 511.0f);
+}
+
 } // namespace
 
-uint32_t PackNormal10(const Vector3P &v)
+PackedNormal PackNormal10(const Vector3P &v)
 {
-  return PackComponent(v.x) | PackComponent(v.y) << 10 | PackComponent(v.z) << 20;
+  return PackNormalComponent(v.x) | PackNormalComponent(v.y) << 10 | PackNormalComponent(v.z) << 20;
+}
+
+Vector3P UnpackNormal10(PackedNormal packed)
+{
+  return Vector3P(UnpackNormalComponent(packed), UnpackNormalComponent(packed >> 10),
+                  UnpackNormalComponent(packed >> 20));
 }

@@ -1,58 +1,168 @@
-// One level of detail of a model: the sections it is drawn in, each a run of faces with one
-// texture, one material and one set of drawing flags.
-// Stand-in: holds only the sections that the engine's default drawing walks; no geometry,
-// no loading and no material preparation yet.
+// Shape: one level of detail of a model: its vertex table, the faces grouped into sections,
+// named selections and properties, proxies and keyframes, and the values derived from them
+// (face planes, average colours, vertex format, bone tree).
 #pragma once
 
+#include "animation/NamedSelection.h"
 #include "core/AutoArray.h"
+#include "core/InternedString.h"
+#include "core/Lists.h"
 #include "core/RefCount.h"
+#include "shapes/FaceData.h"
+#include "shapes/KeyframePhase.h"
+#include "shapes/ProxyObject.h"
+#include "shapes/ShapeLoadSource.h"
+#include "shapes/ShapeSection.h"
+#include "shapes/VertexTable.h"
 #include "textures/TexMaterial.h"
 #include "textures/Texture.h"
 
 #include <cstdint>
 
-// One section of a level.
-class ShapeSection
+class ShapeRef;
+class Skeleton;
+
+// A face plane: the points p with normal . p + d = 0.
+struct ShapePlane
 {
-public:
-  using RelocatableTag = void; // handles only
-
-  // Flag bits of sections that are not drawn.
-  static constexpr uint32_t HiddenFlag = 0x10000000u;
-  static constexpr uint32_t HiddenProxyFlag = 0x400000u;
-
-  uint32_t _flags = 0;        // drawing flags; bits 26 and 27 hold the draw class
-  Ref<TexMaterial> _material; // may be null
-  Ref<Texture> _texture;      // may be null
-  int32_t _drawParamA = 0;    // two drawing parameters that a drawing engine reads
-  int32_t _drawParamB = 0;
-
-  // Whether the section is drawn at all.
-  bool IsDrawn() const { return (_flags & (HiddenFlag | HiddenProxyFlag)) == 0; }
-  // The draw class 0 to 3 (flag bits 26 and 27).
-  int32_t GetDrawClass() const { return int32_t((_flags >> 26) & 3); }
-  // Whether the other section can be drawn in one call with this one: same material,
-  // texture and drawing parameters.
-  bool SameDrawState(const ShapeSection &other) const
-  {
-    return _material == other._material && _texture == other._texture && _drawParamA == other._drawParamA &&
-           _drawParamB == other._drawParamB;
-  }
-  // Makes the section's material ready for drawing. Does nothing yet.
-  void PrepareMaterial() const {}
+  Vector3P _normal;
+  float _d = 0;
 };
 
-// One level of a model.
-class Shape : public RefCount
+// A named property of a level.
+struct ShapeProperty
 {
-  AutoArray<ShapeSection> _sections;
+  using RelocatableTag = void;
+  InternedString _name;
+  InternedString _value;
+};
+
+// The largest surface-area-per-texture-area ratio of a texture the level uses.
+struct ShapeTextureArea
+{
+  using RelocatableTag = void;
+  Ref<Texture> _texture;
+  float _areaOverTex = 0;
+};
+
+class Shape : public VertexTable, public LinkBidirWithFrameStoreT<FrameStoreTraits>, public ISelectionLevel
+{
+  friend class ShapeRef;
 
 public:
-  Shape() = default;
+  AutoArray<int32_t> _subSkeletonToSkeleton;            // skeleton bone of each sub-skeleton bone
+  AutoArray<AutoArray<int32_t>> _skeletonToSubSkeleton; // sub-skeleton bones of each skeleton bone
+  AutoArray<uint8_t> _boneTreeChildCounts;              // bone tree code: child counts
+  AutoArray<int32_t> _boneTreeOrder;                    // bone tree code: bones
+private:
+  ShapeRef *_levelRef = nullptr;                        // the reference holding this level (not counted)
+public:
+  Ref<ShapeLoadSourceQFStreamB> _loadSource;            // where data is read on demand; null when resident
+  int32_t _loadSourceUses = 0;                          // geometry uses counted for the load source
+private:
+  ShapeFaces _faces;                                    // face stream and sections
+public:
+  AutoArray<ShapeTextureArea> _textureAreas;            // per texture
+  bool _textureAreasValid = false;
+  int32_t _vertexFormatIndex = 2;                       // index into VertexFormatMasks
+  int32_t _textureFlags = 0;                            // OR of the engine's texture flags
+  bool _vertexFormatValid = true;
+  bool _materialsSupported = true;
+  bool _simpleLevel = true;
+  bool _texturesReady = true;
+  AutoArray<FaceProperties> _faceProperties;            // per face
+  AutoArray<ShapePlane> _facePlanes;                    // empty or one per face
+  RefArray<Texture> _textures;                          // textures the level names
+  AutoArray<uint16_t> _pointToVertex;                   // per point: a vertex made from it
+  AutoArray<uint16_t> _vertexToPoint;                   // per vertex: its point (0xffff none)
+  AutoArray<int32_t> _faceOffsets;                      // byte offset of each face, on demand
+  AutoArray<NamedSelection> _namedSelections;
+  AutoArray<ShapeProperty> _properties;
+  AutoArray<KeyframePhase> _keyframes;                  // sorted by time
+  uint32_t _colorTop = 0xff000000u;                     // ARGB, weighted by area seen from above
+  uint32_t _color = 0xff000000u;                        // ARGB, weighted by face area
+  int32_t _special = 0;                                 // special flags; every section carries them
+  bool _facePlanesValid = false;
+  bool _loadWarnings = false;
+  RefArray<ProxyObject> _proxies;
 
-  // Number of sections, and the section at index.
-  int32_t NSections() const { return _sections.Size(); }
-  const ShapeSection &GetSection(int32_t index) const { return _sections[index]; }
-  // Appends a section.
-  void AddSection(const ShapeSection &section) { _sections.Add(section); }
+  Shape() = default;
+  Shape(const Shape &) = delete;
+  Shape &operator=(const Shape &) = delete;
+  ~Shape() override;
+
+  // Memory: the float usage of the level's arrays, and the accounted bytes (with the
+  // sections and the face stream when withFaces).
+  float GetMemoryUsage() const override;
+  int32_t MemoryUsed(bool withFaces) const;
+  // The vertex data may be used: always without a load source, else while the engine
+  // draws or a geometry use is counted.
+  bool IsGeometryUsable() const override;
+  void OnGeometryUsed() override {}
+  bool IsGeometryReady() const override { return true; }
+
+  // The reference that holds the level (null when none).
+  ShapeRef *GetLevelRef() const { return _levelRef; }
+  // The holding reference, or a new permanent one.
+  Ref<ShapeRef> GetPermanentRef();
+
+  // Faces and sections.
+  ShapeFaces &Faces() { return _faces; }
+  const ShapeFaces &Faces() const { return _faces; }
+  int32_t NFaces() const { return _faces.NFaces(); }
+  int32_t NSections() const { return _faces.NSections(); }
+  const ShapeSection &GetSection(int32_t index) const { return _faces.GetSection(index); }
+  ShapeSection &GetSection(int32_t index) { return _faces.GetSection(index); }
+  // Replaces the sections by copies (the face index is dropped).
+  void SetSections(const ShapeSection *sections, int32_t count);
+  // Special flags of the level and of every section.
+  void SetSpecial(int32_t flags);
+  void OrSpecial(int32_t bits);
+  void AndSpecial(int32_t mask);
+  int32_t Special() const { return _special; }
+
+  // Lookups.
+  Texture *FindTexture(const char *name) const;
+  int32_t FindNamedSel(const char *name) const;
+  // The first vertex of the named selection; -1 when absent, or (with the line "No point
+  // in selection %s.") when it has no vertex.
+  int32_t FindSelectionPoint(const char *name) const;
+  int32_t FindProperty(const char *name) const;
+  const char *PropertyValue(const char *name) const;
+  const char *PropertyValueInterned(const InternedString &name) const;
+  void SetProperty(const InternedString &name, const InternedString &value);
+  int32_t AddProperty(const InternedString &name, const InternedString &value);
+  int32_t AddNamedSel(const NamedSelection &selection) { return _namedSelections.Add(selection); }
+
+  // Face geometry (faces by byte offset). A face naming a vertex outside the table counts
+  // as degenerate: area 0 and the zero plane.
+  ShapePlane FacePlane(int32_t offset) const;
+  void CalculateFacePlanes(bool full);
+  void InitFacePlanes();
+  float FaceArea(int32_t offset) const;
+  float FaceTopArea(int32_t offset) const;
+  void FaceBox(int32_t offset, Vector3P &min, Vector3P &max) const;
+  void BuildFaceIndex(AutoArray<int32_t> &table) const;
+  void EnsureFaceIndex();
+
+  // Derived flags and values.
+  void UpdateVertexFormat();
+  void UpdateSimpleFlag();
+  void CalculateColor();
+  // Whether the level keeps the clip flags its user gave.
+  bool KeepsUserClipFlags() const;
+  // Tells the textures of the sections how their materials use them.
+  void UpdateTextureUsage();
+
+  // Bones.
+  void BuildBoneTree(const Skeleton &skeleton);
+  VertexBoneRefs MapWeightsToSubSkeleton(const VertexBoneRefs &weights, int32_t minBone, int32_t maxBone) const;
+
+  // What named selections read of the level.
+  int32_t SelectionSectionCount() const override { return NSections(); }
+  void SelectionFaceSections(AutoArray<int32_t> &sectionOfFace) const override;
+
+private:
+  // Whether the face at offset lies in the stream and names only existing vertices.
+  bool FaceValid(int32_t offset) const;
 };

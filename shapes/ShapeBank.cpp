@@ -1,9 +1,130 @@
 #include "shapes/ShapeBank.h"
 
+#include "core/AppFrameFunctions.h"
 #include "shapes/LODShape.h"
+
+ShapeBankKey ShapeBankTraits::GetKey(const LLink<LODShapeWithShadow> &link)
+{
+  LODShapeWithShadow *shape = link.GetLink();
+  if (!shape)
+  {
+    LogLine("%s", "Null shape in the hash table");
+    return ShapeBankKey();
+  }
+  return ShapeBankKey{shape->GetName().GetBlock(), shape->GetName().Text(), shape->_remarks};
+}
+
+Ref<LODShapeWithShadow> ShapeBank::New(const char *name, int32_t flags)
+{
+  if (!name || !*name)
+    return Ref<LODShapeWithShadow>();
+  RefString lower = RefString::FromChars(name, int32_t(std::strlen(name)));
+  for (char *c = lower.GetBlock()->Data(); *c; c++)
+    if (*c >= 'A' && *c <= 'Z')
+      *c = char(*c - 'A' + 'a');
+  // Entries are keyed by the shape's own name block: look the text up bucket by bucket.
+  LODShapeWithShadow *found = nullptr;
+  _table.ForEach([&](LLink<LODShapeWithShadow> &link) {
+    LODShapeWithShadow *shape = link.GetLink();
+    if (!found && shape && shape->_remarks == flags && shape->GetName() == lower.Text())
+      found = shape;
+  });
+  return Ref<LODShapeWithShadow>(found);
+}
+
+void ShapeBank::AddShape(LODShapeWithShadow *shape)
+{
+  if (shape && !shape->GetName().IsEmpty())
+    _table.Insert(LLink<LODShapeWithShadow>(shape));
+}
+
+bool ShapeBank::Remove(const RefString &name, int32_t flags)
+{
+  return _table.Remove(ShapeBankKey{name.GetBlock(), name.Text(), flags});
+}
+
+void ShapeBank::Release(LODShapeWithShadow *shape) { delete shape; }
+
+void ShapeBank::LockLevel(Shape *level)
+{
+  if (!level || level->_loadSource.IsNull())
+    return;
+  if (level->_loadSourceUses++ > 0)
+    return;
+  if (level->IsStored())
+  {
+    _geometryBytes -= level->GetStoredSize();
+    level->Unlink();
+    level->ClearStored();
+  }
+  // Otherwise the level's faces and vertices would be read from its source here; no level
+  // is streamed yet.
+}
+
+void ShapeBank::UnlockLevel(Shape *level)
+{
+  if (!level || level->_loadSource.IsNull() || level->_loadSourceUses <= 0)
+    return;
+  if (--level->_loadSourceUses > 0)
+    return;
+  int64_t size = int64_t(level->Faces().StreamLength()) + 32 * int64_t(level->NVertex());
+  int32_t stored = size > INT32_MAX ? INT32_MAX : int32_t(size);
+  level->InsertBefore(&_geometryList);
+  level->SetStored(stored, _ageStamp++);
+  _geometryBytes += stored;
+}
+
+void ShapeBank::ForgetLevel(Shape *level)
+{
+  if (!level || !level->IsStored())
+    return;
+  _geometryBytes -= level->GetStoredSize();
+  level->Unlink();
+  level->ClearStored();
+}
+
+ShapeBank &GShapeBank()
+{
+  // Never destroyed: shapes released during exit still find their bank.
+  static NoDestroy<ShapeBank> bank;
+  return bank._value;
+}
 
 void ShapeBankCleanUnused() {}
 
 void ReleaseCoreShapes() {}
 
-Ref<LODShape> ShapeBankNew(const char *, int32_t) { return Ref<LODShape>(); }
+// --- Level queries the bank relies on ---
+
+bool Shape::KeepsUserClipFlags() const
+{
+  return _nVertex == 0 || (_andHints & 0x80000) || ((_special & 2) && (_andHints & 0xf00) != 0x100);
+}
+
+void Shape::UpdateTextureUsage()
+{
+  for (int32_t i = 0; i < NSections(); i++)
+  {
+    const ShapeSection &section = GetSection(i);
+    TexMaterial *material = section.GetMaterial();
+    if (!material)
+      continue;
+    int32_t usage = 0;
+    switch (material->GetPixelShaderID())
+    {
+    case 3: case 58: case 60: case 61: case 107: case 108: case 114: case 115: case 116: case 117: case 120:
+      usage = 100;
+      break;
+    case 59:
+      usage = 200;
+      break;
+    default:
+      continue;
+    }
+    if (section._texture)
+      section._texture->SetUsageType(usage);
+    for (int32_t s = 0; s < material->NStages(); s++)
+      if (Texture *texture = material->GetStageTexture(s))
+        texture->SetUsageType(usage);
+  }
+}

@@ -1,17 +1,81 @@
-// The shape bank: models shared by file name, with the scene's core shapes.
-// Stand-in: no shape is loaded yet.
+// The shape bank: models shared by (file name, load flags) through a table of weak links,
+// and the list of streamed levels whose data it may release while nobody uses them.
+// Stand-in: no model file is read yet, so New finds only shapes added to the table; the
+// bank keeps no idle shapes (a released named shape is deleted) and frees no level data.
 #pragma once
 
+#include "core/Links.h"
+#include "core/Lists.h"
+#include "core/MapStringToClass.h"
 #include "core/RefCount.h"
+#include "core/RefString.h"
 
 #include <cstdint>
 
 class LODShape;
+class LODShapeWithShadow;
+class Shape;
+
+// The key of a banked shape: its name (the shared string block itself) and load flags.
+struct ShapeBankKey
+{
+  const RefStringData *_block = nullptr; // identity of the name
+  const char *_text = "";               // the name, for the hash
+  int32_t _flags = 0;
+};
+
+// How the name table sees its weak links.
+struct ShapeBankTraits
+{
+  using KeyType = ShapeBankKey;
+  static ShapeBankKey GetKey(const LLink<LODShapeWithShadow> &link);
+  // h = h * 33 + c over the name's bytes, modulo the bucket count.
+  static uint32_t CalculateHashValue(const ShapeBankKey &key, int32_t buckets) { return StringHash(key._text, buckets); }
+  static int CmpKey(const ShapeBankKey &a, const ShapeBankKey &b)
+  {
+    return a._block == b._block && a._flags == b._flags ? 0 : 1;
+  }
+};
+
+class ShapeBank
+{
+public:
+  ShapeBank() { _geometryList.InitHead(); }
+
+  // The shape of the file name (lower-cased) and flags, or null when the bank has none and
+  // it cannot be loaded (no model format is read yet).
+  Ref<LODShapeWithShadow> New(const char *name, int32_t flags);
+  // Puts a named shape into the table under (its name, its remarks).
+  void AddShape(LODShapeWithShadow *shape);
+  // Takes the entry (name, flags) out of the table; true when one was removed.
+  bool Remove(const RefString &name, int32_t flags);
+  // Number of entries in the table, and its bucket count.
+  int32_t Count() const { return _table.ItemCount(); }
+  int32_t BucketCount() const { return _table.BucketCount(); }
+  // A named shape's last reference went: the bank decides; it keeps nothing yet.
+  void Release(LODShapeWithShadow *shape);
+
+  // Geometry uses of a level read on demand: the first use takes it off the release list,
+  // the last puts it back with its size (stream bytes + 32 per vertex).
+  void LockLevel(Shape *level);
+  void UnlockLevel(Shape *level);
+  // Takes a level off the release list for good.
+  void ForgetLevel(Shape *level);
+  // Bytes of the levels on the release list, and the age stamp the next one gets.
+  int64_t GetGeometryBytes() const { return _geometryBytes; }
+  int32_t GetAgeStamp() const { return _ageStamp; }
+
+private:
+  MapStringToClass<LLink<LODShapeWithShadow>, LLinkArray<LODShapeWithShadow>, ShapeBankTraits> _table;
+  TLinkBidir<0> _geometryList; // levels whose data may be released, oldest first
+  int64_t _geometryBytes = 0;
+  int32_t _ageStamp = 0;
+};
+
+// The program's shape bank.
+ShapeBank &GShapeBank();
 
 // Frees the shapes that nothing uses any more.
 void ShapeBankCleanUnused();
 // Releases the scene's core shapes and lets the shape bank free its shapes.
 void ReleaseCoreShapes();
-// The shape of the model file name, loaded when absent; null when it cannot be loaded
-// (always yet: no model format is read).
-Ref<LODShape> ShapeBankNew(const char *name, int32_t flags);

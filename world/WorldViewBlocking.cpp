@@ -18,7 +18,9 @@ float World::CheckCameraVehicleBlocking(const Vector3P &begin, const Vector3P &d
     return length;
   // The level stays loaded while the test runs.
   Ref<LODShape> held(shape);
-  shape->LockLevel(level);
+  Ref<ShapeRef> levelRef(shape->LevelRef(level));
+  if (levelRef)
+    levelRef->Lock();
   bool hit = false;
   if (const ConvexComponents *components = shape->GetConvexComponents(level))
   {
@@ -31,6 +33,7 @@ float World::CheckCameraVehicleBlocking(const Vector3P &begin, const Vector3P &d
         break;
       }
   }
-  shape->UnlockLevel(level);
+  if (levelRef)
+    levelRef->Unlock();
   return hit ? blocked : length;
 }

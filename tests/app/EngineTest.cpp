@@ -212,13 +212,15 @@ TEST_F(EngineTest, ShapeLevelDrawsRunsOfEqualSections)
     DrawRecordingEngine engine;
     engine._beginMesh = c._beginMesh;
     Shape level;
+    AutoArray<ShapeSection> sections;
     for (auto [flags, material] : c._sections)
     {
       ShapeSection section;
-      section._flags = flags;
+      section._special = int32_t(flags);
       section._material = materials[material];
-      level.AddSection(section);
+      sections.Add(section);
     }
+    level.SetSections(sections.Data(), sections.Size());
     ObjectInstanceInfo instance;
     instance._color = Color(0.5f, 0.5f, 0.5f, 1);
     instance._lighting = 0.25f;

@@ -160,7 +160,7 @@ public:
   LandscapeGridsFeature(int32_t id, const char *shapeClass, EntityType *type, uint8_t kind) : Object(id), _type(type)
   {
     Ref<LODShape> shape(new LODShape());
-    shape->SetPropertyClass(shapeClass);
+    shape->SetClassName(shapeClass);
     SetShape(shape.GetRef());
     SetKind(kind);
   }

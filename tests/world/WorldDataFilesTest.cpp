@@ -33,13 +33,11 @@ Ref<LODShape> MakeModel()
   material->AddStage(MakeTexture("skin_nohq.paa").GetRef());
   material->AddStage(MakeTexture("#(argb,8,8,3)color(1,1,1,1)").GetRef());
   Ref<Shape> level(new Shape());
-  ShapeSection textured;
-  textured._texture = MakeTexture("body_co.paa");
-  textured._material = material;
-  level->AddSection(textured);
-  ShapeSection procedural;
-  procedural._texture = MakeTexture("#(rgb,1,1,1)color(0,0,0)");
-  level->AddSection(procedural);
+  ShapeSection sections[2];
+  sections[0]._texture = MakeTexture("body_co.paa");
+  sections[0]._material = material;
+  sections[1]._texture = MakeTexture("#(rgb,1,1,1)color(0,0,0)");
+  level->SetSections(sections, 2);
   Ref<LODShape> shape(new LODShape());
   shape->SetName(RefString("model.p3d"));
   shape->AddLevel(level.GetRef());

@@ -41,14 +41,27 @@ Ref<ConvexComponents> Cube()
   return components;
 }
 
+// A level reference that counts the uses taken of its level.
+class WorldViewBlockingCountingRef : public ShapeRefPermanent
+{
+public:
+  using ShapeRefPermanent::ShapeRefPermanent;
+  void Lock() override { _locks++, _taken++; }
+  void Unlock() override { _locks--; }
+  int32_t _locks = 0; // uses held now
+  int32_t _taken = 0; // uses taken so far
+};
+
 struct WorldViewBlockingTest : public ::testing::Test
 {
   void SetUp() override
   {
     _shape = new LODShape;
-    _shape->AddLevel(new Shape, 1000.0f);
-    _shape->AddLevel(new Shape, 1.0e15f);
-    _shape->SetViewGeometryLevel(1000.0f, 1);
+    _shape->AddLevel(new Shape, 1000.0f);   // the gunner's inside view
+    _shape->AddLevel(new Shape, 1.5e16f);   // its view geometry
+    _shape->FindSpecialLevels();
+    _viewRef = new WorldViewBlockingCountingRef(_shape->Level(1));
+    _shape->SetLevelRef(1, _viewRef.GetRef());
     _shape->SetConvexComponents(1, Cube().GetRef());
     _vehicle->SetShape(_shape.GetRef());
     _vehicle->SetPosition(Vector3P(100, 0, 0));
@@ -62,6 +75,7 @@ struct WorldViewBlockingTest : public ::testing::Test
   World _world{nullptr};
   Ref<InsideViewVehicle> _vehicle{new InsideViewVehicle};
   Ref<LODShape> _shape;
+  Ref<WorldViewBlockingCountingRef> _viewRef;
 };
 
 TEST_F(WorldViewBlockingTest, OnlyTheInsideViewOfTheCameraVehicleIsTested)
@@ -71,7 +85,8 @@ TEST_F(WorldViewBlockingTest, OnlyTheInsideViewOfTheCameraVehicleIsTested)
   EXPECT_EQ(Check(begin, along, 5), 5);              // ends before the vehicle
   EXPECT_EQ(Check(begin, Vector3P(0, 1, 0), 20), 20); // passes beside it
   EXPECT_EQ(Check(Vector3P(100, 0, 0), along, 0), 0); // a segment of length 0 is free
-  EXPECT_EQ(_shape->GetLevelLocks(1), 0);
+  EXPECT_EQ(_viewRef->_locks, 0);
+  EXPECT_GT(_viewRef->_taken, 0);
 
   struct
   {
@@ -98,8 +113,8 @@ TEST_F(WorldViewBlockingTest, WithoutViewGeometryNothingBlocks)
   // The inside level's resolution has no view geometry.
   Ref<LODShape> plain(new LODShape);
   plain->AddLevel(new Shape, 900.0f);
-  plain->AddLevel(new Shape, 1.0e15f);
-  plain->SetViewGeometryLevel(900.0f, 1);
+  plain->AddLevel(new Shape, 1.5e16f);
+  plain->FindSpecialLevels();
   plain->SetConvexComponents(1, Cube().GetRef());
   _vehicle->SetShape(plain.GetRef());
   EXPECT_EQ(Check(begin, along, 20), 20);
