@@ -6,13 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-LODShape::LODShape()
-{
-  _geomComponents = new ConvexComponents();
-  _viewComponents = new ConvexComponents();
-  _fireComponents = new ConvexComponents();
-  InitEmpty();
-}
+LODShape::LODShape() { InitEmpty(); }
 
 LODShape::~LODShape()
 {

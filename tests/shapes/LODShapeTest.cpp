@@ -314,6 +314,24 @@ TEST(LODShape, BankTableAndCopies)
     EXPECT_EQ(bank.BucketCount(), 15);
 }
 
+TEST(LODShape, BankTableEntryOfAShapeGone)
+{
+  CaptureAppFrame frame;
+  ShapeBank &bank = GShapeBank();
+  int32_t before = bank.Count();
+  RefString name("gone.p3d");
+  {
+    // A shape renamed after it entered the table cannot find its entry when it goes.
+    Ref<LODShapeWithShadow> shape(new LODShapeWithShadow("gone.p3d", false));
+    bank.AddShape(shape.GetRef());
+    shape->SetName(RefString("renamed.p3d"));
+  }
+  EXPECT_EQ(bank.Count(), before + 1);
+  // The dead entry counts as the empty key: logged, never matched.
+  EXPECT_FALSE(bank.Remove(name, 0));
+  EXPECT_EQ(frame.Logs(), (std::vector<std::string>{"Null shape in the hash table"}));
+}
+
 TEST(LODShape, BankGeometryList)
 {
   ShapeBank &bank = GShapeBank();
