@@ -293,7 +293,9 @@ TEST(MessageBufferTest, ReadersRejectMalformedDataAndKeepTheDestination)
     MessageBuffer reader(c.bytes.data(), int32_t(c.bytes.size()));
     EXPECT_FALSE(c.read(reader)) << c.name;
     if (c.report)
+    {
       EXPECT_EQ(capture.Reports(), std::vector<std::string>{c.report}) << c.name;
+    }
   }
   // The varint that carries -2147483648 reads back as that number.
   uint8_t one = 0x01;
