@@ -7,6 +7,7 @@
 #include "core/AtomicFileUnix.h"
 #include "core/MemFunctions.h"
 #include "core/UnixPath.h"
+#include "network/NetworkManager.h"
 
 #include <atomic>
 #include <cerrno>
@@ -83,6 +84,11 @@ bool CreateServer(const RefString &configName)
   ParamFile config;
   if (!configName.IsEmpty() && IsServerConfigReadable(configName))
     config.Parse(configName.Text());
+  if (!GetNetworkManager().InitForServer())
+  {
+    PrintLine("Server creation failed : %d", GetNetworkPort());
+    return false;
+  }
   PrintLine("Vexa 2 Console version 1.10 : port %d - %s", GetNetworkPort(), "Sockets");
   WriteProcessIdFile(GetPidFileName());
   return true;
