@@ -438,3 +438,12 @@ Ref<NetworkMessage> CreateNetworkMessage(int32_t type)
     return Ref<NetworkMessage>(row.createMessage(type));
   return Ref<NetworkMessage>(new NetworkMessageUnbound(type));
 }
+
+bool InstallHeadMessageTypes(const MessageTypeClass *rows, int32_t count, CreateFormatFunction createFormat)
+{
+  bool ok = true;
+  for (int32_t i = 0; i < count; i++)
+    ok &= InstallMessageType(rows[i].type, {createFormat, rows[i].messageClass, NetworkMessageNetworkObject::BindFormat,
+                                            NetworkMessageNetworkObject::New});
+  return ok;
+}

@@ -47,3 +47,14 @@ void ReleaseMessageFormats();
 Ref<NetworkMessage> CreateNetworkMessage(int32_t type);
 // Whether type has a data class (0 to 241 except 193 to 196 and 214).
 bool HasMessageDataClass(int32_t type);
+
+// A message type and the message class its format definition is called with.
+struct MessageTypeClass
+{
+  int32_t type;
+  int32_t messageClass;
+};
+// Installs rows whose data class does not exist yet: the format definition createFormat,
+// the head of replicated objects' data (NetworkMessageNetworkObject) as data class and its
+// binder. False when a row was refused.
+bool InstallHeadMessageTypes(const MessageTypeClass *rows, int32_t count, CreateFormatFunction createFormat);

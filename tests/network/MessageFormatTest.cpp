@@ -135,3 +135,35 @@ TEST(MessageFormatTest, BinderWithTheWrongMemberTypeFailsTheBuild)
   MessageTestRegistry again;
   EXPECT_TRUE(again.Built());
 }
+
+TEST(MessageFormatTest, OwnersInstallTheRowsOfTheirTypes)
+{
+  MessageTestRegistry registry;
+  ASSERT_TRUE(registry.Built());
+  // Every type defined outside this folder has at least the head of object messages.
+  int32_t withItems = 0;
+  for (int32_t type = 0; type < NMTCount; type++)
+    withItems += GetMessageFormat(type)->NItems() > 0;
+  EXPECT_GE(withItems, 99 + 2);
+  const NetworkMessageFormat &vehicle = *GetMessageFormat(65);
+  ASSERT_EQ(vehicle.NItems(), 4);
+  EXPECT_STREQ(vehicle.GetItem(0).name.Text(), "objectCreator");
+  EXPECT_EQ(vehicle.GetItem(2).specs.GetCompression(), CompPosition);
+  for (int32_t i = 0; i < 4; i++)
+    EXPECT_GE(vehicle.GetItem(i).offset, 0);
+  // Types that share a format definition and message class have the same items.
+  for (auto pair : {std::pair<int32_t, int32_t>{49, 50}, {49, 171}, {20, 22}, {20, 23}, {47, 48}})
+  {
+    const NetworkMessageFormat &a = *GetMessageFormat(pair.first);
+    const NetworkMessageFormat &b = *GetMessageFormat(pair.second);
+    ASSERT_EQ(a.NItems(), b.NItems()) << pair.first << " " << pair.second;
+    for (int32_t i = 0; i < a.NItems(); i++)
+      EXPECT_EQ(a.GetItem(i).name, b.GetItem(i).name);
+  }
+  const NetworkMessageFormat &players = *GetMessageFormat(230);
+  ASSERT_EQ(players.NItems(), 1);
+  EXPECT_EQ(*players.GetItem(0).specs.GetObjectRef(), 229);
+  EXPECT_GE(players.GetItem(0).offset, 0);
+  for (int32_t type : {193, 194, 195, 196, 214})
+    EXPECT_EQ(GetMessageFormat(type)->NItems(), 0);
+}

@@ -1,8 +1,10 @@
 // Test helper: data classes with one member of every data type, their formats, and a scope
 // that installs them as two message types of a freshly built registry (and puts the
-// registry back as it was afterwards).
+// registry back as it was afterwards). The rows of every owner of message types are
+// installed too.
 #pragma once
 
+#include "app/MessageTypeOwners.h"
 #include "network/formats/MessageFormats.h"
 
 #include <random>
@@ -160,6 +162,7 @@ public:
   explicit MessageTestRegistry(std::initializer_list<std::pair<int32_t, MessageTypeRow>> extra = {})
   {
     ReleaseMessageFormats();
+    InstallMessageTypeOwners();
     MessageTestAll::InnerType() = InnerType;
     Install(AllType, {MessageTestAll::CreateFormat, NMCCreate, MessageTestAll::BindFormat, MessageTestAll::New});
     Install(InnerType, {MessageTestInner::CreateFormat, NMCCreate, MessageTestInner::BindFormat, MessageTestInner::New});
