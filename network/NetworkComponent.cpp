@@ -16,20 +16,20 @@ namespace
 {
 
 std::atomic<int32_t> NetworkComponentTime{0};
-NetworkComponent *InProcessServer = nullptr;
-NetworkComponent *InProcessClient = nullptr;
+NetworkComponent *ComponentInProcessServer = nullptr;
+NetworkComponent *ComponentInProcessClient = nullptr;
 
 // Failure reports one sender may cause per second; the rest are counted, not written.
 constexpr int32_t MaxFailureReportsPerSecond = 16;
 // The bytes reserved up front for one encoding.
-constexpr int32_t EncodeReserve = 1024;
+constexpr int32_t ComponentEncodeReserve = 1024;
 
 // Empty values of the embedded-object types, for items without a member.
-const Ref<NetworkMessage> NoEmbeddedObject;
-const NetworkMessageArray NoEmbeddedObjects;
+const Ref<NetworkMessage> ComponentNoEmbeddedObject;
+const NetworkMessageArray ComponentNoEmbeddedObjects;
 
 // The member of item in message, or null when the item is unbound.
-void *MemberOf(NetworkMessage *message, const NetworkFormatItem &item)
+void *ComponentMemberOf(NetworkMessage *message, const NetworkFormatItem &item)
 {
   if (!message || item.offset < 0)
     return nullptr;
@@ -37,21 +37,21 @@ void *MemberOf(NetworkMessage *message, const NetworkFormatItem &item)
 }
 
 // The value of item that encoding and sizing use: the member, or what stands in for it.
-const void *ValueOf(NetworkMessage *message, const NetworkFormatItem &item)
+const void *ComponentValueOf(NetworkMessage *message, const NetworkFormatItem &item)
 {
-  if (const void *member = MemberOf(message, item))
+  if (const void *member = ComponentMemberOf(message, item))
     return member;
   switch (item.specs.GetType())
   {
   case DataObject:
-  case DataOptionalObject: return &NoEmbeddedObject;
-  case DataObjectArray: return &NoEmbeddedObjects;
+  case DataOptionalObject: return &ComponentNoEmbeddedObject;
+  case DataObjectArray: return &ComponentNoEmbeddedObjects;
   default: return item.specs.GetStorage();
   }
 }
 
 // The embedded message type of an object item; -1 when it has none.
-int32_t EmbeddedType(const NetworkFormatItem &item)
+int32_t ComponentEmbeddedType(const NetworkFormatItem &item)
 {
   const int32_t *type = IsObjectDataType(item.specs.GetType()) && item.specs.HasStorage()
                             ? static_cast<const int32_t *>(item.specs.GetStorage())
@@ -81,7 +81,7 @@ void NetworkComponent::EncodeItems(MessageBuffer &buffer, NetworkMessage *messag
   for (int32_t i = 0; i < format.NItems(); i++)
   {
     const NetworkFormatItem &item = format.GetItem(i);
-    EncodeValue(buffer, message, ValueOf(message, item), item, depth);
+    EncodeValue(buffer, message, ComponentValueOf(message, item), item, depth);
   }
 }
 
@@ -112,10 +112,10 @@ void NetworkComponent::EncodeValue(MessageBuffer &buffer, NetworkMessage *messag
   }
   if (!IsObjectDataType(type))
     return;
-  NetworkMessageFormatBase *embedded = GetFormat(EmbeddedType(item));
+  NetworkMessageFormatBase *embedded = GetFormat(ComponentEmbeddedType(item));
   if (!embedded || depth >= MaxMessageNesting)
   {
-    LogLine("Message item %s: embedded format %d not available", item.name.Text(), int(EmbeddedType(item)));
+    LogLine("Message item %s: embedded format %d not available", item.name.Text(), int(ComponentEmbeddedType(item)));
     return;
   }
   int32_t time = message ? message->_time : 0;
@@ -167,7 +167,7 @@ int32_t NetworkComponent::CalculateItemsSize(NetworkMessage *message, const Netw
   for (int32_t i = 0; i < format.NItems(); i++)
   {
     const NetworkFormatItem &item = format.GetItem(i);
-    total += CalculateValueSize(ValueOf(message, item), item, depth);
+    total += CalculateValueSize(ComponentValueOf(message, item), item, depth);
   }
   return total;
 }
@@ -192,7 +192,7 @@ int32_t NetworkComponent::CalculateValueSize(const void *value, const NetworkFor
   }
   if (!IsObjectDataType(type))
     return 0;
-  NetworkMessageFormatBase *embedded = GetFormat(EmbeddedType(item));
+  NetworkMessageFormatBase *embedded = GetFormat(ComponentEmbeddedType(item));
   if (!embedded || depth >= MaxMessageNesting)
     return 0;
   if (type == DataObjectArray)
@@ -213,16 +213,16 @@ int32_t NetworkComponent::SendMessageData(int32_t to, NetworkMessage *message, i
 {
   if (!message || !GetFormat(type))
     return -1;
-  if (to == PlayerServerId && InProcessServer && InProcessServer != this)
+  if (to == PlayerServerId && ComponentInProcessServer && ComponentInProcessServer != this)
   {
     message->_size = 0;
-    InProcessServer->_localQueue.Append() = {PlayerLocalClientId, type, Ref<NetworkMessage>(message)};
+    ComponentInProcessServer->_localQueue.Append() = {PlayerLocalClientId, type, Ref<NetworkMessage>(message)};
     return 0;
   }
-  if (IsLocalPlayer(to) && InProcessClient && InProcessClient != this)
+  if (IsLocalPlayer(to) && ComponentInProcessClient && ComponentInProcessClient != this)
   {
     message->_size = 0;
-    InProcessClient->_localQueue.Append() = {PlayerServerId, type, Ref<NetworkMessage>(message)};
+    ComponentInProcessClient->_localQueue.Append() = {PlayerServerId, type, Ref<NetworkMessage>(message)};
     return 0;
   }
   message->_size = CalculateMessageSize(message, type);
@@ -248,7 +248,7 @@ int32_t NetworkComponent::EncodeAndSend(int32_t to, NetworkMessage *message, int
   bool outer = !_encoding;
   MessageBuffer &buffer = outer ? _sendBuffer : nested;
   _encoding = true;
-  buffer.ResetForWriting(EncodeReserve);
+  buffer.ResetForWriting(ComponentEncodeReserve);
   buffer.PutVarUInt(uint32_t(type));
   buffer.PutU32(uint32_t(message->_time));
   EncodeItems(buffer, message, *format);
@@ -273,7 +273,7 @@ int32_t NetworkComponent::SendAggregate(int32_t to, const NetworkMessageQueue &q
   bool outer = !_encoding;
   MessageBuffer &buffer = outer ? _sendBuffer : nested;
   _encoding = true;
-  buffer.ResetForWriting(EncodeReserve);
+  buffer.ResetForWriting(ComponentEncodeReserve);
   buffer.PutVarUInt(uint32_t(NMTMessages));
   buffer.PutU32(uint32_t(GetGlobalNetworkTime()));
   buffer.PutVarUInt(uint32_t(end - start));
@@ -405,7 +405,7 @@ bool NetworkComponent::DecodeItemsOf(NetworkMessage *message, MessageBuffer &buf
   for (int32_t i = 0; i < format.NItems(); i++)
   {
     const NetworkFormatItem &item = format.GetItem(i);
-    if (void *member = MemberOf(message, item))
+    if (void *member = ComponentMemberOf(message, item))
     {
       if (!DecodeValue(buffer, message, member, item, depth))
         return false;
@@ -454,7 +454,7 @@ bool NetworkComponent::DecodeValue(MessageBuffer &buffer, NetworkMessage *messag
     return DecodeGeneric(buffer, *static_cast<NetworkDataValue *>(destination));
   if (!IsObjectDataType(type))
     return false;
-  int32_t embeddedType = EmbeddedType(item);
+  int32_t embeddedType = ComponentEmbeddedType(item);
   if (type == DataObjectArray)
   {
     auto &array = *static_cast<NetworkMessageArray *>(destination);
@@ -573,8 +573,8 @@ void NetworkComponent::CopyMessage(NetworkMessage &target, const NetworkMessage 
   for (int32_t i = 0; i < format.NItems(); i++)
   {
     const NetworkFormatItem &item = format.GetItem(i);
-    void *to = MemberOf(&target, item);
-    const void *from = MemberOf(const_cast<NetworkMessage *>(&source), item);
+    void *to = ComponentMemberOf(&target, item);
+    const void *from = ComponentMemberOf(const_cast<NetworkMessage *>(&source), item);
     if (!to || !from)
       continue;
     int32_t type = item.specs.GetType();
@@ -588,7 +588,7 @@ void NetworkComponent::CopyMessage(NetworkMessage &target, const NetworkMessage 
     }
     if (!IsObjectDataType(type))
       continue;
-    int32_t embeddedType = EmbeddedType(item);
+    int32_t embeddedType = ComponentEmbeddedType(item);
     NetworkMessageFormatBase *embedded = GetFormat(embeddedType);
     auto copyOne = [&](Ref<NetworkMessage> &into, const Ref<NetworkMessage> &object) {
       if (!object || !embedded)
@@ -619,8 +619,8 @@ const char *NetworkComponent::FindIdentityName(int32_t) const { return nullptr; 
 
 void NetworkComponent::SetInProcessComponents(NetworkComponent *server, NetworkComponent *client)
 {
-  InProcessServer = server;
-  InProcessClient = client;
+  ComponentInProcessServer = server;
+  ComponentInProcessClient = client;
 }
 
 void NetworkComponent::StatsSent(int32_t peer, int32_t size)

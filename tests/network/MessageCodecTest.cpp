@@ -483,3 +483,21 @@ TEST(MessageCodecTest, InProcessDeliveryIsNotEncoded)
   EXPECT_EQ(server._received[0].from, PlayerLocalClientId);
   EXPECT_EQ(server._received[0].message.GetRef(), message.GetRef());
 }
+
+TEST(MessageCodecTest, FailureReportsAreLimitedPerSender)
+{
+  CaptureAppFrame capture;
+  MessageTestRegistry registry;
+  MessageCodecTestServer server;
+  // A message of many items cut off after its time: every value fails.
+  const uint8_t cut[] = {MessageTestRegistry::AllType, 1, 0, 0, 0};
+  server.DecodeMessage(6, cut, int32_t(sizeof cut));
+  size_t first = capture.Reports().size();
+  EXPECT_GT(first, 0u);
+  EXPECT_LE(first, 16u * 3);
+  server.DecodeMessage(6, cut, int32_t(sizeof cut));
+  EXPECT_EQ(capture.Reports().size(), first); // this sender's budget is spent
+  server.DecodeMessage(7, cut, int32_t(sizeof cut));
+  EXPECT_EQ(capture.Reports().size(), 2 * first); // another sender has its own
+  EXPECT_TRUE(server._received.empty());
+}
