@@ -62,8 +62,6 @@ bool ItemCodecGetArray(MessageBuffer &buffer, int32_t type, int32_t compression,
 
 } // namespace
 
-bool IsPlainDataType(int32_t type) { return IsKnownDataType(type) && !IsObjectDataType(type) && type != DataGenericValue; }
-
 bool IsArrayDataType(int32_t type)
 {
   switch (type)

@@ -8,7 +8,10 @@
 #include <cstdint>
 
 // Whether data type is written by the functions below.
-bool IsPlainDataType(int32_t type);
+inline bool IsPlainDataType(int32_t type)
+{
+  return IsKnownDataType(type) && !IsObjectDataType(type) && type != DataGenericValue;
+}
 // Whether data type is an array (a count, then the elements).
 bool IsArrayDataType(int32_t type);
 

@@ -178,9 +178,9 @@ void MessageBuffer::ResetForWriting(int32_t reserve)
   _read = nullptr;
   _readSize = 0;
   _pos = 0;
-  _data.Resize(0);
-  if (_data.MaxSize() < reserve)
-    _data.Reserve(reserve, reserve);
+  _written = 0;
+  if (_data.Size() < reserve)
+    _data.Resize(reserve);
 }
 
 void MessageBuffer::ResetForReading(const uint8_t *data, int32_t size)
@@ -194,14 +194,21 @@ void MessageBuffer::PutRaw(const void *bytes, int32_t count)
 {
   if (count <= 0)
     return;
-  int32_t at = _data.Size();
-  if (at + count > _data.MaxSize())
+  int32_t need = _written + count;
+  if (need > _data.Size())
   {
-    int32_t wanted = _data.MaxSize() * 2;
-    _data.Reserve(at + count, wanted > at + count ? wanted : at + count);
+    int32_t doubled = _data.Size() * 2;
+    _data.Resize(doubled > need ? doubled : need);
   }
-  _data.Resize(at + count);
-  std::memcpy(_data.Data() + at, bytes, size_t(count));
+  uint8_t *to = _data.Data() + _written;
+  const auto *from = static_cast<const uint8_t *>(bytes);
+  // Most values are a few bytes: copied one by one, without a call.
+  if (count <= 8)
+    for (int32_t i = 0; i < count; i++)
+      to[i] = from[i];
+  else
+    std::memcpy(to, from, size_t(count));
+  _written = need;
 }
 
 bool MessageBuffer::GetRaw(void *bytes, int32_t count)
@@ -458,6 +465,8 @@ void MessageBuffer::PutString(const RefString &value, int32_t compression)
 
 bool MessageBuffer::GetPlainString(RefString &value)
 {
+  if (Remaining() <= 0)
+    return false;
   const uint8_t *start = Data() + _pos;
   const void *end = std::memchr(start, 0, size_t(Remaining()));
   if (!end)

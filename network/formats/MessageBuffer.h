@@ -31,7 +31,7 @@ public:
 
   // The bytes (written or read) and their count.
   const uint8_t *Data() const { return _read ? _read : _data.Data(); }
-  int32_t Size() const { return _read ? _readSize : _data.Size(); }
+  int32_t Size() const { return _read ? _readSize : _written; }
   // The read position.
   int32_t GetPos() const { return _pos; }
   // Bytes between the read position and the end.
@@ -81,7 +81,8 @@ public:
   bool GetMatrix(Matrix3P &value, int32_t compression);
 
 private:
-  AutoArray<uint8_t> _data;       // written bytes
+  AutoArray<uint8_t> _data;       // room for written bytes (its count is the room)
+  int32_t _written = 0;           // bytes written
   const uint8_t *_read = nullptr; // bytes read without owning them
   int32_t _readSize = 0;
   int32_t _pos = 0; // read position
