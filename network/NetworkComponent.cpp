@@ -21,6 +21,10 @@ NetworkComponent *ComponentInProcessClient = nullptr;
 
 // Failure reports one sender may cause per second; the rest are counted, not written.
 constexpr int32_t MaxFailureReportsPerSecond = 16;
+// Embedded objects one message may hold (walked when it is encoded, sized or decoded):
+// formats that embed themselves several times would otherwise multiply the work by every
+// level of nesting.
+constexpr int32_t MaxEmbeddedObjects = 4096;
 // The bytes reserved up front for one encoding.
 constexpr int32_t ComponentEncodeReserve = 1024;
 
@@ -78,6 +82,8 @@ void NetworkComponent::PresetDefaults(NetworkMessage &, int32_t) {}
 void NetworkComponent::EncodeItems(MessageBuffer &buffer, NetworkMessage *message, const NetworkMessageFormatBase &format,
                                    int32_t depth)
 {
+  if (depth == 0)
+    _objectsLeft = MaxEmbeddedObjects;
   for (int32_t i = 0; i < format.NItems(); i++)
   {
     const NetworkFormatItem &item = format.GetItem(i);
@@ -113,13 +119,14 @@ void NetworkComponent::EncodeValue(MessageBuffer &buffer, NetworkMessage *messag
   if (!IsObjectDataType(type))
     return;
   NetworkMessageFormatBase *embedded = GetFormat(ComponentEmbeddedType(item));
-  if (!embedded || depth >= MaxMessageNesting)
+  if (!embedded || depth >= MaxMessageNesting || _objectsLeft <= 0)
   {
     LogLine("Message item %s: embedded format %d not available", item.name.Text(), int(ComponentEmbeddedType(item)));
     return;
   }
   int32_t time = message ? message->_time : 0;
   auto encodeOne = [&](NetworkMessage *object) {
+    _objectsLeft--;
     if (object)
       object->_time = time;
     EncodeItems(buffer, object, *embedded, depth + 1);
@@ -163,6 +170,8 @@ int32_t NetworkComponent::CalculateMessageSize(NetworkMessage *message, int32_t 
 
 int32_t NetworkComponent::CalculateItemsSize(NetworkMessage *message, const NetworkMessageFormatBase &format, int32_t depth)
 {
+  if (depth == 0)
+    _objectsLeft = MaxEmbeddedObjects;
   int32_t total = 0;
   for (int32_t i = 0; i < format.NItems(); i++)
   {
@@ -193,20 +202,25 @@ int32_t NetworkComponent::CalculateValueSize(const void *value, const NetworkFor
   if (!IsObjectDataType(type))
     return 0;
   NetworkMessageFormatBase *embedded = GetFormat(ComponentEmbeddedType(item));
-  if (!embedded || depth >= MaxMessageNesting)
+  if (!embedded || depth >= MaxMessageNesting || _objectsLeft <= 0)
     return 0;
+  // Walked exactly as EncodeValue walks it, object budget included.
+  auto sizeOne = [&](NetworkMessage *object) {
+    _objectsLeft--;
+    return CalculateItemsSize(object, *embedded, depth + 1);
+  };
   if (type == DataObjectArray)
   {
     const NetworkMessageArray &array = *static_cast<const NetworkMessageArray *>(value);
     int32_t size = SizeOfVarUInt(uint32_t(array.Size()));
     for (const Ref<NetworkMessage> &element : array)
-      size += 1 + (element ? CalculateItemsSize(element.GetRef(), *embedded, depth + 1) : 0);
+      size += 1 + (element ? sizeOne(element.GetRef()) : 0);
     return size;
   }
   NetworkMessage *object = static_cast<const Ref<NetworkMessage> *>(value)->GetRef();
   if (type == DataOptionalObject)
-    return 1 + (object ? CalculateItemsSize(object, *embedded, depth + 1) : 0);
-  return CalculateItemsSize(object, *embedded, depth + 1);
+    return 1 + (object ? sizeOne(object) : 0);
+  return sizeOne(object);
 }
 
 int32_t NetworkComponent::SendMessageData(int32_t to, NetworkMessage *message, int32_t type, int32_t flags)
@@ -363,6 +377,7 @@ void NetworkComponent::DecodeMessage(int32_t from, const uint8_t *data, int32_t 
     if (!message)
       return false;
     message->_time = int32_t(time);
+    _objectsLeft = MaxEmbeddedObjects;
     if (!DecodeItems(message.GetRef(), buffer, *format, int32_t(messageType)))
       return false;
     OnMessage(from, message.GetRef(), int32_t(messageType));
@@ -487,7 +502,7 @@ bool NetworkComponent::DecodeValue(MessageBuffer &buffer, NetworkMessage *messag
 bool NetworkComponent::DecodeObject(MessageBuffer &buffer, NetworkMessage *container, Ref<NetworkMessage> &target,
                                     int32_t type, int32_t depth)
 {
-  if (depth >= MaxMessageNesting || type < 0 || type >= NMTCount)
+  if (depth >= MaxMessageNesting || type < 0 || type >= NMTCount || --_objectsLeft < 0)
     return false;
   NetworkMessageFormatBase *format = GetFormat(type);
   if (!format)

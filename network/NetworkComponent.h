@@ -180,4 +180,5 @@ private:
   bool _encoding = false;             // _sendBuffer is in use
   int32_t _guaranteedThreshold = 1438; // bytes above which a message goes guaranteed
   bool _loggedMissingObject = false;  // an embedded object was missing once
+  int32_t _objectsLeft = 0;           // embedded objects the current walk may still visit
 };

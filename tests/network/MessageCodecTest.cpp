@@ -501,3 +501,31 @@ TEST(MessageCodecTest, FailureReportsAreLimitedPerSender)
   EXPECT_EQ(capture.Reports().size(), 2 * first); // another sender has its own
   EXPECT_TRUE(server._received.empty());
 }
+
+namespace
+{
+
+// A format whose three object items each embed the format's own type again.
+NetworkMessageFormat &MessageCodecTestSelfEmbedding(int32_t, NetworkMessageFormat &format)
+{
+  for (const char *name : {"a", "b", "c"})
+    *format.Specs(format.AddItem(name, DataObject, CompNone)).GetObjectRef() = 100;
+  format.AddItem("value", DataInteger, CompSigned);
+  return format;
+}
+
+} // namespace
+
+TEST(MessageCodecTest, SelfEmbeddingFormatsStayBounded)
+{
+  CaptureAppFrame capture;
+  MessageTestRegistry registry({{100, {MessageCodecTestSelfEmbedding, NMCCreate, nullptr, nullptr}}});
+  MessageCodecTestServer server;
+  Ref<NetworkMessage> message = CreateNetworkMessage(100);
+  int32_t predicted = server.CalculateMessageSize(message.GetRef(), 100);
+  std::vector<uint8_t> bytes = MessageCodecTestEncode(server, *message, 100);
+  EXPECT_EQ(int32_t(bytes.size()), predicted);
+  EXPECT_LT(bytes.size(), 3u * 4096 + 64);
+  server.DecodeMessage(2, bytes.data(), int32_t(bytes.size()));
+  EXPECT_LE(server._received.size(), 1u);
+}
