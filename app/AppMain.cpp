@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/KDPFrameFunctions.h"
 #include "app/MainLoop.h"
+#include "app/MessageTypeOwners.h"
 #include "app/ModBanks.h"
 #include "app/ProductInfo.h"
 #include "app/SettingsFile.h"
@@ -205,6 +206,7 @@ int AppMain(int argc, char **argv)
   InstallBuiltinStringIdsHook();
   InstallSimpleExpressionStateHook();
   InstallGameStateCommandsHook();
+  InstallMessageTypeOwners();
   RunStartupHooks();
   if (GGameState)
     GGameState->Compact();

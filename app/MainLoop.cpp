@@ -18,7 +18,7 @@
 #include "landscape/Landscape.h"
 #include "network/NetworkLayer.h"
 #include "network/NetworkManager.h"
-#include "network/NetworkMessageFormat.h"
+#include "network/formats/MessageFormats.h"
 #include "network/NetworkServer.h"
 #include "objects/VehicleTypeBank.h"
 #include "script/GameState.h"

@@ -20,3 +20,7 @@ struct NetworkLimits
 
 // The program's limits (start values until the settings file is read).
 NetworkLimits &GetNetworkLimits();
+
+// Keeps "MaxSizeGuaranteed" and "MaxSizeNonguaranteed" within 1 and threshold (the largest
+// transport payload), with a warning for each value that had to change.
+void ClampMessageSizeLimits(NetworkLimits &limits, int32_t threshold);

@@ -5,6 +5,7 @@
 // reports are only counted.
 #pragma once
 
+#include "core/AutoArray.h"
 #include "core/RefString.h"
 
 #include <cstdint>
@@ -125,6 +126,40 @@ public:
   }
   // Draws the network status icon (nothing yet).
   void DrawStatusIcon() {}
+
+  // --- Initialisation ---
+  // One remote host a session search asks beside the local network ("hosts.txt").
+  struct RemoteHost
+  {
+    using RelocatableTag = void; // two string handles and a number
+    RefString name;    // the entry's name
+    RefString address; // the host part of its value
+    int32_t port = 0;  // the port part; 2302 when the value names none
+  };
+  // Builds the message formats (once), runs and registers the keep-alive step, keeps the
+  // session address and port and reads the remote hosts from "hosts.txt". False when the
+  // formats cannot be bound (the program cannot talk to peers). Stand-in: no peer pool,
+  // session enumerator or session search yet (startSearch is not acted on).
+  bool Init(const RefString &address, int32_t port, bool startSearch);
+  // The part of Init that needs no session enumerator: formats and keep-alive step.
+  bool InitWithoutEnumeration();
+  // The server's start-up: InitWithoutEnumeration when "gamertag=" gave a name, else Init
+  // with no address, the session port ("port=", 2302) and no search.
+  bool InitForServer();
+  // The keep-alive step (not re-entered while it runs). Stand-in: nothing is deferred yet.
+  void KeepAlive();
+  // Fills the list of remote hosts from the text config fileName (through the
+  // preprocessor): one host per entry of its root class. A missing file gives an empty list;
+  // one that does not parse is reported by the parser with its name and line.
+  void ReadRemoteHosts(const char *fileName);
+  const AutoArray<RemoteHost> &GetRemoteHosts() const { return _remoteHosts; }
+  const RefString &GetSessionAddress() const { return _sessionAddress; }
+  int32_t GetSessionPort() const { return _sessionPort; }
+
+  RefString _sessionAddress;          // empty: search the local network and the remote hosts
+  int32_t _sessionPort = 0;           // the session's port
+  AutoArray<RemoteHost> _remoteHosts; // from "hosts.txt"
+  bool _keepAliveRunning = false;     // the keep-alive step is running
 
 private:
   bool _multiplayerGame = false;  // a multiplayer game runs

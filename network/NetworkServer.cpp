@@ -107,7 +107,7 @@ bool CreateServer(const RefString &configName)
   ParseSettingsFile(settings);
   SetNetServerConsolePrint(&PrintTransportLine);
   NetworkManager &manager = GetNetworkManager();
-  if (!manager.CreateTransportServer(settings, hostname, password, maxPlayers))
+  if (!manager.InitForServer() || !manager.CreateTransportServer(settings, hostname, password, maxPlayers))
   {
     PrintLine("Server creation failed : %d", GetNetworkPort());
     return false;

@@ -1,0 +1,184 @@
+// The network component: what the server and the client component share. It sends every
+// message through one path (delivered in process, queued, or encoded alone or aggregated and
+// handed to the transport), decodes received buffers by the message formats, copies
+// messages and keeps the per-peer send queues and traffic counts.
+// Stand-in: no player identities, objects or message objects yet; the transport is whatever
+// SendRawData of a derived class does (the base refuses every send).
+#pragma once
+
+#include "core/AutoArray.h"
+#include "network/formats/MessageBuffer.h"
+#include "network/formats/NetworkMessageFormat.h"
+
+#include <cstdint>
+
+// Send flags.
+constexpr int32_t SendGuaranteed = 1;      // resent until acknowledged
+constexpr int32_t SendUrgent = 2;          // a guaranteed message leaves at once
+constexpr int32_t SendAlone = 4;           // not inside an aggregate
+constexpr int32_t SendTrackCompletion = 8; // the transport records its completion
+
+// Player ids: the server itself and the host's in-process player.
+constexpr int32_t PlayerServerId = 1;
+constexpr int32_t PlayerLocalClientId = 2;
+
+// The current network time in milliseconds (the send path stamps messages with it).
+int32_t GetGlobalNetworkTime();
+void SetGlobalNetworkTime(int32_t time);
+
+// Prepared messages waiting to be sent: type and data object.
+class NetworkMessageQueue
+{
+public:
+  struct Entry
+  {
+    using RelocatableTag = void;
+    int32_t type = 0;
+    Ref<NetworkMessage> message;
+  };
+
+  void Add(int32_t type, NetworkMessage *message);
+  int32_t Size() const { return _entries.Size(); }
+  const Entry &operator[](int32_t index) const { return _entries[index]; }
+  // Removes the first count entries.
+  void RemoveFront(int32_t count)
+  {
+    if (count >= _entries.Size())
+      _entries.Resize(0);
+    else if (count > 0)
+      _entries.Delete(0, count);
+  }
+  void Clear() { _entries.Resize(0); }
+
+private:
+  AutoArray<Entry> _entries;
+};
+
+class NetworkComponent
+{
+public:
+  NetworkComponent() = default;
+  NetworkComponent(const NetworkComponent &) = delete;
+  NetworkComponent &operator=(const NetworkComponent &) = delete;
+  virtual ~NetworkComponent() = default;
+
+  // --- Formats ---
+  // The format of a message type: the registry's for 0 to 241; none above or below.
+  virtual NetworkMessageFormatBase *GetFormat(int32_t type);
+  // Fills the bound members of message with the defaults of the own format of type before
+  // it is decoded (the client); the base does nothing.
+  virtual void PresetDefaults(NetworkMessage &message, int32_t type);
+
+  // --- Encoding ---
+  // Writes the items of message (null: every item its default) by format.
+  void EncodeItems(MessageBuffer &buffer, NetworkMessage *message, const NetworkMessageFormatBase &format, int32_t depth = 0);
+  // Writes one value of item (its storage, or null for an unbound embedded object).
+  void EncodeValue(MessageBuffer &buffer, NetworkMessage *message, const void *value, const NetworkFormatItem &item,
+                   int32_t depth);
+  // The bytes the message of type encodes to (type, time and items); 0 without a format.
+  int32_t CalculateMessageSize(NetworkMessage *message, int32_t type);
+  int32_t CalculateItemsSize(NetworkMessage *message, const NetworkMessageFormatBase &format, int32_t depth = 0);
+  int32_t CalculateValueSize(const void *value, const NetworkFormatItem &item, int32_t depth);
+
+  // --- Sending ---
+  // 1: queued non-guaranteed; 0: delivered in process, queued guaranteed or sent at once;
+  // -1: no format or the send failed.
+  int32_t SendMessageData(int32_t to, NetworkMessage *message, int32_t type, int32_t flags);
+  // Encodes one message and sends it; the transport's message id or -1.
+  int32_t EncodeAndSend(int32_t to, NetworkMessage *message, int32_t type, int32_t flags);
+  // Sends the queue's entries start to end - 1 as one aggregate (one entry: plain, alone).
+  int32_t SendAggregate(int32_t to, const NetworkMessageQueue &queue, int32_t start, int32_t end, int32_t flags);
+  // Hands encoded bytes to the transport and logs a refusal; the message id or -1.
+  int32_t SendAndReport(int32_t to, const MessageBuffer &buffer, int32_t flags);
+  // The transport's send; true when taken, with its message id.
+  virtual bool SendRawData(int32_t to, const uint8_t *data, int32_t size, int32_t &messageId, int32_t flags);
+  // Sends the queues of player to: runs of messages below the limit of their queue go as
+  // aggregates, larger ones alone.
+  void SendQueues(int32_t to);
+  // The size above which a message goes guaranteed: the transport's largest payload
+  // ("maxPacketSize" less its headers).
+  void SetGuaranteedThreshold(int32_t bytes) { _guaranteedThreshold = bytes; }
+  int32_t GetGuaranteedThreshold() const { return _guaranteedThreshold; }
+  // The queues the send path fills (per destination).
+  NetworkMessageQueue &GuaranteedQueue(int32_t to) { return Peer(to)._guaranteed; }
+  NetworkMessageQueue &NonGuaranteedQueue(int32_t to) { return Peer(to)._nonGuaranteed; }
+
+  // --- Receiving ---
+  // Decodes a received buffer (one message or an aggregate) and hands each decoded message
+  // to OnMessage.
+  void DecodeMessage(int32_t from, const uint8_t *data, int32_t size);
+  // Reads the items of message by format; false when the message cannot be used.
+  bool DecodeItems(NetworkMessage *message, MessageBuffer &buffer, const NetworkMessageFormatBase &format, int32_t type,
+                   int32_t depth = 0);
+  // Reads one value of item into destination (a member or a temporary of its data type).
+  bool DecodeValue(MessageBuffer &buffer, NetworkMessage *message, void *destination, const NetworkFormatItem &item,
+                   int32_t depth);
+  // A decoded message (sender, data object, type); the base drops it.
+  virtual void OnMessage(int32_t from, NetworkMessage *message, int32_t type);
+  // Dispatches the messages the in-process peer delivered.
+  void ReceiveLocalMessages();
+
+  // Makes target (a fresh data object of the type) an independent copy of source.
+  void CopyMessage(NetworkMessage &target, const NetworkMessage &source, const NetworkMessageFormatBase &format,
+                   int32_t depth = 0);
+
+  // --- Peers ---
+  // Whether player is the in-process player of this program.
+  virtual bool IsLocalPlayer(int32_t player) const;
+  // The name of player for log lines; null when unknown.
+  virtual const char *FindIdentityName(int32_t player) const;
+  // The server and client components of this process that local delivery reaches.
+  static void SetInProcessComponents(NetworkComponent *server, NetworkComponent *client);
+
+  // Traffic counts of one peer.
+  struct PeerStats
+  {
+    int32_t sentMessages = 0, sentBytes = 0, receivedMessages = 0, receivedBytes = 0;
+  };
+  void StatsSent(int32_t peer, int32_t size);
+  void StatsReceived(int32_t peer, int32_t size);
+  PeerStats GetStats(int32_t peer) { return Peer(peer)._stats; }
+
+protected:
+  // Queue a message for a later frame (the send queues of the peer).
+  virtual void EnqueueNonGuaranteed(int32_t to, NetworkMessage *message, int32_t type);
+  virtual void EnqueueGuaranteed(int32_t to, NetworkMessage *message, int32_t type);
+
+private:
+  struct PeerRecord
+  {
+    using RelocatableTag = void;
+    int32_t _id = 0;
+    NetworkMessageQueue _guaranteed;
+    NetworkMessageQueue _nonGuaranteed;
+    PeerStats _stats;
+    uint32_t _reportWindow = 0; // tick when the current window of failure reports began
+    int32_t _reports = 0;       // failure reports in that window
+  };
+  struct LocalEntry
+  {
+    using RelocatableTag = void;
+    int32_t from = 0;
+    int32_t type = 0;
+    Ref<NetworkMessage> message;
+  };
+
+  PeerRecord &Peer(int32_t id);
+  void SendQueue(int32_t to, NetworkMessageQueue &queue, int32_t limit, int32_t flags);
+  void ReportFailedValue(MessageBuffer &buffer, int32_t start, const NetworkFormatItem &item);
+  bool DecodeItemsOf(NetworkMessage *message, MessageBuffer &buffer, const NetworkMessageFormatBase &format, int32_t type,
+                     int32_t depth);
+  bool DecodeObject(MessageBuffer &buffer, NetworkMessage *container, Ref<NetworkMessage> &target, int32_t type,
+                    int32_t depth);
+  bool DecodeGeneric(MessageBuffer &buffer, NetworkDataValue &value);
+
+  AutoArray<PeerRecord> _peers;       // by first use
+  AutoArray<LocalEntry> _localQueue;  // messages from the in-process peer
+  int32_t _decodingFrom = 0;          // the sender of the buffer being decoded
+  int32_t _decodingType = -1;         // the type of the message being decoded
+  MessageBuffer _sendBuffer;          // reused by every encoding
+  bool _encoding = false;             // _sendBuffer is in use
+  int32_t _guaranteedThreshold = 1438; // bytes above which a message goes guaranteed
+  bool _loggedMissingObject = false;  // an embedded object was missing once
+  int32_t _objectsLeft = 0;           // embedded objects the current walk may still visit
+};

@@ -1,3 +1,0 @@
-#include "network/NetworkMessageFormat.h"
-
-void ReleaseMessageFormats() {}

@@ -1,0 +1,37 @@
+#include "network/NetworkMessageTypes.h"
+
+#include "network/NetworkObject.h"
+#include "network/formats/MessageFormats.h"
+
+namespace
+{
+
+NetworkMessage *NewLocPlayerInfoListMessage(int32_t) { return new NetworkMessageLocPlayerInfoList(); }
+
+} // namespace
+
+NetworkMessageFormat &NetworkMessageLocPlayerInfoList::CreateFormat(int32_t, NetworkMessageFormat &format)
+{
+  int32_t index = format.AddItem("localPlayerInfoList", DataObjectArray, CompNone);
+  *format.Specs(index).GetObjectRef() = 229;
+  return format;
+}
+
+void NetworkMessageLocPlayerInfoList::BindFormat(NetworkMessageFormatBase &format)
+{
+  format.Bind("localPlayerInfoList", &NetworkMessageLocPlayerInfoList::_localPlayerInfoList);
+}
+
+void InstallNetworkManagerMessageTypes()
+{
+  // Message type and the message class its format definition is called with.
+  static const MessageTypeClass rows[] = {
+      // the network manager's classes
+      {21, -1}, {133, -1}, {146, -1}, {161, -1}, {176, -1}, {185, -1}, {212, -1}, {227, -1},
+      // the client component
+      {179, -1},
+  };
+  InstallHeadMessageTypes(rows, int32_t(sizeof rows / sizeof *rows), NetworkObject::CreateFormat);
+  InstallMessageType(230, {NetworkMessageLocPlayerInfoList::CreateFormat, NMCCreate,
+                           NetworkMessageLocPlayerInfoList::BindFormat, NewLocPlayerInfoListMessage});
+}

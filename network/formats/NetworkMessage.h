@@ -1,0 +1,154 @@
+// Message data objects: the reference-counted object that holds one message's time, encoded
+// size and one member per bound item of its type's format; the interface of everything
+// that can be sent as a message; and the data classes of the fixed message types 0, 1, 3.
+#pragma once
+
+#include "core/RefCount.h"
+#include "network/formats/NetworkDataValue.h"
+
+#include <cstdint>
+
+class NetworkComponent;
+class NetworkMessage;
+class NetworkMessageFormat;
+class NetworkMessageFormatBase;
+
+// The message types: 0 to 241.
+constexpr int32_t NMTFormatItem = 0;
+constexpr int32_t NMTFormat = 1;
+constexpr int32_t NMTPlayer = 2;
+constexpr int32_t NMTMessages = 3;
+constexpr int32_t NMTFirstExchanged = 4; // the first type whose format the server sends
+constexpr int32_t NMTLoadedFromSave = 238;
+constexpr int32_t NMTCount = 242;
+
+// Message classes of replicated objects' formats.
+constexpr int32_t NMCCreate = -1;
+constexpr int32_t NMCUpdateGeneric = 0;
+constexpr int32_t NMCUpdatePosition = 1;
+constexpr int32_t NMCUpdateDamage = 2;
+
+// The name of a message type's data class ("NetworkMessageChat" for 12); "Type_%d" for
+// numbers without one. The text lives until the program ends.
+const char *MessageTypeName(int32_t type);
+
+// The argument of every transfer between a message object and a data object.
+struct NetworkMessageContext
+{
+  NetworkMessage *_message = nullptr;     // the data object
+  NetworkComponent *_component = nullptr; // the component sending or receiving
+  int32_t _messageClass = NMCUpdateGeneric;
+  bool _sending = true; // set while the data object is filled from the object
+  bool _second = false;
+};
+
+// Everything that can be sent as a message.
+class NetworkSimpleObject
+{
+public:
+  virtual ~NetworkSimpleObject() = default;
+  // The message type of the object for a message class.
+  virtual int32_t GetMessageType(int32_t messageClass = NMCCreate) const = 0;
+  // Moves the object's members into the context's data object (sending) or out of it; 0 on
+  // success.
+  virtual int32_t TransferMsg(NetworkMessageContext &context) = 0;
+};
+
+// One message's data. Members of the data classes are bound to format items by the classes'
+// binders; the encoder and decoder reach them by the bound offsets.
+class NetworkMessage : public RefCount
+{
+public:
+  NetworkMessage() = default;
+  // The message type whose data class this is (-1 for the shared bases).
+  virtual int32_t GetMessageType() const { return -1; }
+
+  int32_t _time = 0; // milliseconds of network time
+  int32_t _size = 0; // encoded size in bytes, set by the send path
+};
+
+// Type 0: one item of a format message.
+class NetworkMessageMsgFormatItem : public NetworkMessage
+{
+public:
+  int32_t GetMessageType() const override { return NMTFormatItem; }
+  // The format ("name", "specs") and its binding.
+  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
+  static void BindFormat(NetworkMessageFormatBase &format);
+  RefString _name;         // the item's name
+  NetworkDataValue _specs; // type, compression and default of the item
+};
+
+// Type 1: the format of one message type, as the server sends it.
+class NetworkMessageMsgFormat : public NetworkMessage
+{
+public:
+  int32_t GetMessageType() const override { return NMTFormat; }
+  // The format ("index", "items") and its binding.
+  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
+  static void BindFormat(NetworkMessageFormatBase &format);
+  int32_t _index = -1;         // the message type whose format this is
+  NetworkMessageArray _items;  // NetworkMessageMsgFormatItem objects
+};
+
+// Type 3: the aggregate of several messages; its format has no items.
+class NetworkMessageMessages : public NetworkMessage
+{
+public:
+  int32_t GetMessageType() const override { return NMTMessages; }
+};
+
+// The data class of a message type whose own class does not exist yet: it holds no member,
+// so every item of its format travels with its default and is read and discarded.
+class NetworkMessageUnbound : public NetworkMessage
+{
+public:
+  explicit NetworkMessageUnbound(int32_t type) : _type(type) {}
+  int32_t GetMessageType() const override { return _type; }
+
+private:
+  int32_t _type;
+};
+
+// The data type numbers a member of C++ type T may be bound to (0 when none), as a bit set.
+template <class T> constexpr uint32_t MemberDataTypes = 0;
+template <> inline constexpr uint32_t MemberDataTypes<bool> = 1u << DataBool;
+template <> inline constexpr uint32_t MemberDataTypes<int32_t> = (1u << DataInteger) | (1u << DataTime);
+template <> inline constexpr uint32_t MemberDataTypes<int64_t> = 1u << DataInt64;
+template <> inline constexpr uint32_t MemberDataTypes<float> = 1u << DataFloat;
+template <> inline constexpr uint32_t MemberDataTypes<RefString> = 1u << DataString;
+template <> inline constexpr uint32_t MemberDataTypes<RawBytes> = 1u << DataRawBytes;
+template <> inline constexpr uint32_t MemberDataTypes<Vector3P> = 1u << DataVector;
+template <> inline constexpr uint32_t MemberDataTypes<Matrix3P> = 1u << DataMatrix;
+template <> inline constexpr uint32_t MemberDataTypes<BoolArray> = 1u << DataBoolArray;
+template <> inline constexpr uint32_t MemberDataTypes<IntArray> = 1u << DataIntegerArray;
+template <> inline constexpr uint32_t MemberDataTypes<FloatArray> = 1u << DataFloatArray;
+template <> inline constexpr uint32_t MemberDataTypes<StringArray> = 1u << DataStringArray;
+template <> inline constexpr uint32_t MemberDataTypes<WeightedStringArray> = 1u << DataWeightedStringArray;
+template <> inline constexpr uint32_t MemberDataTypes<NetworkMessageRef> = (1u << DataObject) | (1u << DataOptionalObject);
+template <> inline constexpr uint32_t MemberDataTypes<NetworkMessageArray> = 1u << DataObjectArray;
+template <> inline constexpr uint32_t MemberDataTypes<NetworkId> = 1u << DataNetworkId;
+template <> inline constexpr uint32_t MemberDataTypes<NetworkIdArray> = 1u << DataNetworkIdArray;
+template <> inline constexpr uint32_t MemberDataTypes<NetworkDataValue> = 1u << DataGenericValue;
+template <> inline constexpr uint32_t MemberDataTypes<Int64Array> = 1u << DataInt64Array;
+template <> inline constexpr uint32_t MemberDataTypes<Block36> = 1u << DataBlock36;
+template <> inline constexpr uint32_t MemberDataTypes<Record16Array> = 1u << DataRecord16Array;
+template <> inline constexpr uint32_t MemberDataTypes<LocalizedString> = 1u << DataLocalizedString;
+template <> inline constexpr uint32_t MemberDataTypes<LocalizedStringArray> = 1u << DataLocalizedStringArray;
+
+// The head of every message that creates or updates a replicated object; the data class of
+// object messages whose own class does not exist yet.
+class NetworkMessageNetworkObject : public NetworkMessage
+{
+public:
+  // Binds the four head items of an object format.
+  static void BindFormat(NetworkMessageFormatBase &format);
+  // A new data object of the head alone (the factory of object messages whose own class
+  // does not exist yet).
+  static NetworkMessage *New(int32_t type);
+
+  int32_t _objectCreator = 0;  // the object's NetworkId
+  int32_t _objectId = 0;
+  Vector3P _objectPosition;    // metres, where the object was when the message was filled
+  bool _guaranteed = false;    // sent with guaranteed delivery
+};

@@ -1,0 +1,7 @@
+// The message type whose format the dynamic sound sources define: installed into the message registry before it is built.
+// Stand-in: their data classes do not exist yet, so each format is the common head of
+// replicated objects' messages.
+#pragma once
+
+// Installs the rows of these message types.
+void InstallSoundMessageTypes();
