@@ -43,16 +43,16 @@ using ObjectList = RefArray<Object>;
 // The bits of the 16-bit cell-information word of a land cell.
 enum CellInfoBits : uint16_t
 {
-  CellInfoDeepWater = 0x0003,    // depth class of the cell's highest terrain sample
-  CellInfoFullyCovered = 0x0004, // big objects cover at least 90 % of the cell
-  CellInfoForest = 0x0008,       // the cell counts as forest
-  CellInfoRoad = 0x0010,         // the cell holds a road object
-  CellInfoWater = 0x0060,        // depth class of the cell's lowest terrain sample
-  CellInfoCoverage = 0x0180,     // object coverage class 0 to 3
-  CellInfoHardCoverage = 0x0600, // coverage class of hard objects 0 to 3
-  CellInfoSlope = 0x3800,        // slope class 0 to 7
-  CellInfoHasRoadway = 0x4000,   // an object of the cell has a roadway level
-  CellInfoHasObjects = 0x8000,   // the cell's object list is not empty
+  CellInfoDeepWater = 0x0003,     // depth class of the cell's highest terrain sample
+  CellInfoFullyCovered = 0x0004,  // big objects cover at least 90 % of the cell
+  CellInfoForest = 0x0008,        // the cell counts as forest
+  CellInfoRoad = 0x0010,          // the cell holds a road object
+  CellInfoWater = 0x0060,         // depth class of the cell's lowest terrain sample
+  CellInfoCoverage = 0x0180,      // object coverage class 0 to 3
+  CellInfoHardCoverage = 0x0600,  // coverage class of hard objects 0 to 3
+  CellInfoSlope = 0x3800,         // slope class 0 to 7
+  CellInfoHasRoadway = 0x4000,    // an object of the cell has a roadway level
+  CellInfoHasObjects = 0x8000,    // the cell's object list is not empty
 };
 
 // An entity that the world file places (created when the world loads).
@@ -434,65 +434,65 @@ private:
   // Deletes the road network.
   void DeleteRoadNet();
 
-  Engine *_engine = nullptr;  // the graphics engine
-  World *_world = nullptr;    // the world object
-  int32_t _flag = 0;          // the construction flag
-  int32_t _landRange = 0;     // land cells per side (a power of two)
-  int32_t _landRangeMask = 0; // _landRange - 1
-  int32_t _landRangeLog = 0;  // log2 of _landRange
-  float _invLandRange = 0;    // 1 / _landRange
-  float _landGrid = 0;        // metres per land cell
-  float _invLandGrid = 0;     // land cells per metre
-  int32_t _terrainRange = 0;  // terrain vertices per side (a power of two, >= _landRange)
+  Engine *_engine = nullptr;   // the graphics engine
+  World *_world = nullptr;     // the world object
+  int32_t _flag = 0;           // the construction flag
+  int32_t _landRange = 0;      // land cells per side (a power of two)
+  int32_t _landRangeMask = 0;  // _landRange - 1
+  int32_t _landRangeLog = 0;   // log2 of _landRange
+  float _invLandRange = 0;     // 1 / _landRange
+  float _landGrid = 0;         // metres per land cell
+  float _invLandGrid = 0;      // land cells per metre
+  int32_t _terrainRange = 0;   // terrain vertices per side (a power of two, >= _landRange)
   int32_t _terrainRangeMask = 0;
   int32_t _terrainRangeLog = 0;
-  int32_t _terrainPlacementLog = 0;                   // the placement level, equal to _terrainRangeLog
-  float _terrainGrid = 0;                             // metres between terrain vertices
-  float _invTerrainGrid = 0;                          // terrain vertices per metre
-  float _terrainLodBias = 0;                          // log2 of the terrain detail distance ratio
-  AutoArray<float> _heights;                          // terrain heights in metres, row by row (x fastest)
-  QuadTree<uint16_t> _cellInfo;                       // cell-information word per land cell
-  QuadTree<uint8_t> _envTypes;                        // environment types per land cell
-  QuadTree<uint16_t> _textureIndex;                   // terrain material index per land cell
-  QuadTreeOwned<ObjectListFull> _objectLists;         // object list per land cell (owned)
-  QuadTreeOwned<MapObjectListFull> _mapObjectLists;   // map-object list per land cell (owned)
-  StaticAIObjectTable _staticAIObjects;               // static objects the AI may target
-  RefString _worldName;                               // file name of the loaded world
-  int32_t _lastObjectID = -1;                         // the last plain ID handed out
-  int32_t _lastObjectIDAtLoad = -1;                   // its value when the world finished loading
-  TLinkBidir<0> _objectIdHolders;                     // head of the list of live identifier holders
-  RoadNet *_roadNet = nullptr;                        // the road network (owned)
-  IOperCache *_operCache = nullptr;                   // operational-map cache (owned)
-  ISuppressCache *_suppressCache = nullptr;           // suppression cache (owned)
-  LockCache *_lockCache = nullptr;                    // lock cache (owned)
-  LandCache *_landCache = nullptr;                    // land segment cache (owned)
-  AutoArray<PlacedEntity> _placedEntities;            // entities the world file places
-  AutoArray<FeatureObject> _featureObjects;           // feature objects
-  RandomGenerator _random{RandomSeed, RandomSeed};    // value noise of the terrain
-  float _baseWaterLevel = 0;                          // base water level in metres
-  float _seaLevelFrequency = SeaLevelFrequency;       // sea-level oscillation frequency in hertz
-  float _highestTerrainHeight = 0;                    // highest terrain height in metres
-  float _seaLevel = 0;                                // sea level in metres
-  Weather _weather;                                   // the world's weather
-  QIFStreamB _worldFile;                              // the open world file
-  int32_t _worldVersion = 0;                          // its version
-  bool _worldUseLZO = false;                          // its compressed arrays are LZO1X
-  bool _worldLoadFailed = false;                      // the last read broke off
-  AutoArray<Vector3P> _mounts;                        // mount positions
-  AutoArray<RefString> _textureNames;                 // texture table (empty: mapped to another)
-  AutoArray<uint8_t> _clutterCoverage;                // per terrain vertex
-  AutoArray<uint8_t> _clutterCoverage2;               // its second copy
-  AutoArray<uint8_t> _clutterTypes;                   // per terrain vertex
-  AutoArray<RefString> _modelNames;                   // model-name table
-  QuadTree<int32_t> _objectOffsets;                   // first object record per cell (file position)
-  QuadTree<int32_t> _mapObjectOffsets;                // first map-object record per cell
-  int64_t _objectsEnd = -1;                           // end of the objects block
-  int64_t _mapObjectsEnd = -1;                        // end of the map-objects block
-  bool _streamingObjects = false;                     // object lists stream from the open file
-  bool _outsideTerrainEnabled = false;                // the terrain beyond the map is generated
+  int32_t _terrainPlacementLog = 0; // the placement level, equal to _terrainRangeLog
+  float _terrainGrid = 0;      // metres between terrain vertices
+  float _invTerrainGrid = 0;   // terrain vertices per metre
+  float _terrainLodBias = 0;   // log2 of the terrain detail distance ratio
+  AutoArray<float> _heights;   // terrain heights in metres, row by row (x fastest)
+  QuadTree<uint16_t> _cellInfo;         // cell-information word per land cell
+  QuadTree<uint8_t> _envTypes;          // environment types per land cell
+  QuadTree<uint16_t> _textureIndex;     // terrain material index per land cell
+  QuadTreeOwned<ObjectListFull> _objectLists;       // object list per land cell (owned)
+  QuadTreeOwned<MapObjectListFull> _mapObjectLists; // map-object list per land cell (owned)
+  StaticAIObjectTable _staticAIObjects; // static objects the AI may target
+  RefString _worldName;        // file name of the loaded world
+  int32_t _lastObjectID = -1;       // the last plain ID handed out
+  int32_t _lastObjectIDAtLoad = -1; // its value when the world finished loading
+  TLinkBidir<0> _objectIdHolders;   // head of the list of live identifier holders
+  RoadNet *_roadNet = nullptr;             // the road network (owned)
+  IOperCache *_operCache = nullptr;        // operational-map cache (owned)
+  ISuppressCache *_suppressCache = nullptr; // suppression cache (owned)
+  LockCache *_lockCache = nullptr;         // lock cache (owned)
+  LandCache *_landCache = nullptr;         // land segment cache (owned)
+  AutoArray<PlacedEntity> _placedEntities; // entities the world file places
+  AutoArray<FeatureObject> _featureObjects; // feature objects
+  RandomGenerator _random{RandomSeed, RandomSeed}; // value noise of the terrain
+  float _baseWaterLevel = 0;   // base water level in metres
+  float _seaLevelFrequency = SeaLevelFrequency; // sea-level oscillation frequency in hertz
+  float _highestTerrainHeight = 0; // highest terrain height in metres
+  float _seaLevel = 0;         // sea level in metres
+  Weather _weather;            // the world's weather
+  QIFStreamB _worldFile;       // the open world file
+  int32_t _worldVersion = 0;   // its version
+  bool _worldUseLZO = false;   // its compressed arrays are LZO1X
+  bool _worldLoadFailed = false;        // the last read broke off
+  AutoArray<Vector3P> _mounts;          // mount positions
+  AutoArray<RefString> _textureNames;   // texture table (empty: mapped to another)
+  AutoArray<uint8_t> _clutterCoverage;  // per terrain vertex
+  AutoArray<uint8_t> _clutterCoverage2; // its second copy
+  AutoArray<uint8_t> _clutterTypes;     // per terrain vertex
+  AutoArray<RefString> _modelNames;     // model-name table
+  QuadTree<int32_t> _objectOffsets;     // first object record per cell (file position)
+  QuadTree<int32_t> _mapObjectOffsets;  // first map-object record per cell
+  int64_t _objectsEnd = -1;             // end of the objects block
+  int64_t _mapObjectsEnd = -1;          // end of the map-objects block
+  bool _streamingObjects = false;       // object lists stream from the open file
+  bool _outsideTerrainEnabled = false;  // the terrain beyond the map is generated
   OutsideTerrainGenerator *_outsideTerrain = nullptr; // owned
-  int32_t _cellLoads = 0;                             // LoadCellsAround calls
-  bool _preloadsComplete = true;                      // PreloadData answers
+  int32_t _cellLoads = 0;      // LoadCellsAround calls
+  bool _preloadsComplete = true; // PreloadData answers
 };
 
 // The one landscape; null before start-up creates it.

@@ -595,6 +595,9 @@ bool Landscape::SerializeStreamingPart(SerializeBinStream &f)
   // 32-bit position holds.
   const int64_t dataSize = in.GetDataSize() < INT32_MAX ? in.GetDataSize() : INT32_MAX;
   _objectsEnd = WorldFileBlock(_objectOffsets, objectsAt, objectsSize, dataSize, "object", file);
+  // Without an objects block the model names go with the object index.
+  if (_objectsEnd < 0)
+    _modelNames.Clear();
   int64_t mapObjectsAt = _objectsEnd >= 0 ? _objectsEnd : objectsAt;
   _mapObjectsEnd =
       WorldFileBlock(_mapObjectOffsets, mapObjectsAt, mapObjectsSize, dataSize, "map-object", file);

@@ -269,6 +269,7 @@ TEST_F(WorldFileTest, OffsetsBecomeFilePositionsWithinTheirBlocks)
   ASSERT_TRUE(Read(bytes));
   EXPECT_EQ(_land.GetObjectsEnd(), -1);
   EXPECT_EQ(_land.GetObjectOffsets().Get(0, 0), -1);
+  EXPECT_EQ(_land.GetModelNames().Size(), 0);
   EXPECT_EQ(_land.GetMapObjectsEnd(), int64_t(bytes.size()));
   EXPECT_EQ(frame.Reports(), std::vector<std::string>{"Bad map-objects size 1073741824 in landscape "});
 }
