@@ -509,7 +509,7 @@ void NetServer::DiscardPlayerChanges()
 void NetServer::HandleControl(NetMessage *message)
 {
   uint32_t length = message->GetDataLength();
-  if (length < 4 || !(message->GetFlags() & MsgFlagControl))
+  if (!_peer || length < 4 || !(message->GetFlags() & MsgFlagControl))
     return;
   const uint8_t *data = message->GetData();
   uint32_t magic = ReadLE32(data);
@@ -668,7 +668,8 @@ void NetServer::HandleConnectRequest(NetMessage *message, const sockaddr_in &fro
         else
           GetNetPool()->RemoveChannel(existing);
       }
-      chosen = proposed + IdsPerProposal;
+      // Unsigned: the highest proposals would pass the int32 range.
+      chosen = int32_t(uint32_t(proposed) + uint32_t(IdsPerProposal));
       for (int32_t i = 0; i < IdsPerProposal; i++)
         if (!FindPlayer(int32_t(uint32_t(proposed) + uint32_t(i))))
         {
