@@ -509,7 +509,7 @@ void NetServer::DiscardPlayerChanges()
 void NetServer::HandleControl(NetMessage *message)
 {
   uint32_t length = message->GetDataLength();
-  if (length < 4 || !(message->GetFlags() & MsgFlagControl))
+  if (!_peer || length < 4 || !(message->GetFlags() & MsgFlagControl))
     return;
   const uint8_t *data = message->GetData();
   uint32_t magic = ReadLE32(data);
@@ -668,7 +668,8 @@ void NetServer::HandleConnectRequest(NetMessage *message, const sockaddr_in &fro
         else
           GetNetPool()->RemoveChannel(existing);
       }
-      chosen = proposed + IdsPerProposal;
+      // Unsigned: the highest proposals would pass the int32 range.
+      chosen = int32_t(uint32_t(proposed) + uint32_t(IdsPerProposal));
       for (int32_t i = 0; i < IdsPerProposal; i++)
         if (!FindPlayer(int32_t(uint32_t(proposed) + uint32_t(i))))
         {
@@ -872,13 +873,13 @@ void NetServer::FileDataMessage(NetMessage *message)
 {
   uint16_t flags = message->GetFlags();
   ScopeLock<Mutex> lock(_receiveMutex);
-  if (!(flags & MsgFlagSplit))
-  {
-    InsertReceived(message);
-    return;
-  }
   NetChannel *channel = message->GetChannel();
   uint32_t channelId = channel ? channel->GetId() : 0u;
+  if (!(flags & MsgFlagSplit))
+  {
+    InsertReceived(message, channelId);
+    return;
+  }
   Ref<Player> player;
   {
     ScopeLock<Mutex> main(_mainMutex);
@@ -910,11 +911,11 @@ void NetServer::FileDataMessage(NetMessage *message)
   if (!last)
     return;
   NetMessage *first = chain._parts[0].GetRef();
-  Ref<NetMessage> joined = GetNetMessagePool()->newMessage(uint32_t(chain._bytes), first->GetChannel());
+  Ref<NetMessage> joined = GetNetMessagePool()->newMessage(uint32_t(chain._bytes), channel);
   if (joined)
   {
     joined->CopyHeader(*message);
-    joined->SetChannel(first->GetChannel());
+    joined->SetChannel(channel);
     joined->SetSerial(message->GetSerial());
     joined->SetDataLength(uint32_t(chain._bytes));
     uint8_t *out = joined->GetData();
@@ -929,25 +930,28 @@ void NetServer::FileDataMessage(NetMessage *message)
   }
   DropChain(chain);
   if (joined)
-    InsertReceived(joined.GetRef());
+    InsertReceived(joined.GetRef(), channelId);
 }
 
-void NetServer::InsertReceived(NetMessage *message)
+void NetServer::InsertReceived(NetMessage *message, uint32_t channelId)
 {
+  ReceivedMessage entry;
+  entry._message = message;
+  entry._channelId = channelId;
   int32_t n = _received.Size();
   int32_t head = _receivedHead;
   uint32_t serial = message->GetSerial();
-  if (head == n || _received[n - 1]->GetSerial() < serial)
+  if (head == n || _received[n - 1].Serial() < serial)
   {
-    _received.Add(Ref<NetMessage>(message));
+    _received.Add(static_cast<ReceivedMessage &&>(entry));
     return;
   }
-  if (serial < _received[head]->GetSerial())
+  if (serial < _received[head].Serial())
   {
     if (head > 0)
-      _received[--_receivedHead] = message;
+      _received[--_receivedHead] = static_cast<ReceivedMessage &&>(entry);
     else
-      _received.Insert(0, Ref<NetMessage>(message));
+      _received.Insert(0, entry);
     return;
   }
   // Behind the first message, before the first later one whose serial is not smaller.
@@ -955,12 +959,12 @@ void NetServer::InsertReceived(NetMessage *message)
   while (low < high)
   {
     int32_t middle = low + (high - low) / 2;
-    if (_received[middle]->GetSerial() < serial)
+    if (_received[middle].Serial() < serial)
       low = middle + 1;
     else
       high = middle;
   }
-  _received.Insert(low, Ref<NetMessage>(message));
+  _received.Insert(low, entry);
 }
 
 int32_t NetServer::GetReceivedCount()
@@ -976,6 +980,7 @@ void NetServer::ProcessReceivedMessages(NetServerReceiveCallback callback, void 
   {
     Ref<NetMessage> message;
     Ref<Player> player;
+    uint32_t channelId;
     {
       ScopeLock<Mutex> lock(_receiveMutex);
       if (_receivedHead >= _received.Size())
@@ -984,13 +989,14 @@ void NetServer::ProcessReceivedMessages(NetServerReceiveCallback callback, void 
         _receivedHead = 0;
         return;
       }
-      message = static_cast<Ref<NetMessage> &&>(_received[_receivedHead++]);
+      ReceivedMessage &entry = _received[_receivedHead++];
+      message = static_cast<Ref<NetMessage> &&>(entry._message);
+      channelId = entry._channelId;
       ScopeLock<Mutex> main(_mainMutex);
-      player = FindPlayerByChannel(message->GetChannel());
+      player = FindPlayerByChannelId(channelId);
     }
     if (!player)
-      ReportLine("No player found for channel %u - message ignored",
-                 message->GetChannel() ? message->GetChannel()->GetId() : 0u);
+      ReportLine("No player found for channel %u - message ignored", channelId);
     else if (callback)
       callback(player->_id, message->GetData(), message->GetDataLength(), context);
     pool->ReleaseMessage(message.GetRef());
@@ -1002,7 +1008,7 @@ void NetServer::DiscardReceivedMessages()
   ScopeLock<Mutex> lock(_receiveMutex);
   NetMessagePool *pool = GetNetMessagePool();
   for (int32_t i = _receivedHead; i < _received.Size(); i++)
-    pool->ReleaseMessage(_received[i].GetRef());
+    pool->ReleaseMessage(_received[i]._message.GetRef());
   _received.Resize(0);
   _receivedHead = 0;
 }

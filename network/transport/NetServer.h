@@ -159,6 +159,15 @@ private:
     char _name[56] = {};
     char _mods[80] = {};
   };
+  // A message waiting for the frame, with the number of the channel it came on (the
+  // channel itself may be gone by then: its player left).
+  struct ReceivedMessage
+  {
+    using RelocatableTag = void;
+    Ref<NetMessage> _message;
+    uint32_t _channelId = 0;
+    uint32_t Serial() const { return _message->GetSerial(); }
+  };
   // One source of enumeration requests.
   struct EnumSource
   {
@@ -176,14 +185,16 @@ private:
   void SendConnectAnswer(NetChannel *channel, const sockaddr_in &to, int32_t result, int32_t player);
   // The player owning the channel (null when none); under the main mutex.
   Ref<Player> FindPlayerByChannel(NetChannel *channel);
+  Ref<Player> FindPlayerByChannelId(uint32_t channelId) { return _byChannel.Find(channelId); }
   Ref<Player> FindPlayer(int32_t player);
   // Queues one message of data on the player's channel.
   Ref<NetMessage> BuildMessage(Player *player, const uint8_t *data, uint32_t size, uint16_t headerFlags,
                                bool track, bool link, bool urgent);
   // Files a received data message (joined when it is a part) into the received list.
   void FileDataMessage(NetMessage *message);
-  // Inserts message into the received list in serial order; under the receive mutex.
-  void InsertReceived(NetMessage *message);
+  // Inserts message, received on channel channelId, into the received list in serial
+  // order; under the receive mutex.
+  void InsertReceived(NetMessage *message, uint32_t channelId);
   // Drops the parts of a chain; under the receive mutex.
   static void DropChain(PartChain &chain);
   // Kicks and destroys the players whose kicks went out.
@@ -203,7 +214,7 @@ private:
   RefHashSet<Player, PlayerChannelKey> _byChannel;
   AutoArray<CreatedPlayer> _createdPlayers;
   AutoArray<int32_t> _destroyedPlayers;
-  AutoArray<Ref<NetMessage>> _received;      // ascending serials from _receivedHead on
+  AutoArray<ReceivedMessage> _received;      // ascending serials from _receivedHead on
   int32_t _receivedHead = 0;
   AutoArray<Ref<NetMessage>> _finished;      // oldest first
   EnumSource _enumSources[64];

@@ -372,10 +372,15 @@ TEST_F(NetServerTest, KicksDuringAdmissionAndLeavingPlayers)
   EXPECT_EQ(changes._created, std::vector<int32_t>{second});
   EXPECT_TRUE(changes._destroyed.empty());
 
+  // A message and then the goodbye within one frame: the message outlives its channel.
+  leaving.Send(std::vector<uint8_t>{1, 2, 3}, MsgFlagGuaranteed, _port);
   leaving.Send(std::vector<uint8_t>{0x72, 0x50, 0xD1, 0xDD}, MsgFlagControl | MsgFlagGuaranteed, _port);
   ASSERT_TRUE(TransportWaitUntil([&] { return _server->GetPlayerCount() == 0; }));
   changes = TakeChanges();
   EXPECT_EQ(changes._destroyed, std::vector<int32_t>{second});
+  Received received;
+  _server->ProcessReceivedMessages(&OnReceived, &received);
+  EXPECT_TRUE(received._messages.empty());
 
   _server->KickOff(12345, 3, nullptr);
   bool reported = false;
