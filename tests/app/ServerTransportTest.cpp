@@ -2,7 +2,7 @@
 // made of bare datagrams finds the session, is refused with the wrong password, admitted
 // with the right one and kicked when the operator stops the server; a taken port fails the
 // creation with a process-id file and moves the server up the port comb without one.
-#include "tests/network/TransportTestSupport.h"
+#include "tests/network/transport/TransportTestSupport.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TempFolder.h"
 

@@ -2,7 +2,7 @@
 // growth and cut of the bandwidth estimate, the pacing bucket, and the statistics and
 // round-trip lines of the transport log as a paced channel pair writes them.
 #include "network/transport/ChannelTiming.h"
-#include "tests/network/ChannelTestSupport.h"
+#include "tests/network/transport/ChannelTestSupport.h"
 
 #include <gtest/gtest.h>
 

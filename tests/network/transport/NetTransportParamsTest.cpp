@@ -3,7 +3,7 @@
 // break the transport (after which a channel pair still exchanges traffic).
 #include "config/ParamFile.h"
 #include "network/transport/NetTransportParams.h"
-#include "tests/network/ChannelTestSupport.h"
+#include "tests/network/transport/ChannelTestSupport.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ConfigText.h"
 

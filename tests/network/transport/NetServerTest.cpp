@@ -5,7 +5,7 @@
 #include "config/ParamFile.h"
 #include "network/transport/NetMessagePool.h"
 #include "network/transport/NetTransport.h"
-#include "tests/network/TransportTestSupport.h"
+#include "tests/network/transport/TransportTestSupport.h"
 #include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // when all are taken, a full datagram reaches the callback whole with its sender, and a
 // channel without a thread goes at once.
 #include "network/transport/NetPeerToPeerChannel.h"
-#include "tests/network/TransportTestSupport.h"
+#include "tests/network/transport/TransportTestSupport.h"
 
 #include <gtest/gtest.h>
 

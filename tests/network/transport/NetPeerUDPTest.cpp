@@ -4,7 +4,7 @@
 #include "network/transport/NetChannelBasic.h"
 #include "network/transport/NetPool.h"
 #include "network/transport/NetTransport.h"
-#include "tests/network/TransportTestSupport.h"
+#include "tests/network/transport/TransportTestSupport.h"
 
 #include <gtest/gtest.h>
 

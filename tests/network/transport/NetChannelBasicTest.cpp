@@ -2,7 +2,7 @@
 // clock: exactly-once delivery in chain order under loss, reordering, duplicates, damage
 // and an outage; urgent before normal; expiry; heartbeats; dropping; the wire bytes.
 #include "core/Crc.h"
-#include "tests/network/ChannelTestSupport.h"
+#include "tests/network/transport/ChannelTestSupport.h"
 
 #include <gtest/gtest.h>
 
