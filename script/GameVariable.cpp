@@ -4,6 +4,22 @@
 #include "core/AppFrameFunctions.h"
 #include "core/StringFunctions.h"
 
+#include <atomic>
+
+namespace
+{
+
+// The last stamp given to a changed variable table; tables of every thread share it, so no
+// two changes anywhere get the same stamp.
+std::atomic<uint64_t> LastVariableTableStamp{0};
+
+} // namespace
+
+void StampedVariableTable::Restamp()
+{
+  _stamp = LastVariableTableStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 char *GameVariable::GetName(char *buffer, int32_t size) const
 {
   CopyDebugText(buffer, size, _name.Text());

@@ -455,7 +455,7 @@ const GameInstruction *CallStackItemForBASIC::Step(int32_t &status, GameState *s
       return nullptr;
     // The body may have changed the variable, and so the next value.
     GameValue value;
-    if (!_variables.VarGet(_varKey._name.Text(), _varKey._hash, value) ||
+    if (!_variables.VarGet(_varKey._name.Text(), _varKey._hash, value, _varLookup) ||
         !GameType::Intersects(value.GetType(), GameScalar))
       return nullptr;
     _varValue = value.GetScalar() + _step;
@@ -468,7 +468,7 @@ const GameInstruction *CallStackItemForBASIC::Step(int32_t &status, GameState *s
   if (limit == StepDone)
     return nullptr;
   PushChild(state, _code.GetRef(), Stack(state).Size() - 1);
-  SetOwnVariable(_variables, _varKey, GameValue(_varValue), false);
+  _variables.VarSetOwn(_varKey._name, _varKey._hash, GameValue(_varValue), false, _varLookup);
   _passed = true;
   status = limit;
   return nullptr;

@@ -62,7 +62,7 @@ bool GameInstructionVariable::Execute(GameState *state, VMContext &context) cons
       return true;
     }
     GameValue value;
-    locals->VarGet(name, _hash, value);
+    locals->VarGet(name, _hash, value, _lookup);
     if (value.IsNil() && !checkOnly && !context._undefinedIsNil)
       state->SetErrorAt(_position, EvalVar, name);
     context._stack.Add(std::move(value));
@@ -91,7 +91,7 @@ bool GameInstructionVariable::Execute(GameState *state, VMContext &context) cons
     context._stack.Add(state->CreateValue(GameAny));
     return false;
   }
-  GameValue value = state->VarGetCompiled(_name, _hash, space);
+  GameValue value = state->VarGetCompiled(_name, _hash, space, _lookup);
   if (value.IsNil() && !context._undefinedIsNil)
     state->SetErrorAt(_position, EvalVar, name);
   context._stack.Add(std::move(value));
@@ -284,7 +284,7 @@ bool GameInstructionAssignment::Execute(GameState *state, VMContext &context) co
         value.Duplicate(value);
     }
     if (context._localOnly || _forceLocal)
-      state->VarSetLocalCompiled(_name, _hash, value);
+      state->VarSetLocalCompiled(_name, _hash, value, _lookup);
     else
     {
       GameDataNamespace *space = state->GetGlobalNamespace();
@@ -293,7 +293,7 @@ bool GameInstructionAssignment::Execute(GameState *state, VMContext &context) co
         state->SetErrorAt(_position, EvalNamespace);
         return true;
       }
-      state->VarSetCompiled(_name, _hash, value, space);
+      state->VarSetCompiled(_name, _hash, value, space, _lookup);
     }
   }
   stack.Delete(stack.Size() - 1);

@@ -7,6 +7,7 @@
 #include "core/RefString.h"
 #include "script/GameOperators.h"
 #include "script/GameValue.h"
+#include "script/GameVarSpace.h"
 #include "script/GameVariable.h"
 #include "script/vm/SourceDoc.h"
 
@@ -64,6 +65,11 @@ public:
 
   RefString _name; // lower case
   uint32_t _hash;  // the name's hash, computed once
+
+private:
+  // The last lookup along the local spaces. The instruction is run by the thread that owns
+  // the script state only.
+  mutable GameVarLookupCache _lookup;
 };
 
 // Replaces the two top values by the result of a binary operator.
@@ -145,6 +151,9 @@ public:
   RefString _name;  // lower case
   bool _forceLocal; // "local" was written: the variable is declared in the current scope
   uint32_t _hash;   // the name's hash, computed once
+
+private:
+  mutable GameVarLookupCache _lookup; // the last lookup along the local spaces
 };
 
 // Starts a statement: drops the previous statement's value.
