@@ -229,7 +229,8 @@ public:
   // the lookup along the local spaces is remembered in the instruction's cache.
   GameValue VarGetCompiled(const RefString &name, uint32_t hash, GameDataNamespace *space,
                            GameVarLookupCache &cache);
-  void VarSetCompiled(const RefString &name, uint32_t hash, const GameValue &value, GameDataNamespace *space,
+  // (a local takes value by moving it)
+  void VarSetCompiled(const RefString &name, uint32_t hash, GameValue &value, GameDataNamespace *space,
                       GameVarLookupCache &cache);
   void VarSetLocalCompiled(const RefString &name, uint32_t hash, const GameValue &value, GameVarLookupCache &cache);
   // Declares name in the innermost local space; NAMESPACE without one.

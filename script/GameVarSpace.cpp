@@ -4,8 +4,12 @@
 
 #include "core/AppFrameFunctions.h"
 #include "script/GameDataNil.h"
+#include "script/GameDataScalar.h"
 #include "script/GameState.h"
 #include "script/vm/VMContext.h"
+
+#include <typeinfo>
+#include <utility>
 
 namespace
 {
@@ -122,10 +126,10 @@ bool GameVarSpace::VarSet(const RefString &name, uint32_t hash, const GameValue 
   return true;
 }
 
-bool GameVarSpace::VarSet(const RefString &name, uint32_t hash, const GameValue &value, bool readOnly,
+bool GameVarSpace::VarSet(const RefString &name, uint32_t hash, GameValue &value, bool readOnly,
                           GameVarLookupCache &cache)
 {
-  if (AssignExisting(name.Text(), hash, value, readOnly, &cache))
+  if (AssignExisting(name.Text(), hash, value, readOnly, cache))
     return false;
   _variables.Insert(GameVariable(name, value, readOnly));
   return true;
@@ -141,17 +145,23 @@ void GameVarSpace::WarnUnsaveable(const char *name, const GameValue &value) cons
 
 bool GameVarSpace::AssignExisting(const char *name, uint32_t hash, const GameValue &value, bool readOnly)
 {
-  return AssignExisting(name, hash, value, readOnly, nullptr);
-}
-
-bool GameVarSpace::AssignExisting(const char *name, uint32_t hash, const GameValue &value, bool readOnly,
-                                  GameVarLookupCache *cache)
-{
   WarnUnsaveable(name, value);
-  GameVariable *found = cache ? FindVariable(name, hash, *cache) : FindVariable(name, hash);
+  GameVariable *found = FindVariable(name, hash);
   if (!found)
     return false;
   found->_value = value;
+  found->_readOnly = readOnly;
+  return true;
+}
+
+bool GameVarSpace::AssignExisting(const char *name, uint32_t hash, GameValue &value, bool readOnly,
+                                  GameVarLookupCache &cache)
+{
+  WarnUnsaveable(name, value);
+  GameVariable *found = FindVariable(name, hash, cache);
+  if (!found)
+    return false;
+  found->_value = std::move(value);
   found->_readOnly = readOnly;
   return true;
 }
@@ -183,6 +193,22 @@ void GameVarSpace::VarSetOwn(const RefString &name, uint32_t hash, const GameVal
     return;
   }
   VarSetOwn(name, hash, value, readOnly);
+}
+
+void GameVarSpace::VarSetOwnScalar(const RefString &name, uint32_t hash, float value, GameVarLookupCache &cache)
+{
+  GameVariable *found = FindVariable(name.Text(), hash, cache);
+  if (found && cache._count == 1 && cache._spaces[0] == this)
+  {
+    GameData *data = found->_value.GetData();
+    if (data && data->RefCounter() == 1 && typeid(*data) == typeid(GameDataScalar))
+    {
+      static_cast<GameDataScalar *>(data)->ReplaceScalar(value);
+      found->_readOnly = false;
+      return;
+    }
+  }
+  VarSetOwn(name, hash, GameValue(value), false, cache);
 }
 
 int32_t GameVarSpace::Serialize(ParamArchive &archive)

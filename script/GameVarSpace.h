@@ -59,8 +59,8 @@ public:
   bool VarSet(const char *name, const GameValue &value, bool readOnly);
   // The same for a name hashed beforehand; a created variable shares the name's text.
   bool VarSet(const RefString &name, uint32_t hash, const GameValue &value, bool readOnly);
-  // The same remembering the lookup in cache.
-  bool VarSet(const RefString &name, uint32_t hash, const GameValue &value, bool readOnly, GameVarLookupCache &cache);
+  // The same remembering the lookup in cache; value is moved into the variable.
+  bool VarSet(const RefString &name, uint32_t hash, GameValue &value, bool readOnly, GameVarLookupCache &cache);
   // Declares name in this space with the shared nil unless this space has it, so that it
   // hides a variable of the same name further out.
   void VarLocal(const char *name);
@@ -70,6 +70,9 @@ public:
   // The same remembering the lookup in cache.
   void VarSetOwn(const RefString &name, uint32_t hash, const GameValue &value, bool readOnly,
                  GameVarLookupCache &cache);
+  // VarSetOwn of a number, not read-only: a number that only the variable holds takes the
+  // new value in place.
+  void VarSetOwnScalar(const RefString &name, uint32_t hash, float value, GameVarLookupCache &cache);
   // Removes name from this space's own table; true when there was one.
   bool VarDelete(const char *name) { return _variables.Remove(name); }
   // Saves or loads the table as the variable map "Variables".
@@ -79,8 +82,8 @@ private:
   // Warns about a value that cannot be saved (as VarSet does), then assigns the innermost
   // existing variable of the name along the chain; false when there is none.
   bool AssignExisting(const char *name, uint32_t hash, const GameValue &value, bool readOnly);
-  bool AssignExisting(const char *name, uint32_t hash, const GameValue &value, bool readOnly,
-                      GameVarLookupCache *cache);
+  // The same for a lookup remembered in cache, moving value into the variable.
+  bool AssignExisting(const char *name, uint32_t hash, GameValue &value, bool readOnly, GameVarLookupCache &cache);
   // The serialization warning for a value stored under name.
   void WarnUnsaveable(const char *name, const GameValue &value) const;
 
