@@ -8,10 +8,12 @@
 #include "script/GameOperators.h"
 #include "script/GameValue.h"
 #include "script/GameVarSpace.h"
+#include "script/ScriptBlockPool.h"
 #include "script/GameVariable.h"
 #include "script/vm/SourceDoc.h"
 
 #include <cstdint>
+#include <utility>
 
 class GameState;
 class VMContext;
@@ -20,7 +22,11 @@ class VMContext;
 class GameInstruction : public RefCount
 {
 public:
-  explicit GameInstruction(const SourceDocPos &position) : _position(position) {}
+  // (The position is taken by value: the compiler moves its marks in.)
+  explicit GameInstruction(SourceDocPos position) : _position(std::move(position)) {}
+  // Recycled storage: compiling makes and drops instructions by the hundred.
+  static void *operator new(size_t size) { return ScriptBlockPool::Allocate(size); }
+  static void operator delete(void *mem) { ScriptBlockPool::Free(mem); }
 
   // Runs the instruction on context; true stops the run (an error was recorded).
   virtual bool Execute(GameState *state, VMContext &context) const = 0;
@@ -38,8 +44,8 @@ public:
 class GameInstructionConst : public GameInstruction
 {
 public:
-  GameInstructionConst(const SourceDocPos &position, const GameValue &value)
-      : GameInstruction(position), _value(value)
+  GameInstructionConst(SourceDocPos position, const GameValue &value)
+      : GameInstruction(std::move(position)), _value(value)
   {
   }
   bool Execute(GameState *state, VMContext &context) const override;
@@ -54,8 +60,8 @@ public:
 class GameInstructionVariable : public GameInstruction
 {
 public:
-  GameInstructionVariable(const SourceDocPos &position, const RefString &name)
-      : GameInstruction(position), _name(name), _hash(GameVariableHash(name.Text()))
+  GameInstructionVariable(SourceDocPos position, const RefString &name)
+      : GameInstruction(std::move(position)), _name(name), _hash(GameVariableHash(name.Text()))
   {
   }
   bool Execute(GameState *state, VMContext &context) const override;
@@ -76,8 +82,8 @@ private:
 class GameInstructionOperator : public GameInstruction
 {
 public:
-  GameInstructionOperator(const SourceDocPos &position, const BinaryOperatorGroup &group)
-      : GameInstruction(position), _operator(group)
+  GameInstructionOperator(SourceDocPos position, const BinaryOperatorGroup &group)
+      : GameInstruction(std::move(position)), _operator(group)
   {
   }
   bool Execute(GameState *state, VMContext &context) const override;
@@ -103,8 +109,8 @@ private:
 class GameInstructionFunction : public GameInstruction
 {
 public:
-  GameInstructionFunction(const SourceDocPos &position, const UnaryOperatorGroup &group)
-      : GameInstruction(position), _function(group)
+  GameInstructionFunction(SourceDocPos position, const UnaryOperatorGroup &group)
+      : GameInstruction(std::move(position)), _function(group)
   {
   }
   bool Execute(GameState *state, VMContext &context) const override;
@@ -126,7 +132,7 @@ private:
 class GameInstructionArray : public GameInstruction
 {
 public:
-  GameInstructionArray(const SourceDocPos &position, int32_t size) : GameInstruction(position), _size(size) {}
+  GameInstructionArray(SourceDocPos position, int32_t size) : GameInstruction(std::move(position)), _size(size) {}
   bool Execute(GameState *state, VMContext &context) const override;
   int32_t GetStackChange(const VMContext &) const override { return 1 - _size; }
   // "array (%d items)".
@@ -139,8 +145,8 @@ public:
 class GameInstructionAssignment : public GameInstruction
 {
 public:
-  GameInstructionAssignment(const SourceDocPos &position, const RefString &name, bool forceLocal)
-      : GameInstruction(position), _name(name), _forceLocal(forceLocal), _hash(GameVariableHash(name.Text()))
+  GameInstructionAssignment(SourceDocPos position, const RefString &name, bool forceLocal)
+      : GameInstruction(std::move(position)), _name(name), _forceLocal(forceLocal), _hash(GameVariableHash(name.Text()))
   {
   }
   bool Execute(GameState *state, VMContext &context) const override;
@@ -160,7 +166,7 @@ private:
 class GameInstructionNewExpression : public GameInstruction
 {
 public:
-  explicit GameInstructionNewExpression(const SourceDocPos &position) : GameInstruction(position) {}
+  explicit GameInstructionNewExpression(SourceDocPos position) : GameInstruction(std::move(position)) {}
   bool Execute(GameState *state, VMContext &context) const override;
   // Minus the number of values above the current frame's stack bottom.
   int32_t GetStackChange(const VMContext &context) const override;
