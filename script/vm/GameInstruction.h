@@ -38,6 +38,20 @@ public:
   virtual RefString GetDebugText() const = 0;
 
   SourceDocPos _position; // where the instruction was compiled
+  // Read by the run at every instruction without a virtual call: whether GetStackChange
+  // answers _fixedChange in every context (else it is asked), and whether IsNewExpression
+  // answers true. Each instruction class sets them to what its operations answer.
+  bool _hasFixedChange = false;
+  int32_t _fixedChange = 0;
+  bool _startsStatement = false;
+
+protected:
+  // Declares the stack change as the same in every context.
+  void SetFixedChange(int32_t change)
+  {
+    _hasFixedChange = true;
+    _fixedChange = change;
+  }
 };
 
 // Pushes a constant; the data object is shared with the instruction.
@@ -47,6 +61,7 @@ public:
   GameInstructionConst(SourceDocPos position, const GameValue &value)
       : GameInstruction(std::move(position)), _value(value)
   {
+    SetFixedChange(1);
   }
   bool Execute(GameState *state, VMContext &context) const override;
   int32_t GetStackChange(const VMContext &) const override { return 1; }
@@ -63,6 +78,7 @@ public:
   GameInstructionVariable(SourceDocPos position, const RefString &name)
       : GameInstruction(std::move(position)), _name(name), _hash(GameVariableHash(name.Text()))
   {
+    SetFixedChange(1);
   }
   bool Execute(GameState *state, VMContext &context) const override;
   int32_t GetStackChange(const VMContext &) const override { return 1; }
@@ -85,6 +101,7 @@ public:
   GameInstructionOperator(SourceDocPos position, const BinaryOperatorGroup &group)
       : GameInstruction(std::move(position)), _operator(group)
   {
+    SetFixedChange(-1);
   }
   bool Execute(GameState *state, VMContext &context) const override;
   int32_t GetStackChange(const VMContext &) const override { return -1; }
@@ -112,6 +129,7 @@ public:
   GameInstructionFunction(SourceDocPos position, const UnaryOperatorGroup &group)
       : GameInstruction(std::move(position)), _function(group)
   {
+    SetFixedChange(0);
   }
   bool Execute(GameState *state, VMContext &context) const override;
   int32_t GetStackChange(const VMContext &) const override { return 0; }
@@ -132,7 +150,10 @@ private:
 class GameInstructionArray : public GameInstruction
 {
 public:
-  GameInstructionArray(SourceDocPos position, int32_t size) : GameInstruction(std::move(position)), _size(size) {}
+  GameInstructionArray(SourceDocPos position, int32_t size) : GameInstruction(std::move(position)), _size(size)
+  {
+    SetFixedChange(1 - size);
+  }
   bool Execute(GameState *state, VMContext &context) const override;
   int32_t GetStackChange(const VMContext &) const override { return 1 - _size; }
   // "array (%d items)".
@@ -148,6 +169,7 @@ public:
   GameInstructionAssignment(SourceDocPos position, const RefString &name, bool forceLocal)
       : GameInstruction(std::move(position)), _name(name), _forceLocal(forceLocal), _hash(GameVariableHash(name.Text()))
   {
+    SetFixedChange(-1);
   }
   bool Execute(GameState *state, VMContext &context) const override;
   int32_t GetStackChange(const VMContext &) const override { return -1; }
@@ -166,7 +188,10 @@ private:
 class GameInstructionNewExpression : public GameInstruction
 {
 public:
-  explicit GameInstructionNewExpression(SourceDocPos position) : GameInstruction(std::move(position)) {}
+  explicit GameInstructionNewExpression(SourceDocPos position) : GameInstruction(std::move(position))
+  {
+    _startsStatement = true;
+  }
   bool Execute(GameState *state, VMContext &context) const override;
   // Minus the number of values above the current frame's stack bottom.
   int32_t GetStackChange(const VMContext &context) const override;

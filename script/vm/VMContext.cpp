@@ -107,7 +107,8 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
         RemoveTopFrame(state, opened, level);
         break;
       }
-      frame->_stackLast = _stack.Size() + instruction->GetStackChange(*this);
+      frame->_stackLast = _stack.Size() + (instruction->_hasFixedChange ? instruction->_fixedChange
+                                                                         : instruction->GetStackChange(*this));
       _lastRunning = instruction;
       if (instruction->Execute(state, *this))
       {
@@ -115,7 +116,7 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
         KeepLastInstruction();
         return true;
       }
-      if (instruction->IsNewExpression() && interrupt.IsInterrupted() && Suspend(state, opened, level))
+      if (instruction->_startsStatement && interrupt.IsInterrupted() && Suspend(state, opened, level))
         return false;
       break;
     case StepContinue:

@@ -430,5 +430,21 @@ TEST_F(VMContextTest, InstructionDebugTexts)
                                       "function sin", "array (2 items)", "a = ...", "_b = ... (local)"}));
 }
 
+// What the run reads of each instruction without asking it agrees with its operations.
+TEST_F(VMContextTest, InstructionsDeclareTheirStackChangeAndStatementStart)
+{
+  CodeBuilder code(_state);
+  code.New().Const(1.5f).Const("s").Var("x").Op("+").Fn("sin").Array(3).Array(0).Set("a").Set("_b", true);
+  auto vm = NewContext(code._list);
+  for (const Ref<GameInstruction> &instruction : code._list)
+  {
+    std::string what = instruction->GetDebugText().Text();
+    EXPECT_EQ(instruction->_startsStatement, instruction->IsNewExpression()) << what;
+    EXPECT_EQ(instruction->_hasFixedChange, !instruction->IsNewExpression()) << what;
+    if (instruction->_hasFixedChange)
+      EXPECT_EQ(instruction->_fixedChange, instruction->GetStackChange(*vm)) << what;
+  }
+}
+
 } // namespace
 } // namespace script_test
