@@ -76,8 +76,8 @@ bool GameInstructionVariable::Execute(GameState *state, VMContext &context) cons
     return true;
   }
   // A global variable hides a nular operator of the same name.
-  bool isVariable = !checkOnly && space->FindVariable(name, _hash);
-  if (!isVariable)
+  const GameVariable *global = checkOnly ? nullptr : FindGlobal(space);
+  if (!global)
     if (const NularOperatorEntry *nular = state->FindNularOp(name))
     {
       if (checkOnly)
@@ -91,11 +91,25 @@ bool GameInstructionVariable::Execute(GameState *state, VMContext &context) cons
     context._stack.Add(state->CreateValue(GameAny));
     return false;
   }
-  GameValue value = state->VarGetCompiled(_name, _hash, space, _lookup);
+  // Local spaces first (a plain name may have been forced into one), then the namespace.
+  GameValue value;
+  GameVarSpace *locals = state->GetLocalVariables();
+  if (!locals || !locals->VarGet(name, _hash, value, _lookup))
+    value = global ? global->_value : GetSharedNilValue();
   if (value.IsNil() && !context._undefinedIsNil)
     state->SetErrorAt(_position, EvalVar, name);
   context._stack.Add(std::move(value));
   return false;
+}
+
+const GameVariable *GameInstructionVariable::FindGlobal(GameDataNamespace *space) const
+{
+  if (_globalSpace == space && _globalStamp == space->GetVariablesStamp())
+    return _global;
+  _global = space->FindVariable(_name.Text(), _hash);
+  _globalSpace = space;
+  _globalStamp = space->GetVariablesStamp();
+  return _global;
 }
 
 RefString GameInstructionVariable::GetDebugText() const

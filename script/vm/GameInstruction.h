@@ -89,9 +89,17 @@ public:
   uint32_t _hash;  // the name's hash, computed once
 
 private:
-  // The last lookup along the local spaces. The instruction is run by the thread that owns
-  // the script state only.
+  // The variable of the name in space, remembered with the namespace and its table's stamp.
+  const GameVariable *FindGlobal(GameDataNamespace *space) const;
+
+  // The last lookups along the local spaces and in a namespace. The instruction is run by
+  // the thread that owns the script state only. A namespace that has gone is never touched:
+  // the remembered one is only compared with the namespace at hand, and one built at the
+  // same address has another stamp once it holds variables.
   mutable GameVarLookupCache _lookup;
+  mutable const GameDataNamespace *_globalSpace = nullptr;
+  mutable uint64_t _globalStamp = 0;
+  mutable const GameVariable *_global = nullptr;
 };
 
 // Replaces the two top values by the result of a binary operator.

@@ -158,6 +158,23 @@ TEST_F(VMContextTest, GlobalVariableHidesNularOfTheSameName)
   RunOnce(*vm);
   EXPECT_EQ(vm->_stack[0].GetScalar(), 3.14159274f);
 
+  // The same instruction then reads whatever variable the namespace at hand holds now:
+  // created again, assigned, or in other namespaces (the one before gone, its address
+  // free for the next).
+  Ref<GameDataNamespace> first = _space;
+  const float values[] = {6, 7, 8, 9};
+  for (int32_t i = 0; i < 4; i++)
+  {
+    if (i >= 2)
+      _space = new GameDataNamespace(nullptr, "", false);
+    _space->VarSet("pi", GameValue(values[i]), false);
+    vm = NewContext(code._list);
+    RunOnce(*vm);
+    EXPECT_EQ(vm->_stack[0].GetScalar(), values[i]) << i;
+  }
+  _space = first;
+  _space->VarDelete("pi");
+
   // Without the namespace a global name cannot be read at all.
   vm = NewContext(code._list);
   Ref<GameDataNamespace> keep = _space;
