@@ -174,9 +174,17 @@ void GameVarSpace::VarLocal(const char *name)
 
 void GameVarSpace::VarSetOwn(const RefString &name, uint32_t hash, const GameValue &value, bool readOnly)
 {
-  if (GameVariableTable::IsNull(_variables.FindHashed(name.Text(), hash)))
-    _variables.Insert(GameVariable(name, GetSharedNilValue(), false));
-  VarSet(name, hash, value, readOnly);
+  // Declaring and then assigning always lands in this space's own variable.
+  WarnUnsaveable(name.Text(), value);
+  const GameVariable &own = _variables.FindHashed(name.Text(), hash);
+  if (GameVariableTable::IsNull(own))
+  {
+    _variables.Insert(GameVariable(name, value, readOnly));
+    return;
+  }
+  GameVariable &variable = const_cast<GameVariable &>(own);
+  variable._value = value;
+  variable._readOnly = readOnly;
 }
 
 void GameVarSpace::VarSetOwn(const RefString &name, uint32_t hash, const GameValue &value, bool readOnly,
