@@ -584,8 +584,8 @@ GameValue GameState::VarGetCompiled(const RefString &name, uint32_t hash, GameDa
   return value;
 }
 
-void GameState::VarSetCompiled(const RefString &name, uint32_t hash, GameValue &value, GameDataNamespace *space,
-                               GameVarLookupCache &cache)
+void GameState::VarSetCompiled(const RefString &name, uint32_t hash, GameValue &value,
+                               GameDataNamespace *space, GameVarLookupCache &cache)
 {
   if (name.Text()[0] == '_')
   {

@@ -232,7 +232,8 @@ public:
   // (a local takes value by moving it)
   void VarSetCompiled(const RefString &name, uint32_t hash, GameValue &value, GameDataNamespace *space,
                       GameVarLookupCache &cache);
-  void VarSetLocalCompiled(const RefString &name, uint32_t hash, const GameValue &value, GameVarLookupCache &cache);
+  void VarSetLocalCompiled(const RefString &name, uint32_t hash, const GameValue &value,
+                           GameVarLookupCache &cache);
   // Declares name in the innermost local space; NAMESPACE without one.
   void VarLocal(const char *name);
   // Removes a variable: a local name from the innermost space only, another from the given

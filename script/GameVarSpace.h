@@ -60,7 +60,8 @@ public:
   // The same for a name hashed beforehand; a created variable shares the name's text.
   bool VarSet(const RefString &name, uint32_t hash, const GameValue &value, bool readOnly);
   // The same remembering the lookup in cache; value is moved into the variable.
-  bool VarSet(const RefString &name, uint32_t hash, GameValue &value, bool readOnly, GameVarLookupCache &cache);
+  bool VarSet(const RefString &name, uint32_t hash, GameValue &value, bool readOnly,
+              GameVarLookupCache &cache);
   // Declares name in this space with the shared nil unless this space has it, so that it
   // hides a variable of the same name further out.
   void VarLocal(const char *name);
@@ -83,7 +84,8 @@ private:
   // existing variable of the name along the chain; false when there is none.
   bool AssignExisting(const char *name, uint32_t hash, const GameValue &value, bool readOnly);
   // The same for a lookup remembered in cache, moving value into the variable.
-  bool AssignExisting(const char *name, uint32_t hash, GameValue &value, bool readOnly, GameVarLookupCache &cache);
+  bool AssignExisting(const char *name, uint32_t hash, GameValue &value, bool readOnly,
+                      GameVarLookupCache &cache);
   // The serialization warning for a value stored under name.
   void WarnUnsaveable(const char *name, const GameValue &value) const;
 

@@ -8,8 +8,8 @@
 #include "script/GameOperators.h"
 #include "script/GameValue.h"
 #include "script/GameVarSpace.h"
-#include "script/ScriptBlockPool.h"
 #include "script/GameVariable.h"
+#include "script/ScriptBlockPool.h"
 #include "script/vm/SourceDoc.h"
 
 #include <cstdint>
@@ -158,7 +158,8 @@ private:
 class GameInstructionArray : public GameInstruction
 {
 public:
-  GameInstructionArray(SourceDocPos position, int32_t size) : GameInstruction(std::move(position)), _size(size)
+  GameInstructionArray(SourceDocPos position, int32_t size)
+      : GameInstruction(std::move(position)), _size(size)
   {
     SetFixedChange(1 - size);
   }
@@ -175,7 +176,8 @@ class GameInstructionAssignment : public GameInstruction
 {
 public:
   GameInstructionAssignment(SourceDocPos position, const RefString &name, bool forceLocal)
-      : GameInstruction(std::move(position)), _name(name), _forceLocal(forceLocal), _hash(GameVariableHash(name.Text()))
+      : GameInstruction(std::move(position)), _name(name), _forceLocal(forceLocal),
+        _hash(GameVariableHash(name.Text()))
   {
     SetFixedChange(-1);
   }

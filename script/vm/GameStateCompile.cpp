@@ -275,7 +275,8 @@ bool GameState::CompileOperators(const SourceDoc &doc, SourceDocPos &position,
     while (count > 0 && pending[count - 1].group->_priority >= next->_priority)
     {
       count--;
-      code.Add(Ref<GameInstruction>(new GameInstructionOperator(std::move(pending[count].at), *pending[count].group)));
+      code.Add(Ref<GameInstruction>(
+          new GameInstructionOperator(std::move(pending[count].at), *pending[count].group)));
     }
     pending[count].group = next;
     pending[count].at = position;
@@ -294,7 +295,8 @@ bool GameState::CompileOperators(const SourceDoc &doc, SourceDocPos &position,
   while (count > 0)
   {
     count--;
-    code.Add(Ref<GameInstruction>(new GameInstructionOperator(std::move(pending[count].at), *pending[count].group)));
+    code.Add(Ref<GameInstruction>(
+        new GameInstructionOperator(std::move(pending[count].at), *pending[count].group)));
   }
   return true;
 }

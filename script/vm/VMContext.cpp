@@ -108,7 +108,7 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
         break;
       }
       frame->_stackLast = _stack.Size() + (instruction->_hasFixedChange ? instruction->_fixedChange
-                                                                         : instruction->GetStackChange(*this));
+                                                                        : instruction->GetStackChange(*this));
       _lastRunning = instruction;
       if (instruction->Execute(state, *this))
       {

@@ -84,7 +84,8 @@ TEST_F(GameVarSpaceTest, RememberedLookupsFollowEveryChange)
 {
   GameVarLookupCache cache;
   uint32_t hash = GameVariableHash("_a");
-  auto lookup = [&](const GameVarSpace &from) {
+  auto lookup = [&](const GameVarSpace &from)
+  {
     GameValue value;
     from.VarGet("_a", hash, value, cache);
     return value.IsNil() ? -1.0f : Number(value);

@@ -251,8 +251,9 @@ TEST_F(CallStackItemTest, ForBASICCountsFromStartToEnd)
   // builds its body's frame again in place.
   Recorded().clear();
   // (record is not called for nil: only the loop variable is recorded.)
-  GameDataCode *fresh = Code([](CodeBuilder &c)
-                             { c.New().Var("_y").Fn("record").New().Var("_i").Set("_y", true).New().Var("_y").Fn("record"); });
+  GameDataCode *fresh =
+      Code([](CodeBuilder &c)
+           { c.New().Var("_y").Fn("record").New().Var("_i").Set("_y", true).New().Var("_y").Fn("record"); });
   RunFrame(new CallStackItemForBASIC(nullptr, nullptr, 0, false, "_i", 1, 3.5f, 1, fresh));
   EXPECT_EQ(Recorded(), (Texts{"1", "2", "3"}));
 
