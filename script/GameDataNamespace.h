@@ -60,7 +60,9 @@ public:
   // The name; empty for a temporary namespace.
   const RefString &GetName() const { return _name; }
   // The variables (for saving and the debugger).
-  GameVariableTable &GetVariables() { return _variables; }
+  StampedVariableTable &GetVariables() { return _variables; }
+  // The stamp of the last change of the variables' table (StampedVariableTable).
+  uint64_t GetVariablesStamp() const { return _variables.Stamp(); }
   // The state the namespace is registered with, or null.
   GameState *GetState() const { return _state; }
 
@@ -71,7 +73,7 @@ private:
   // name; false when there is none.
   bool AssignExisting(const char *name, uint32_t hash, const GameValue &value, bool readOnly);
 
-  GameVariableTable _variables; // the global variables
+  StampedVariableTable _variables; // the global variables
   RefString _name;              // empty for temporary namespaces
   bool _serialize;              // the variables are saved with the game
   GameState *_state = nullptr;  // the state whose list holds the namespace

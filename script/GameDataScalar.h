@@ -19,6 +19,9 @@ public:
 
   const GameType &GetType() const override;
   float GetScalar() const override { return _value; }
+  // Changes the number in place: only for data that no other value shares (a loop variable
+  // that nothing else holds takes its next number so).
+  void ReplaceScalar(float value) { _value = value; }
   GameData *Clone() const override;
   // "%g" of the number, at most 1022 characters.
   RefString GetText() const override;

@@ -9,6 +9,7 @@
 #include "core/RefString.h"
 #include "script/GameType.h"
 #include "script/GameValue.h"
+#include "script/ScriptBlockPool.h"
 
 #include <cstdint>
 
@@ -115,7 +116,8 @@ struct UnaryOperatorGroup
 {
   using RelocatableTag = void;
 
-  AutoArray<UnaryOperatorEntry> _overloads; // in registration order
+  // In registration order; recycled storage, as every compiled instruction copies the group.
+  AutoArray<UnaryOperatorEntry, MemAllocScriptPool> _overloads;
   RefString _name;                          // the name of the first entry, case as written
   RefString _key;                           // the lower-case name; the map key
 
@@ -130,7 +132,8 @@ struct BinaryOperatorGroup
 {
   using RelocatableTag = void;
 
-  AutoArray<BinaryOperatorEntry> _overloads; // in registration order
+  // In registration order; recycled storage, as every compiled instruction copies the group.
+  AutoArray<BinaryOperatorEntry, MemAllocScriptPool> _overloads;
   RefString _name;                           // the name of the first entry, case as written
   RefString _key;                            // the lower-case name; the map key
   int32_t _priority = 0;                     // the first entry's priority; the compiler uses it

@@ -560,12 +560,13 @@ void GameState::VarSetLocal(const char *name, const GameValue &value, bool readO
   locals->VarSet(lower.Text(), value, readOnly);
 }
 
-GameValue GameState::VarGetCompiled(const RefString &name, uint32_t hash, GameDataNamespace *space)
+GameValue GameState::VarGetCompiled(const RefString &name, uint32_t hash, GameDataNamespace *space,
+                                    GameVarLookupCache &cache)
 {
   GameValue value;
   if (GameVarSpace *locals = GetLocalVariables())
   {
-    if (locals->VarGet(name.Text(), hash, value))
+    if (locals->VarGet(name.Text(), hash, value, cache))
       return value;
   }
   else if (name.Text()[0] == '_')
@@ -583,13 +584,13 @@ GameValue GameState::VarGetCompiled(const RefString &name, uint32_t hash, GameDa
   return value;
 }
 
-void GameState::VarSetCompiled(const RefString &name, uint32_t hash, const GameValue &value,
-                               GameDataNamespace *space)
+void GameState::VarSetCompiled(const RefString &name, uint32_t hash, GameValue &value,
+                               GameDataNamespace *space, GameVarLookupCache &cache)
 {
   if (name.Text()[0] == '_')
   {
     if (GameVarSpace *locals = GetLocalVariables())
-      locals->VarSet(name, hash, value, false);
+      locals->VarSet(name, hash, value, false, cache);
     else
       SetError(EvalNamespace);
     return;
@@ -600,7 +601,8 @@ void GameState::VarSetCompiled(const RefString &name, uint32_t hash, const GameV
     SetError(EvalNamespace);
 }
 
-void GameState::VarSetLocalCompiled(const RefString &name, uint32_t hash, const GameValue &value)
+void GameState::VarSetLocalCompiled(const RefString &name, uint32_t hash, const GameValue &value,
+                                    GameVarLookupCache &cache)
 {
   if (name.Text()[0] != '_')
   {
@@ -613,7 +615,7 @@ void GameState::VarSetLocalCompiled(const RefString &name, uint32_t hash, const 
     SetError(EvalNamespace);
     return;
   }
-  locals->VarSetOwn(name, hash, value, false);
+  locals->VarSetOwn(name, hash, value, false, cache);
 }
 
 void GameState::VarLocal(const char *name)

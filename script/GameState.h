@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+struct GameVarLookupCache;
 class CallStackItem;
 class GameInstruction;
 class GameVarSpace;
@@ -224,10 +225,15 @@ public:
   // name that is not local, NAMESPACE without local space.
   void VarSetLocal(const char *name, const GameValue &value, bool readOnly = false, bool forceLocal = false);
   // VarGet, VarSet (not read-only, not forced local) and VarSetLocal (not read-only) for the
-  // lower-case names of compiled code, hashed when the code was compiled (GameVariableHash).
-  GameValue VarGetCompiled(const RefString &name, uint32_t hash, GameDataNamespace *space);
-  void VarSetCompiled(const RefString &name, uint32_t hash, const GameValue &value, GameDataNamespace *space);
-  void VarSetLocalCompiled(const RefString &name, uint32_t hash, const GameValue &value);
+  // lower-case names of compiled code, hashed when the code was compiled (GameVariableHash);
+  // the lookup along the local spaces is remembered in the instruction's cache.
+  GameValue VarGetCompiled(const RefString &name, uint32_t hash, GameDataNamespace *space,
+                           GameVarLookupCache &cache);
+  // (a local takes value by moving it)
+  void VarSetCompiled(const RefString &name, uint32_t hash, GameValue &value, GameDataNamespace *space,
+                      GameVarLookupCache &cache);
+  void VarSetLocalCompiled(const RefString &name, uint32_t hash, const GameValue &value,
+                           GameVarLookupCache &cache);
   // Declares name in the innermost local space; NAMESPACE without one.
   void VarLocal(const char *name);
   // Removes a variable: a local name from the innermost space only, another from the given

@@ -4,6 +4,28 @@
 #include "core/AppFrameFunctions.h"
 #include "core/StringFunctions.h"
 
+#include <atomic>
+
+namespace
+{
+
+// Stamps are handed out in blocks: each thread takes a block of its own from the shared
+// count and numbers its changes within it, so no two changes anywhere get the same stamp
+// and only one change in a block's worth costs an atomic step.
+constexpr uint64_t VariableStampBlock = uint64_t(1) << 20;
+std::atomic<uint64_t> LastVariableStampBlock{0};
+thread_local uint64_t NextVariableTableStamp = 0; // at a block's start: a new block is due
+
+} // namespace
+
+void StampedVariableTable::Restamp()
+{
+  uint64_t &next = NextVariableTableStamp;
+  if ((next & (VariableStampBlock - 1)) == 0)
+    next = (LastVariableStampBlock.fetch_add(1, std::memory_order_relaxed) + 1) * VariableStampBlock;
+  _stamp = next++;
+}
+
 char *GameVariable::GetName(char *buffer, int32_t size) const
 {
   CopyDebugText(buffer, size, _name.Text());

@@ -54,6 +54,54 @@ public:
 using GameVariableTable = MapStringToClass<GameVariable, AutoArray<GameVariable, MemAllocScriptPool>,
                                            MapClassTraits<GameVariable>, MemAllocScriptPool>;
 
+// A variable table that takes a new stamp, unique in the process, whenever variables are
+// added or removed or the table is emptied or rebuilt. While the stamp stays the same the
+// table holds the same variables at the same addresses, so a lookup remembered with the
+// stamp is still right. A table that never held a variable has the stamp 0.
+class StampedVariableTable : public GameVariableTable
+{
+public:
+  int32_t Insert(const GameVariable &item)
+  {
+    int32_t bucket = GameVariableTable::Insert(item);
+    Restamp();
+    return bucket;
+  }
+  bool Remove(const char *key)
+  {
+    bool removed = GameVariableTable::Remove(key);
+    Restamp();
+    return removed;
+  }
+  void Rehash(int32_t n)
+  {
+    GameVariableTable::Rehash(n);
+    Restamp();
+  }
+  void Reserve(int64_t n)
+  {
+    GameVariableTable::Reserve(n);
+    Restamp();
+  }
+  void Clear(bool reset = false)
+  {
+    GameVariableTable::Clear(reset);
+    Restamp();
+  }
+  void Compact()
+  {
+    GameVariableTable::Compact();
+    Restamp();
+  }
+  // The stamp of the last change.
+  uint64_t Stamp() const { return _stamp; }
+
+private:
+  void Restamp();
+
+  uint64_t _stamp = 0;
+};
+
 // The full hash of a lower-case variable name, computed once (when code is compiled or a
 // frame is built) and handed to the lookups that take it.
 inline uint32_t GameVariableHash(const char *name) { return StringHash(name, 0); }

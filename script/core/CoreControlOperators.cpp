@@ -8,6 +8,7 @@
 #include "script/vm/CallStackItemControl.h"
 #include "script/vm/VMContext.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace
@@ -36,6 +37,10 @@ template <class Frame, class... Args> Frame *PushFrame(GameState *state, int32_t
   if (!vm)
     return nullptr;
   CallStackItem *parent = vm->GetTopFrame();
+  // Code run below a frame: the frame builds its child (again in place when it can).
+  if constexpr (std::is_same_v<Frame, CallStackItemData> && sizeof...(Args) == 1)
+    if (parent)
+      return parent->PushChild(state, fields..., vm->_stack.Size() - operands);
   Frame *frame = new Frame(parent, parent ? &parent->_variables : nullptr, vm->_stack.Size() - operands,
                            vm->_varsSerializable, std::forward<Args>(fields)...);
   vm->PushFrame(frame);

@@ -117,8 +117,14 @@ IDebugScope *CallStackItem::GetParentScope()
 CallStackItemData *CallStackItem::PushChild(GameState *state, GameDataCode *code, int32_t stackBottom)
 {
   VMContext *vm = state->GetCurrentVM();
-  CallStackItemData *child =
-      new CallStackItemData(this, &_variables, stackBottom, vm->_varsSerializable, code);
+  CallStackItemData *child = static_cast<CallStackItemData *>(_spareChild.GetRef());
+  if (child && child->RefCounter() == 1)
+    child->Restart(code, stackBottom, vm->_varsSerializable);
+  else
+  {
+    child = new CallStackItemData(this, &_variables, stackBottom, vm->_varsSerializable, code);
+    _spareChild = child;
+  }
   vm->PushFrame(child);
   return child;
 }
@@ -190,6 +196,21 @@ CallStackItemData::CallStackItemData(CallStackItem *parent, GameVarSpace *parent
                                      int32_t stackBottom, bool serialize, GameDataCode *code)
     : CallStackItem(parent, parentVariables, stackBottom, serialize), _code(code)
 {
+}
+
+void CallStackItemData::Restart(GameDataCode *code, int32_t stackBottom, bool serialize)
+{
+  if (_code.GetRef() != code)
+    _code = code;
+  _ip = 0;
+  _stackBottom = stackBottom;
+  _stackLast = stackBottom + 1;
+  if (!_scopeName.IsEmpty())
+    _scopeName.Free();
+  if (_variables._variables.ItemCount() > 0 || _variables._variables.HasTable() ||
+      _variables._variables.BucketCount() != GameVariableTable::DefaultBucketCount)
+    _variables._variables.Clear(true);
+  _variables._serialize = serialize;
 }
 
 CallStackItem *CallStackItemData::CreateObject(CallStackItem *parent, GameVarSpace *parentVariables,

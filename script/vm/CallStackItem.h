@@ -91,9 +91,14 @@ public:
   int32_t _stackLast;      // value-stack size expected after the frame's current instruction
   RefString _scopeName;    // the target name of breakTo and breakOut; empty by default
 
-protected:
   // Pushes a frame running code as this frame's child, its values beginning at stackBottom.
   CallStackItemData *PushChild(GameState *state, GameDataCode *code, int32_t stackBottom);
+
+protected:
+  // The frame PushChild built last, kept to be built again in place for the next child
+  // once the run has let it go (a loop pushes one child per iteration); not saved.
+  Ref<CallStackItem> _spareChild;
+
   // The result check of a construct: an empty value is pushed when the stack holds only
   // the values below the frame; false after GEN when it holds more than one of its own.
   bool CheckResult(GameState *state) const;
@@ -157,6 +162,10 @@ public:
 
   Ref<GameDataCode> _code; // the code; its list is read at every step
   int32_t _ip = 0;         // index of the next instruction
+
+  // Makes the frame what a new one below the same parent would be, running code from
+  // stackBottom: no variables, no scope name, the first instruction next.
+  void Restart(GameDataCode *code, int32_t stackBottom, bool serialize);
 };
 
 // Runs a code value with another namespace current (with ... do). The namespace becomes

@@ -454,11 +454,10 @@ const GameInstruction *CallStackItemForBASIC::Step(int32_t &status, GameState *s
     if (!CheckResult(state))
       return nullptr;
     // The body may have changed the variable, and so the next value.
-    GameValue value;
-    if (!_variables.VarGet(_varKey._name.Text(), _varKey._hash, value) ||
-        !GameType::Intersects(value.GetType(), GameScalar))
+    const GameVariable *variable = _variables.FindVariable(_varKey._name.Text(), _varKey._hash, _varLookup);
+    if (!variable || !GameType::Intersects(variable->_value.GetType(), GameScalar))
       return nullptr;
-    _varValue = value.GetScalar() + _step;
+    _varValue = variable->_value.GetScalar() + _step;
     _iter++;
   }
   bool goOn = _step >= 0 ? _varValue < _to : _varValue > _to;
@@ -468,7 +467,7 @@ const GameInstruction *CallStackItemForBASIC::Step(int32_t &status, GameState *s
   if (limit == StepDone)
     return nullptr;
   PushChild(state, _code.GetRef(), Stack(state).Size() - 1);
-  SetOwnVariable(_variables, _varKey, GameValue(_varValue), false);
+  _variables.VarSetOwnScalar(_varKey._name, _varKey._hash, _varValue, _varLookup);
   _passed = true;
   status = limit;
   return nullptr;

@@ -139,6 +139,7 @@ public:
   bool _breaked = false;   // a break ended the loop
   int32_t _iter = 0;       // finished iterations, for the state's iteration limit
   GameVariableName _varKey; // _varName lower-cased and hashed at the first step; not saved
+  GameVarLookupCache _varLookup; // the last lookup of the loop variable; not saved
 };
 
 // body forEach array: runs the body with _x as each element; the array's size is read at

@@ -62,7 +62,7 @@ bool GameInstructionVariable::Execute(GameState *state, VMContext &context) cons
       return true;
     }
     GameValue value;
-    locals->VarGet(name, _hash, value);
+    locals->VarGet(name, _hash, value, _lookup);
     if (value.IsNil() && !checkOnly && !context._undefinedIsNil)
       state->SetErrorAt(_position, EvalVar, name);
     context._stack.Add(std::move(value));
@@ -76,8 +76,8 @@ bool GameInstructionVariable::Execute(GameState *state, VMContext &context) cons
     return true;
   }
   // A global variable hides a nular operator of the same name.
-  bool isVariable = !checkOnly && space->FindVariable(name, _hash);
-  if (!isVariable)
+  const GameVariable *global = checkOnly ? nullptr : FindGlobal(space);
+  if (!global)
     if (const NularOperatorEntry *nular = state->FindNularOp(name))
     {
       if (checkOnly)
@@ -91,11 +91,25 @@ bool GameInstructionVariable::Execute(GameState *state, VMContext &context) cons
     context._stack.Add(state->CreateValue(GameAny));
     return false;
   }
-  GameValue value = state->VarGetCompiled(_name, _hash, space);
+  // Local spaces first (a plain name may have been forced into one), then the namespace.
+  GameValue value;
+  GameVarSpace *locals = state->GetLocalVariables();
+  if (!locals || !locals->VarGet(name, _hash, value, _lookup))
+    value = global ? global->_value : GetSharedNilValue();
   if (value.IsNil() && !context._undefinedIsNil)
     state->SetErrorAt(_position, EvalVar, name);
   context._stack.Add(std::move(value));
   return false;
+}
+
+const GameVariable *GameInstructionVariable::FindGlobal(GameDataNamespace *space) const
+{
+  if (_globalSpace == space && _globalStamp == space->GetVariablesStamp())
+    return _global;
+  _global = space->FindVariable(_name.Text(), _hash);
+  _globalSpace = space;
+  _globalStamp = space->GetVariablesStamp();
+  return _global;
 }
 
 RefString GameInstructionVariable::GetDebugText() const
@@ -284,7 +298,7 @@ bool GameInstructionAssignment::Execute(GameState *state, VMContext &context) co
         value.Duplicate(value);
     }
     if (context._localOnly || _forceLocal)
-      state->VarSetLocalCompiled(_name, _hash, value);
+      state->VarSetLocalCompiled(_name, _hash, value, _lookup);
     else
     {
       GameDataNamespace *space = state->GetGlobalNamespace();
@@ -293,7 +307,7 @@ bool GameInstructionAssignment::Execute(GameState *state, VMContext &context) co
         state->SetErrorAt(_position, EvalNamespace);
         return true;
       }
-      state->VarSetCompiled(_name, _hash, value, space);
+      state->VarSetCompiled(_name, _hash, value, space, _lookup);
     }
   }
   stack.Delete(stack.Size() - 1);

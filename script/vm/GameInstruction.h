@@ -7,10 +7,13 @@
 #include "core/RefString.h"
 #include "script/GameOperators.h"
 #include "script/GameValue.h"
+#include "script/GameVarSpace.h"
 #include "script/GameVariable.h"
+#include "script/ScriptBlockPool.h"
 #include "script/vm/SourceDoc.h"
 
 #include <cstdint>
+#include <utility>
 
 class GameState;
 class VMContext;
@@ -19,7 +22,11 @@ class VMContext;
 class GameInstruction : public RefCount
 {
 public:
-  explicit GameInstruction(const SourceDocPos &position) : _position(position) {}
+  // (The position is taken by value: the compiler moves its marks in.)
+  explicit GameInstruction(SourceDocPos position) : _position(std::move(position)) {}
+  // Recycled storage: compiling makes and drops instructions by the hundred.
+  static void *operator new(size_t size) { return ScriptBlockPool::Allocate(size); }
+  static void operator delete(void *mem) { ScriptBlockPool::Free(mem); }
 
   // Runs the instruction on context; true stops the run (an error was recorded).
   virtual bool Execute(GameState *state, VMContext &context) const = 0;
@@ -31,15 +38,30 @@ public:
   virtual RefString GetDebugText() const = 0;
 
   SourceDocPos _position; // where the instruction was compiled
+  // Read by the run at every instruction without a virtual call: whether GetStackChange
+  // answers _fixedChange in every context (else it is asked), and whether IsNewExpression
+  // answers true. Each instruction class sets them to what its operations answer.
+  bool _hasFixedChange = false;
+  int32_t _fixedChange = 0;
+  bool _startsStatement = false;
+
+protected:
+  // Declares the stack change as the same in every context.
+  void SetFixedChange(int32_t change)
+  {
+    _hasFixedChange = true;
+    _fixedChange = change;
+  }
 };
 
 // Pushes a constant; the data object is shared with the instruction.
 class GameInstructionConst : public GameInstruction
 {
 public:
-  GameInstructionConst(const SourceDocPos &position, const GameValue &value)
-      : GameInstruction(position), _value(value)
+  GameInstructionConst(SourceDocPos position, const GameValue &value)
+      : GameInstruction(std::move(position)), _value(value)
   {
+    SetFixedChange(1);
   }
   bool Execute(GameState *state, VMContext &context) const override;
   int32_t GetStackChange(const VMContext &) const override { return 1; }
@@ -53,9 +75,10 @@ public:
 class GameInstructionVariable : public GameInstruction
 {
 public:
-  GameInstructionVariable(const SourceDocPos &position, const RefString &name)
-      : GameInstruction(position), _name(name), _hash(GameVariableHash(name.Text()))
+  GameInstructionVariable(SourceDocPos position, const RefString &name)
+      : GameInstruction(std::move(position)), _name(name), _hash(GameVariableHash(name.Text()))
   {
+    SetFixedChange(1);
   }
   bool Execute(GameState *state, VMContext &context) const override;
   int32_t GetStackChange(const VMContext &) const override { return 1; }
@@ -64,15 +87,29 @@ public:
 
   RefString _name; // lower case
   uint32_t _hash;  // the name's hash, computed once
+
+private:
+  // The variable of the name in space, remembered with the namespace and its table's stamp.
+  const GameVariable *FindGlobal(GameDataNamespace *space) const;
+
+  // The last lookups along the local spaces and in a namespace. The instruction is run by
+  // the thread that owns the script state only. A namespace that has gone is never touched:
+  // the remembered one is only compared with the namespace at hand, and one built at the
+  // same address has another stamp once it holds variables.
+  mutable GameVarLookupCache _lookup;
+  mutable const GameDataNamespace *_globalSpace = nullptr;
+  mutable uint64_t _globalStamp = 0;
+  mutable const GameVariable *_global = nullptr;
 };
 
 // Replaces the two top values by the result of a binary operator.
 class GameInstructionOperator : public GameInstruction
 {
 public:
-  GameInstructionOperator(const SourceDocPos &position, const BinaryOperatorGroup &group)
-      : GameInstruction(position), _operator(group)
+  GameInstructionOperator(SourceDocPos position, const BinaryOperatorGroup &group)
+      : GameInstruction(std::move(position)), _operator(group)
   {
+    SetFixedChange(-1);
   }
   bool Execute(GameState *state, VMContext &context) const override;
   int32_t GetStackChange(const VMContext &) const override { return -1; }
@@ -97,9 +134,10 @@ private:
 class GameInstructionFunction : public GameInstruction
 {
 public:
-  GameInstructionFunction(const SourceDocPos &position, const UnaryOperatorGroup &group)
-      : GameInstruction(position), _function(group)
+  GameInstructionFunction(SourceDocPos position, const UnaryOperatorGroup &group)
+      : GameInstruction(std::move(position)), _function(group)
   {
+    SetFixedChange(0);
   }
   bool Execute(GameState *state, VMContext &context) const override;
   int32_t GetStackChange(const VMContext &) const override { return 0; }
@@ -120,7 +158,11 @@ private:
 class GameInstructionArray : public GameInstruction
 {
 public:
-  GameInstructionArray(const SourceDocPos &position, int32_t size) : GameInstruction(position), _size(size) {}
+  GameInstructionArray(SourceDocPos position, int32_t size)
+      : GameInstruction(std::move(position)), _size(size)
+  {
+    SetFixedChange(1 - size);
+  }
   bool Execute(GameState *state, VMContext &context) const override;
   int32_t GetStackChange(const VMContext &) const override { return 1 - _size; }
   // "array (%d items)".
@@ -133,9 +175,11 @@ public:
 class GameInstructionAssignment : public GameInstruction
 {
 public:
-  GameInstructionAssignment(const SourceDocPos &position, const RefString &name, bool forceLocal)
-      : GameInstruction(position), _name(name), _forceLocal(forceLocal), _hash(GameVariableHash(name.Text()))
+  GameInstructionAssignment(SourceDocPos position, const RefString &name, bool forceLocal)
+      : GameInstruction(std::move(position)), _name(name), _forceLocal(forceLocal),
+        _hash(GameVariableHash(name.Text()))
   {
+    SetFixedChange(-1);
   }
   bool Execute(GameState *state, VMContext &context) const override;
   int32_t GetStackChange(const VMContext &) const override { return -1; }
@@ -145,13 +189,19 @@ public:
   RefString _name;  // lower case
   bool _forceLocal; // "local" was written: the variable is declared in the current scope
   uint32_t _hash;   // the name's hash, computed once
+
+private:
+  mutable GameVarLookupCache _lookup; // the last lookup along the local spaces
 };
 
 // Starts a statement: drops the previous statement's value.
 class GameInstructionNewExpression : public GameInstruction
 {
 public:
-  explicit GameInstructionNewExpression(const SourceDocPos &position) : GameInstruction(position) {}
+  explicit GameInstructionNewExpression(SourceDocPos position) : GameInstruction(std::move(position))
+  {
+    _startsStatement = true;
+  }
   bool Execute(GameState *state, VMContext &context) const override;
   // Minus the number of values above the current frame's stack bottom.
   int32_t GetStackChange(const VMContext &context) const override;

@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -229,7 +230,7 @@ bool GameState::CompileAssignment(const SourceDoc &doc, SourceDocPos &position,
   SetError(EvalOK);
   if (!CompileOperators(doc, position, code))
     return false;
-  code.Add(Ref<GameInstruction>(new GameInstructionAssignment(equals, name.ToString(), local)));
+  code.Add(Ref<GameInstruction>(new GameInstructionAssignment(std::move(equals), name.ToString(), local)));
   return true;
 }
 
@@ -274,7 +275,8 @@ bool GameState::CompileOperators(const SourceDoc &doc, SourceDocPos &position,
     while (count > 0 && pending[count - 1].group->_priority >= next->_priority)
     {
       count--;
-      code.Add(Ref<GameInstruction>(new GameInstructionOperator(pending[count].at, *pending[count].group)));
+      code.Add(Ref<GameInstruction>(
+          new GameInstructionOperator(std::move(pending[count].at), *pending[count].group)));
     }
     pending[count].group = next;
     pending[count].at = position;
@@ -293,7 +295,8 @@ bool GameState::CompileOperators(const SourceDoc &doc, SourceDocPos &position,
   while (count > 0)
   {
     count--;
-    code.Add(Ref<GameInstruction>(new GameInstructionOperator(pending[count].at, *pending[count].group)));
+    code.Add(Ref<GameInstruction>(
+        new GameInstructionOperator(std::move(pending[count].at), *pending[count].group)));
   }
   return true;
 }
@@ -338,13 +341,13 @@ bool GameState::CompileOperand(const SourceDoc &doc, SourceDocPos &position, Ref
     position.Advance(length);
     if (!CompileOperand(doc, position, code))
       return false;
-    code.Add(Ref<GameInstruction>(new GameInstructionFunction(start, *function)));
+    code.Add(Ref<GameInstruction>(new GameInstructionFunction(std::move(start), *function)));
     return true;
   }
   if (nameLength > 0)
   {
     position.Advance(nameLength);
-    code.Add(Ref<GameInstruction>(new GameInstructionVariable(start, name.ToString())));
+    code.Add(Ref<GameInstruction>(new GameInstructionVariable(std::move(start), name.ToString())));
     return true;
   }
 
@@ -391,7 +394,7 @@ bool GameState::CompileOperand(const SourceDoc &doc, SourceDocPos &position, Ref
       }
     if (!close(position, ']', EvalCloseBrackets))
       return false;
-    code.Add(Ref<GameInstruction>(new GameInstructionArray(start, count)));
+    code.Add(Ref<GameInstruction>(new GameInstructionArray(std::move(start), count)));
     return true;
   }
   case '}':
@@ -408,7 +411,7 @@ bool GameState::CompileOperand(const SourceDoc &doc, SourceDocPos &position, Ref
         SetError(EvalHandled);
       return false;
     }
-    code.Add(Ref<GameInstruction>(new GameInstructionConst(start, GameValue(block.GetRef()))));
+    code.Add(Ref<GameInstruction>(new GameInstructionConst(std::move(start), GameValue(block.GetRef()))));
     return true;
   }
   case '"':
@@ -420,7 +423,7 @@ bool GameState::CompileOperand(const SourceDoc &doc, SourceDocPos &position, Ref
       SetErrorAt(start, c == '"' ? EvalQuote : EvalSingleQuote);
       return false;
     }
-    code.Add(Ref<GameInstruction>(new GameInstructionConst(start, GameValue(text))));
+    code.Add(Ref<GameInstruction>(new GameInstructionConst(std::move(start), GameValue(text))));
     return true;
   }
   default:
@@ -431,7 +434,7 @@ bool GameState::CompileOperand(const SourceDoc &doc, SourceDocPos &position, Ref
       SetErrorAt(position, EvalNum);
       return false;
     }
-    code.Add(Ref<GameInstruction>(new GameInstructionConst(start, GameValue(number))));
+    code.Add(Ref<GameInstruction>(new GameInstructionConst(std::move(start), GameValue(number))));
     return true;
   }
   }

@@ -4,6 +4,8 @@
 #include "script/GameState.h"
 #include "script/vm/GameInstruction.h"
 
+#include <utility>
+
 namespace
 {
 
@@ -105,7 +107,8 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
         RemoveTopFrame(state, opened, level);
         break;
       }
-      frame->_stackLast = _stack.Size() + instruction->GetStackChange(*this);
+      frame->_stackLast = _stack.Size() + (instruction->_hasFixedChange ? instruction->_fixedChange
+                                                                        : instruction->GetStackChange(*this));
       _lastRunning = instruction;
       if (instruction->Execute(state, *this))
       {
@@ -113,7 +116,7 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
         KeepLastInstruction();
         return true;
       }
-      if (instruction->IsNewExpression() && interrupt.IsInterrupted() && Suspend(state, opened, level))
+      if (instruction->_startsStatement && interrupt.IsInterrupted() && Suspend(state, opened, level))
         return false;
       break;
     case StepContinue:
@@ -167,7 +170,14 @@ void VMContext::KeepLastInstruction()
 {
   if (!_lastRunning)
     return;
-  _lastInstruction = _lastRunning->_position;
+  // Frames of one text share its strings: only a different string is counted again.
+  const SourceDocPos &position = _lastRunning->_position;
+  if (_lastInstruction._sourceFile.GetBlock() != position._sourceFile.GetBlock())
+    _lastInstruction._sourceFile = position._sourceFile;
+  if (_lastInstruction._content.GetBlock() != position._content.GetBlock())
+    _lastInstruction._content = position._content;
+  _lastInstruction._sourceLine = position._sourceLine;
+  _lastInstruction._pos = position._pos;
   _lastRunning = nullptr;
 }
 
@@ -190,7 +200,7 @@ void VMContext::RemoveTopFrame(GameState *state, int32_t &opened, int32_t level)
   if (opened >= index && opened > level)
     CloseContext(state, opened);
   KeepLastInstruction();
-  Ref<CallStackItem> frame = _callStack[index];
+  Ref<CallStackItem> frame = std::move(_callStack[index]);
   _callStack.Delete(index);
   frame->OnLeave(state);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,80 @@ TEST_F(GameVarSpaceTest, LocalsFollowTheChainOfSpaces)
   EXPECT_FALSE(value.IsEmpty());
   _state.EndContext();
   EXPECT_EQ(_state.GetError(), EvalOK);
+}
+
+// One remembered lookup used again after each change that can move the name: a
+// declaration further in, a deletion, a space that ends and another built at its address,
+// a chain longer than what is remembered, and a table emptied and loaded again.
+TEST_F(GameVarSpaceTest, RememberedLookupsFollowEveryChange)
+{
+  GameVarLookupCache cache;
+  uint32_t hash = GameVariableHash("_a");
+  auto lookup = [&](const GameVarSpace &from)
+  {
+    GameValue value;
+    from.VarGet("_a", hash, value, cache);
+    return value.IsNil() ? -1.0f : Number(value);
+  };
+  GameVarSpace outer(false);
+  GameVarSpace middle(&outer, false);
+  outer.VarSet("_a", GameValue(1.0f), false);
+  middle.VarSet("_b", GameValue(9.0f), false);
+  alignas(GameVarSpace) unsigned char place[sizeof(GameVarSpace)];
+  GameVarSpace *inner = new (place) GameVarSpace(&middle, false);
+
+  EXPECT_EQ(lookup(*inner), 1.0f);
+  EXPECT_EQ(lookup(*inner), 1.0f) << "remembered";
+  middle.VarLocal("_a");
+  middle.VarSet("_a", GameValue(2.0f), false);
+  EXPECT_EQ(lookup(*inner), 2.0f) << "declared further in";
+  inner->VarSet("_a", GameValue(3.0f), false); // assigns the middle one
+  EXPECT_EQ(lookup(*inner), 3.0f);
+  inner->VarSetOwn(RefString("_a"), hash, GameValue(4.0f), false, cache);
+  EXPECT_EQ(lookup(*inner), 4.0f) << "declared in the innermost space";
+  EXPECT_EQ(lookup(middle), 3.0f) << "from another space";
+  inner->VarDelete("_a");
+  EXPECT_EQ(lookup(*inner), 3.0f) << "deleted";
+  middle.VarDelete("_a");
+  EXPECT_EQ(lookup(*inner), 1.0f);
+
+  // The space ends; another one at the same address holds its own _a, then none.
+  inner->VarSet("_c", GameValue(0.0f), false);
+  EXPECT_EQ(lookup(*inner), 1.0f);
+  inner->~GameVarSpace();
+  inner = new (place) GameVarSpace(&middle, false);
+  inner->VarSet("_c", GameValue(0.0f), false);
+  EXPECT_EQ(lookup(*inner), 1.0f);
+  inner->VarSetOwn(RefString("_a"), hash, GameValue(5.0f), false, cache);
+  EXPECT_EQ(lookup(*inner), 5.0f);
+  inner->~GameVarSpace();
+  inner = new (place) GameVarSpace(&middle, false);
+  inner->VarSet("_c", GameValue(0.0f), false);
+  EXPECT_EQ(lookup(*inner), 1.0f) << "a new space at the old address";
+
+  // Past the remembered length the plain lookup answers.
+  std::vector<std::unique_ptr<GameVarSpace>> chain;
+  GameVarSpace *top = inner;
+  for (int32_t i = 0; i < GameVarLookupCache::MaxSpaces + 2; i++)
+  {
+    chain.push_back(std::make_unique<GameVarSpace>(top, false));
+    top = chain.back().get();
+    top->VarSet("_d", GameValue(0.0f), false);
+  }
+  chain.back()->VarSetOwn(RefString("_a"), hash, GameValue(6.0f), false, cache);
+  EXPECT_EQ(lookup(*top), 6.0f);
+  chain.back()->VarDelete("_a");
+  EXPECT_EQ(lookup(*top), 1.0f);
+  EXPECT_EQ(lookup(*top), 1.0f);
+
+  // Emptied and not found, then filled again.
+  outer._variables.Clear(true);
+  EXPECT_EQ(lookup(*top), -1.0f);
+  EXPECT_EQ(lookup(middle), -1.0f);
+  outer.VarSet("_a", GameValue(7.0f), false);
+  EXPECT_EQ(lookup(middle), 7.0f);
+  chain.clear();
+  inner->~GameVarSpace();
 }
 
 TEST_F(GameVarSpaceTest, NamesRouteToSpacesAndNamespaces)

@@ -246,6 +246,23 @@ TEST_F(CallStackItemTest, ForBASICCountsFromStartToEnd)
   GameDataCode *jump = Code([](CodeBuilder &c) { c.New().Var("_i").Fn("record").New().Const(10).Set("_i"); });
   RunFrame(new CallStackItemForBASIC(nullptr, nullptr, 0, false, "_i", 1, 3.5f, 1, jump));
   EXPECT_EQ(Recorded(), Texts{"1"});
+
+  // Each iteration's body starts without the locals of the one before, though the loop
+  // builds its body's frame again in place.
+  Recorded().clear();
+  // (record is not called for nil: only the loop variable is recorded.)
+  GameDataCode *fresh =
+      Code([](CodeBuilder &c)
+           { c.New().Var("_y").Fn("record").New().Var("_i").Set("_y", true).New().Var("_y").Fn("record"); });
+  RunFrame(new CallStackItemForBASIC(nullptr, nullptr, 0, false, "_i", 1, 3.5f, 1, fresh));
+  EXPECT_EQ(Recorded(), (Texts{"1", "2", "3"}));
+
+  // A loop variable's number kept elsewhere keeps its value when the loop goes on.
+  GameValue all(GameArrayType{});
+  _space->VarSet("all", all, false);
+  GameDataCode *keep = Code([](CodeBuilder &c) { c.New().Var("all").Var("_i").Op("pushBack"); });
+  RunFrame(new CallStackItemForBASIC(nullptr, nullptr, 0, false, "_i", 1, 3.5f, 1, keep));
+  EXPECT_EQ(std::string(all.GetText().Text()), "[1,2,3]");
 }
 
 TEST_F(CallStackItemTest, ForEachVisitsElementsTheBodyAdds)

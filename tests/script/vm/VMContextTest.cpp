@@ -158,6 +158,23 @@ TEST_F(VMContextTest, GlobalVariableHidesNularOfTheSameName)
   RunOnce(*vm);
   EXPECT_EQ(vm->_stack[0].GetScalar(), 3.14159274f);
 
+  // The same instruction then reads whatever variable the namespace at hand holds now:
+  // created again, assigned, or in other namespaces (the one before gone, its address
+  // free for the next).
+  Ref<GameDataNamespace> first = _space;
+  const float values[] = {6, 7, 8, 9};
+  for (int32_t i = 0; i < 4; i++)
+  {
+    if (i >= 2)
+      _space = new GameDataNamespace(nullptr, "", false);
+    _space->VarSet("pi", GameValue(values[i]), false);
+    vm = NewContext(code._list);
+    RunOnce(*vm);
+    EXPECT_EQ(vm->_stack[0].GetScalar(), values[i]) << i;
+  }
+  _space = first;
+  _space->VarDelete("pi");
+
   // Without the namespace a global name cannot be read at all.
   vm = NewContext(code._list);
   Ref<GameDataNamespace> keep = _space;
@@ -428,6 +445,22 @@ TEST_F(VMContextTest, InstructionDebugTexts)
   EXPECT_EQ(texts,
             (std::vector<std::string>{"new command", "const 1.5", "const \"s\"", "var x", "operator +",
                                       "function sin", "array (2 items)", "a = ...", "_b = ... (local)"}));
+}
+
+// What the run reads of each instruction without asking it agrees with its operations.
+TEST_F(VMContextTest, InstructionsDeclareTheirStackChangeAndStatementStart)
+{
+  CodeBuilder code(_state);
+  code.New().Const(1.5f).Const("s").Var("x").Op("+").Fn("sin").Array(3).Array(0).Set("a").Set("_b", true);
+  auto vm = NewContext(code._list);
+  for (const Ref<GameInstruction> &instruction : code._list)
+  {
+    std::string what = instruction->GetDebugText().Text();
+    EXPECT_EQ(instruction->_startsStatement, instruction->IsNewExpression()) << what;
+    EXPECT_EQ(instruction->_hasFixedChange, !instruction->IsNewExpression()) << what;
+    if (instruction->_hasFixedChange)
+      EXPECT_EQ(instruction->_fixedChange, instruction->GetStackChange(*vm)) << what;
+  }
 }
 
 } // namespace
