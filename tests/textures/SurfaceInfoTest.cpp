@@ -196,3 +196,23 @@ TEST_F(SurfaceInfoTest, NamedTexturesGetTheirSurface)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(SurfaceInfoTest, HeightMapIsSampledByItsLowerCaseName)
+{
+  WriteBytes("data/hmap.paa", BuildPaa({._formatWord = 0xFF01, ._levels = {{4, 4}}}));
+  std::string text = "class CfgSurfaces {\n" +
+                     SurfaceInfoTestClass("high", "files = \"high_*\"; heightMap = \"DATA\\HMap.paa\";") +
+                     SurfaceInfoTestClass("flat", "files = \"flat_*\";") + "};\n";
+  ASSERT_EQ(ParseConfigText(GetGameConfig(), text), 0);
+  TextBankDummy bank;
+  bank.LoadSurfaces();
+  ASSERT_EQ(bank.NSurfaces(), 2);
+  ASSERT_TRUE(bank.GetSurface(0)->_heightMap);
+  EXPECT_EQ(bank.GetSurface(0)->_heightMap->GetLevelCount(), 1);
+  EXPECT_FALSE(bank.GetSurface(1)->_heightMap);
+}
+
+} // namespace
