@@ -60,6 +60,9 @@ public:
 
   // Tells the texture how it is used (fonts and 2D pictures pass 3); nothing by default.
   virtual void SetUsageType(int32_t kind) { (void)kind; }
+  // Limits the mipmap levels a drawing back end keeps (the core line texture: 1, 1);
+  // nothing by default.
+  virtual void SetMipmapRange(int32_t first, int32_t last) { (void)first, (void)last; }
   // Whether the texture can be used for drawing now.
   virtual bool IsReady() { return true; }
   // The bytes the cache counts for the texture.
