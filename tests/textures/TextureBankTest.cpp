@@ -64,6 +64,55 @@ TEST_F(TextureBankTest, MipBiasSetsTheTexelAreaFactor)
   }
 }
 
+TEST_F(TextureBankTest, CacheAgesReleasesByFrameAndFreesOldestFirst)
+{
+  TextBankDummy &bank = TextureBankTestBank();
+  const int32_t size = Texture::MemoryControlledSize;
+  InternedString names[3] = {"x.paa", "y.paa", "z.paa"};
+  Texture *released[3] = {};
+  struct Step
+  {
+    char _action; // 'r' release names[_which], 's' frame step, 'f' free one item
+    int32_t _which;
+    int32_t _counts[3];
+    int32_t _freed; // bytes a free gives
+  };
+  const Step steps[] = {
+      {'r', 0, {1, 1, 1}, 0}, {'s', 0, {0, 1, 1}, 0},    {'r', 1, {1, 2, 2}, 0},    {'s', 0, {0, 1, 2}, 0},
+      {'r', 2, {1, 2, 3}, 0}, {'s', 0, {0, 1, 3}, 0},    {'f', 0, {0, 1, 2}, size}, {'f', 1, {0, 1, 1}, size},
+      {'f', 2, {0, 0, 0}, size}, {'f', -1, {0, 0, 0}, 0},
+  };
+  int32_t n = 0;
+  for (const Step &step : steps)
+  {
+    SCOPED_TRACE(n++);
+    if (step._action == 'r')
+      released[step._which] = LoadTexture(names[step._which]).GetRef();
+    else if (step._action == 's')
+      bank.CacheStartFrame();
+    else
+    {
+      // Oldest first: the texture freed is no longer cached, the others still are.
+      EXPECT_EQ(bank.CacheFreeOneItem(), uint32_t(step._freed));
+      for (int32_t k = step._which + 1; step._which >= 0 && k < 3; k++)
+        EXPECT_TRUE(released[k]->IsCached()) << k;
+    }
+    for (int32_t k = 0; k < 3; k++)
+    {
+      EXPECT_EQ(bank.CachedCount(k), step._counts[k]) << k;
+      EXPECT_EQ(bank.CachedBytes(k), step._counts[k] * size) << k;
+    }
+  }
+  // A release request frees item after item until enough bytes came back, and ends at
+  // once on an empty cache.
+  for (const InternedString &name : names)
+    LoadTexture(name);
+  EXPECT_EQ(bank.Release(uint32_t(size) + 1), uint32_t(2 * size));
+  EXPECT_EQ(bank.CachedCount(2), 1);
+  EXPECT_EQ(bank.ReleaseAll(), uint32_t(size));
+  EXPECT_EQ(bank.Release(1000), 0u);
+}
+
 TEST_F(TextureBankTest, FrameNumbersOfNames)
 {
   const std::pair<const char *, int32_t> cases[] = {
