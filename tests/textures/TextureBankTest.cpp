@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -111,6 +113,72 @@ TEST_F(TextureBankTest, CacheAgesReleasesByFrameAndFreesOldestFirst)
   EXPECT_EQ(bank.CachedCount(2), 1);
   EXPECT_EQ(bank.ReleaseAll(), uint32_t(size));
   EXPECT_EQ(bank.Release(1000), 0u);
+}
+
+TEST_F(TextureBankTest, TakingFromTheCacheIsNewestFirst)
+{
+  TextBankDummy &bank = TextureBankTestBank();
+  InternedString name("twice.paa");
+  // Two textures of one name, named outside the bank's loading, both end in the cache.
+  auto release = [&] {
+    Ref<Texture> texture = new TextureDummy();
+    texture->SetName(name);
+    return texture.GetRef();
+  };
+  Texture *older = release();
+  bank.CacheStartFrame();
+  Texture *newer = release();
+  Texture *newest = release();
+  EXPECT_EQ(bank.CachedCount(2), 3);
+  // Each taken texture is held, or it would go back to the cache as the newest.
+  Ref<Texture> taken[3] = {bank.TakeFromCache(name), bank.TakeFromCache(name), bank.TakeFromCache(name)};
+  EXPECT_EQ(taken[0].GetRef(), newest);
+  EXPECT_EQ(taken[1].GetRef(), newer);
+  EXPECT_EQ(taken[2].GetRef(), older);
+  EXPECT_FALSE(bank.TakeFromCache(name));
+}
+
+// A bank whose textures are drawable only when listed as ready.
+class TextureBankTestReadyBank : public TextBankDummy
+{
+public:
+  std::vector<Texture *> _ready;
+  MipInfo GetLoadedMipmap(Texture *texture) override
+  {
+    MipInfo info;
+    info._texture = texture;
+    info._level = std::find(_ready.begin(), _ready.end(), texture) != _ready.end() ? 0 : -1;
+    return info;
+  }
+};
+
+TEST_F(TextureBankTest, NearestReadyFrame)
+{
+  TextureBankTestSeries(1, 5);
+  TextureBankTestReadyBank bank;
+  AnimatedTexture *animated = bank.LoadAnimated(InternedString("data\\anim\\tex.01.paa"));
+  ASSERT_EQ(animated->Size(), 5);
+  Texture *first = (*animated)[0].GetRef();
+  struct Case
+  {
+    std::vector<int> _ready;
+    int _wanted;
+    int _expected;
+  };
+  const Case cases[] = {
+      {{0, 3}, 2, 3}, // the nearer one
+      {{1, 3}, 2, 1}, // equally near: the earlier one
+      {{2, 4}, 2, 2}, // the frame itself
+      {{}, 2, 2},     // none ready: the frame itself
+      {{4}, 0, 4},
+  };
+  for (const Case &c : cases)
+  {
+    bank._ready.clear();
+    for (int i : c._ready)
+      bank._ready.push_back((*animated)[i].GetRef());
+    EXPECT_EQ(GetNearestReadyFrame(first, c._wanted), (*animated)[c._expected].GetRef()) << c._wanted;
+  }
 }
 
 TEST_F(TextureBankTest, FrameNumbersOfNames)
