@@ -168,9 +168,12 @@ void SurfaceInfo::LoadFromEntry(const ParamEntry &cls)
 
   if (ParamEntryHandle heightMap = cls.FindEntry("heightMap"))
   {
-    char lower[256];
-    SurfaceInfoLocal::LowerInto(lower, sizeof lower, heightMap->GetValue().Text());
-    _heightMap = new TextureSampler(lower);
+    // The whole name, lower-cased: a name cut short could name another file.
+    RefString value = heightMap->GetValue();
+    AutoArray<char> lower;
+    lower.Resize(value.GetLength() + 1);
+    SurfaceInfoLocal::LowerInto(lower.Data(), size_t(lower.Size()), value.Text());
+    _heightMap = new TextureSampler(lower.Data());
   }
 
   _bulletPenetration = 0;
