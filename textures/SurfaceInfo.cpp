@@ -27,16 +27,15 @@ const HitSoundName HitSounds[] = {
     {"glass_armored", 10}, {"concrete", 11}, {"plastic", 12}, {"rubber", 13},
 };
 
-// Lower-cases the ASCII capitals of text into buffer (size bytes, cut to fit).
+// Copies text into buffer (size bytes, cut to fit) with its ASCII capitals lower-cased.
 void LowerInto(char *buffer, size_t size, const char *text)
 {
-  size_t i = 0;
-  for (; text[i] && i + 1 < size; i++)
-  {
-    char c = text[i];
-    buffer[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-  }
-  buffer[i] = 0;
+  size_t length = std::strlen(text);
+  if (length > size - 1)
+    length = size - 1;
+  std::memcpy(buffer, text, length);
+  buffer[length] = 0;
+  StrLwr(buffer);
 }
 
 } // namespace SurfaceInfoLocal
