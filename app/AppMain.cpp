@@ -241,7 +241,7 @@ int AppMain(int argc, char **argv)
   // 22. The world, the texture banks, the engine's start, the preloads.
   GWorld = new World(GEngine);
   KeepAlive();
-  SetupTextureBanks();
+  PreloadCoreData(true);
   if (GEngine)
     GEngine->StartUp();
   KeepAlive();

@@ -219,7 +219,7 @@ void ShutdownApplication()
   }
   GetNetworkManager().Shutdown();
   NetworkLayerRemoveUser();
-  ReleaseTextureBanks();
+  ReleaseCoreData();
   DestroySoundSystem();
   if (!GetOptions()._windowOption)
     SaveWindowedSetting(GetOptions()._windowed);
@@ -246,7 +246,7 @@ void ShutdownApplication()
   ReleaseServerRegistry();
   ReleaseTypeBanks();
   ForgetCurrentMissionFolder();
-  ReleaseTextureBanks();
+  ReleaseCoreData();
   ReleaseEngine();
   ClearGlobalConfigs();
   FileServerStop();

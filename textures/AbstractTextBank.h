@@ -6,13 +6,14 @@
 
 #include "core/Lists.h"
 #include "core/MemoryFreeOnDemand.h"
+#include "textures/AnimatedTexture.h"
+#include "textures/SurfaceInfo.h"
 #include "textures/Texture.h"
 
 #include <cstdint>
 
 class ITextureSource;
 class QFBank;
-class SurfaceInfo;
 
 // The releasable-memory side of the bank's cache: the six operations the memory
 // interface is answered with.
@@ -48,7 +49,8 @@ public:
 
   // An empty bank, registered with the free-on-demand balancing.
   AbstractTextBank();
-  // Clears the cache, releases the surfaces and leaves the balancing.
+  // Clears the cache, releases the surfaces, empties the age lists, releases the animated
+  // textures that are left and leaves the balancing.
   ~AbstractTextBank() override;
   AbstractTextBank(const AbstractTextBank &) = delete;
   AbstractTextBank &operator=(const AbstractTextBank &) = delete;
@@ -77,10 +79,26 @@ public:
   // reference went); nothing by default.
   virtual void ForgetTexture(Texture *texture) { (void)texture; }
 
-  // The surface of a texture name.
+  // The surface of a texture name: the first whose wildcard pattern matches the whole name
+  // (case ignored), else the first whose file-name pattern matches the base name, else the
+  // one matching "default", else the default surface. Never null.
   SurfaceInfo *FindSurface(const char *name);
-  // Reads the surface configuration. Does nothing yet.
-  void LoadSurfaces();
+  // The surface of a name ("#" and a CfgSurfaces class, or a surface file; case ignored),
+  // loaded and added to the list when not there.
+  SurfaceInfo *NewSurfaceInfo(const char *name);
+  // Reads every class of CfgSurfaces of the core config into the surface list; nothing
+  // while the core config is empty.
+  virtual void LoadSurfaces();
+  // The surfaces in list order.
+  int32_t NSurfaces() const { return _surfaces.Size(); }
+  SurfaceInfo *GetSurface(int32_t index) const { return _surfaces[index].GetRef(); }
+
+  // The animated texture of a numbered name: the one whose first frame has that name, else
+  // the one of the same series, else a new one made from the series' files. Kept by the bank.
+  AnimatedTexture *LoadAnimated(const InternedString &name);
+  // The entries of the list of animated textures (freed ones included).
+  int32_t NAnimated() const { return _animated.Size(); }
+  AnimatedTexture *GetAnimated(int32_t index) const { return _animated[index].GetRef(); }
 
   // Stores the mip bias and sets the texel-area factor to 4 to the power of -bias.
   void SetMipBias(float bias);
@@ -94,7 +112,8 @@ public:
   void AddToCache(Texture *texture);
   // The cached texture of the name (compared by handle) with one new reference, or null.
   Ref<Texture> TakeFromCache(const InternedString &name);
-  // Frees every cached texture.
+  // Frees every cached texture, then releases the animated textures that nobody else uses
+  // (neither the texture nor any of its frames referenced elsewhere).
   void ClearCache();
   // Cached textures in lists 0 to age, and their bytes.
   int32_t CachedCount(int32_t age) const { return _cacheCount[age]; }
@@ -107,10 +126,16 @@ public:
   uint32_t CacheBytesUsedRecently() override { return uint32_t(_cacheBytes[1]); }
   void CacheStartFrame() override;
 
+protected:
+  // Releases every animated texture (the concrete bank's cleanup).
+  void ReleaseAnimated();
+
 private:
   // Takes a cached texture out of its age list and out of the counts.
   void RemoveFromCache(Texture *texture);
 
+  RefArray<SurfaceInfo> _surfaces;      // kept until the bank is gone: textures point at them
+  RefArray<AnimatedTexture> _animated;  // a null entry is a freed slot, reused first
   TLinkBidir<0> _ageLists[CacheAges]; // oldest first in each list
   int32_t _cacheCount[CacheAges] = {};  // cumulative over lists 0..k
   int32_t _cacheBytes[CacheAges] = {};  // cumulative over lists 0..k
@@ -125,5 +150,5 @@ private:
 AbstractTextBank *EngineTextBank();
 
 // The texture of the name from the engine's bank; null for an empty name or without a
-// bank. Does not resolve animated texture names yet.
+// bank. A name with a frame number gives the first frame of its animated texture.
 Ref<Texture> LoadTexture(const InternedString &name, bool flag = false);

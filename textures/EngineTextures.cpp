@@ -1,7 +1,5 @@
 #include "textures/EngineTextures.h"
 
-Texture *GetEngineTexture(int32_t index)
-{
-  (void)index;
-  return nullptr;
-}
+#include "textures/TextBank.h"
+
+Texture *GetEngineTexture(int32_t index) { return GetPreloadedTexture(index); }

@@ -1,6 +1,5 @@
 // The engine's table of its own textures (white, default detail, thick lines, ...), indexed
-// by fixed numbers.
-// Stand-in: no engine texture is loaded yet, so every entry is empty.
+// by fixed numbers: the core textures preloaded at start-up.
 #pragma once
 
 #include <cstdint>

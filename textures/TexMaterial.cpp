@@ -191,6 +191,13 @@ TexMaterial *TexMaterialBank::New(const char *name, int32_t type)
   return material.GetRef();
 }
 
+void TexMaterialBank::ReleaseIdle()
+{
+  for (int32_t i = _materials.Size() - 1; i >= 0; i--)
+    if (_materials[i]->RefCounter() <= 1)
+      _materials.Delete(i);
+}
+
 TexMaterialBank &GTexMaterialBank()
 {
   static TexMaterialBank bank;

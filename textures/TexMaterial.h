@@ -86,6 +86,9 @@ public:
   Color _diffuse = Color(1, 1, 1, 1);
   Color _forcedDiffuse = Color(0, 0, 0, 0);
   Color _specular = Color(0, 0, 0, 1);
+  int32_t _mainLight = 1;                     // "mainLight": 0 None, 1 Sun, ...
+  int32_t _fogMode = 1;                       // "fogMode": 0 None, 1 Fog, 2 Alpha, ...
+  uint32_t _renderFlags = 0;                  // "renderFlags": flag v is bit v
   Ref<SurfaceInfo> _surfaceInfo;              // ground surface; may be null
   Ref<TexMaterial> _nextPass;                 // the second-pass material; null for one pass
 
@@ -99,6 +102,12 @@ private:
   TexGenInfo _texGen[MaxTexGens];
   int32_t _texGenCount = 1;
 };
+
+// Values of the material enumerations the core materials set.
+inline constexpr int32_t MaterialMainLightNone = 0;
+inline constexpr int32_t MaterialFogNone = 0;
+inline constexpr int32_t MaterialFogAlpha = 2;
+inline constexpr uint32_t MaterialRenderAddBlend = 1u << 6;
 
 // The vertex-format mask table: the vertex component sets of the vertex declarations.
 inline constexpr int32_t VertexFormatMaskCount = 13;
@@ -121,6 +130,8 @@ public:
   TexMaterial *New(const char *name, int32_t type = 0);
   // Forgets every material.
   void Clear() { _materials.Clear(); }
+  // Deletes the idle materials: those only the bank holds.
+  void ReleaseIdle();
   int32_t Size() const { return _materials.Size(); }
 
 private:

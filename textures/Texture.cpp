@@ -12,6 +12,10 @@ void Texture::SetName(const InternedString &name)
   _name = name;
   AbstractTextBank *bank = EngineTextBank();
   _surface = !_name.IsEmpty() && bank ? bank->FindSurface(_name.Text()) : GetDefaultSurface();
+  _drawDistances[0] = _drawDistances[1] = 1000;
+  _drawFlags[0] = _drawFlags[1] = 0;
+  _drawCounters[0] = _drawCounters[1] = _drawCounters[2] = 0;
+  _drawScale = 1;
 }
 
 void Texture::OnLastRelease()

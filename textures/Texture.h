@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdint>
 
+class AnimatedTexture;
 class SurfaceInfo;
 
 // A texture. While it is referenced it lives as usual; when its last reference goes, a
@@ -23,8 +24,14 @@ class Texture : public RequestableObject, public LinkBidirWithFrameStore
 {
   friend class AbstractTextBank;
 
-  SurfaceInfo *_surface;            // never null; not owned
-  InternedString _name;             // empty for a texture made over a source
+  AnimatedTexture *_animation = nullptr; // the series this texture is a frame of; not owned
+  SurfaceInfo *_surface;                 // never null; not owned
+  InternedString _name;                  // empty for a texture made over a source
+  // Values of a drawing back end, set when the name is set; nothing here reads them.
+  uint8_t _drawFlags[2] = {};
+  float _drawDistances[2] = {};
+  int32_t _drawCounters[3] = {};
+  float _drawScale = 0;
 
 public:
   // The size every texture reports to the released-texture cache, in bytes.
@@ -34,9 +41,12 @@ public:
   Texture();
   ~Texture() override;
 
-  // Gives a new texture its name and the surface found for it (the default surface for an
-  // empty name).
+  // Gives a new texture its name, the surface found for it (the default surface for an
+  // empty name) and the initial values of the drawing back end.
   void SetName(const InternedString &name);
+  // The animated texture whose frame this is, or null.
+  AnimatedTexture *GetAnimation() const { return _animation; }
+  void SetAnimation(AnimatedTexture *animation) { _animation = animation; }
   // The name (file name or procedural description).
   const InternedString &GetName() const { return _name; }
   // The surface properties matched to the name.
@@ -50,6 +60,9 @@ public:
 
   // Tells the texture how it is used (fonts and 2D pictures pass 3); nothing by default.
   virtual void SetUsageType(int32_t kind) { (void)kind; }
+  // Limits the mipmap levels a drawing back end keeps (the core line texture: 1, 1);
+  // nothing by default.
+  virtual void SetMipmapRange(int32_t first, int32_t last) { (void)first, (void)last; }
   // Whether the texture can be used for drawing now.
   virtual bool IsReady() { return true; }
   // The bytes the cache counts for the texture.
@@ -63,6 +76,7 @@ public:
   virtual int32_t GetValueA() = 0;
   virtual int32_t GetValueB() = 0;
   virtual int32_t GetValueC() = 0;
+  // The upper bound of a drawable level (the server's texture answers 8).
   virtual int32_t GetValueD() = 0;
   virtual void SetValue(int32_t value) = 0;
   virtual Color GetColorValue() = 0;

@@ -3,6 +3,7 @@
 TextBankDummy::~TextBankDummy()
 {
   ClearCache();
+  ReleaseAnimated();
   _textures.Clear();
 }
 

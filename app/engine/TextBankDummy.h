@@ -10,7 +10,7 @@ class TextBankDummy : public AbstractTextBank
 {
 public:
   TextBankDummy() = default;
-  // Clears the cache, then the list of live textures.
+  // Clears the cache, releases the animated textures, then the list of live textures.
   ~TextBankDummy() override;
 
   // A new unnamed texture over the source, read at once; not entered in the list.

@@ -5,6 +5,13 @@ class CfgWorlds
 {
   // The world start-up names before any mission chooses one.
   initWorld = "Flatland";
+  // Signs and flags of the sides.
+  eastSign = "bin\textures\sign_east";
+  westSign = "bin\textures\sign_west";
+  guerrilaSign = "bin\textures\sign_guer";
+  eastFlag = "bin\textures\flag_east";
+  westFlag = "bin\textures\flag_west";
+  guerrilaFlag = "bin\textures\flag_guer";
   // The world the landscape is configured from when no other world is named.
   class DefaultWorld
   {
@@ -108,6 +115,95 @@ class CfgInGameUI
   {
     font = "SampleFont";
     size = 0.02;
+  };
+  imageCornerElement = "bin\textures\corner";
+  // Cursor pictures; names without extension get ".paa".
+  class Cursor
+  {
+    tactical = "bin\textures\cursor";
+    attack = "bin\textures\cursor";
+    move = "bin\textures\cursor";
+    selectOver = "bin\textures\cursor";
+    getin = "bin\textures\cursor";
+    watch = "bin\textures\cursor";
+    iconBoardOut = "bin\textures\cursor";
+    unitUnconscious = "bin\textures\cursor";
+    iconComplex = "bin\textures\cursor";
+    aim = "bin\textures\cursor";
+    weapon = "bin\textures\cursor";
+    select_target = "bin\textures\cursor";
+    lock_target = "bin\textures\cursor";
+    gunner_lock = "bin\textures\cursor";
+    outArrow = "bin\textures\cursor";
+  };
+  // Compass faces, named as written.
+  class Compass
+  {
+    texture0 = "bin\textures\compass.paa";
+    texture90 = "bin\textures\compass.paa";
+    texture180 = "bin\textures\compass.paa";
+    texture270 = "bin\textures\compass.paa";
+  };
+};
+
+// Window pieces of the user interface.
+class CfgWrapperUI
+{
+  class Background
+  {
+    texture = "bin\textures\window";
+  };
+  class TitleBar
+  {
+    texture = "bin\textures\window";
+  };
+  class GroupBox2
+  {
+    texture = "bin\textures\window";
+  };
+};
+
+// Textures every part of the program uses; names as written.
+class CfgCoreData
+{
+  textureHalf = "bin\textures\half.paa";
+  textureBlack = "bin\textures\black.paa";
+  textureZero = "bin\textures\zero.paa";
+  textureDefault = "bin\textures\default.paa";
+  textureLine = "bin\textures\line.paa";
+  textureLine3D = "bin\textures\line.paa";
+  textureTrack = "bin\textures\track.paa";
+  textureTrackFour = "bin\textures\track.paa";
+  eyeFlare = "bin\textures\flare.paa";
+  // One number from 0 to 15 names each flare mask.
+  maskTextureFlare = "bin\textures\flare_%02d.paa";
+};
+
+// Ground clutter kinds of the surfaces.
+class CfgSurfaceCharacters
+{
+  class SampleGrassCharacter
+  {
+    probability[] = {0.6, 0.2};
+    names[] = {"SampleGrass", "SampleFlower"};
+  };
+};
+
+// What the ground of each texture is made of; the first matching surface wins.
+class CfgSurfaces
+{
+  class SampleGround
+  {
+    files = "default";
+    rough = 0.1;
+    dust = 0.3;
+    soundEnviron = "grass";
+    character = "SampleGrassCharacter";
+    impact = "hitGroundSoft";
+    isWater = 0;
+    soundHit = "soft_ground";
+    bulletPenetrability = 300;
+    heightMap = "bin\textures\ground_height.paa";
   };
 };
 
