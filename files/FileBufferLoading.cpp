@@ -51,6 +51,14 @@ PosQIStreamBuffer FileBufferLoading::ReadBuffer(Ref<FileRequest> &request, PosQI
   return GFileServerFunctions->Read(_handle.GetRef(), pageStart, length);
 }
 
+size_t FileBufferLoading::ReadDirect(void *destination, uint32_t start, size_t size)
+{
+  if (!_handle || start >= _size)
+    return 0;
+  size_t length = size < size_t(_size - start) ? size : size_t(_size - start);
+  return GFileServerFunctions->CopyCachedPages(_handle.GetRef(), start, destination, length);
+}
+
 bool FileBufferLoading::PreloadBuffer(Ref<FileRequest> &request, RequestableObject *owner,
                                       RequestContext *context, int32_t priority, uint32_t start,
                                       uint32_t size)

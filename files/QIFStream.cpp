@@ -63,6 +63,17 @@ void QIStreamDataSource::PreReadSequential(int64_t size)
     _source->PreloadSequential(start, length);
 }
 
+size_t QIStreamDataSource::ReadDirect(void *destination, int64_t position, size_t n)
+{
+  if (!_source || position < 0 || position >= int64_t(UINT32_MAX))
+    return 0;
+  uint32_t start = uint32_t(position);
+  uint32_t length = n < size_t(UINT32_MAX) ? uint32_t(n) : UINT32_MAX;
+  if (_request && _source->IsRangeRequested(_request, start, length))
+    return 0;
+  return _source->ReadDirect(destination, start, length);
+}
+
 int64_t QIStreamDataSource::GetDataSize() const
 {
   return _source ? _source->GetSize() : 0;

@@ -34,6 +34,9 @@ public:
                int64_t size) override;
   // Has size bytes from the current position read ahead, unless the kept request covers them.
   void PreReadSequential(int64_t size) override;
+  // The source's direct read (0 without a source, or when the last read-ahead request
+  // covers the range: its pages are in memory already).
+  size_t ReadDirect(void *destination, int64_t position, size_t n) override;
   // The source's size (0 without one).
   int64_t GetDataSize() const override;
   QIStream *Clone() const override;
