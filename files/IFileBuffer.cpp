@@ -51,8 +51,9 @@ size_t IFileBuffer::Read(void *destination, uint32_t start, uint32_t size)
   return done;
 }
 
-size_t IFileBuffer::ReadDirect(void *destination, uint32_t start, size_t size)
+size_t IFileBuffer::ReadDirect(void *destination, uint32_t start, size_t size, bool pastCache)
 {
+  (void)pastCache;
   uint32_t total = GetSize();
   if (start >= total)
     return 0;
@@ -129,12 +130,12 @@ bool FileBufferSub::IsRangeRequested(const Ref<FileRequest> &request, uint32_t s
   return _buffer->IsRangeRequested(request, Outer(start), Clip(start, size));
 }
 
-size_t FileBufferSub::ReadDirect(void *destination, uint32_t start, size_t size)
+size_t FileBufferSub::ReadDirect(void *destination, uint32_t start, size_t size, bool pastCache)
 {
   if (start >= _size)
     return 0;
   uint32_t length = size < size_t(_size - start) ? uint32_t(size) : _size - start;
-  return _buffer->ReadDirect(destination, _offset + start, length);
+  return _buffer->ReadDirect(destination, _offset + start, length, pastCache);
 }
 
 PosQIStreamBuffer FileBufferError::ReadBuffer(Ref<FileRequest> &, PosQIStreamBuffer &current,

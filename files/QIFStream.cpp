@@ -26,6 +26,7 @@ QIStreamDataSource &QIStreamDataSource::operator=(const QIStreamDataSource &othe
   {
     CopyStateFrom(other);
     _source = other._source;
+    _bulkEnd = -1;
   }
   return *this;
 }
@@ -69,9 +70,11 @@ size_t QIStreamDataSource::ReadDirect(void *destination, int64_t position, size_
     return 0;
   uint32_t start = uint32_t(position);
   uint32_t length = n < size_t(UINT32_MAX) ? uint32_t(n) : UINT32_MAX;
+  bool continued = position == _bulkEnd;
+  _bulkEnd = position + int64_t(n);
   if (_request && _source->IsRangeRequested(_request, start, length))
     return 0;
-  return _source->ReadDirect(destination, start, length);
+  return _source->ReadDirect(destination, start, length, continued);
 }
 
 int64_t QIStreamDataSource::GetDataSize() const
@@ -97,6 +100,7 @@ void QIFStream::AttachSource(IFileBuffer *buffer, uint32_t offset, uint32_t size
   _bufferSize = 0;
   _readFromBuf = 0;
   _request.Free(); // a request of the previous source answers nothing for this one
+  _bulkEnd = -1;
   _error = LSUnknownError;
   if (!buffer || buffer->IsError())
   {
