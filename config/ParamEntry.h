@@ -76,6 +76,10 @@ public:
   const InternedString &GetNameInterned() const { return _name; }
   // Renames the entry (the caller keeps any index of the enclosing class in step).
   void SetName(const char *name) { _name = name; }
+  // The same with a name interned already: no lookup in the interning table, so a loader
+  // that interns each distinct name once names every entry at the cost of a reference.
+  void SetName(const InternedString &name) { _name = name; }
+  void SetName(InternedString &&name) { _name = static_cast<InternedString &&>(name); }
 
   // The full path of the entry, with member appended after a full stop when given (see the
   // .cpp); at most 511 characters. An empty path gives the null string.

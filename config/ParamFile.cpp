@@ -335,7 +335,7 @@ int32_t ParamFile::ReadBin(QIStream &in, IParamClassSource *source, ParamFileCon
   SerializeBinFile(f, source, context);
   if (f.GetError() != 0)
     return f.GetError();
-  SetFile(this);
+  // Every value and array was bound to this file as it was read (the file is empty before).
   if (!_evaluator)
     SetEvaluator(GlobalEvaluatorFunctions->CreateEvaluator(parent, space, true));
   _evaluator->LoadVariables(f);
