@@ -67,8 +67,9 @@ public:
   ParamEntry(const ParamEntry &) = delete;
   ParamEntry &operator=(const ParamEntry &) = delete;
 
+  // Entries live in the config tree's arena (ParamEntryArena).
   static void *operator new(size_t size);
-  static void operator delete(void *mem);
+  static void operator delete(void *mem, size_t size);
 
   // The name; "" when empty.
   const char *GetName() const { return _name.Text(); }
