@@ -97,7 +97,9 @@ ParamFile::~ParamFile()
 void ParamFile::Clear()
 {
   AssertConfigThread();
-  UnlinkTree();
+  // The file's own links go here; DestroyEntries unlinks the tree below it once.
+  _parent.Free();
+  _base.Free();
   DestroyEntries();
   _name = nullptr;
   SetEvaluator(nullptr);
