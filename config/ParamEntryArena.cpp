@@ -139,4 +139,22 @@ void ParamEntryArena::Free(void *block, size_t size)
     Release(chunk);
 }
 
+void *ParamEntryArena::AllocateCounted(size_t size)
+{
+  using namespace ParamEntryArenaImpl;
+  size_t total = size + Granularity;
+  char *block = static_cast<char *>(Allocate(total));
+  *reinterpret_cast<size_t *>(block) = total;
+  return block + Granularity;
+}
+
+void ParamEntryArena::FreeCounted(void *block)
+{
+  using namespace ParamEntryArenaImpl;
+  if (!block)
+    return;
+  char *start = static_cast<char *>(block) - Granularity;
+  Free(start, *reinterpret_cast<size_t *>(start));
+}
+
 #undef PARAM_ENTRY_ARENA_ASAN
