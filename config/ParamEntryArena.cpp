@@ -60,10 +60,41 @@ struct Chunk
 
 const size_t HeaderSize = (sizeof(Chunk) + Granularity - 1) / Granularity * Granularity;
 
+// A few empty chunks are kept for the next load instead of going back to the heap at once
+// (a tree dropped and loaded again would otherwise give back and take the same memory).
+const int32_t SpareChunks = 16;
+
+// The spare chunks, under a spin lock: chunks change hands once per 64 KiB of nodes, and
+// the lock must work from static initialisation on.
+std::atomic_flag SpareLock = ATOMIC_FLAG_INIT;
+void *Spares[SpareChunks] = {};
+int32_t SpareCount = 0;
+
+class SpareGuard
+{
+public:
+  SpareGuard()
+  {
+    while (SpareLock.test_and_set(std::memory_order_acquire))
+      ;
+  }
+  ~SpareGuard() { SpareLock.clear(std::memory_order_release); }
+  SpareGuard(const SpareGuard &) = delete;
+  SpareGuard &operator=(const SpareGuard &) = delete;
+};
+
 void Release(Chunk *chunk)
 {
-  Unpoison(chunk, ParamEntryArena::ChunkSize);
   chunk->~Chunk();
+  {
+    SpareGuard guard;
+    if (SpareCount < SpareChunks)
+    {
+      Spares[SpareCount++] = chunk;
+      return; // stays poisoned while spare
+    }
+  }
+  Unpoison(chunk, ParamEntryArena::ChunkSize);
   GMemFunctions->DeletePage(chunk, ParamEntryArena::ChunkSize);
 }
 
@@ -76,7 +107,16 @@ void Retire(Chunk *chunk)
 
 Chunk *NewChunk()
 {
-  void *memory = GMemFunctions->NewPage(ParamEntryArena::ChunkSize, ParamEntryArena::ChunkSize);
+  void *memory = nullptr;
+  {
+    SpareGuard guard;
+    if (SpareCount > 0)
+      memory = Spares[--SpareCount];
+  }
+  if (memory)
+    Unpoison(memory, ParamEntryArena::ChunkSize);
+  else
+    memory = GMemFunctions->NewPage(ParamEntryArena::ChunkSize, ParamEntryArena::ChunkSize);
   if (!memory)
   {
     FatalErrorMessage("Out of memory (%zu bytes requested)", ParamEntryArena::ChunkSize);
@@ -137,6 +177,24 @@ void ParamEntryArena::Free(void *block, size_t size)
   Chunk *chunk = reinterpret_cast<Chunk *>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(ChunkSize - 1));
   if (chunk->_live.fetch_sub(1, std::memory_order_acq_rel) == 1)
     Release(chunk);
+}
+
+void ParamEntryArena::ReleaseSpares()
+{
+  using namespace ParamEntryArenaImpl;
+  for (;;)
+  {
+    void *chunk = nullptr;
+    {
+      SpareGuard guard;
+      if (SpareCount > 0)
+        chunk = Spares[--SpareCount];
+    }
+    if (!chunk)
+      return;
+    Unpoison(chunk, ChunkSize);
+    GMemFunctions->DeletePage(chunk, ChunkSize);
+  }
 }
 
 void *ParamEntryArena::AllocateCounted(size_t size)

@@ -3,7 +3,8 @@
 // tree loads with a heap call per chunk and goes away with one per chunk. A chunk counts
 // the objects that live in it and goes back to the heap when the last one is freed; the
 // space of a freed object is not used again before that, which suits trees that are loaded
-// and dropped as wholes (files, or unloaded classes with everything in them).
+// and dropped as wholes (files, or unloaded classes with everything in them). A few empty
+// chunks are kept for the next load.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,9 @@ inline constexpr size_t ChunkSize = 65536;
 void *Allocate(size_t size);
 // Gives back a block from Allocate with the same size (null is accepted); any thread may.
 void Free(void *block, size_t size);
+
+// Gives the empty chunks kept for reuse (at most 16) back to the heap.
+void ReleaseSpares();
 
 // The same for callers that do not know the size when they give a block back: the size is
 // kept in front of the block.

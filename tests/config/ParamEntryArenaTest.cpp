@@ -91,6 +91,7 @@ TEST(ParamEntryArena, BlocksAreAlignedDistinctAndLargeOnesComeFromTheHeap)
 
 TEST(ParamEntryArena, ChunksGoBackWhenTheirLastBlockIsFreedOnAnyThread)
 {
+  ParamEntryArena::ReleaseSpares(); // chunks of earlier tests do not count
   ArenaCountingMemory memory;
   const size_t size = 64;
   const size_t perChunk = ParamEntryArena::ChunkSize / size;
@@ -118,6 +119,14 @@ TEST(ParamEntryArena, ChunksGoBackWhenTheirLastBlockIsFreedOnAnyThread)
   });
   first.join();
   second.join();
+  // Empty chunks wait as spares for the next load, and the next chunks come from them.
+  EXPECT_EQ(memory._pages, chunks);
+  std::thread([&] {
+    void *reused = ParamEntryArena::Allocate(size);
+    ParamEntryArena::Free(reused, size);
+  }).join();
+  EXPECT_EQ(memory._pages, chunks);
+  ParamEntryArena::ReleaseSpares();
   EXPECT_EQ(memory._pages, 0);
   // The calling thread's current chunk stays while it cuts from it, and goes once the thread
   // has moved on to another chunk and the blocks in it are freed.
@@ -126,6 +135,7 @@ TEST(ParamEntryArena, ChunksGoBackWhenTheirLastBlockIsFreedOnAnyThread)
     mine.push_back(ParamEntryArena::Allocate(size));
   for (void *block : mine)
     ParamEntryArena::Free(block, size);
+  ParamEntryArena::ReleaseSpares();
   EXPECT_LE(memory._pages, 1);
 }
 
