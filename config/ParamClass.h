@@ -8,7 +8,6 @@
 
 #include "config/ParamClassSource.h"
 #include "config/ParamEntry.h"
-#include "config/ParamEntryArena.h"
 #include "config/ParamVisibleTest.h"
 #include "core/AutoArray.h"
 #include "core/Lists.h"
@@ -40,7 +39,7 @@ class ParamClass : public ParamEntry, public TLinkBidir<0>
   friend class ParamFile;
 
 protected:
-  AutoArray<ParamEntry *, MemAllocParamArena> _entries; // owned, in the order they were added
+  AutoArray<ParamEntry *> _entries;  // owned, in the order they were added
   ParamEntryIndex *_index = nullptr; // owned name index, or null
   ParamClassHandle _base;            // the base class, or null
   ParamClassHandle _parent;          // the enclosing class, or null for a root

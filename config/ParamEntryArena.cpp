@@ -197,22 +197,4 @@ void ParamEntryArena::ReleaseSpares()
   }
 }
 
-void *ParamEntryArena::AllocateCounted(size_t size)
-{
-  using namespace ParamEntryArenaImpl;
-  size_t total = size + Granularity;
-  char *block = static_cast<char *>(Allocate(total));
-  *reinterpret_cast<size_t *>(block) = total;
-  return block + Granularity;
-}
-
-void ParamEntryArena::FreeCounted(void *block)
-{
-  using namespace ParamEntryArenaImpl;
-  if (!block)
-    return;
-  char *start = static_cast<char *>(block) - Granularity;
-  Free(start, *reinterpret_cast<size_t *>(start));
-}
-
 #undef PARAM_ENTRY_ARENA_ASAN

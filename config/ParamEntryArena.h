@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 namespace ParamEntryArena
 {
@@ -27,26 +26,4 @@ void Free(void *block, size_t size);
 // Gives the empty chunks kept for reuse (at most 16) back to the heap.
 void ReleaseSpares();
 
-// The same for callers that do not know the size when they give a block back: the size is
-// kept in front of the block.
-void *AllocateCounted(size_t size);
-void FreeCounted(void *block);
-
 } // namespace ParamEntryArena
-
-// The storage policy of AutoArray over the arena, for the entry and item arrays of the
-// config tree: small arrays are cut from the chunks with the nodes that hold them.
-class MemAllocParamArena
-{
-public:
-  template <class T> T *Allocate(int32_t &n)
-  {
-    size_t bytes;
-    if (__builtin_mul_overflow(size_t(n), sizeof(T), &bytes))
-      bytes = SIZE_MAX - 64; // no heap has that much: reported as out of memory
-    return static_cast<T *>(ParamEntryArena::AllocateCounted(bytes));
-  }
-  template <class T> void Free(T *mem) { ParamEntryArena::FreeCounted(mem); }
-  template <class T> bool ResizeInPlace(T *, int32_t) { return false; }
-  bool IsInPlace(const void *) const { return false; }
-};

@@ -73,20 +73,6 @@ TEST(ParamEntryArena, BlocksAreAlignedDistinctAndLargeOnesComeFromTheHeap)
     ParamEntryArena::Free(block, size);
   ParamEntryArena::Free(nullptr, 16);
   EXPECT_EQ(memory._blocks, 0);
-  // Blocks that keep their size (the storage of arrays) are given back without it.
-  std::vector<char *> counted;
-  for (size_t size : sizes)
-  {
-    char *block = static_cast<char *>(ParamEntryArena::AllocateCounted(size));
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u) << size;
-    std::memset(block, 0x5A, size);
-    counted.push_back(block);
-  }
-  EXPECT_EQ(memory._blocks, 4); // from 497 bytes on they do not fit with the size in front
-  for (char *block : counted)
-    ParamEntryArena::FreeCounted(block);
-  ParamEntryArena::FreeCounted(nullptr);
-  EXPECT_EQ(memory._blocks, 0);
 }
 
 TEST(ParamEntryArena, ChunksGoBackWhenTheirLastBlockIsFreedOnAnyThread)
