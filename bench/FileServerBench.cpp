@@ -2,6 +2,7 @@
 // cold (not in the page cache) and warm (every page cached), and 100k reads of random
 // cached pages.
 #include "core/Random.h"
+#include "files/FileRequest.h"
 #include "files/FileServerST.h"
 #include "files/QIFStream.h"
 #include "files/ReadHandleInfo.h"
@@ -76,6 +77,17 @@ size_t ReadThrough()
   return total;
 }
 
+// Has every page of the file read into the file server's cache (a stream that reads on
+// and on goes past the cache, so it cannot be the way to fill it).
+void CacheEveryPage()
+{
+  ReadHandleInfo *handle = GFileServerFunctions->OpenReadHandle(FileName);
+  Ref<FileRequest> request = GFileServer->Request(nullptr, nullptr, 1, handle, 0, uint32_t(FileBytes));
+  if (request)
+    GFileServer->WaitForRequest(request, -1);
+  GFileServerFunctions->CloseReadHandle(handle);
+}
+
 void BM_QIFStreamSequential64MiB_Cold(benchmark::State &state)
 {
   File();
@@ -94,7 +106,7 @@ void BM_QIFStreamSequential64MiB_Warm(benchmark::State &state)
 {
   File();
   GFileServer->SetCacheLimit(256u << 20);
-  ReadThrough(); // every page cached
+  CacheEveryPage();
   for (auto _ : state)
     benchmark::DoNotOptimize(ReadThrough());
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileBytes));
@@ -105,7 +117,7 @@ void BM_RandomCachedPageReads100k(benchmark::State &state)
 {
   File();
   GFileServer->SetCacheLimit(256u << 20);
-  ReadThrough();
+  CacheEveryPage();
   ReadHandleInfo *handle = GFileServerFunctions->OpenReadHandle(FileName);
   const uint32_t pages = uint32_t(FileBytes / 4096);
   std::vector<uint32_t> order(100000);

@@ -1,5 +1,6 @@
 #include "config/ParamArrayValue.h"
 
+#include "config/ParamEntryArena.h"
 #include "config/ParamFileContext.h"
 #include "config/ParamTextWriter.h"
 #include "core/AppFrameFunctions.h"
@@ -32,6 +33,10 @@ private:
 };
 
 } // namespace
+
+void *IParamArrayValue::operator new(size_t size) { return ParamEntryArena::Allocate(size); }
+
+void IParamArrayValue::operator delete(void *mem, size_t size) { ParamEntryArena::Free(mem, size); }
 
 void ParamRawArray::AppendFloat(float value)
 {

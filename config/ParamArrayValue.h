@@ -23,6 +23,9 @@ class IParamArrayValue : public RefCount
 {
 public:
   IParamArrayValue() = default;
+  // Items live in the config tree's arena (ParamEntryArena), like the entries.
+  static void *operator new(size_t size);
+  static void operator delete(void *mem, size_t size);
   // An item whose count starts at count (the shared empty items, never deleted).
   explicit IParamArrayValue(int32_t count) : RefCount(count) {}
 

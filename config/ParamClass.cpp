@@ -22,6 +22,10 @@ namespace
 // The text of a name that may be null.
 const char *Text(const char *name) { return name ? name : ""; }
 
+// Set while the entries of a tree that was unlinked as a whole are deleted: the classes
+// deeper down need not unlink their own entries again.
+thread_local bool ParamClassDeletingUnlinkedTree = false;
+
 // Reports a base that would make a class derive from itself.
 void ReportBaseCycle(const char *base, const ParamClass &cls)
 {
@@ -42,12 +46,20 @@ ParamClass::~ParamClass()
 void ParamClass::DestroyEntries()
 {
   // Links between the nested classes (a class deriving from a sibling) go first, so no
-  // class is destroyed while another one still holds it.
-  for (ParamEntry *entry : _entries)
-    if (ParamClass *cls = entry->GetClassInterfaceConst() ? entry->GetClassInterface() : nullptr)
-      cls->UnlinkTree();
+  // class is destroyed while another one still holds it. The whole tree below is unlinked
+  // once, at the outermost class, not again by each class on the way down.
+  bool outermost = !ParamClassDeletingUnlinkedTree;
+  if (outermost)
+  {
+    for (ParamEntry *entry : _entries)
+      if (ParamClass *cls = entry->GetClassInterfaceConst() ? entry->GetClassInterface() : nullptr)
+        cls->UnlinkTree();
+    ParamClassDeletingUnlinkedTree = true;
+  }
   for (ParamEntry *entry : _entries)
     delete entry;
+  if (outermost)
+    ParamClassDeletingUnlinkedTree = false;
   _entries.Clear();
   delete _index;
   _index = nullptr;

@@ -2,6 +2,7 @@
 
 #include "config/ParamArrayValue.h"
 #include "config/ParamClass.h"
+#include "config/ParamEntryArena.h"
 #include "config/ParamEntryError.h"
 #include "config/ParamVisibleTest.h"
 #include "core/AppFrameFunctions.h"
@@ -18,9 +19,9 @@ const size_t ContextBufferSize = 512;
 
 } // namespace
 
-void *ParamEntry::operator new(size_t size) { return MemAllocChecked(size); }
+void *ParamEntry::operator new(size_t size) { return ParamEntryArena::Allocate(size); }
 
-void ParamEntry::operator delete(void *mem) { GMemFunctions->Delete(mem); }
+void ParamEntry::operator delete(void *mem, size_t size) { ParamEntryArena::Free(mem, size); }
 
 // The path is built from the inside out: the entry's name goes in front of the text built so
 // far, joined by a full stop at the first step when a member name was given, else by a slash;

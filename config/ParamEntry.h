@@ -67,8 +67,9 @@ public:
   ParamEntry(const ParamEntry &) = delete;
   ParamEntry &operator=(const ParamEntry &) = delete;
 
+  // Entries live in the config tree's arena (ParamEntryArena).
   static void *operator new(size_t size);
-  static void operator delete(void *mem);
+  static void operator delete(void *mem, size_t size);
 
   // The name; "" when empty.
   const char *GetName() const { return _name.Text(); }
@@ -76,6 +77,10 @@ public:
   const InternedString &GetNameInterned() const { return _name; }
   // Renames the entry (the caller keeps any index of the enclosing class in step).
   void SetName(const char *name) { _name = name; }
+  // The same with a name interned already: no lookup in the interning table, so a loader
+  // that interns each distinct name once names every entry at the cost of a reference.
+  void SetName(const InternedString &name) { _name = name; }
+  void SetName(InternedString &&name) { _name = static_cast<InternedString &&>(name); }
 
   // The full path of the entry, with member appended after a full stop when given (see the
   // .cpp); at most 511 characters. An empty path gives the null string.

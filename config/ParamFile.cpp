@@ -97,7 +97,9 @@ ParamFile::~ParamFile()
 void ParamFile::Clear()
 {
   AssertConfigThread();
-  UnlinkTree();
+  // The file's own links go here; DestroyEntries unlinks the tree below it once.
+  _parent.Free();
+  _base.Free();
   DestroyEntries();
   _name = nullptr;
   SetEvaluator(nullptr);
@@ -335,7 +337,7 @@ int32_t ParamFile::ReadBin(QIStream &in, IParamClassSource *source, ParamFileCon
   SerializeBinFile(f, source, context);
   if (f.GetError() != 0)
     return f.GetError();
-  SetFile(this);
+  // Every value and array was bound to this file as it was read (the file is empty before).
   if (!_evaluator)
     SetEvaluator(GlobalEvaluatorFunctions->CreateEvaluator(parent, space, true));
   _evaluator->LoadVariables(f);

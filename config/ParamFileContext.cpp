@@ -203,8 +203,15 @@ void ParamFileContext::TransferString(SerializeBinStream &f, InternedString &tex
     QIStream *in = f.GetLoadStream();
     size_t available = 0;
     const uint8_t *bytes = in ? in->PeekBuffered(available) : nullptr;
+    if (bytes && bytes[0] == 0)
+    {
+      // The empty string (a class without a base, most often) is the null handle.
+      text = InternedString();
+      in->SkipBuffered(1);
+      return;
+    }
     const void *zero = bytes ? std::memchr(bytes, 0, available) : nullptr;
-    if (zero && zero != bytes)
+    if (zero)
     {
       size_t length = size_t(static_cast<const uint8_t *>(zero) - bytes);
       text = InternLoaded(reinterpret_cast<const char *>(bytes), length);
@@ -341,7 +348,7 @@ void ParamFileContext::ReadClassBody(SerializeBinStream &f, ParamClass &cls)
     InternedString name;
     TransferString(f, name);
     if (!cls.GetFile()) // the root keeps the name of its file
-      cls.SetName(name.Text());
+      cls.SetName(static_cast<InternedString &&>(name));
   }
   cls.SetSource(_source.GetRef(), false);
   InternedString base;
@@ -394,7 +401,7 @@ void ParamFileContext::ReadClassBody(SerializeBinStream &f, ParamClass &cls)
       {
         InternedString name;
         TransferString(f, name);
-        nested->SetName(name.Text());
+        nested->SetName(static_cast<InternedString &&>(name));
         uint32_t offset = 0;
         if (CheckBytes(f, 4))
           f.Transfer(offset);
@@ -409,11 +416,11 @@ void ParamFileContext::ReadClassBody(SerializeBinStream &f, ParamClass &cls)
       if (!value)
         return;
       value->SerializeBin(f, *this);
+      // Values and arrays are bound to the file as they are read, so the loaded tree needs
+      // no walk of its own for that.
+      value->SetFile(_root);
       if (std::strcmp(value->GetName(), "access") == 0)
-      {
-        value->SetFile(_root);
         cls.SetAccessMode(value->GetInt2());
-      }
       cls.AddEntry(value);
       break;
     }
@@ -421,6 +428,7 @@ void ParamFileContext::ReadClassBody(SerializeBinStream &f, ParamClass &cls)
     {
       ParamArray *array = new ParamArray();
       array->SerializeBin(f, *this);
+      array->SetFile(_root);
       cls.AddEntry(array);
       break;
     }
@@ -429,8 +437,8 @@ void ParamFileContext::ReadClassBody(SerializeBinStream &f, ParamClass &cls)
     {
       InternedString name;
       TransferString(f, name);
-      ParamClassDecl *declaration =
-          type == BinEntryDeletion ? new ParamClassDelete(name.Text()) : new ParamClassDecl(name.Text());
+      ParamClassDecl *declaration = type == BinEntryDeletion ? new ParamClassDelete() : new ParamClassDecl();
+      declaration->SetName(static_cast<InternedString &&>(name));
       declaration->SetParent(&cls);
       cls.AddEntry(declaration);
       break;

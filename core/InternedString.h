@@ -45,7 +45,7 @@ public:
     {
       RefString keep = other._string;
       Release();
-      _string = keep;
+      _string = static_cast<RefString &&>(keep); // moved: one count change per copy
     }
     return *this;
   }
@@ -70,7 +70,7 @@ public:
   {
     RefString block = text ? Policy::Intern(text, nullptr) : RefString();
     Release();
-    _string = block;
+    _string = static_cast<RefString &&>(block);
   }
   // Makes the handle share the table's block for the other string's text; when the text is
   // absent, the other string's own block goes into the table.
@@ -78,7 +78,7 @@ public:
   {
     RefString block = Policy::Intern(other.Text(), &other);
     Release();
-    _string = block;
+    _string = static_cast<RefString &&>(block);
   }
   // Leaves the null handle. When only the table and this handle hold the block, the text
   // leaves the table first, so the block is freed.

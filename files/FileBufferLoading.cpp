@@ -3,7 +3,11 @@
 #include "core/AppFrameFunctions.h"
 #include "files/FileRequest.h"
 #include "files/QIFileServerFunctions.h"
+#include "files/ReadHandleInfo.h"
 #include "files/RequestableObject.h"
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace
 {
@@ -49,6 +53,32 @@ PosQIStreamBuffer FileBufferLoading::ReadBuffer(Ref<FileRequest> &request, PosQI
     return page;
   uint32_t length = _size - pageStart < pageSize ? _size - pageStart : pageSize;
   return GFileServerFunctions->Read(_handle.GetRef(), pageStart, length);
+}
+
+size_t FileBufferLoading::ReadDirect(void *destination, uint32_t start, size_t size, bool pastCache)
+{
+  if (!_handle || start >= _size)
+    return 0;
+  size_t length = size < size_t(_size - start) ? size : size_t(_size - start);
+  if (!pastCache)
+    return GFileServerFunctions->CopyCachedPages(_handle.GetRef(), start, destination, length);
+  if (!_handle->IsPlainFile() || !GFileServerFunctions->CheckReadHandle(_handle.GetRef()))
+    return 0;
+  int fd = _handle->GetFd();
+  if (fd < 0)
+    return 0;
+  char *out = static_cast<char *>(destination);
+  size_t done = 0;
+  while (done < length)
+  {
+    ssize_t got = pread(fd, out + done, length - done, off_t(start) + off_t(done));
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      break;
+    done += size_t(got);
+  }
+  return done;
 }
 
 bool FileBufferLoading::PreloadBuffer(Ref<FileRequest> &request, RequestableObject *owner,

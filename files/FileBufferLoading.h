@@ -33,6 +33,11 @@ public:
   // Whether the kept request is on this file and covers the range.
   bool IsRangeRequested(const Ref<FileRequest> &request, uint32_t start, uint32_t size) override;
   ReadHandleInfo *GetHandle() const override { return _handle.GetRef(); }
+  // Copies the cached pages from start on straight into the destination (the file
+  // server's CopyCachedPages); pages not cached are left to the page path. Past the cache,
+  // a plain disk file is read with the handle's descriptor, stopping early where the file
+  // ends sooner than it did when it was opened.
+  size_t ReadDirect(void *destination, uint32_t start, size_t size, bool pastCache) override;
 };
 
 // The disk file name as a buffer, or its range [offset, offset + size) (size -1 or -2: to

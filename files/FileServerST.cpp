@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -465,6 +466,36 @@ PosQIStreamBuffer FileServerST::Read(ReadHandleInfo *handle, uint32_t start, uin
     return ViewOf(entry);
   LogLine("%s", "Request failed, attempting New fallback");
   return PosQIStreamBuffer();
+}
+
+size_t FileServerST::CopyCachedPages(ReadHandleInfo *handle, uint32_t start, void *destination, size_t size)
+{
+  if (!CheckReadHandle(handle) || size == 0)
+    return 0;
+  uint32_t fileSize = handle->_fileSize;
+  if (start >= fileSize)
+    return 0;
+  if (size > fileSize - start)
+    size = fileSize - start;
+  char *out = static_cast<char *>(destination);
+  size_t done = 0;
+  CacheLock lock(*this);
+  while (done < size)
+  {
+    // Pages are keyed by their start and length; the last page of the file is short.
+    uint32_t position = start + uint32_t(done);
+    uint32_t pageStart = position / _pageSize * _pageSize;
+    uint32_t length = fileSize - pageStart < _pageSize ? fileSize - pageStart : _pageSize;
+    FileInCache *entry = Lookup(handle, pageStart, length);
+    if (!entry || !entry->_data)
+      break;
+    uint32_t from = position - pageStart;
+    size_t chunk = length - from < size - done ? length - from : size - done;
+    std::memcpy(out + done, entry->_data->GetData() + from, chunk);
+    Touch(entry);
+    done += chunk;
+  }
+  return done;
 }
 
 // ---- file names at the operating-system boundary ---------------------------------------

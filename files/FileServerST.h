@@ -108,6 +108,7 @@ public:
   uint32_t GetFileTime(ReadHandleInfo *handle) override;
   uint32_t GetFileSize(ReadHandleInfo *handle) override;
   uint32_t ReservedQuery() override { return 0; }
+  size_t CopyCachedPages(ReadHandleInfo *handle, uint32_t start, void *destination, size_t size) override;
 
   // QIFileWriteFunctions
   int OpenWriteHandle(const char *name) override;

@@ -51,6 +51,20 @@ size_t IFileBuffer::Read(void *destination, uint32_t start, uint32_t size)
   return done;
 }
 
+size_t IFileBuffer::ReadDirect(void *destination, uint32_t start, size_t size, bool pastCache)
+{
+  (void)pastCache;
+  uint32_t total = GetSize();
+  if (start >= total)
+    return 0;
+  const char *data = GetData();
+  if (!data)
+    return 0;
+  size_t length = size < size_t(total - start) ? size : size_t(total - start);
+  std::memcpy(destination, data + start, length);
+  return length;
+}
+
 FileBufferMemory::FileBufferMemory(uint32_t size)
     : _data(static_cast<char *>(MemAllocChecked(size ? size : 1))), _size(size)
 {
@@ -114,6 +128,14 @@ void FileBufferSub::PreloadSequential(uint32_t start, uint32_t size)
 bool FileBufferSub::IsRangeRequested(const Ref<FileRequest> &request, uint32_t start, uint32_t size)
 {
   return _buffer->IsRangeRequested(request, Outer(start), Clip(start, size));
+}
+
+size_t FileBufferSub::ReadDirect(void *destination, uint32_t start, size_t size, bool pastCache)
+{
+  if (start >= _size)
+    return 0;
+  uint32_t length = size < size_t(_size - start) ? uint32_t(size) : _size - start;
+  return _buffer->ReadDirect(destination, _offset + start, length, pastCache);
 }
 
 PosQIStreamBuffer FileBufferError::ReadBuffer(Ref<FileRequest> &, PosQIStreamBuffer &current,

@@ -51,6 +51,12 @@ public:
   }
   // The file server's read handle behind the data, or null.
   virtual ReadHandleInfo *GetHandle() const { return nullptr; }
+  // Copies up to size bytes from start straight into destination, for large reads that
+  // need no buffer of their own; answers the count, 0 when the buffer cannot. pastCache
+  // lets a file's bytes come from the disk without going through the page cache (a bulk
+  // read that goes on where the last one ended). By default a copy out of GetData when the
+  // data is in memory.
+  virtual size_t ReadDirect(void *destination, uint32_t start, size_t size, bool pastCache);
 
   // Copies up to size bytes from start; answers the count.
   size_t Read(void *destination, uint32_t start, uint32_t size);
@@ -103,6 +109,8 @@ public:
                      int32_t priority, uint32_t start, uint32_t size) override;
   void PreloadSequential(uint32_t start, uint32_t size) override;
   bool IsRangeRequested(const Ref<FileRequest> &request, uint32_t start, uint32_t size) override;
+  // The viewed buffer's direct read, clipped to the range.
+  size_t ReadDirect(void *destination, uint32_t start, size_t size, bool pastCache) override;
 };
 
 // The data of a file that could not be opened: none.

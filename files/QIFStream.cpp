@@ -26,6 +26,7 @@ QIStreamDataSource &QIStreamDataSource::operator=(const QIStreamDataSource &othe
   {
     CopyStateFrom(other);
     _source = other._source;
+    _bulkEnd = -1;
   }
   return *this;
 }
@@ -63,6 +64,19 @@ void QIStreamDataSource::PreReadSequential(int64_t size)
     _source->PreloadSequential(start, length);
 }
 
+size_t QIStreamDataSource::ReadDirect(void *destination, int64_t position, size_t n)
+{
+  if (!_source || position < 0 || position >= int64_t(UINT32_MAX))
+    return 0;
+  uint32_t start = uint32_t(position);
+  uint32_t length = n < size_t(UINT32_MAX) ? uint32_t(n) : UINT32_MAX;
+  bool continued = position == _bulkEnd;
+  _bulkEnd = position + int64_t(n);
+  if (_request && _source->IsRangeRequested(_request, start, length))
+    return 0;
+  return _source->ReadDirect(destination, start, length, continued);
+}
+
 int64_t QIStreamDataSource::GetDataSize() const
 {
   return _source ? _source->GetSize() : 0;
@@ -86,6 +100,7 @@ void QIFStream::AttachSource(IFileBuffer *buffer, uint32_t offset, uint32_t size
   _bufferSize = 0;
   _readFromBuf = 0;
   _request.Free(); // a request of the previous source answers nothing for this one
+  _bulkEnd = -1;
   _error = LSUnknownError;
   if (!buffer || buffer->IsError())
   {

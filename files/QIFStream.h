@@ -17,6 +17,7 @@ class QIStreamDataSource : public QIStream
 protected:
   Ref<IFileBuffer> _source;  // null until a source is attached
   Ref<FileRequest> _request; // the last read-ahead request made for this stream
+  int64_t _bulkEnd = -1;     // where the last large read was to end; -1 after none
 
 public:
   // "To the end" as a size.
@@ -34,6 +35,12 @@ public:
                int64_t size) override;
   // Has size bytes from the current position read ahead, unless the kept request covers them.
   void PreReadSequential(int64_t size) override;
+  // The source's direct read (0 without a source, or when the last read-ahead request
+  // covers the range: its pages are in memory already). A large read that starts where
+  // the last one was to end is a bulk load going on (a texture, a sound, a whole bank
+  // entry): it goes past the page cache, so that it neither costs a second copy nor pushes
+  // out pages worth keeping; any other one copies what the cache holds.
+  size_t ReadDirect(void *destination, int64_t position, size_t n) override;
   // The source's size (0 without one).
   int64_t GetDataSize() const override;
   QIStream *Clone() const override;

@@ -7,6 +7,7 @@
 #include "core/RefString.h"
 #include "files/QIStreamBuffer.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class FileRequest;
@@ -61,6 +62,18 @@ public:
   virtual uint32_t GetFileSize(ReadHandleInfo *handle) = 0;
   // Answers 0; kept for callers of the interface.
   virtual uint32_t ReservedQuery() = 0;
+  // Copies the handle's file from start on straight out of the cached pages into
+  // destination, at most size bytes and only as far as the pages run on without a gap
+  // (each page counts as used); answers the bytes copied. A long read of cached data
+  // then costs one lock instead of one per page. 0 by default.
+  virtual size_t CopyCachedPages(ReadHandleInfo *handle, uint32_t start, void *destination, size_t size)
+  {
+    (void)handle;
+    (void)start;
+    (void)destination;
+    (void)size;
+    return 0;
+  }
 };
 
 // Opening files to write. The caller writes and closes the descriptor itself.

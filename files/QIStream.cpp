@@ -64,6 +64,21 @@ size_t QIStream::Read(void *destination, size_t n)
   size_t done = 0;
   while (done < n)
   {
+    if (_readFromBuf >= _bufferSize && n - done >= DirectReadMin)
+    {
+      int64_t position = _bufferStart + _readFromBuf;
+      size_t direct = ReadDirect(out + done, position, n - done);
+      if (direct > 0)
+      {
+        // The bytes went past the buffer: the next read starts without one.
+        _buffer.Free();
+        _bufferStart = position + int64_t(direct);
+        _bufferSize = 0;
+        _readFromBuf = 0;
+        done += direct;
+        continue;
+      }
+    }
     if (_readFromBuf >= _bufferSize && !NextBuffer(done > 0))
       break;
     size_t chunk = _bufferSize - _readFromBuf;

@@ -55,10 +55,26 @@ public:
   virtual void GetRequestState(RefString &file, int32_t &line) const;
   // Sets the source position for messages; nothing by default.
   virtual void DescribeSource(const RefString &file, int32_t line);
+  // Copies up to n bytes from position straight into destination, bypassing the stream's
+  // buffers, for large reads; answers the count (0: the source cannot, or has no more).
+  // Nothing by default.
+  virtual size_t ReadDirect(void *destination, int64_t position, size_t n)
+  {
+    (void)destination;
+    (void)position;
+    (void)n;
+    return 0;
+  }
+
+  // Reads of at least this many bytes that the current buffer cannot serve are offered to
+  // ReadDirect first.
+  static constexpr size_t DirectReadMin = 65536;
 
   // Copies up to n bytes from the current position; answers the number copied. Reaching
   // the end sets eof, and fail as well when some bytes were copied; an end before the
   // data size (the source failed) sets fail and, when no error was set, LSDiskError.
+  // What remains of a large read once the current buffer is used up goes through
+  // ReadDirect when the source allows it.
   size_t Read(void *destination, size_t n);
   // The next byte (0-255), or -1 at the end of the data (eof set, fail untouched unless
   // the source failed).

@@ -80,6 +80,14 @@ bool SerializeBinStream::CheckMagicRange(int32_t min, int32_t max)
 
 bool SerializeBinStream::ReadInt(int32_t &value)
 {
+  size_t available = 0;
+  if (const uint8_t *in = _in ? _in->PeekBuffered(available) : nullptr; available >= 4)
+  {
+    // All four bytes in the current buffer: read in place.
+    value = int32_t(uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24);
+    _in->SkipBuffered(4);
+    return true;
+  }
   unsigned char bytes[4] = {};
   size_t n = _in ? _in->Read(bytes, 4) : 0;
   value = int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,113 @@ TEST(ParamBinary, RepeatedStringsReadTheSameInPlaceAndAcrossBuffers)
   EXPECT_EQ(last->EntryAt(0)->GetNameInterned().Text(), InternedString("scope").Text());
   EXPECT_EQ((inPlace >> "C0x0" >> "Part")->GetNameInterned().Text(), InternedString("Part").Text());
   EXPECT_TRUE(frame.Logs().empty());
+}
+
+// Random trees of every kind of entry (classes with bases, declarations, deletions, access
+// entries, values of each type, nested arrays) read back from their binarized form equal
+// the tree the text parser built: entries, bases, access modes and expression values that
+// need the file they are bound to. Read again into the same file object, and in pieces.
+std::string RandomConfigText(uint32_t seed)
+{
+  uint32_t state = seed * 2654435761u + 7;
+  auto next = [&](uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  std::string text = "enum {A = 3, B};\n";
+  std::function<std::string(int)> items = [&](int depth) {
+    std::string out = "{";
+    uint32_t count = next(4);
+    for (uint32_t i = 0; i < count; i++)
+    {
+      out += i ? ", " : "";
+      switch (next(depth < 3 ? 5 : 4))
+      {
+      case 0: out += std::to_string(int(next(2000)) - 1000); break;
+      case 1: out += std::to_string(next(100)) + ".25"; break;
+      case 2: out += "\"w" + std::to_string(next(30)) + "\""; break;
+      case 3: out += "@\"A + " + std::to_string(next(9)) + "\""; break;
+      default: out += items(depth + 1); break;
+      }
+    }
+    return out + "}";
+  };
+  std::function<void(int, int)> body = [&](int depth, int classes) {
+    std::vector<std::string> siblings;
+    if (next(6) == 0)
+      text += "access = " + std::to_string(next(3)) + ";\n";
+    uint32_t count = 1 + next(8);
+    for (uint32_t i = 0; i < count; i++)
+    {
+      std::string name = "n" + std::to_string(i);
+      switch (next(depth < 3 ? 8 : 6))
+      {
+      case 0: text += name + " = " + std::to_string(int(next(100)) - 50) + ";\n"; break;
+      case 1: text += name + " = " + std::to_string(next(50)) + ".5;\n"; break;
+      case 2: text += name + " = \"text " + std::to_string(next(20)) + "\";\n"; break;
+      case 3: text += name + " = @\"B * " + std::to_string(next(5)) + "\";\n"; break;
+      case 4: text += name + "[] = " + items(0) + ";\n"; break;
+      case 5: text += std::string(next(2) ? "class " : "delete ") + "D" + std::to_string(i) + ";\n"; break;
+      default:
+      {
+        std::string cls = "C" + std::to_string(depth) + "x" + std::to_string(classes) + "x" + std::to_string(i);
+        std::string base = !siblings.empty() && next(2) ? ": " + siblings[next(uint32_t(siblings.size()))] : "";
+        text += "class " + cls + base + " {\n";
+        body(depth + 1, classes + int(i) * 10);
+        text += "};\n";
+        siblings.push_back(cls);
+        break;
+      }
+      }
+    }
+  };
+  body(0, 0);
+  return text;
+}
+
+// The tree with every class's access mode and every expression's value, for comparison.
+std::string DumpWithAccessAndValues(const ParamClass &cls)
+{
+  std::string out = "<" + std::to_string(cls.GetAccessMode()) + ">";
+  for (int32_t i = 0; i < cls.GetEntryCount(); i++)
+  {
+    const ParamEntry *entry = cls.EntryAt(i);
+    if (const ParamClass *nested = entry->GetClassInterfaceConst(); nested && nested->IsDefined())
+      out += std::string(entry->GetName()) + DumpWithAccessAndValues(*nested);
+    else if (entry->IsExpression())
+      out += std::string(entry->GetName()) + "=" + entry->GetValue().Text() + ";";
+  }
+  return out;
+}
+
+TEST(ParamBinary, RandomTreesReadBackAsTheTextBuiltThem)
+{
+  ScriptEvaluator script;
+  CaptureAppFrame frame;
+  ParamFile again; // one file object read into over and over
+  for (uint32_t seed = 1; seed <= 40; seed++)
+  {
+    SCOPED_TRACE(seed);
+    ParamFile file;
+    ASSERT_EQ(ParseText(file, RandomConfigText(seed)), 0) << testing::PrintToString(frame.Reports());
+    Bytes bytes = SaveBin(file);
+    std::string expected = DumpEntries(file);
+    ParamFile read;
+    ASSERT_EQ(ParseBin(read, bytes), 0);
+    EXPECT_EQ(DumpEntries(read), expected);
+    EXPECT_EQ(DumpWithAccessAndValues(read), DumpWithAccessAndValues(file));
+    ASSERT_EQ(ParseBin(again, bytes), 0);
+    EXPECT_EQ(DumpEntries(again), expected);
+    if (seed % 8 == 0)
+    {
+      ParamFile sliced;
+      SlicedStream in(std::string(bytes.begin(), bytes.end()), 3 + seed % 11);
+      ParamFileContext context;
+      ASSERT_EQ(sliced.ParseBinStream(in, nullptr, context), 0);
+      EXPECT_EQ(DumpEntries(sliced), expected);
+      EXPECT_EQ(DumpWithAccessAndValues(sliced), DumpWithAccessAndValues(file));
+    }
+  }
 }
 
 TEST(ParamBinary, UnloadedClassesAreReadAgainAtTheirOffsets)

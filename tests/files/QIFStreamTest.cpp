@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <sys/stat.h>
 #include <vector>
 
@@ -233,6 +235,102 @@ TEST_F(QIFStreamTest, StreamHintsReadAheadOnceAndReadsFromTheCache)
   EXPECT_EQ(Server().GetCacheStatus()._pages[2], 25); // 100000 bytes in 4096-byte pages
   EXPECT_EQ(ReadSome(in, 100000), bytes.substr(0, 100000));
   EXPECT_EQ(Server().GetCacheStatus()._pages[2], 25);
+}
+
+// Large reads go straight into the destination: from cached pages, past the cache when
+// they go on where the last one ended, and through the page path for the rest; whatever
+// the mix, the bytes and the end flags are those of the file.
+TEST_F(QIFStreamTest, LargeReadsReadWhatTheFileHoldsWhateverIsCached)
+{
+  const size_t size = 300000 + 123;
+  std::string bytes = WriteFile("large.bin", size, 3);
+  const struct
+  {
+    uint32_t offset;       // the stream reads the file from here on
+    uint32_t cachedStart;  // pages read into the cache first
+    uint32_t cachedSize;
+    std::vector<size_t> pieces; // read sizes, the last one repeated to the end
+  } cases[] = {
+      {0, 0, 0, {65536}},
+      {0, 0, 0, {100000, 65536, 70001}},
+      {0, 8192, 40960, {70000}},
+      {0, 0, uint32_t(size), {65536}},
+      {0, 100000, 150000, {10, 65536}},
+      {1000, 0, 0, {65536}},
+      {4097, 0, uint32_t(size), {65537, 3, 80000}},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.offset << " cached " << c.cachedStart << "+" << c.cachedSize);
+    Reset();
+    if (c.cachedSize)
+    {
+      ReadHandleInfo *handle = GFileServerFunctions->OpenReadHandle("large.bin");
+      Ref<FileRequest> request = GFileServer->Request(nullptr, nullptr, 1, handle, c.cachedStart, c.cachedSize);
+      if (request)
+        GFileServer->WaitForRequest(request, -1);
+      GFileServerFunctions->CloseReadHandle(handle);
+    }
+    QIFStream in;
+    in.OpenFile("large.bin", c.offset);
+    std::string expected = bytes.substr(c.offset);
+    std::string got;
+    for (size_t i = 0;; i++)
+    {
+      size_t piece = c.pieces[std::min(i, c.pieces.size() - 1)];
+      std::string part = ReadSome(in, piece);
+      got += part;
+      if (part.size() < piece)
+        break;
+      ASSERT_FALSE(in.Eof());
+    }
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+    EXPECT_TRUE(in.Eof());
+    EXPECT_EQ(in.GetError(), LSOK);
+    // Back to the start, byte by byte for a while, and a large read from the middle.
+    in.SeekG(0);
+    for (size_t i = 0; i < 100; i++)
+      ASSERT_EQ(in.Get(), int(static_cast<unsigned char>(expected[i])));
+    in.SeekG(150000);
+    EXPECT_TRUE(ReadSome(in, 100000) == expected.substr(150000, 100000));
+  }
+}
+
+TEST_F(QIFStreamTest, ABulkReadGoesPastTheCacheAndStopsWhereTheFileNowEnds)
+{
+  CaptureAppFrame capture;
+  const size_t pages = 128;
+  std::string bytes = WriteFile("bulk.bin", pages * 4096, 4);
+  QIFStream in;
+  in.OpenFile("bulk.bin");
+  EXPECT_EQ(ReadSome(in, 65536), bytes.substr(0, 65536));
+  int32_t cachedByFirst = Server().GetCacheStatus()._pages[2];
+  EXPECT_GE(cachedByFirst, 16); // the first large read goes through the cache
+  EXPECT_EQ(ReadSome(in, 65536), bytes.substr(65536, 65536));
+  EXPECT_EQ(ReadSome(in, 65536), bytes.substr(131072, 65536));
+  EXPECT_EQ(Server().GetCacheStatus()._pages[2], cachedByFirst); // the ones going on do not
+  // The file shrinks under the reader: the bytes that are there, then a failed read.
+  ASSERT_EQ(truncate("bulk.bin", 196608 + 10000), 0);
+  std::string got = ReadSome(in, 65536);
+  EXPECT_EQ(got, bytes.substr(196608, got.size()));
+  EXPECT_LE(got.size(), 10000u);
+  EXPECT_TRUE(in.Fail());
+  EXPECT_EQ(in.GetError(), LSDiskError);
+}
+
+// A stream over a block in memory (an unpacked bank entry) takes large reads in one copy.
+TEST_F(QIFStreamTest, LargeReadsOfAMemoryBufferCopyItsRange)
+{
+  std::string bytes = Pattern(200000, 5);
+  Ref<FileBufferMemory> memory = new FileBufferMemory(uint32_t(bytes.size()));
+  std::memcpy(memory->GetWritableData(), bytes.data(), bytes.size());
+  QIFStream in;
+  in.AttachSource(memory.GetRef(), 3000, 150000);
+  EXPECT_EQ(ReadSome(in, 100000), bytes.substr(3000, 100000));
+  EXPECT_EQ(ReadSome(in, 100000), bytes.substr(103000, 50000));
+  EXPECT_TRUE(in.Eof());
+  EXPECT_TRUE(in.Fail());
 }
 
 } // namespace
