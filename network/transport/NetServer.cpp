@@ -7,6 +7,7 @@
 #include "core/MemFunctions.h"
 #include "network/NetLogger.h"
 #include "network/matchmaking/MatchmakingKit.h"
+#include "network/transport/NetClient.h"
 #include "network/transport/NetMessagePool.h"
 #include "network/transport/NetPool.h"
 #include "network/transport/NetSocket.h"
@@ -173,6 +174,7 @@ bool ServerRawDatagramHook(const uint8_t *bytes, uint32_t length, const sockaddr
 void ShutdownTransport()
 {
   // The peers close outside the transport mutex: their threads may be waiting for it.
+  ReleaseClientPeer();
   Ref<NetPeer> peer;
   {
     ScopeLock<Mutex> lock(GetTransportMutex());
