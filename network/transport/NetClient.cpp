@@ -8,6 +8,7 @@
 #include "network/transport/NetMessagePool.h"
 #include "network/transport/NetPool.h"
 #include "network/transport/NetServer.h"
+#include "network/transport/NetSessionEnum.h"
 #include "network/transport/NetSocket.h"
 #include "network/transport/NetTransport.h"
 #include "network/transport/NetTransportParams.h"
@@ -108,6 +109,9 @@ NetPeer *GetClientPeer()
     BitMask ports;
     MakePortComb(ports, GetTransportGamePort() + 2, 15, 12);
     peer = GetNetPool()->CreatePeer(&ports, &NetClientFile::ClientRawDatagram);
+    if (peer)
+      if (NetChannel *control = peer->GetDefaultChannel())
+        control->SetDefaultHandler(&SessionEnumControlReceive, nullptr);
   }
   return peer.GetRef();
 }
