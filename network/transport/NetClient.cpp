@@ -13,6 +13,7 @@
 #include "network/transport/NetTransport.h"
 #include "network/transport/NetTransportParams.h"
 #include "network/transport/TransportClock.h"
+#include "network/voice/VoNSystem.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -164,6 +165,8 @@ NetClient::NetClient()
 
 NetClient::~NetClient()
 {
+  if (Ref<VoNSystem> voice = GetVoiceSystem())
+    voice->SetClient(nullptr);
   Ref<NetChannel> channel = GetChannel();
   if (!_disconnected.exchange(true))
   {
@@ -772,3 +775,102 @@ RefString NetClient::GetStatistics()
 }
 
 int32_t NetClient::TidyMessagePool() { return int32_t(GetNetMessagePool()->FreeAll()); }
+
+// ---------------------------------------------------------------------------------------
+// Voice
+
+int32_t GetVoicePeerToPeerBasePort() { return GetTransportGamePort() + 3; }
+
+bool NetClient::InitVoice(const sockaddr_in *server, int32_t port, bool flag)
+{
+  Ref<VoNSystem> voice = EnsureVoiceSystem();
+  if (server)
+    voice->SetServerAddress(*server);
+  Ref<VoNClient> client = new VoNClient(voice.GetRef(), flag);
+  Ref<NetPeerToPeerChannel> peerToPeer = new PcPeerToPeerChannel;
+  if (!peerToPeer->Init(GetVoicePeerToPeerBasePort()))
+  {
+    NetClientFile::Console("Peer to peer channel init failed");
+    peerToPeer.Free();
+  }
+  client->Connect(peerToPeer.GetRef(), port);
+  client->_playerId = _playerId.load();
+  voice->SetClient(client.GetRef());
+  if (!voice->GetServer())
+    client->SetRelayChannel(GetChannel().GetRef());
+  else
+    voice->Refresh();
+  return true;
+}
+
+int32_t NetClient::GetVoicePort()
+{
+  Ref<VoNSystem> voice = GetVoiceSystem();
+  Ref<VoNClient> client = voice ? voice->GetClient() : Ref<VoNClient>();
+  return client && client->GetPeerToPeer() ? client->GetPeerToPeer()->GetPort() : 0;
+}
+
+int32_t NetClient::GetVoiceChannelState()
+{
+  Ref<VoNSystem> voice = GetVoiceSystem();
+  Ref<VoNClient> client = voice ? voice->GetClient() : Ref<VoNClient>();
+  return client && client->GetPeerToPeer() ? client->GetPeerToPeer()->GetSocket() : -1;
+}
+
+void NetClient::SetVoiceOption1(uint8_t value)
+{
+  Ref<VoNSystem> voice = GetVoiceSystem();
+  if (Ref<VoNClient> client = voice ? voice->GetClient() : Ref<VoNClient>())
+    client->_option1 = value;
+}
+
+void NetClient::SetVoiceOption2(uint8_t value)
+{
+  Ref<VoNSystem> voice = GetVoiceSystem();
+  if (Ref<VoNClient> client = voice ? voice->GetClient() : Ref<VoNClient>())
+    client->_option2 = value;
+}
+
+bool NetClient::HasVoiceValue(int32_t player)
+{
+  Ref<VoNSystem> voice = GetVoiceSystem();
+  Ref<VoNServer> server = voice ? voice->GetServer() : Ref<VoNServer>();
+  return server && server->GetPlayerValue(player) > 0;
+}
+
+bool NetClient::GetVoiceServerState()
+{
+  Ref<VoNSystem> voice = GetVoiceSystem();
+  Ref<VoNServer> server = voice ? voice->GetServer() : Ref<VoNServer>();
+  return server && server->GetState();
+}
+
+bool NetClient::GetVoicePlayerFlags(int32_t player, bool &first, bool &second)
+{
+  first = second = false;
+  Ref<VoNSystem> voice = GetVoiceSystem();
+  return voice && voice->GetPlayerFlags(player, first, second);
+}
+
+void NetClient::QueryVoicePlayerFlags(int32_t player, bool &first, bool &second)
+{
+  first = second = false;
+  if (Ref<VoNSystem> voice = GetVoiceSystem())
+    voice->QueryPlayerFlags(player, first, second);
+}
+
+int32_t NetClient::GetVoiceBufferSize(int32_t)
+{
+  Ref<VoNSystem> voice = GetVoiceSystem();
+  if (!voice)
+    return 0;
+  int32_t size = 0;
+  return voice->GetSoundBuffer(size) ? size : 0;
+}
+
+void NetClient::ResetVoicePlayer(int32_t player)
+{
+  Ref<VoNSystem> voice = GetVoiceSystem();
+  if (Ref<VoNServer> server = voice ? voice->GetServer() : Ref<VoNServer>())
+    server->ResetPlayer(player);
+}

@@ -42,7 +42,18 @@ public:
   bool GetLocalIPAddress(in_addr &address) override;
   bool GetServerIPAddress(in_addr &address) override;
   bool GetServerAddress(sockaddr_in &address) override;
+  bool InitVoice(const sockaddr_in *server, int32_t port, bool flag) override;
+  int32_t GetVoicePort() override;
+  int32_t GetVoiceChannelState() override;
   void Reserved1() override {}
+  void SetVoiceOption1(uint8_t value) override;
+  void SetVoiceOption2(uint8_t value) override;
+  bool HasVoiceValue(int32_t player) override;
+  bool GetVoiceServerState() override;
+  bool GetVoicePlayerFlags(int32_t player, bool &first, bool &second) override;
+  void QueryVoicePlayerFlags(int32_t player, bool &first, bool &second) override;
+  int32_t GetVoiceBufferSize(int32_t value) override;
+  void ResetVoicePlayer(int32_t player) override;
   float GetTimeSinceLastMessage() override;
   float QueryTimeSinceLastMessage() override { return GetTimeSinceLastMessage(); }
   float GetTimeSinceActivity() override;
@@ -119,5 +130,7 @@ NetPeer *GetClientPeer();
 // Prints a line on the operator's console (NAT-negotiation failures, too-large sends).
 using NetClientConsolePrint = void (*)(const char *text);
 NetClientConsolePrint SetNetClientConsolePrint(NetClientConsolePrint print);
+// The first port the voice peer-to-peer channel tries: three above the network port.
+int32_t GetVoicePeerToPeerBasePort();
 // Closes the client-side peer and forgets it (part of ShutdownTransport).
 void ReleaseClientPeer();

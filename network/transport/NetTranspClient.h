@@ -43,6 +43,13 @@ public:
   virtual bool GetLocalIPAddress(in_addr &) { return false; }
   virtual bool GetServerIPAddress(in_addr &) { return false; }
   virtual bool GetServerAddress(sockaddr_in &) { return false; }
+  // Enables voice: the voice system (made when none), a voice client on a peer-to-peer
+  // channel three ports above the network port, relayed through this connection in a
+  // process without a voice server; server (may be null) is the server's address.
+  virtual bool InitVoice(const sockaddr_in *server, int32_t port, bool flag) = 0;
+  // Voice queries and settings; each gives its neutral value without voice.
+  virtual int32_t GetVoicePort() = 0;         // 0
+  virtual int32_t GetVoiceChannelState() = 0; // -1
   virtual void Reserved1() = 0;
   // Seconds since the connection last received a datagram (1 without a connection).
   virtual float GetTimeSinceLastMessage() = 0;
@@ -55,6 +62,14 @@ public:
   virtual int32_t GetDisconnectReason() = 0;
   // The text of the last kick (null string when empty).
   virtual RefString GetDisconnectMessage() = 0;
+  virtual void SetVoiceOption1(uint8_t value) = 0;
+  virtual void SetVoiceOption2(uint8_t value) = 0;
+  virtual bool HasVoiceValue(int32_t player) = 0;   // false
+  virtual bool GetVoiceServerState() = 0;           // false
+  virtual bool GetVoicePlayerFlags(int32_t player, bool &first, bool &second) = 0; // false, cleared
+  virtual void QueryVoicePlayerFlags(int32_t player, bool &first, bool &second) = 0; // cleared
+  virtual int32_t GetVoiceBufferSize(int32_t value) = 0; // 0
+  virtual void ResetVoicePlayer(int32_t) {}
   virtual void Reserved2() {}
   virtual void ProcessReceivedMessages(NetClientReceiveCallback callback, void *context) = 0;
   virtual void DiscardReceivedMessages() = 0;
