@@ -33,7 +33,10 @@ int32_t FreePort()
   return ntohs(address.sin_port);
 }
 
-void Consume(const uint8_t *data, uint32_t size, void *context) { *static_cast<uint64_t *>(context) += size + data[0]; }
+void Consume(const uint8_t *data, uint32_t size, void *context)
+{
+  *static_cast<uint64_t *>(context) += size + data[0];
+}
 
 void BM_ClientReceiveFrame(benchmark::State &state)
 {
@@ -41,12 +44,14 @@ void BM_ClientReceiveFrame(benchmark::State &state)
   ParamFile settings;
   NetClient *client = CreateNetClient(settings);
   // Connected to nobody: Init waits on a thread while the answer goes into the handler.
-  std::thread connect([client] {
-    RefString address("127.0.0.1:9");
-    int32_t port = 0, result = 0;
-    NetVersionInfo version;
-    client->Init(result, address, "", false, port, "Bench", version, NetApplicationMagic, nullptr);
-  });
+  std::thread connect(
+      [client]
+      {
+        RefString address("127.0.0.1:9");
+        int32_t port = 0, result = 0;
+        NetVersionInfo version;
+        client->Init(result, address, "", false, port, "Bench", version, NetApplicationMagic, nullptr);
+      });
   Ref<NetChannel> channel;
   while (!(channel = client->GetChannel()))
     usleep(1000);

@@ -28,7 +28,8 @@ void Teardown()
   ShutdownTransport();
 }
 
-Ref<NetMessage> Message(const uint8_t *data, uint32_t size, uint16_t flags, uint32_t serial, NetChannel *channel)
+Ref<NetMessage> Message(const uint8_t *data, uint32_t size, uint16_t flags, uint32_t serial,
+                        NetChannel *channel)
 {
   Ref<NetMessage> m = GetNetMessagePool()->newMessage(size, channel);
   m->SetData(data, size);
@@ -46,12 +47,14 @@ void Setup()
   Client = CreateNetClient(settings);
   GetNetMessagePool();
   std::atexit(&Teardown);
-  std::thread connect([] {
-    RefString address("127.0.0.1:9");
-    int32_t port = 0, result = 0;
-    NetVersionInfo version;
-    Client->Init(result, address, "", false, port, "Fuzzer", version, NetApplicationMagic, nullptr);
-  });
+  std::thread connect(
+      []
+      {
+        RefString address("127.0.0.1:9");
+        int32_t port = 0, result = 0;
+        NetVersionInfo version;
+        Client->Init(result, address, "", false, port, "Fuzzer", version, NetApplicationMagic, nullptr);
+      });
   Ref<NetChannel> channel;
   while (!(channel = Client->GetChannel()))
     usleep(1000);
@@ -59,7 +62,8 @@ void Setup()
   WriteLE32(answer, MagicConnectAnswer);
   WriteLE32(answer + 4, 0);
   WriteLE32(answer + 8, 20);
-  Ref<NetMessage> m = Message(answer, sizeof(answer), MsgFlagControl | MsgFlagGuaranteed, 1, channel.GetRef());
+  Ref<NetMessage> m =
+      Message(answer, sizeof(answer), MsgFlagControl | MsgFlagGuaranteed, 1, channel.GetRef());
   {
     ScopeLock<Mutex> lock(GetTransportMutex());
     Client->HandleChannelMessage(m.GetRef());

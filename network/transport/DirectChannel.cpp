@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-DirectChannel::~DirectChannel() { Close(); }
+DirectChannel::~DirectChannel()
+{
+  Close();
+}
 
 void DirectChannel::MakePair(Ref<DirectChannel> &first, Ref<DirectChannel> &second)
 {

@@ -81,7 +81,10 @@ bool ClientRawDatagram(const uint8_t *bytes, uint32_t length, const sockaddr_in 
 }
 
 // Lets a shown loading-progress display redraw during a wait.
-void RefreshProgress() { Progress::Refresh(); }
+void RefreshProgress()
+{
+  Progress::Refresh();
+}
 } // namespace NetClientFile
 
 // Completion of an unreliable send: the message goes to the front of the finished list
@@ -252,9 +255,9 @@ bool NetClient::AwaitAnswer(const uint8_t *data, uint32_t size, double &seconds)
   }
 }
 
-bool NetClient::Init(int32_t &result, RefString &address, const RefString &password, bool local, int32_t &port,
-                     const RefString &playerName, const NetVersionInfo &version, uint32_t applicationMagic,
-                     NetClientWaitCallback wait)
+bool NetClient::Init(int32_t &result, RefString &address, const RefString &password, bool local,
+                     int32_t &port, const RefString &playerName, const NetVersionInfo &version,
+                     uint32_t applicationMagic, NetClientWaitCallback wait)
 {
   NetLogLine("Cli(%s,%d)", address.IsEmpty() || address.GetLength() == 0 ? "none" : address.Text(), port);
   result = NetConnectFailed;
@@ -343,11 +346,10 @@ bool NetClient::Init(int32_t &result, RefString &address, const RefString &passw
   WriteLE32(request + ConnectActualOffset, uint32_t(version._actualVersion));
   WriteLE32(request + ConnectRequiredOffset, uint32_t(version._requiredVersion));
   WriteLE16(request + ConnectFlagsOffset, local ? 1 : 0);
-  // Unsigned, and kept below the highest proposal the server takes: the ids it tries from
-  // the proposal stay within the int32 range.
-  uint32_t proposed = (uint32_t(TransportTimeMicroseconds()) & 0x7FFFFFFFu) + uint32_t(NetServer::MinPlayerId);
-  if (proposed > uint32_t(NetServer::MaxProposedId))
-    proposed = uint32_t(NetServer::MaxProposedId);
+  // Unsigned, and folded below the highest proposal the server takes: the ids it tries
+  // from the proposal stay within the int32 range.
+  uint32_t clock = uint32_t(TransportTimeMicroseconds()) & 0x7FFFFFFFu;
+  uint32_t proposed = clock % 0x7FFFFFE0u + uint32_t(NetServer::MinPlayerId);
   WriteLE32(request + ConnectProposedIdOffset, proposed);
   uint8_t a[4];
   std::memcpy(a, &server.sin_addr.s_addr, 4);
@@ -397,8 +399,8 @@ bool NetClient::Reconnect(int32_t &result)
 // ---------------------------------------------------------------------------------------
 // Sending
 
-Ref<NetMessage> NetClient::BuildMessage(const uint8_t *data, uint32_t size, uint16_t headerFlags, bool guaranteed,
-                                        bool urgent)
+Ref<NetMessage> NetClient::BuildMessage(const uint8_t *data, uint32_t size, uint16_t headerFlags,
+                                        bool guaranteed, bool urgent)
 {
   Ref<NetMessage> m = GetNetMessagePool()->newMessage(size, _channel.GetRef());
   if (!m)
@@ -488,7 +490,8 @@ void NetClient::HandleChannelMessage(NetMessage *message)
     return;
   const uint8_t *data = message->GetData();
   uint32_t magic = ReadLE32(data);
-  NetLogLine("Ch(%u):rCtrlC(%u,%u,%04x,%x)", channel->GetId(), length, message->GetSerial(), unsigned(flags), magic);
+  NetLogLine("Ch(%u):rCtrlC(%u,%u,%04x,%x)", channel->GetId(), length, message->GetSerial(), unsigned(flags),
+             magic);
   if (magic == MagicKick)
     HandleKick(data, length);
   else if (magic == MagicConnectAnswer && length == ConnectAnswerSize)
@@ -764,7 +767,10 @@ float NetClient::GetTimeSinceActivity()
   return now <= last ? 0.0f : float(double(now - last) * 1e-6);
 }
 
-void NetClient::MarkTime() { _lastActivity = TransportTimeMicroseconds(); }
+void NetClient::MarkTime()
+{
+  _lastActivity = TransportTimeMicroseconds();
+}
 
 RefString NetClient::GetStatistics()
 {
@@ -774,12 +780,18 @@ RefString NetClient::GetStatistics()
   return FormatChannelStatistics(*_channel);
 }
 
-int32_t NetClient::TidyMessagePool() { return int32_t(GetNetMessagePool()->FreeAll()); }
+int32_t NetClient::TidyMessagePool()
+{
+  return int32_t(GetNetMessagePool()->FreeAll());
+}
 
 // ---------------------------------------------------------------------------------------
 // Voice
 
-int32_t GetVoicePeerToPeerBasePort() { return GetTransportGamePort() + 3; }
+int32_t GetVoicePeerToPeerBasePort()
+{
+  return GetTransportGamePort() + 3;
+}
 
 bool NetClient::InitVoice(const sockaddr_in *server, int32_t port, bool flag)
 {

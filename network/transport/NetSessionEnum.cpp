@@ -21,10 +21,16 @@ namespace NetSessionEnumFile
 NoDestroy<Mutex> CurrentMutex;
 NetSessionEnum *Current = nullptr;
 
-uint32_t NowMs() { return uint32_t(TransportTimeMicroseconds() / 1000); }
+uint32_t NowMs()
+{
+  return uint32_t(TransportTimeMicroseconds() / 1000);
+}
 
 // A text field of the entry (terminated within its bytes) as a string; null when empty.
-RefString FieldText(const uint8_t *field) { return field[0] ? RefString(reinterpret_cast<const char *>(field)) : RefString(); }
+RefString FieldText(const uint8_t *field)
+{
+  return field[0] ? RefString(reinterpret_cast<const char *>(field)) : RefString();
+}
 } // namespace NetSessionEnumFile
 
 int32_t SessionEnumControlReceive(NetMessage *message, int32_t event, void *)
@@ -171,7 +177,8 @@ bool NetSessionEnum::QueryHost(const char *text, int32_t port)
   return Query(address.sin_addr.s_addr, port);
 }
 
-bool NetSessionEnum::StartSearch(const RefString &host, int32_t port, const AutoArray<SessionSearchHost> *hosts)
+bool NetSessionEnum::StartSearch(const RefString &host, int32_t port,
+                                 const AutoArray<SessionSearchHost> *hosts)
 {
   _searching = true;
   {
@@ -229,7 +236,8 @@ bool NetSessionEnum::HandleAnswer(NetMessage *message)
   ScopeLock<Mutex> lock(_mutex);
   Entry *entry = nullptr;
   for (int32_t i = 0; i < _count && !entry; i++)
-    if (_sessions[i]._address == from.sin_addr.s_addr && ReadLE16(_sessions[i]._fields + SessionField::Port) == port)
+    if (_sessions[i]._address == from.sin_addr.s_addr &&
+        ReadLE16(_sessions[i]._fields + SessionField::Port) == port)
       entry = &_sessions[i];
   if (!entry)
   {
@@ -289,7 +297,8 @@ void NetSessionEnum::GetSessions(AutoArray<SessionInfo> &sessions)
     s._text8 = NetSessionEnumFile::FieldText(f + SessionField::Text8);
     uint8_t c = f[SessionField::LocalizedKind];
     int32_t kind = c == 32 || c == 33 ? c - 32 : (c > 33 ? 1 : 0);
-    LocalizedString localized(kind, RefString(reinterpret_cast<const char *>(f + SessionField::LocalizedText)));
+    LocalizedString localized(kind,
+                              RefString(reinterpret_cast<const char *>(f + SessionField::LocalizedText)));
     s._localizedText = localized.GetLocalizedText();
     s._text16 = RefString(reinterpret_cast<const char *>(f + SessionField::Text16));
     s._value1 = int32_t(ReadLE32(f + SessionField::Value1));

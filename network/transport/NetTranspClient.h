@@ -64,11 +64,11 @@ public:
   virtual RefString GetDisconnectMessage() = 0;
   virtual void SetVoiceOption1(uint8_t value) = 0;
   virtual void SetVoiceOption2(uint8_t value) = 0;
-  virtual bool HasVoiceValue(int32_t player) = 0;   // false
-  virtual bool GetVoiceServerState() = 0;           // false
-  virtual bool GetVoicePlayerFlags(int32_t player, bool &first, bool &second) = 0; // false, cleared
+  virtual bool HasVoiceValue(int32_t player) = 0;                                    // false
+  virtual bool GetVoiceServerState() = 0;                                            // false
+  virtual bool GetVoicePlayerFlags(int32_t player, bool &first, bool &second) = 0;   // false, cleared
   virtual void QueryVoicePlayerFlags(int32_t player, bool &first, bool &second) = 0; // cleared
-  virtual int32_t GetVoiceBufferSize(int32_t value) = 0; // 0
+  virtual int32_t GetVoiceBufferSize(int32_t value) = 0;                             // 0
   virtual void ResetVoicePlayer(int32_t) {}
   virtual void Reserved2() {}
   virtual void ProcessReceivedMessages(NetClientReceiveCallback callback, void *context) = 0;

@@ -55,7 +55,8 @@ public:
   virtual bool IsSearching() = 0;
   // Asks host (empty: the broadcast and the own address) on port's comb, then every host of
   // hosts; true when at least one address was asked.
-  virtual bool StartSearch(const RefString &host, int32_t port, const AutoArray<SessionSearchHost> *hosts) = 0;
+  virtual bool StartSearch(const RefString &host, int32_t port,
+                           const AutoArray<SessionSearchHost> *hosts) = 0;
   virtual void StopSearch() = 0;
   virtual int32_t GetSessionCount() = 0;
   // The sessions that answered in the last 15 s.

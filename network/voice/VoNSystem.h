@@ -51,7 +51,8 @@ public:
 private:
   // Datagrams of the peer-to-peer channel: only from known senders (the least client knows
   // none, so nothing is taken).
-  static void ReceivePeerToPeer(const uint8_t *bytes, uint32_t length, const sockaddr_in &from, void *userData);
+  static void ReceivePeerToPeer(const uint8_t *bytes, uint32_t length, const sockaddr_in &from,
+                                void *userData);
 
   VoNSystem *_system;
   bool _flag;

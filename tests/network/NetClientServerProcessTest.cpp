@@ -25,8 +25,8 @@ namespace NetClientServerProcessTestFile
 int32_t ListedPlayers(uint16_t port)
 {
   RawTransportClient asker;
-  asker.Send(RawTransportClient::Words(MagicEnumRequest, NetApplicationMagic), MsgFlagControl | MsgFlagToDefault,
-             port);
+  asker.Send(RawTransportClient::Words(MagicEnumRequest, NetApplicationMagic),
+             MsgFlagControl | MsgFlagToDefault, port);
   RawDatagram answer;
   if (!asker.ReceiveControl(answer, MagicEnumAnswer) || answer.DataSize() != SessionDescriptionSize)
     return -1;
@@ -36,7 +36,8 @@ int32_t ListedPlayers(uint16_t port)
 TEST(NetClientServerProcess, JoinsTheServerProgramAndHearsItsShutdown)
 {
   TempFolder folder;
-  std::filesystem::copy(std::string(VEXA_BINARY_DIR) + "/content", ".", std::filesystem::copy_options::recursive);
+  std::filesystem::copy(std::string(VEXA_BINARY_DIR) + "/content", ".",
+                        std::filesystem::copy_options::recursive);
   int32_t port = TransportFreePort();
   ServerProcess server({"-mod=Sample", "-port=" + std::to_string(port)});
   ASSERT_TRUE(server.WaitForOutput("port " + std::to_string(port))) << server.Stdout() << server.Stderr();
@@ -50,7 +51,8 @@ TEST(NetClientServerProcess, JoinsTheServerProgramAndHearsItsShutdown)
   RefString address(("127.0.0.1:" + std::to_string(port)).c_str());
   int32_t clientPort = 0, result = -1;
   NetVersionInfo version;
-  ASSERT_TRUE(client->Init(result, address, "", false, clientPort, "Tester", version, NetApplicationMagic, nullptr))
+  ASSERT_TRUE(
+      client->Init(result, address, "", false, clientPort, "Tester", version, NetApplicationMagic, nullptr))
       << result;
   EXPECT_GE(client->GetPlayerId(), 20);
   EXPECT_EQ(clientPort, port);
@@ -62,10 +64,12 @@ TEST(NetClientServerProcess, JoinsTheServerProgramAndHearsItsShutdown)
   EXPECT_TRUE(client->SendMsg(small.data(), uint32_t(small.size()), id, NetSendGuaranteed));
   EXPECT_TRUE(client->SendMsg(large.data(), uint32_t(large.size()), id, NetSendGuaranteed));
   uint32_t normalCount = 0, normalBytes = 0, guaranteedCount = 0, guaranteedBytes = 0;
-  EXPECT_TRUE(TransportWaitUntil([&] {
-    client->GetSendQueueInfo(normalCount, normalBytes, guaranteedCount, guaranteedBytes);
-    return guaranteedCount == 0;
-  }));
+  EXPECT_TRUE(TransportWaitUntil(
+      [&]
+      {
+        client->GetSendQueueInfo(normalCount, normalBytes, guaranteedCount, guaranteedBytes);
+        return guaranteedCount == 0;
+      }));
   EXPECT_FALSE(client->IsSessionLost());
 
   auto stopped = std::chrono::steady_clock::now();

@@ -2,10 +2,10 @@
 // both ways (split ones too); against a server made of bare datagrams on a fast clock: the
 // address forms, the request repeated until the wait ends, the first answer only, kicks,
 // drops, reconnection and the leaving message; NAT negotiation through a stand-in kit.
+#include "network/transport/NetClient.h"
 #include "config/ParamFile.h"
 #include "core/TimeFunctions.h"
 #include "network/matchmaking/MatchmakingKit.h"
-#include "network/transport/NetClient.h"
 #include "network/transport/NetTransport.h"
 #include "network/transport/TransportClock.h"
 #include "tests/network/transport/TransportTestSupport.h"
@@ -44,7 +44,10 @@ void OnCreated(int32_t player, bool, uint8_t, const char *, const char *, uint32
 {
   static_cast<PlayerChanges *>(context)->_created.push_back(player);
 }
-void OnDestroyed(int32_t player, void *context) { static_cast<PlayerChanges *>(context)->_destroyed.push_back(player); }
+void OnDestroyed(int32_t player, void *context)
+{
+  static_cast<PlayerChanges *>(context)->_destroyed.push_back(player);
+}
 
 std::vector<uint8_t> Pattern(uint32_t size, uint8_t seed)
 {
@@ -112,7 +115,8 @@ TEST_F(NetClientJoinTest, JoinsExchangesMessagesInOrderAndSaysGoodbye)
   RefString address;
   int32_t port = _port, result = -1;
   NetVersionInfo version;
-  ASSERT_TRUE(client->Init(result, address, "", false, port, "Tester", version, NetApplicationMagic, nullptr));
+  ASSERT_TRUE(
+      client->Init(result, address, "", false, port, "Tester", version, NetApplicationMagic, nullptr));
   EXPECT_EQ(result, NetConnectAccepted);
   EXPECT_EQ(std::string(address.Text()), "127.0.0.1:" + std::to_string(_port));
   EXPECT_EQ(port, _port);
@@ -125,7 +129,8 @@ TEST_F(NetClientJoinTest, JoinsExchangesMessagesInOrderAndSaysGoodbye)
   // A second Init on a client with a channel is refused.
   RefString again("127.0.0.1:1");
   int32_t otherPort = 1;
-  EXPECT_FALSE(client->Init(result, again, "", false, otherPort, "Tester", version, NetApplicationMagic, nullptr));
+  EXPECT_FALSE(
+      client->Init(result, again, "", false, otherPort, "Tester", version, NetApplicationMagic, nullptr));
   EXPECT_EQ(result, NetConnectFailed);
 
   // Both ways: small, split (over several payloads) and urgent guaranteed messages.
@@ -137,11 +142,13 @@ TEST_F(NetClientJoinTest, JoinsExchangesMessagesInOrderAndSaysGoodbye)
     ASSERT_TRUE(_server->SendMsg(id, m.data(), uint32_t(m.size()), messageId, NetSendGuaranteed));
   }
   Collected atServer, atClient;
-  ASSERT_TRUE(TransportWaitUntil([&] {
-    _server->ProcessReceivedMessages(&OnServerMessage, &atServer);
-    client->ProcessReceivedMessages(&OnClientMessage, &atClient);
-    return atServer._messages.size() >= sent.size() && atClient._messages.size() >= sent.size();
-  }));
+  ASSERT_TRUE(TransportWaitUntil(
+      [&]
+      {
+        _server->ProcessReceivedMessages(&OnServerMessage, &atServer);
+        client->ProcessReceivedMessages(&OnClientMessage, &atClient);
+        return atServer._messages.size() >= sent.size() && atClient._messages.size() >= sent.size();
+      }));
   EXPECT_EQ(atServer._messages, sent);
   EXPECT_EQ(atClient._messages, sent);
   EXPECT_EQ(atServer._players, std::vector<int32_t>(sent.size(), id));
@@ -154,14 +161,15 @@ TEST_F(NetClientJoinTest, JoinsExchangesMessagesInOrderAndSaysGoodbye)
   EXPECT_FALSE(client->SendMsg(nullptr, 5, messageId, NetSendGuaranteed));
   EXPECT_FALSE(client->SendMsg(small.data(), 0, messageId, NetSendGuaranteed));
   std::vector<std::pair<uint32_t, bool>> results;
-  ASSERT_TRUE(TransportWaitUntil([&] {
-    client->ProcessSendResults(
-        [](uint32_t m, bool delivered, void *c) {
-          static_cast<std::vector<std::pair<uint32_t, bool>> *>(c)->emplace_back(m, delivered);
-        },
-        &results);
-    return !results.empty();
-  }));
+  ASSERT_TRUE(TransportWaitUntil(
+      [&]
+      {
+        client->ProcessSendResults(
+            [](uint32_t m, bool delivered, void *c)
+            { static_cast<std::vector<std::pair<uint32_t, bool>> *>(c)->emplace_back(m, delivered); },
+            &results);
+        return !results.empty();
+      }));
   EXPECT_EQ(results.front(), std::make_pair(messageId, true));
 
   int32_t latency = -1, bandwidth = -1;
@@ -174,11 +182,13 @@ TEST_F(NetClientJoinTest, JoinsExchangesMessagesInOrderAndSaysGoodbye)
   client.reset();
   EXPECT_EQ(GetCurrentNetClient(), nullptr);
   PlayerChanges left;
-  ASSERT_TRUE(TransportWaitUntil([&] {
-    PlayerChanges more = TakeChanges();
-    left._destroyed.insert(left._destroyed.end(), more._destroyed.begin(), more._destroyed.end());
-    return !left._destroyed.empty();
-  }));
+  ASSERT_TRUE(TransportWaitUntil(
+      [&]
+      {
+        PlayerChanges more = TakeChanges();
+        left._destroyed.insert(left._destroyed.end(), more._destroyed.begin(), more._destroyed.end());
+        return !left._destroyed.empty();
+      }));
   EXPECT_EQ(left._destroyed, std::vector<int32_t>{id});
   EXPECT_FALSE(log.With(":~cli").empty());
 }
@@ -190,7 +200,8 @@ TEST_F(NetClientJoinTest, KickFromTheServerGivesItsReasonAndText)
   RefString address;
   int32_t port = _port, result = -1;
   NetVersionInfo version;
-  ASSERT_TRUE(client->Init(result, address, "", false, port, "Tester", version, NetApplicationMagic, nullptr));
+  ASSERT_TRUE(
+      client->Init(result, address, "", false, port, "Tester", version, NetApplicationMagic, nullptr));
   _server->KickOff(client->GetPlayerId(), NetKickServerShutdown, "Server is going down");
   ASSERT_TRUE(TransportWaitUntil([&] { return client->IsSessionLost(); }));
   EXPECT_EQ(client->GetDisconnectReason(), NetKickServerShutdown);
@@ -224,10 +235,12 @@ protected:
   {
     _address = RefString(address.c_str());
     _port = port;
-    _connect = std::thread([this] {
-      NetVersionInfo version;
-      _client->Init(_result, _address, "", false, _port, "Tester", version, NetApplicationMagic, nullptr);
-    });
+    _connect = std::thread(
+        [this]
+        {
+          NetVersionInfo version;
+          _client->Init(_result, _address, "", false, _port, "Tester", version, NetApplicationMagic, nullptr);
+        });
   }
   int32_t FinishInit()
   {
@@ -235,7 +248,10 @@ protected:
     return _result;
   }
   // Sends control data from the bare server to the client, delivered at once.
-  void Answer(const std::vector<uint8_t> &data) { _server.Send(data, MsgFlagControl | MsgFlagUnsequenced, _clientPort); }
+  void Answer(const std::vector<uint8_t> &data)
+  {
+    _server.Send(data, MsgFlagControl | MsgFlagUnsequenced, _clientPort);
+  }
   static std::vector<uint8_t> ConnectAnswer(int32_t result, int32_t id)
   {
     std::vector<uint8_t> data(12);
@@ -295,8 +311,12 @@ TEST_F(NetClientTableTest, OnlyTheFirstAnswerCountsAndLowIdsAreRefused)
     int32_t _result, _id;
   };
   const Case cases[] = {
-      {{ConnectAnswer(NetConnectAccepted, 40), ConnectAnswer(NetConnectBadPassword, 77)}, NetConnectAccepted, 40},
-      {{ConnectAnswer(NetConnectBadPassword, 0), ConnectAnswer(NetConnectAccepted, 50)}, NetConnectBadPassword, 0},
+      {{ConnectAnswer(NetConnectAccepted, 40), ConnectAnswer(NetConnectBadPassword, 77)},
+       NetConnectAccepted,
+       40},
+      {{ConnectAnswer(NetConnectBadPassword, 0), ConnectAnswer(NetConnectAccepted, 50)},
+       NetConnectBadPassword,
+       0},
       {{ConnectAnswer(NetConnectAccepted, 7)}, NetConnectFailed, 2},
   };
   for (const Case &c : cases)
@@ -335,7 +355,8 @@ TEST_F(NetClientTableTest, AddressFormsAndPortWriteBack)
     RefString address(bad);
     int32_t port = 2302, result = -1;
     NetVersionInfo version;
-    EXPECT_FALSE(_client->Init(result, address, "", false, port, "T", version, NetApplicationMagic, nullptr)) << bad;
+    EXPECT_FALSE(_client->Init(result, address, "", false, port, "T", version, NetApplicationMagic, nullptr))
+        << bad;
     EXPECT_EQ(result, NetConnectFailed) << bad;
     EXPECT_TRUE(_client->GetChannel().IsNull()) << bad;
   }
@@ -351,10 +372,10 @@ TEST_F(NetClientTableTest, KicksKeepTheirTextWithinBoundsAndTheMessage)
     size_t _kept;
   };
   const Case cases[] = {
-      {6, 0, NetKickOther, 0},     // no reason word
-      {12, 0, 4, 0},               // reason, no text
-      {12 + 600, 600, 5, 511},     // text cut to 511 bytes
-      {12 + 10, 400, 6, 10},       // length beyond the message: only what it holds
+      {6, 0, NetKickOther, 0}, // no reason word
+      {12, 0, 4, 0},           // reason, no text
+      {12 + 600, 600, 5, 511}, // text cut to 511 bytes
+      {12 + 10, 400, 6, 10},   // length beyond the message: only what it holds
   };
   for (const Case &c : cases)
   {
@@ -422,7 +443,10 @@ public:
 };
 
 std::atomic<int> WaitCalls{0};
-bool CancelOnThirdCall() { return ++WaitCalls < 3; }
+bool CancelOnThirdCall()
+{
+  return ++WaitCalls < 3;
+}
 
 TEST_F(NetClientTableTest, NatNegotiationEndsWithTheKitsFailures)
 {

@@ -3,11 +3,11 @@
 // a table of at most 16 sessions that age out after 15 s, both answer lengths, bounded texts
 // and the translated text; and a search over loopback that finds a transport server in the
 // process before and after a client joins.
+#include "network/transport/NetSessionEnum.h"
 #include "config/ParamFile.h"
 #include "config/stringtable/Stringtable.h"
 #include "network/transport/NetClient.h"
 #include "network/transport/NetMessagePool.h"
-#include "network/transport/NetSessionEnum.h"
 #include "network/transport/NetSocket.h"
 #include "network/transport/NetTransport.h"
 #include "network/transport/TransportClock.h"
@@ -26,7 +26,10 @@ namespace NetSessionEnumTestFile
 {
 
 std::atomic<uint64_t> ManualTime{5000000000ull};
-uint64_t ManualClock() { return ManualTime.load(); }
+uint64_t ManualClock()
+{
+  return ManualTime.load();
+}
 
 // An enumeration that records its requests instead of sending them.
 class RecordingEnum : public NetSessionEnum
@@ -125,7 +128,7 @@ TEST_F(NetSessionEnumTest, EmptyHostAsksTheBroadcastAndOwnAddressOnTheComb)
 TEST_F(NetSessionEnumTest, ListedHostsTheirPortsAndTheReaskRule)
 {
   AutoArray<SessionSearchHost> hosts;
-  hosts.Add(SessionSearchHost{RefString("127.0.0.2:2400"), 2302}); // the port after the colon counts
+  hosts.Add(SessionSearchHost{RefString("127.0.0.2:2400"), 2302});  // the port after the colon counts
   hosts.Add(SessionSearchHost{RefString("127.0.0.3:70000"), 2302}); // skipped with a warning
   hosts.Add(SessionSearchHost{RefString("127.0.0.4"), 0});          // skipped too
   EXPECT_TRUE(_enum->StartSearch(RefString("127.0.0.1"), 2302, &hosts));
@@ -231,10 +234,12 @@ TEST(NetSessionEnumLoopback, FindsTheServerBeforeAndAfterAClientJoins)
   ASSERT_TRUE(search->Init(NetApplicationMagic));
   AutoArray<SessionInfo> sessions;
   ASSERT_TRUE(search->StartSearch(RefString("127.0.0.1"), port, nullptr));
-  ASSERT_TRUE(TransportWaitUntil([&] {
-    search->GetSessions(sessions);
-    return sessions.Size() == 1;
-  }));
+  ASSERT_TRUE(TransportWaitUntil(
+      [&]
+      {
+        search->GetSessions(sessions);
+        return sessions.Size() == 1;
+      }));
   EXPECT_EQ(sessions[0]._name, "Loopback session");
   EXPECT_EQ(sessions[0]._playerCount, 0);
   EXPECT_EQ(sessions[0]._maxPlayers, 7);
@@ -244,13 +249,17 @@ TEST(NetSessionEnumLoopback, FindsTheServerBeforeAndAfterAClientJoins)
   std::unique_ptr<NetClient> client(CreateNetClient(settings));
   RefString address;
   int32_t clientPort = port, result = -1;
-  ASSERT_TRUE(client->Init(result, address, "", false, clientPort, "Tester", version, NetApplicationMagic, nullptr));
+  ASSERT_TRUE(
+      client->Init(result, address, "", false, clientPort, "Tester", version, NetApplicationMagic, nullptr));
   // A server that answered within 4 s is not asked again: the search waits that long.
-  ASSERT_TRUE(TransportWaitUntil([&] {
-    search->StartSearch(RefString("127.0.0.1"), port, nullptr);
-    search->GetSessions(sessions);
-    return sessions.Size() == 1 && sessions[0]._playerCount == 1;
-  }, 8000));
+  ASSERT_TRUE(TransportWaitUntil(
+      [&]
+      {
+        search->StartSearch(RefString("127.0.0.1"), port, nullptr);
+        search->GetSessions(sessions);
+        return sessions.Size() == 1 && sessions[0]._playerCount == 1;
+      },
+      8000));
   client.reset();
   search.reset();
   server.reset();

@@ -55,7 +55,8 @@ protected:
     RefString address;
     int32_t port = _port, result = -1;
     NetVersionInfo version;
-    ASSERT_TRUE(_client->Init(result, address, "", false, port, "Talker", version, NetApplicationMagic, nullptr));
+    ASSERT_TRUE(
+        _client->Init(result, address, "", false, port, "Talker", version, NetApplicationMagic, nullptr));
   }
   uint16_t _port = 0;
   std::unique_ptr<NetServer> _server;
