@@ -133,3 +133,59 @@ Ref<NetChannel> VoiceServer::GetVoiceChannel(int32_t player)
   NetServer *server = GetCurrentNetServer();
   return server ? server->GetPlayerChannel(player) : Ref<NetChannel>();
 }
+
+void VoNClient::AddPending(uint32_t first, uint32_t second)
+{
+  ScopeLock<Mutex> lock(_pendingLock);
+  _pending.Add((uint64_t(first) << 32) | second);
+}
+
+void VoNClient::TakePending(PendingCallback callback, void *context)
+{
+  AutoArray<uint64_t> pending;
+  {
+    ScopeLock<Mutex> lock(_pendingLock);
+    pending = _pending;
+    _pending.Resize(0);
+  }
+  for (int32_t i = 0; i < pending.Size(); i++)
+    if (callback)
+      callback(uint32_t(pending[i] >> 32), uint32_t(pending[i]), context);
+}
+
+// ---------------------------------------------------------------------------------------
+// Module operations
+
+void VoiceSetServerFlag(uint8_t flag)
+{
+  Ref<VoNSystem> voice = GetVoiceSystem();
+  if (Ref<VoNServer> server = voice ? voice->GetServer() : Ref<VoNServer>())
+    server->SetServerFlag(flag);
+}
+
+RefString VoiceServerDiagnostics(int32_t player)
+{
+  Ref<VoNSystem> voice = GetVoiceSystem();
+  Ref<VoNServer> server = voice ? voice->GetServer() : Ref<VoNServer>();
+  return server ? server->GetDiagnostics(player) : RefString();
+}
+
+void VoiceForEachPending(VoNClient::PendingCallback callback, void *context)
+{
+  Ref<VoNSystem> voice = GetVoiceSystem();
+  if (Ref<VoNClient> client = voice ? voice->GetClient() : Ref<VoNClient>())
+    client->TakePending(callback, context);
+}
+
+void VoiceUpdateTopology()
+{
+  Ref<VoNSystem> voice = GetVoiceSystem();
+  if (Ref<VoNServer> server = voice ? voice->GetServer() : Ref<VoNServer>())
+    server->UpdateTopology();
+}
+
+void AddServerTraffic(int32_t player, int32_t bytes)
+{
+  if (NetServer *server = GetCurrentNetServer())
+    server->AddTraffic(player, bytes);
+}

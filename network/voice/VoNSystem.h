@@ -4,6 +4,7 @@
 // client accepts voice only from senders it knows (none yet).
 #pragma once
 
+#include "core/AutoArray.h"
 #include "core/RefCountSafe.h"
 #include "core/RefString.h"
 #include "network/transport/DirectChannel.h"
@@ -26,6 +27,9 @@ public:
   virtual bool GetState() { return false; }
   virtual void ResetPlayer(int32_t) {}
   virtual void SetServerFlag(uint8_t flag) { _flag = flag; }
+  uint8_t GetServerFlag() const { return _flag; }
+  // The diagnostics text about player (null: none).
+  virtual RefString GetDiagnostics(int32_t) { return RefString(); }
 
 protected:
   VoNSystem *_system; // not counted: the system owns the server
@@ -44,6 +48,11 @@ public:
   NetPeerToPeerChannel *GetPeerToPeer() const { return _peerToPeer.GetRef(); }
   NetChannel *GetRelayChannel() const { return _relay.GetRef(); }
 
+  // Adds a pending pair; TakePending hands them out in order and empties the list.
+  void AddPending(uint32_t first, uint32_t second);
+  using PendingCallback = void (*)(uint32_t first, uint32_t second, void *context);
+  void TakePending(PendingCallback callback, void *context);
+
   int32_t _playerId = 0;
   uint8_t _option1 = 0;
   uint8_t _option2 = 0;
@@ -59,6 +68,8 @@ private:
   Ref<NetPeerToPeerChannel> _peerToPeer;
   Ref<NetChannel> _relay;
   int32_t _serverPort = 0;
+  Mutex _pendingLock;
+  AutoArray<uint64_t> _pending; // first << 32 | second
 };
 
 class VoNSystem : public RefCountSafe
@@ -129,3 +140,11 @@ Ref<VoNSystem> GetVoiceSystem();
 Ref<VoNSystem> EnsureVoiceSystem();
 // Drops the process-wide voice system.
 void ReleaseVoiceSystem();
+// Thin calls on the voice system for the network components; nothing without voice.
+void VoiceSetServerFlag(uint8_t flag);
+RefString VoiceServerDiagnostics(int32_t player);
+void VoiceForEachPending(VoNClient::PendingCallback callback, void *context);
+void VoiceUpdateTopology();
+// Counts voice bytes relayed to player in the player's channel figures (when a transport
+// server is current).
+void AddServerTraffic(int32_t player, int32_t bytes);

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace VoiceRelayTestFile
 {
@@ -129,6 +130,39 @@ TEST_F(VoiceRelayTest, ServerAndOwnClientTalkOverTheDirectChannel)
   EXPECT_EQ(ServerEndMessages.load(), 1);
   EXPECT_EQ(_client->GetChannel()->GetLastArrivalTime(), before);
   EXPECT_EQ(_client->GetVoiceBufferSize(100), 0); // a relay plays nothing
+}
+
+void CollectPending(uint32_t first, uint32_t second, void *context)
+{
+  static_cast<std::vector<std::pair<uint32_t, uint32_t>> *>(context)->emplace_back(first, second);
+}
+
+TEST_F(VoiceRelayTest, ModuleOperationsReachTheVoiceSystemOnlyWhenItExists)
+{
+  // Without voice: nothing happens, nothing is made.
+  std::vector<std::pair<uint32_t, uint32_t>> pending;
+  VoiceSetServerFlag(1);
+  VoiceUpdateTopology();
+  VoiceForEachPending(&CollectPending, &pending);
+  EXPECT_TRUE(VoiceServerDiagnostics(20).IsEmpty());
+  AddServerTraffic(20, 100);
+  EXPECT_TRUE(GetVoiceSystem().IsNull());
+  EXPECT_TRUE(pending.empty());
+
+  StartServer();
+  ASSERT_TRUE(_server->InitVoice());
+  Join();
+  ASSERT_TRUE(_client->InitVoice(nullptr, _port, false));
+  VoiceSetServerFlag(3);
+  EXPECT_EQ(GetVoiceSystem()->GetServer()->GetServerFlag(), 3);
+  Ref<VoNClient> voiceClient = GetVoiceSystem()->GetClient();
+  voiceClient->AddPending(1, 2);
+  voiceClient->AddPending(3, 4);
+  VoiceForEachPending(&CollectPending, &pending);
+  VoiceForEachPending(&CollectPending, &pending); // emptied by the first pass
+  EXPECT_EQ(pending, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 2}, {3, 4}}));
+  // Relayed voice counts in the player's channel figures.
+  AddServerTraffic(_client->GetPlayerId(), 5000);
 }
 
 TEST_F(VoiceRelayTest, PureClientRelaysThroughItsConnectionAndLeavesTheSystem)
