@@ -4,6 +4,7 @@
 // when the operator stops the server the client hears the shutdown reason at once.
 #include "config/ParamFile.h"
 #include "network/transport/NetClient.h"
+#include "network/transport/NetSessionEnum.h"
 #include "network/transport/NetTransport.h"
 #include "tests/network/transport/TransportTestSupport.h"
 #include "tests/support/ServerProcess.h"
@@ -21,16 +22,13 @@
 namespace NetClientServerProcessTestFile
 {
 
-// The player count of the session description the server at port sends back.
-int32_t ListedPlayers(uint16_t port)
+// The player count the enumeration lists for the server at port (-1: not listed).
+int32_t ListedPlayers(NetSessionEnum &search, uint16_t port)
 {
-  RawTransportClient asker;
-  asker.Send(RawTransportClient::Words(MagicEnumRequest, NetApplicationMagic),
-             MsgFlagControl | MsgFlagToDefault, port);
-  RawDatagram answer;
-  if (!asker.ReceiveControl(answer, MagicEnumAnswer) || answer.DataSize() != SessionDescriptionSize)
-    return -1;
-  return int32_t(answer.Word(SessionField::PlayerCount));
+  search.StartSearch(RefString("127.0.0.1"), port, nullptr);
+  AutoArray<SessionInfo> sessions;
+  search.GetSessions(sessions);
+  return sessions.Size() == 1 ? sessions[0]._playerCount : -1;
 }
 
 TEST(NetClientServerProcess, JoinsTheServerProgramAndHearsItsShutdown)
@@ -42,11 +40,13 @@ TEST(NetClientServerProcess, JoinsTheServerProgramAndHearsItsShutdown)
   ServerProcess server({"-mod=Sample", "-port=" + std::to_string(port)});
   ASSERT_TRUE(server.WaitForOutput("port " + std::to_string(port))) << server.Stdout() << server.Stderr();
   ASSERT_TRUE(server.WaitForSignalHandler(SIGINT));
-  EXPECT_EQ(ListedPlayers(uint16_t(port)), 0);
 
   // This process's client-side peer keeps clear of the server's ports.
   SetTransportPorts(TransportFreePort(), true);
   ParamFile settings;
+  std::unique_ptr<NetSessionEnum> search(CreateNetSessionEnum(settings));
+  ASSERT_TRUE(search->Init(NetApplicationMagic));
+  EXPECT_TRUE(TransportWaitUntil([&] { return ListedPlayers(*search, uint16_t(port)) == 0; }));
   std::unique_ptr<NetClient> client(CreateNetClient(settings));
   RefString address(("127.0.0.1:" + std::to_string(port)).c_str());
   int32_t clientPort = 0, result = -1;
@@ -56,7 +56,8 @@ TEST(NetClientServerProcess, JoinsTheServerProgramAndHearsItsShutdown)
       << result;
   EXPECT_GE(client->GetPlayerId(), 20);
   EXPECT_EQ(clientPort, port);
-  EXPECT_TRUE(TransportWaitUntil([&] { return ListedPlayers(uint16_t(port)) == 1; }));
+  // The server that answered is asked again after 4 s.
+  EXPECT_TRUE(TransportWaitUntil([&] { return ListedPlayers(*search, uint16_t(port)) == 1; }, 8000));
 
   // Guaranteed messages, one of them split, are acknowledged by the server.
   std::vector<uint8_t> small(16, 1), large(4000, 2);
@@ -79,6 +80,7 @@ TEST(NetClientServerProcess, JoinsTheServerProgramAndHearsItsShutdown)
   EXPECT_EQ(client->GetDisconnectReason(), NetKickServerShutdown);
   EXPECT_EQ(server.Wait(), 0);
   client.reset();
+  search.reset();
   ShutdownTransport();
 }
 

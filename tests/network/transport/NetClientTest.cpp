@@ -450,6 +450,11 @@ bool CancelOnThirdCall()
 
 TEST_F(NetClientTableTest, NatNegotiationEndsWithTheKitsFailures)
 {
+  {
+    std::lock_guard<std::mutex> lock(ConsoleMutex);
+    ConsoleLines.clear();
+  }
+  WaitCalls = 0;
   NetClientConsolePrint previous = SetNetClientConsolePrint(&KeepConsole);
   NetVersionInfo version;
   int32_t port = 2302, result = -1;
