@@ -7,12 +7,14 @@
 #include "core/MemFunctions.h"
 #include "network/NetLogger.h"
 #include "network/matchmaking/MatchmakingKit.h"
+#include "network/transport/NetClient.h"
 #include "network/transport/NetMessagePool.h"
 #include "network/transport/NetPool.h"
 #include "network/transport/NetSocket.h"
 #include "network/transport/NetTransport.h"
 #include "network/transport/NetTransportParams.h"
 #include "network/transport/TransportClock.h"
+#include "network/voice/VoNSystem.h"
 
 #include <atomic>
 #include <cstdio>
@@ -172,7 +174,9 @@ bool ServerRawDatagramHook(const uint8_t *bytes, uint32_t length, const sockaddr
 
 void ShutdownTransport()
 {
+  ReleaseVoiceSystem();
   // The peers close outside the transport mutex: their threads may be waiting for it.
+  ReleaseClientPeer();
   Ref<NetPeer> peer;
   {
     ScopeLock<Mutex> lock(GetTransportMutex());
@@ -223,8 +227,19 @@ NetServer::NetServer()
   NetLogLine("Pe(%u):srv", _peer ? _peer->GetId() : 0u);
 }
 
+bool NetServer::InitVoice()
+{
+  Ref<VoNSystem> voice = EnsureVoiceSystem();
+  voice->SetServer(new VoiceServer(voice.GetRef()));
+  if (voice->GetClient())
+    voice->Refresh();
+  return true;
+}
+
 NetServer::~NetServer()
 {
+  if (Ref<VoNSystem> voice = GetVoiceSystem())
+    voice->SetServer(nullptr);
   // Every player hears that the server goes.
   AutoArray<int32_t> ids;
   {
@@ -476,8 +491,12 @@ void NetServer::ProcessPlayerChanges(NetPlayerCreatedCallback created, NetPlayer
   FinishKicks();
   ScopeLock<Mutex> lock(_mainMutex);
   int32_t count = int32_t(ReadLE32(_description + SessionField::PlayerCount));
+  Ref<VoNSystem> voice = GetVoiceSystem();
+  Ref<VoNServer> voiceServer = voice ? voice->GetServer() : Ref<VoNServer>();
   for (int32_t i = 0; i < _destroyedPlayers.Size(); i++)
   {
+    if (voiceServer)
+      voiceServer->RemovePlayer(_destroyedPlayers[i]);
     if (destroyed)
       destroyed(_destroyedPlayers[i], context);
     count--;
@@ -714,6 +733,9 @@ void NetServer::HandleConnectRequest(NetMessage *message, const sockaddr_in &fro
             ReportLine("NetServer: name of a new player is too long => truncating to '%s'", name);
           channel->SetDefaultHandler(&NetServerFile::ChannelReceive, nullptr);
           answerChannel = channel;
+          if (Ref<VoNSystem> voice = GetVoiceSystem())
+            if (Ref<VoNServer> voiceServer = voice->GetServer())
+              voiceServer->AddPlayer(chosen);
         }
       }
     }

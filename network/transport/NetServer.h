@@ -75,7 +75,7 @@ public:
             int32_t value3, const NetVersionInfo &version, bool equalModsRequired, uint32_t applicationMagic) override;
   void SetMaxPlayers(int32_t maxPlayers) override;
   void SetPasswordProtected(uint8_t flag) override;
-  bool InitVoice() override { return true; }
+  bool InitVoice() override;
   RefString GetSessionName() override;
   uint16_t GetPort() override { return _port; }
   bool SendMsg(int32_t player, const uint8_t *data, uint32_t size, uint32_t &messageId, int32_t flags) override;

@@ -62,7 +62,7 @@ public:
                     uint32_t applicationMagic) = 0;
   virtual void SetMaxPlayers(int32_t maxPlayers) = 0;
   virtual void SetPasswordProtected(uint8_t flag) = 0;
-  // Voice is not built yet: answers true and does nothing.
+  // Makes the voice system when there is none and installs the server's voice server.
   virtual bool InitVoice() = 0;
   virtual RefString GetSessionName() = 0;
   virtual uint16_t GetPort() = 0;

@@ -43,6 +43,13 @@ TEST(StartupHook, HooksRunByPriorityTheLastRegisteredFirstAmongEquals)
   Ran.clear();
   RunStartupHooks();
   EXPECT_EQ(Ran, "bac");
+  // A record without a callback is skipped; running again runs every callback again.
+  StartupHook empty(1, nullptr);
+  RegisterStartupHook(&empty);
+  Ran.clear();
+  RunStartupHooks();
+  RunStartupHooks();
+  EXPECT_EQ(Ran, "bacbac");
 }
 
 TEST(StartupHook, BuiltinStringIdsRegisterThroughTheirHook)
