@@ -2,6 +2,7 @@
 
 #include "network/NetworkObject.h"
 #include "network/formats/MessageFormats.h"
+#include "network/formats/SessionMessages.h"
 
 namespace
 {
@@ -24,6 +25,7 @@ void NetworkMessageLocPlayerInfoList::BindFormat(NetworkMessageFormatBase &forma
 
 void InstallNetworkManagerMessageTypes()
 {
+  InstallSessionMessageTypes();
   // Message type and the message class its format definition is called with.
   static const MessageTypeClass rows[] = {
       // the network manager's classes
