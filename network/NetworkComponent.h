@@ -2,7 +2,7 @@
 // message through one path (delivered in process, queued, or encoded alone or aggregated and
 // handed to the transport), decodes received buffers by the message formats, copies
 // messages and keeps the per-peer send queues and traffic counts.
-// Stand-in: no player identities, objects or message objects yet; the transport is whatever
+// Stand-in: no player identities or objects yet; the transport is whatever
 // SendRawData of a derived class does (the base refuses every send).
 #pragma once
 
@@ -81,6 +81,11 @@ public:
   int32_t CalculateValueSize(const void *value, const NetworkFormatItem &item, int32_t depth);
 
   // --- Sending ---
+  // Sends a message object: a data object of the object's type (for message class -1) is
+  // created, stamped with the network time and filled by the object's transfer (message
+  // class 0), then handed to SendMessageData. -1 without an object or when the transfer
+  // answers anything but 0 (nothing is sent); otherwise what SendMessageData answers.
+  virtual int32_t SendMsg(int32_t to, NetworkSimpleObject *object, int32_t flags);
   // 1: queued non-guaranteed; 0: delivered in process, queued guaranteed or sent at once;
   // -1: no format or the send failed.
   int32_t SendMessageData(int32_t to, NetworkMessage *message, int32_t type, int32_t flags);
@@ -113,6 +118,9 @@ public:
   // Reads one value of item into destination (a member or a temporary of its data type).
   bool DecodeValue(MessageBuffer &buffer, NetworkMessage *message, void *destination, const NetworkFormatItem &item,
                    int32_t depth);
+  // Fills a message object (its members empty) from received data of messageClass; the
+  // transfer's answer.
+  int32_t ReceiveMsg(NetworkSimpleObject &object, NetworkMessage &message, int32_t messageClass = NMCUpdateGeneric);
   // A decoded message (sender, data object, type); the base drops it.
   virtual void OnMessage(int32_t from, NetworkMessage *message, int32_t type);
   // Dispatches the messages the in-process peer delivered.
