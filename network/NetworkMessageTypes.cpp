@@ -3,6 +3,7 @@
 #include "network/NetworkObject.h"
 #include "network/formats/MessageFormats.h"
 #include "network/formats/SessionMessages.h"
+#include "network/formats/VariableMessages.h"
 
 namespace
 {
@@ -26,6 +27,7 @@ void NetworkMessageLocPlayerInfoList::BindFormat(NetworkMessageFormatBase &forma
 void InstallNetworkManagerMessageTypes()
 {
   InstallSessionMessageTypes();
+  InstallVariableMessageTypes();
   // Message type and the message class its format definition is called with.
   static const MessageTypeClass rows[] = {
       // the network manager's classes
