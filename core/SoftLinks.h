@@ -141,6 +141,7 @@ private:
 template <class T, class Traits> class SoftLinkT
 {
 public:
+  using RelocatableTag = void; // one tracker pointer; nothing points at the link
   SoftLinkT() = default;
   SoftLinkT(T *object) { *this = object; }
   SoftLinkT &operator=(T *object)
@@ -162,6 +163,7 @@ private:
 template <class T, class Traits> class LockedSoftLinkT
 {
 public:
+  using RelocatableTag = void; // a tracker pointer and a count; nothing points at the link
   explicit LockedSoftLinkT(T *object = nullptr)
   {
     if (object)

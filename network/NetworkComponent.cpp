@@ -660,6 +660,7 @@ void NetworkComponent::CopyMessage(NetworkMessage &target, const NetworkMessage 
 }
 
 bool NetworkComponent::IsLocalPlayer(int32_t) const { return false; }
+NetworkObject *NetworkComponent::GetObject(const NetworkId &) { return nullptr; }
 const char *NetworkComponent::FindIdentityName(int32_t) const { return nullptr; }
 
 void NetworkComponent::SetInProcessComponents(NetworkComponent *server, NetworkComponent *client)

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class NetworkObject;
+
 // Send flags.
 constexpr int32_t SendGuaranteed = 1;      // resent until acknowledged
 constexpr int32_t SendUrgent = 2;          // a guaranteed message leaves at once
@@ -129,6 +131,10 @@ public:
   // Makes target (a fresh data object of the type) an independent copy of source.
   void CopyMessage(NetworkMessage &target, const NetworkMessage &source, const NetworkMessageFormatBase &format,
                    int32_t depth = 0);
+
+  // --- Objects ---
+  // The networked object registered under id; the base knows none.
+  virtual NetworkObject *GetObject(const NetworkId &id);
 
   // --- Peers ---
   // Whether player is the in-process player of this program.

@@ -19,6 +19,11 @@ template <class T> using LockedSoftLink = LockedSoftLinkT<T, NetworkSoftLinkTrai
 class NetworkObject : public RemoveSoftLinks<NetworkSoftLinkTraits>
 {
 public:
+  // The object's network identity; creator 0 for an object without one.
+  virtual NetworkId GetNetworkId() const = 0;
+  // The object's name in log lines (empty for none).
+  virtual RefString GetLogName() const { return RefString(); }
+
   // Adds the head items of every object format ("objectCreator", "objectId",
   // "objectPosition", "guaranteed"), the same for every message class; returns format.
   static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);

@@ -91,3 +91,10 @@ int32_t NetworkServer::SendMsg(int32_t to, NetworkSimpleObject *object, int32_t 
 void NetworkServer::OnMessage(int32_t from, NetworkMessage *message, int32_t type) { OnReceived(from, message, type); }
 
 void NetworkServer::OnReceived(int32_t, NetworkMessage *, int32_t) {}
+
+NetworkObject *NetworkServer::GetObject(const NetworkId &)
+{
+  if (_unresolvedObjects++ == 0)
+    LogLine("Server: GetObject is not implemented");
+  return nullptr;
+}

@@ -27,6 +27,10 @@ public:
   // Refuses unknown players, and messages of types above 3 to a player whose formats are
   // not registered yet (client state below 2), each with a log line and -1.
   int32_t SendMsg(int32_t to, NetworkSimpleObject *object, int32_t flags) override;
+  // The server resolves no ids: the first call logs "Server: GetObject is not implemented",
+  // later ones are only counted (received references would flood the console).
+  NetworkObject *GetObject(const NetworkId &id) override;
+  int32_t GetUnresolvedObjectCount() const { return _unresolvedObjects; }
 
   void OnMessage(int32_t from, NetworkMessage *message, int32_t type) override;
   // A decoded message; the stand-in drops it.
@@ -46,4 +50,5 @@ private:
   const PlayerRecord *FindPlayer(int32_t player) const;
 
   AutoArray<PlayerRecord> _players;
+  int32_t _unresolvedObjects = 0; // GetObject calls answered with none
 };

@@ -41,6 +41,13 @@ struct NetworkMessageContext
   int32_t _messageClass = NMCUpdateGeneric;
   bool _sending = true; // set while the data object is filled from the object
   bool _second = false;
+
+  // A link member (SoftLink or LockedSoftLink) and the NetworkId member of the data: the
+  // target's id is written when sending; when receiving the component resolves the id and
+  // the link points at the object when it has the link's class, else at none. Answers 0.
+  template <class Link> int32_t TransferRef(NetworkId &id, Link &link) const;
+  // The same for an array of soft links and the NetworkId array of the data.
+  template <class LinkArray> int32_t TransferRefArray(NetworkIdArray &ids, LinkArray &links) const;
 };
 
 // Everything that can be sent as a message.

@@ -19,6 +19,7 @@ class SoftLinkTestObject : public NetworkObject
 {
 public:
   explicit SoftLinkTestObject(int32_t id = 0, bool restorable = false) : _id(id), _restorable(restorable) {}
+  NetworkId GetNetworkId() const override { return NetworkId{2, _id}; }
   int32_t GetSoftLinkId() const override { return _id; }
   bool IsRestorableById() const override { return _restorable; }
   void LockPresence() override { SoftLinkTestCalls().push_back("lock"); }
