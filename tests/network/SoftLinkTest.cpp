@@ -1,3 +1,4 @@
+#include "landscape/Landscape.h"
 #include "network/NetworkObject.h"
 
 #include <gtest/gtest.h>
@@ -157,4 +158,26 @@ TEST(SoftLinkTest, AssignmentUnlocksTheOldTargetAndLocksOnce)
     SoftLinkTestCalls().clear();
   }
   EXPECT_TRUE(SoftLinkTestCalls().empty());
+}
+
+TEST(SoftLinkTest, TrackersOfStaticObjectsHoldTheirIdInTheLandscapesList)
+{
+  SoftLinkTestScope scope;
+  Landscape land(nullptr, nullptr);
+  Landscape *previous = GLandscape;
+  GLandscape = &land;
+  int32_t before = land.CountObjectIdHolders();
+  SoftLinkTestObject map(MakeStaticObjectId(3, 4, 5), true);
+  SoftLinkTestStatic = &map;
+  {
+    LockedSoftLink<SoftLinkTestObject> link(&map);
+    EXPECT_EQ(land.CountObjectIdHolders(), before + 1); // the own tracker's holder only
+    EXPECT_TRUE(map.PeekOwnTracker()->GetHolder().IsLinked());
+  }
+  EXPECT_EQ(land.CountObjectIdHolders(), before);
+  SoftLink<SoftLinkTestObject> plain(&map);
+  EXPECT_EQ(land.CountObjectIdHolders(), before + 1);
+  plain = nullptr;
+  EXPECT_EQ(land.CountObjectIdHolders(), before);
+  GLandscape = previous;
 }
