@@ -28,10 +28,14 @@ constexpr int32_t PlayerLocalClientId = 2;
 int32_t GetGlobalNetworkTime();
 void SetGlobalNetworkTime(int32_t time);
 
-// Prepared messages waiting to be sent: type and data object.
-class NetworkMessageQueue
+// Prepared messages waiting to be sent: type and data object. As a message it is the
+// aggregate (type 3); its own transfer moves nothing.
+class NetworkMessageQueue : public NetworkSimpleObject
 {
 public:
+  int32_t GetMessageType(int32_t) const override { return NMTMessages; }
+  int32_t TransferMsg(NetworkMessageContext &) override { return 0; }
+
   struct Entry
   {
     using RelocatableTag = void;
