@@ -223,6 +223,36 @@ int32_t NetworkComponent::CalculateValueSize(const void *value, const NetworkFor
   return sizeOne(object);
 }
 
+int32_t NetworkComponent::SendMsg(int32_t to, NetworkSimpleObject *object, int32_t flags)
+{
+  if (!object)
+    return -1;
+  int32_t type = object->GetMessageType(NMCCreate);
+  Ref<NetworkMessage> message = CreateNetworkMessage(type);
+  if (!message)
+    return -1;
+  message->_time = GetGlobalNetworkTime();
+  NetworkMessageContext context;
+  context._message = message.GetRef();
+  context._component = this;
+  context._messageClass = NMCUpdateGeneric;
+  context._sending = true;
+  context._second = false;
+  if (object->TransferMsg(context) != 0)
+    return -1;
+  return SendMessageData(to, message.GetRef(), type, flags);
+}
+
+int32_t NetworkComponent::ReceiveMsg(NetworkSimpleObject &object, NetworkMessage &message, int32_t messageClass)
+{
+  NetworkMessageContext context;
+  context._message = &message;
+  context._component = this;
+  context._messageClass = messageClass;
+  context._sending = false;
+  return object.TransferMsg(context);
+}
+
 int32_t NetworkComponent::SendMessageData(int32_t to, NetworkMessage *message, int32_t type, int32_t flags)
 {
   if (!message || !GetFormat(type))
@@ -630,6 +660,7 @@ void NetworkComponent::CopyMessage(NetworkMessage &target, const NetworkMessage 
 }
 
 bool NetworkComponent::IsLocalPlayer(int32_t) const { return false; }
+NetworkObject *NetworkComponent::GetObject(const NetworkId &) { return nullptr; }
 const char *NetworkComponent::FindIdentityName(int32_t) const { return nullptr; }
 
 void NetworkComponent::SetInProcessComponents(NetworkComponent *server, NetworkComponent *client)

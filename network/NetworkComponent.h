@@ -2,7 +2,7 @@
 // message through one path (delivered in process, queued, or encoded alone or aggregated and
 // handed to the transport), decodes received buffers by the message formats, copies
 // messages and keeps the per-peer send queues and traffic counts.
-// Stand-in: no player identities, objects or message objects yet; the transport is whatever
+// Stand-in: no player identities or objects yet; the transport is whatever
 // SendRawData of a derived class does (the base refuses every send).
 #pragma once
 
@@ -11,6 +11,8 @@
 #include "network/formats/NetworkMessageFormat.h"
 
 #include <cstdint>
+
+class NetworkObject;
 
 // Send flags.
 constexpr int32_t SendGuaranteed = 1;      // resent until acknowledged
@@ -26,10 +28,14 @@ constexpr int32_t PlayerLocalClientId = 2;
 int32_t GetGlobalNetworkTime();
 void SetGlobalNetworkTime(int32_t time);
 
-// Prepared messages waiting to be sent: type and data object.
-class NetworkMessageQueue
+// Prepared messages waiting to be sent: type and data object. As a message it is the
+// aggregate (type 3); its own transfer moves nothing.
+class NetworkMessageQueue : public NetworkSimpleObject
 {
 public:
+  int32_t GetMessageType(int32_t) const override { return NMTMessages; }
+  int32_t TransferMsg(NetworkMessageContext &) override { return 0; }
+
   struct Entry
   {
     using RelocatableTag = void;
@@ -81,6 +87,11 @@ public:
   int32_t CalculateValueSize(const void *value, const NetworkFormatItem &item, int32_t depth);
 
   // --- Sending ---
+  // Sends a message object: a data object of the object's type (for message class -1) is
+  // created, stamped with the network time and filled by the object's transfer (message
+  // class 0), then handed to SendMessageData. -1 without an object or when the transfer
+  // answers anything but 0 (nothing is sent); otherwise what SendMessageData answers.
+  virtual int32_t SendMsg(int32_t to, NetworkSimpleObject *object, int32_t flags);
   // 1: queued non-guaranteed; 0: delivered in process, queued guaranteed or sent at once;
   // -1: no format or the send failed.
   int32_t SendMessageData(int32_t to, NetworkMessage *message, int32_t type, int32_t flags);
@@ -113,6 +124,9 @@ public:
   // Reads one value of item into destination (a member or a temporary of its data type).
   bool DecodeValue(MessageBuffer &buffer, NetworkMessage *message, void *destination, const NetworkFormatItem &item,
                    int32_t depth);
+  // Fills a message object (its members empty) from received data of messageClass; the
+  // transfer's answer.
+  int32_t ReceiveMsg(NetworkSimpleObject &object, NetworkMessage &message, int32_t messageClass = NMCUpdateGeneric);
   // A decoded message (sender, data object, type); the base drops it.
   virtual void OnMessage(int32_t from, NetworkMessage *message, int32_t type);
   // Dispatches the messages the in-process peer delivered.
@@ -121,6 +135,10 @@ public:
   // Makes target (a fresh data object of the type) an independent copy of source.
   void CopyMessage(NetworkMessage &target, const NetworkMessage &source, const NetworkMessageFormatBase &format,
                    int32_t depth = 0);
+
+  // --- Objects ---
+  // The networked object registered under id; the base knows none.
+  virtual NetworkObject *GetObject(const NetworkId &id);
 
   // --- Peers ---
   // Whether player is the in-process player of this program.

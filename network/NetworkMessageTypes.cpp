@@ -2,6 +2,8 @@
 
 #include "network/NetworkObject.h"
 #include "network/formats/MessageFormats.h"
+#include "network/formats/SessionMessages.h"
+#include "network/formats/VariableMessages.h"
 
 namespace
 {
@@ -24,6 +26,8 @@ void NetworkMessageLocPlayerInfoList::BindFormat(NetworkMessageFormatBase &forma
 
 void InstallNetworkManagerMessageTypes()
 {
+  InstallSessionMessageTypes();
+  InstallVariableMessageTypes();
   // Message type and the message class its format definition is called with.
   static const MessageTypeClass rows[] = {
       // the network manager's classes

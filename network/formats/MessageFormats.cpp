@@ -265,10 +265,12 @@ struct MessageFormatsRegistry
   bool defaultsSet = false;
 };
 
+// Made on first use; at exit the formats are destroyed from type 241 down to type 0, each
+// releasing what it still holds (nothing once networking has shut down).
 MessageFormatsRegistry &MessageFormatsRegistryGet()
 {
-  static NoDestroy<MessageFormatsRegistry> registry;
-  return registry._value;
+  static MessageFormatsRegistry registry;
+  return registry;
 }
 
 NetworkMessage *NewFormatItemMessage(int32_t) { return new NetworkMessageMsgFormatItem(); }

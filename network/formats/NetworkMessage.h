@@ -3,6 +3,7 @@
 // that can be sent as a message; and the data classes of the fixed message types 0, 1, 3.
 #pragma once
 
+#include "config/archive/SerializeClass.h"
 #include "core/RefCount.h"
 #include "network/formats/NetworkDataValue.h"
 
@@ -40,6 +41,13 @@ struct NetworkMessageContext
   int32_t _messageClass = NMCUpdateGeneric;
   bool _sending = true; // set while the data object is filled from the object
   bool _second = false;
+
+  // A link member (SoftLink or LockedSoftLink) and the NetworkId member of the data: the
+  // target's id is written when sending; when receiving the component resolves the id and
+  // the link points at the object when it has the link's class, else at none. Answers 0.
+  template <class Link> int32_t TransferRef(NetworkId &id, Link &link) const;
+  // The same for an array of soft links and the NetworkId array of the data.
+  template <class LinkArray> int32_t TransferRefArray(NetworkIdArray &ids, LinkArray &links) const;
 };
 
 // Everything that can be sent as a message.
@@ -56,12 +64,18 @@ public:
 
 // One message's data. Members of the data classes are bound to format items by the classes'
 // binders; the encoder and decoder reach them by the bound offsets.
-class NetworkMessage : public RefCount
+class NetworkMessage : public RefCount, public SerializeClass
 {
 public:
   NetworkMessage() = default;
   // The message type whose data class this is (-1 for the shared bases).
   virtual int32_t GetMessageType() const { return -1; }
+  // Whether the class saves into and loads from archives.
+  virtual bool CanSerialize() const { return false; }
+  // Saves or loads the message: "type" (saving only), then its members in the class
+  // "MsgBody". A class that cannot be saved logs "Only selected NetworkMessages can be
+  // serialized!" and touches neither itself nor the archive. 0 in both cases.
+  int32_t Serialize(ParamArchive &archive) override;
 
   int32_t _time = 0; // milliseconds of network time
   int32_t _size = 0; // encoded size in bytes, set by the send path

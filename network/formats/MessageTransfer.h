@@ -1,0 +1,81 @@
+// The steps with which a message object moves its members into a message data object
+// (context sending) or out of it, and the rule that joins them: a step answering 0 or 1
+// lets the transfer go on, any other answer ends it with that answer.
+#pragma once
+
+#include "network/formats/MessageFormats.h"
+#include "network/formats/NetworkMessage.h"
+
+#include <cstdint>
+
+// Whether a step's answer lets the transfer go on with its next step.
+constexpr bool TransferGoesOn(int32_t result) { return result == 0 || result == 1; }
+
+// A plain value, vector, matrix, string or array of values: the target becomes a copy of
+// the source (strings and the texts in arrays are shared).
+template <class T> int32_t TransferValue(const NetworkMessageContext &context, T &member, T &dataMember)
+{
+  if (context._sending)
+    dataMember = member;
+  else
+    member = dataMember;
+  return 0;
+}
+
+// A context for the transfer of a nested object: the outer one with message replaced.
+inline NetworkMessageContext NestedTransferContext(const NetworkMessageContext &context, NetworkMessage *message)
+{
+  NetworkMessageContext nested = context;
+  nested._message = message;
+  return nested;
+}
+
+// An embedded message object. Sending: a data object of the embedded object's type is
+// created into dataMember (the previous one released) and filled by the object. Receiving:
+// the object takes its members out of the nested data; without nested data it is left as
+// it is and the step succeeds.
+inline int32_t TransferEmbedded(const NetworkMessageContext &context, NetworkSimpleObject &embedded,
+                                Ref<NetworkMessage> &dataMember)
+{
+  if (context._sending)
+  {
+    dataMember = CreateNetworkMessage(embedded.GetMessageType(context._messageClass));
+    if (!dataMember)
+      return -1;
+    dataMember->_time = context._message ? context._message->_time : 0;
+  }
+  else if (!dataMember)
+    return 0;
+  NetworkMessageContext nested = NestedTransferContext(context, dataMember.GetRef());
+  return embedded.TransferMsg(nested);
+}
+
+// An array of embedded message objects (a container with Size, Resize and operator[] whose
+// elements are message objects). Sending: the data array gets the member's length, each
+// place a new data object filled by its element. Receiving: the member array gets the data
+// array's length (new elements empty, surplus ones destroyed) and each element takes its
+// members out of the nested data at its place. The first element whose transfer answers
+// neither 0 nor 1 ends the step with that answer.
+template <class Container>
+int32_t TransferEmbeddedArray(const NetworkMessageContext &context, Container &members, NetworkMessageArray &dataMember)
+{
+  if (context._sending)
+  {
+    dataMember.Resize(members.Size());
+    for (int32_t i = 0; i < members.Size(); i++)
+    {
+      int32_t result = TransferEmbedded(context, members[i], dataMember[i]);
+      if (!TransferGoesOn(result))
+        return result;
+    }
+    return 0;
+  }
+  members.Resize(dataMember.Size());
+  for (int32_t i = 0; i < dataMember.Size(); i++)
+  {
+    int32_t result = TransferEmbedded(context, members[i], dataMember[i]);
+    if (!TransferGoesOn(result))
+      return result;
+  }
+  return 0;
+}
