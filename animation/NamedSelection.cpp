@@ -17,19 +17,26 @@ bool NamedSelectionLoadOk(SerializeBinStream &stream)
   return stream.GetError() == 0 && in && !in->Fail() && !in->Eof();
 }
 
-} // namespace
-
-int32_t IndexSelection::Find(int32_t index) const
+// The first place of the sorted indices that holds index or a larger one.
+int32_t NamedSelectionLowerBound(const AutoArray<uint16_t> &indices, int32_t index)
 {
-  int32_t lo = 0, hi = _indices.Size();
+  int32_t lo = 0, hi = indices.Size();
   while (lo < hi)
   {
     int32_t mid = (lo + hi) / 2;
-    if (_indices[mid] < index)
+    if (indices[mid] < index)
       lo = mid + 1;
     else
       hi = mid;
   }
+  return lo;
+}
+
+} // namespace
+
+int32_t IndexSelection::Find(int32_t index) const
+{
+  int32_t lo = NamedSelectionLowerBound(_indices, index);
   return lo < _indices.Size() && _indices[lo] == index ? lo : -1;
 }
 
@@ -37,15 +44,7 @@ void IndexSelection::Add(int32_t index, uint8_t weight)
 {
   if (index < 0 || index > 0xffff)
     return;
-  int32_t lo = 0, hi = _indices.Size();
-  while (lo < hi)
-  {
-    int32_t mid = (lo + hi) / 2;
-    if (_indices[mid] < index)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
+  int32_t lo = NamedSelectionLowerBound(_indices, index);
   if (_weights.Size() < _indices.Size())
   {
     int32_t old = _weights.Size();

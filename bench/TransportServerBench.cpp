@@ -7,6 +7,7 @@
 #include "network/transport/NetMessagePool.h"
 #include "network/transport/NetServer.h"
 #include "network/transport/NetTransport.h"
+#include "tests/support/UdpPorts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,19 +23,6 @@ namespace TransportServerBenchFile
 constexpr int32_t Players = 64;
 constexpr int32_t MessagesPerPlayer = 20;
 
-// A UDP port that is free now.
-int32_t FreePort()
-{
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  bind(s, reinterpret_cast<sockaddr *>(&address), sizeof(address));
-  socklen_t length = sizeof(address);
-  getsockname(s, reinterpret_cast<sockaddr *>(&address), &length);
-  close(s);
-  return ntohs(address.sin_port);
-}
-
 void Consume(int32_t, const uint8_t *data, uint32_t size, void *context)
 {
   *static_cast<uint64_t *>(context) += size + data[0];
@@ -42,7 +30,7 @@ void Consume(int32_t, const uint8_t *data, uint32_t size, void *context)
 
 void BM_ServerReceiveFrame(benchmark::State &state)
 {
-  SetTransportPorts(FreePort(), true);
+  SetTransportPorts(FreeUdpPort(), true);
   ParamFile settings;
   NetServer *server = CreateNetServer(settings);
   NetVersionInfo version;

@@ -139,17 +139,13 @@ void VertexTable::ClearData()
 
 void VertexTable::Resize(int32_t n)
 {
+  // As ResizeGrow, with the positions held in exactly n places.
   if (n > 0)
   {
     EnsureData();
-    VertexTableData &d = *_data;
-    d._pos.Realloc(n);
-    d._pos.Resize(n);
-    d._norm.Resize(n);
-    d._uv[0].Pairs().Resize(n);
-    d._clip.Resize(n);
+    _data->_pos.Realloc(n);
   }
-  _nVertex = n > 0 ? n : 0;
+  ResizeGrow(n);
 }
 
 void VertexTable::ResizeGrow(int32_t n)

@@ -181,7 +181,7 @@ RunResult RunSampleServer(int port, const char *config)
 
 TEST_F(SampleContentTest, ServerStartsOnTheSampleAndStopsOnSigint)
 {
-  int port = ServerProcess::FreeUdpPort();
+  int port = FreeUdpPort();
   RunResult run = RunSampleServer(port, "server.cfg");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Vexa 2 Console version 1.10 : port " + std::to_string(port) + " - Sockets\n"),
@@ -211,7 +211,7 @@ TEST_F(SampleContentTest, BrokenServerConfigIsReportedByNameAndTheServerStillSto
   std::string text = ReadFile("server.cfg");
   text = text.substr(0, text.rfind("};")); // the class Missions loses its end
   std::ofstream("server.cfg", std::ios::binary | std::ios::trunc) << text;
-  RunResult run = RunSampleServer(ServerProcess::FreeUdpPort(), "server.cfg");
+  RunResult run = RunSampleServer(FreeUdpPort(), "server.cfg");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.err.find("File server.cfg, line "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("Missing '}'"), std::string::npos) << run.err;

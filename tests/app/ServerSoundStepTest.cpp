@@ -30,7 +30,7 @@ TEST(ServerSoundStepTest, StandardErrorDoesNotGrowWithTheFrames)
   InstallPreprocessorFunctions();
   TempFolder folder;
   std::filesystem::copy(std::string(VEXA_BINARY_DIR) + "/content", ".", std::filesystem::copy_options::recursive);
-  int port = ServerProcess::FreeUdpPort();
+  int port = FreeUdpPort();
   ServerProcess server({"-mod=Sample", "-config=server.cfg", "-port=" + std::to_string(port)});
   ASSERT_GT(server.Pid(), 0);
   ASSERT_TRUE(server.WaitForOutput("Vexa 2 Console version 1.10 : port " + std::to_string(port) + " - Sockets\n"))

@@ -28,20 +28,6 @@ protected:
     text.replace(at, 14, "password = \"letmein\";");
     std::ofstream("session.cfg", std::ios::binary) << text;
   }
-  // A UDP socket holding port on every address (-1 when it is taken).
-  static int Hold(int32_t port)
-  {
-    int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    if (bind(s, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
-    {
-      close(s);
-      return -1;
-    }
-    return s;
-  }
   static std::string Console(int32_t port) { return "Vexa 2 Console version 1.10 : port " + std::to_string(port) + " - Sockets\n"; }
 
   TempFolder _folder;
@@ -49,7 +35,7 @@ protected:
 
 TEST_F(ServerTransportTest, ClientFindsJoinsAndIsKickedAtTheEnd)
 {
-  int32_t port = TransportFreePort();
+  int32_t port = FreeUdpPort();
   ServerProcess server({"-mod=Sample", "-config=session.cfg", "-port=" + std::to_string(port)});
   ASSERT_TRUE(server.WaitForOutput(Console(port))) << server.Stdout() << server.Stderr();
 
@@ -81,8 +67,8 @@ TEST_F(ServerTransportTest, ClientFindsJoinsAndIsKickedAtTheEnd)
 
 TEST_F(ServerTransportTest, TakenPortFailsWithAProcessIdFileAndMovesUpWithoutOne)
 {
-  int32_t port = TransportFreePort();
-  int held = Hold(port);
+  int32_t port = FreeUdpPort();
+  int held = HoldUdpPort(port);
   ASSERT_GE(held, 0);
   {
     ServerProcess server({"-mod=Sample", "-config=session.cfg", "-port=" + std::to_string(port), "-pid=server.pid"});
@@ -94,7 +80,7 @@ TEST_F(ServerTransportTest, TakenPortFailsWithAProcessIdFileAndMovesUpWithoutOne
     kill(server.Pid(), SIGINT);
     EXPECT_EQ(server.Wait(), 0);
   }
-  int above = Hold(port + 12);
+  int above = HoldUdpPort(port + 12);
   if (above < 0)
     GTEST_SKIP() << "port " << port + 12 << " is in use";
   close(above);

@@ -2,6 +2,8 @@
 // its standard output and error written to stdout.txt and stderr.txt there.
 #pragma once
 
+#include "tests/support/UdpPorts.h"
+
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -65,18 +67,6 @@ public:
   }
 
   pid_t Pid() const { return _pid; }
-  // A UDP port of this machine that is free now (the system's pick).
-  static int FreeUdpPort()
-  {
-    int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    bind(s, reinterpret_cast<sockaddr *>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(s, reinterpret_cast<sockaddr *>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-  }
   // Waits for the end and answers the exit status, -1 when it did not exit normally.
   int Wait()
   {

@@ -73,7 +73,7 @@ TEST_F(SampleTexturesTest, CoreBankHoldsTheTexturesItsConfigNames)
 TEST_F(SampleTexturesTest, ServerSamplesTheHeightMapAndRunsWithoutIt)
 {
   int status = -1;
-  std::string text = Run(ServerProcess::FreeUdpPort(), status);
+  std::string text = Run(FreeUdpPort(), status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(text.find("sampler texture"), std::string::npos) << text;
   EXPECT_EQ(text.find("No entry "), std::string::npos) << text;
@@ -89,7 +89,7 @@ TEST_F(SampleTexturesTest, ServerSamplesTheHeightMapAndRunsWithoutIt)
   BankFileList list;
   ASSERT_EQ(CreateBankFromFolder(list, "sample\\dta\\bin.pbo", "stage", properties), LSOK);
 
-  text = Run(ServerProcess::FreeUdpPort(), status);
+  text = Run(FreeUdpPort(), status);
   EXPECT_EQ(status, 0);
   std::string warning = std::string("Warning Message: Unknown sampler texture type ") + SampleTexturesHeightMap + ".";
   size_t at = text.find(warning);

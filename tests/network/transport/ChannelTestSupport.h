@@ -10,6 +10,7 @@
 #include "network/transport/NetMessagePool.h"
 #include "network/transport/NetTransportParams.h"
 #include "network/transport/TransportClock.h"
+#include "tests/network/transport/TransportLogCapture.h"
 #include "tests/support/LinkImpairment.h"
 
 #include <cstring>
@@ -32,59 +33,21 @@ public:
   {
     ChannelTestTime = 1000000000ull;
     _previousClock = SetTransportClock(ChannelTestClock);
-    _previousSink = SetNetLogSink(&ChannelTestScope::Keep);
-    _previousEnabled = NetLogEnabled.exchange(true);
-    std::lock_guard<std::mutex> lock(Mutex());
-    Lines().clear();
   }
   ~ChannelTestScope()
   {
     SetTransportClock(_previousClock);
-    SetNetLogSink(_previousSink);
-    NetLogEnabled = _previousEnabled;
     InstallTransportParams(NetTransportParams());
   }
   // The transport log lines so far, without their time prefix.
-  static std::vector<std::string> Log()
-  {
-    std::lock_guard<std::mutex> lock(Mutex());
-    return Lines();
-  }
-  static void ClearLog()
-  {
-    std::lock_guard<std::mutex> lock(Mutex());
-    Lines().clear();
-  }
+  static std::vector<std::string> Log() { return TransportLogCapture::Lines(); }
+  static void ClearLog() { TransportLogCapture::Clear(); }
   // The lines that contain text.
-  static std::vector<std::string> LogWith(const std::string &text)
-  {
-    std::vector<std::string> found;
-    for (const std::string &line : Log())
-      if (line.find(text) != std::string::npos)
-        found.push_back(line);
-    return found;
-  }
+  static std::vector<std::string> LogWith(const std::string &text) { return TransportLogCapture::With(text); }
 
 private:
-  static std::mutex &Mutex()
-  {
-    static std::mutex mutex;
-    return mutex;
-  }
-  static std::vector<std::string> &Lines()
-  {
-    static std::vector<std::string> lines;
-    return lines;
-  }
-  static void Keep(const char *line)
-  {
-    const char *text = std::strstr(line, ": ");
-    std::lock_guard<std::mutex> lock(Mutex());
-    Lines().emplace_back(text ? text + 2 : line);
-  }
   TransportClockFunction _previousClock;
-  NetLogSink _previousSink;
-  bool _previousEnabled;
+  TransportLogCapture _log;
 };
 
 // A peer without a socket: sent datagrams (with their CRC) go to a function.

@@ -13,20 +13,6 @@
 namespace NetPeerToPeerChannelTestFile
 {
 
-int HoldPort(int32_t port)
-{
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(uint16_t(port));
-  if (bind(s, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
-  {
-    close(s);
-    return -1;
-  }
-  return s;
-}
-
 struct Inbox
 {
   std::mutex _mutex;
@@ -46,8 +32,8 @@ void Receive(const uint8_t *bytes, uint32_t length, const sockaddr_in &from, voi
 
 TEST(PcPeerToPeerChannel, InitSkipsTakenPortsAndDeliversWithTheSender)
 {
-  int32_t port = TransportFreePort();
-  int held = HoldPort(port);
+  int32_t port = FreeUdpPort();
+  int held = HoldUdpPort(port);
   ASSERT_GE(held, 0);
   Ref<PcPeerToPeerChannel> channel = new PcPeerToPeerChannel;
   ASSERT_TRUE(channel->Init(port));
@@ -71,12 +57,12 @@ TEST(PcPeerToPeerChannel, InitSkipsTakenPortsAndDeliversWithTheSender)
 
 TEST(PcPeerToPeerChannel, InitFailsWhenEveryPortIsTaken)
 {
-  int32_t port = TransportFreePort();
+  int32_t port = FreeUdpPort();
   if (port + 12 * 14 > 65535)
     port -= 12 * 14;
   std::vector<int> held;
   for (int32_t i = 0; i < 15; i++)
-    held.push_back(HoldPort(port + 12 * i));
+    held.push_back(HoldUdpPort(port + 12 * i));
   for (int s : held)
     if (s < 0)
       GTEST_SKIP() << "a port of the comb is in use";

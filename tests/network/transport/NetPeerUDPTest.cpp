@@ -78,20 +78,6 @@ protected:
       _peers.push_back(peer);
     return peer;
   }
-  // A UDP socket holding port of every address.
-  static int Hold(int32_t port)
-  {
-    int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    if (bind(s, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
-    {
-      close(s);
-      return -1;
-    }
-    return s;
-  }
 
   TransportLogCapture _log;
   Seen _seen;
@@ -101,8 +87,8 @@ protected:
 
 TEST_F(NetPeerUDPTest, FactoryBindsTheFirstFreePortOfTheComb)
 {
-  int32_t first = TransportFreePort();
-  int held = Hold(first);
+  int32_t first = FreeUdpPort();
+  int held = HoldUdpPort(first);
   ASSERT_GE(held, 0);
   NetPeer *peer = Create(first, 2);
   ASSERT_TRUE(peer);
@@ -121,18 +107,18 @@ TEST_F(NetPeerUDPTest, FactoryBindsTheFirstFreePortOfTheComb)
 TEST_F(NetPeerUDPTest, PeerWhoseThreadDoesNotStartIsNotCreated)
 {
   NetPeerThreadStarter previous = NetPeerUDP::SetThreadStarter(&FailingStarter);
-  int32_t port = TransportFreePort();
+  int32_t port = FreeUdpPort();
   EXPECT_FALSE(Create(port, 1));
   NetPeerUDP::SetThreadStarter(previous);
   // The port was given back with the peer.
-  int held = Hold(port);
+  int held = HoldUdpPort(port);
   EXPECT_GE(held, 0);
   close(held);
 }
 
 TEST_F(NetPeerUDPTest, DatagramsAreCheckedAndRouted)
 {
-  NetPeer *peer = Create(TransportFreePort(), 1);
+  NetPeer *peer = Create(FreeUdpPort(), 1);
   ASSERT_TRUE(peer);
   peer->GetDefaultChannel()->SetDefaultHandler(&DefaultReceive, nullptr);
   RawTransportClient client, known;
@@ -165,7 +151,7 @@ TEST_F(NetPeerUDPTest, DatagramsAreCheckedAndRouted)
 TEST_F(NetPeerUDPTest, UnclaimedForeignDatagramIsLogged)
 {
   _seen._hookAnswer = false;
-  NetPeer *peer = Create(TransportFreePort(), 1);
+  NetPeer *peer = Create(FreeUdpPort(), 1);
   ASSERT_TRUE(peer);
   RawTransportClient client;
   client.SendBytes(std::vector<uint8_t>(5, 0), peer->GetPort());
@@ -174,7 +160,7 @@ TEST_F(NetPeerUDPTest, UnclaimedForeignDatagramIsLogged)
 
 TEST_F(NetPeerUDPTest, CloseEndsTheThreadWithinACycle)
 {
-  NetPeer *peer = Create(TransportFreePort(), 1);
+  NetPeer *peer = Create(FreeUdpPort(), 1);
   ASSERT_TRUE(peer);
   ASSERT_TRUE(TransportWaitUntil([] { return !TransportLogCapture::With(":list(").empty(); }));
   auto start = std::chrono::steady_clock::now();

@@ -62,7 +62,7 @@ class NetServerTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    _port = uint16_t(TransportFreePort());
+    _port = uint16_t(FreeUdpPort());
     SetTransportPorts(_port, true);
     ParamFile settings;
     _server = CreateNetServer(settings);

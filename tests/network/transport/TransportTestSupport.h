@@ -6,6 +6,8 @@
 #include "network/NetLogger.h"
 #include "network/transport/DatagramHeader.h"
 #include "network/transport/NetServer.h"
+#include "tests/network/transport/TransportLogCapture.h"
+#include "tests/support/UdpPorts.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -20,58 +22,6 @@
 #include <unistd.h>
 #include <vector>
 
-// Captures the transport log while it lives.
-class TransportLogCapture
-{
-public:
-  TransportLogCapture()
-  {
-    {
-      std::lock_guard<std::mutex> lock(Mutex());
-      Lines().clear();
-    }
-    _previousSink = SetNetLogSink(&TransportLogCapture::Keep);
-    _previousEnabled = NetLogEnabled.exchange(true);
-  }
-  ~TransportLogCapture()
-  {
-    SetNetLogSink(_previousSink);
-    NetLogEnabled = _previousEnabled;
-  }
-  // The lines holding text (without their time prefix).
-  static std::vector<std::string> With(const std::string &text)
-  {
-    std::lock_guard<std::mutex> lock(Mutex());
-    std::vector<std::string> found;
-    for (const std::string &line : Lines())
-      if (line.find(text) != std::string::npos)
-        found.push_back(line);
-    return found;
-  }
-
-private:
-  static std::mutex &Mutex()
-  {
-    static std::mutex mutex;
-    return mutex;
-  }
-  static std::vector<std::string> &Lines()
-  {
-    static std::vector<std::string> lines;
-    return lines;
-  }
-  static void Keep(const char *line)
-  {
-    if (getenv("TRANSPORT_TEST_LOG"))
-      fprintf(stderr, "%s\n", line);
-    const char *text = std::strstr(line, ": ");
-    std::lock_guard<std::mutex> lock(Mutex());
-    Lines().emplace_back(text ? text + 2 : line);
-  }
-  NetLogSink _previousSink;
-  bool _previousEnabled;
-};
-
 // Polls done() every millisecond for at most ms milliseconds.
 inline bool TransportWaitUntil(const std::function<bool()> &done, int ms = 5000)
 {
@@ -83,20 +33,6 @@ inline bool TransportWaitUntil(const std::function<bool()> &done, int ms = 5000)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return done();
-}
-
-// A UDP port p of the loopback host that is free now (the system's pick).
-inline int32_t TransportFreePort()
-{
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr *>(&address), sizeof(address));
-  socklen_t length = sizeof(address);
-  getsockname(s, reinterpret_cast<sockaddr *>(&address), &length);
-  close(s);
-  return ntohs(address.sin_port);
 }
 
 // One received datagram.
