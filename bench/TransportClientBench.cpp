@@ -7,6 +7,7 @@
 #include "network/transport/NetMessagePool.h"
 #include "network/transport/NetServer.h"
 #include "network/transport/NetTransport.h"
+#include "tests/support/UdpPorts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,18 +22,6 @@ namespace TransportClientBenchFile
 
 constexpr int32_t MessagesPerFrame = 200;
 
-int32_t FreePort()
-{
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  bind(s, reinterpret_cast<sockaddr *>(&address), sizeof(address));
-  socklen_t length = sizeof(address);
-  getsockname(s, reinterpret_cast<sockaddr *>(&address), &length);
-  close(s);
-  return ntohs(address.sin_port);
-}
-
 void Consume(const uint8_t *data, uint32_t size, void *context)
 {
   *static_cast<uint64_t *>(context) += size + data[0];
@@ -40,7 +29,7 @@ void Consume(const uint8_t *data, uint32_t size, void *context)
 
 void BM_ClientReceiveFrame(benchmark::State &state)
 {
-  SetTransportPorts(FreePort(), true);
+  SetTransportPorts(FreeUdpPort(), true);
   ParamFile settings;
   NetClient *client = CreateNetClient(settings);
   // Connected to nobody: Init waits on a thread while the answer goes into the handler.

@@ -36,13 +36,13 @@ TEST(NetClientServerProcess, JoinsTheServerProgramAndHearsItsShutdown)
   TempFolder folder;
   std::filesystem::copy(std::string(VEXA_BINARY_DIR) + "/content", ".",
                         std::filesystem::copy_options::recursive);
-  int32_t port = TransportFreePort();
+  int32_t port = FreeUdpPort();
   ServerProcess server({"-mod=Sample", "-port=" + std::to_string(port)});
   ASSERT_TRUE(server.WaitForOutput("port " + std::to_string(port))) << server.Stdout() << server.Stderr();
   ASSERT_TRUE(server.WaitForSignalHandler(SIGINT));
 
   // This process's client-side peer keeps clear of the server's ports.
-  SetTransportPorts(TransportFreePort(), true);
+  SetTransportPorts(FreeUdpPort(), true);
   ParamFile settings;
   std::unique_ptr<NetSessionEnum> search(CreateNetSessionEnum(settings));
   ASSERT_TRUE(search->Init(NetApplicationMagic));

@@ -79,7 +79,7 @@ class NetClientJoinTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    _port = uint16_t(TransportFreePort());
+    _port = uint16_t(FreeUdpPort());
     SetTransportPorts(_port, true);
     ParamFile settings;
     _server = CreateNetServer(settings);
@@ -214,7 +214,7 @@ class NetClientTableTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    SetTransportPorts(int32_t(TransportFreePort()), true);
+    SetTransportPorts(int32_t(FreeUdpPort()), true);
     FastStart = uint64_t(CurrentTimeMicroseconds());
     _previousClock = SetTransportClock(&FastClock);
     ParamFile settings;

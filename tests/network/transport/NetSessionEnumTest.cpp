@@ -72,7 +72,7 @@ class NetSessionEnumTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    SetTransportPorts(int32_t(TransportFreePort()), true);
+    SetTransportPorts(int32_t(FreeUdpPort()), true);
     _previousClock = SetTransportClock(&ManualClock);
     _enum = std::make_unique<RecordingEnum>();
     ASSERT_TRUE(_enum->Init(NetApplicationMagic));
@@ -224,7 +224,7 @@ TEST_F(NetSessionEnumTest, AnswerFieldsBothLengthsAndTheTranslatedText)
 
 TEST(NetSessionEnumLoopback, FindsTheServerBeforeAndAfterAClientJoins)
 {
-  uint16_t port = uint16_t(TransportFreePort());
+  uint16_t port = uint16_t(FreeUdpPort());
   SetTransportPorts(port, true);
   ParamFile settings;
   std::unique_ptr<NetServer> server(CreateNetServer(settings));

@@ -32,7 +32,7 @@ class VoiceRelayTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    _port = uint16_t(TransportFreePort());
+    _port = uint16_t(FreeUdpPort());
     SetTransportPorts(_port, true);
     ParamFile settings;
     _client.reset(CreateNetClient(settings));
