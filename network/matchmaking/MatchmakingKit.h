@@ -9,6 +9,10 @@
 #include <atomic>
 #include <cstdint>
 
+// The end of a NAT negotiation: result 0 when it succeeded, else the kit's failure; address
+// is the negotiated remote end when the kit gives one, else null.
+using NatNegotiationDone = void (*)(int32_t result, const sockaddr_in *address, void *context);
+
 class IMatchmakingKit
 {
 public:
@@ -19,8 +23,14 @@ public:
   virtual void ReceiveNatPacket(const uint8_t *bytes, uint32_t length, const sockaddr_in &from) = 0;
   // The kit's handler of query datagrams.
   virtual void ReceiveQueryPacket(const uint8_t *bytes, uint32_t length, const sockaddr_in &from) = 0;
-  // Starts a NAT negotiation with cookie on socket; 0 when started, else the kit's error.
-  virtual int32_t BeginNegotiation(int socket, int32_t cookie) = 0;
+  // Starts a NAT negotiation with cookie on socket (client index 0); 0 when started, else
+  // the kit's error. done is called once, from Think or a received datagram (under the kit
+  // mutex), unless the negotiation is cancelled first.
+  virtual int32_t BeginNegotiation(int socket, int32_t cookie, NatNegotiationDone done, void *context) = 0;
+  // Lets the kit work on its negotiations (called under the kit mutex).
+  virtual void Think() = 0;
+  // Cancels the negotiation with cookie; its done is not called afterwards (under the kit mutex).
+  virtual void CancelNegotiation(int32_t cookie) = 0;
 };
 
 // The kit without a kit behind it.
@@ -31,7 +41,12 @@ public:
   void ReceiveNatPacket(const uint8_t *, uint32_t, const sockaddr_in &) override { _natPackets++; }
   void ReceiveQueryPacket(const uint8_t *, uint32_t, const sockaddr_in &) override { _queryPackets++; }
   // Always fails: there is no service to negotiate with.
-  int32_t BeginNegotiation(int, int32_t) override { return NegotiationUnavailable; }
+  int32_t BeginNegotiation(int, int32_t, NatNegotiationDone, void *) override
+  {
+    return NegotiationUnavailable;
+  }
+  void Think() override {}
+  void CancelNegotiation(int32_t) override {}
 
   // The error of BeginNegotiation.
   static constexpr int32_t NegotiationUnavailable = 1;

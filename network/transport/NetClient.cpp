@@ -80,6 +80,36 @@ bool ClientRawDatagram(const uint8_t *bytes, uint32_t length, const sockaddr_in 
   return false;
 }
 
+// What a NAT negotiation ended with: result -1 until the kit reports; the address is written
+// before the result, both under the kit mutex.
+struct NatOutcome
+{
+  std::atomic<int32_t> _result{-1};
+  sockaddr_in _address{};
+  bool _hasAddress = false;
+};
+
+void NatDone(int32_t result, const sockaddr_in *address, void *context)
+{
+  auto *outcome = static_cast<NatOutcome *>(context);
+  if (!outcome || outcome->_result.load() != -1)
+    return;
+  if (address)
+  {
+    outcome->_address = *address;
+    outcome->_hasAddress = true;
+  }
+  outcome->_result = result;
+}
+
+// Lets the kit work on its negotiations.
+void KitThink()
+{
+  LockNatNegotiation();
+  GetMatchmakingKit().Think();
+  UnlockNatNegotiation();
+}
+
 // Lets a shown loading-progress display redraw during a wait.
 void RefreshProgress()
 {
@@ -220,7 +250,7 @@ Ref<NetChannel> NetClient::GetChannel()
 // ---------------------------------------------------------------------------------------
 // Connection
 
-bool NetClient::AwaitAnswer(const uint8_t *data, uint32_t size, double &seconds)
+bool NetClient::AwaitAnswer(const uint8_t *data, uint32_t size, double &seconds, bool kitWork)
 {
   uint64_t first = TransportTimeMicroseconds();
   uint64_t lastSend = 0;
@@ -246,6 +276,8 @@ bool NetClient::AwaitAnswer(const uint8_t *data, uint32_t size, double &seconds)
     GetTransportMutex().Lock();
     _mainMutex.Lock();
     NetClientFile::RefreshProgress();
+    if (kitWork)
+      NetClientFile::KitThink();
     now = TransportTimeMicroseconds();
     if (_connectResult.load() != -1 || now - first >= AnswerWait)
     {
@@ -276,38 +308,70 @@ bool NetClient::Init(int32_t &result, RefString &address, const RefString &passw
   sockaddr_in server{};
   const char *text = address.Text();
   const char *hash = std::strrchr(text, '#');
+  bool negotiated = false;
+  char plain[256];
   if (hash)
   {
     int32_t cookie = int32_t(std::strtol(hash + 1, nullptr, 10));
     IMatchmakingKit &kit = GetMatchmakingKit();
+    NetClientFile::NatOutcome outcome;
     LockNatNegotiation();
-    int32_t error = kit.BeginNegotiation(peer->GetSocket(), cookie);
+    int32_t error = kit.BeginNegotiation(peer->GetSocket(), cookie, &NetClientFile::NatDone, &outcome);
     UnlockNatNegotiation();
     if (error != 0)
     {
       NetClientFile::Console("  NAT Negotiation failed (NNBeginNegotiationWithSocket) - error %d", error);
       return false;
     }
-    // The kit reports no result of its own: the negotiation ends by the wait callback or
-    // the time limit.
     int32_t negotiation = -1;
     uint64_t start = TransportTimeMicroseconds();
     while (negotiation == -1)
     {
+      NetClientFile::KitThink();
+      negotiation = outcome._result.load();
+      if (negotiation != -1)
+        break;
       _mainMutex.Unlock();
       GetTransportMutex().Unlock();
       usleep(5000);
       GetTransportMutex().Lock();
       _mainMutex.Lock();
-      if (wait && !wait())
+      negotiation = outcome._result.load();
+      if (negotiation == -1 && wait && !wait())
         negotiation = 4;
       NetClientFile::RefreshProgress();
       if (negotiation == -1 && TransportTimeMicroseconds() - start >= NegotiationWait)
         negotiation = 2;
     }
-    NetClientFile::Console("  NAT Negotiation failed (NNThink - result %d)", negotiation);
-    return false;
+    if (outcome._result.load() == -1)
+    {
+      // Ended here (cancelled or timed out): the kit forgets the outcome before it goes.
+      LockNatNegotiation();
+      kit.CancelNegotiation(cookie);
+      UnlockNatNegotiation();
+    }
+    if (negotiation != 0)
+    {
+      NetClientFile::Console("  NAT Negotiation failed (NNThink - result %d)", negotiation);
+      return false;
+    }
+    if (outcome._hasAddress)
+    {
+      server = outcome._address;
+      negotiated = true;
+    }
+    else
+    {
+      // Success without an address: the address before the cookie is the server's.
+      size_t length = size_t(hash - text);
+      if (length >= sizeof(plain))
+        return false;
+      std::memcpy(plain, text, length);
+      plain[length] = 0;
+      text = plain;
+    }
   }
+  if (!negotiated)
   {
     const char *colon = std::strrchr(text, ':');
     char host[256];
@@ -360,7 +424,7 @@ bool NetClient::Init(int32_t &result, RefString &address, const RefString &passw
 
   _connectResult = -1;
   double seconds = 0;
-  bool answered = AwaitAnswer(request, ConnectRequestSize, seconds);
+  bool answered = AwaitAnswer(request, ConnectRequestSize, seconds, true);
   if (answered)
   {
     channel->Tick(0);
@@ -387,7 +451,7 @@ bool NetClient::Reconnect(int32_t &result)
   WriteLE32(request + 4, uint32_t(_playerId.load()));
   _connectResult = -1;
   double seconds = 0;
-  bool answered = AwaitAnswer(request, sizeof(request), seconds);
+  bool answered = AwaitAnswer(request, sizeof(request), seconds, false);
   if (answered)
     channel->Tick(0);
   NetLogLine("Ch(%u):cli-re(%s,%.3f,%d)", channel->GetId(), answered ? "reconnected" : "failed", seconds,

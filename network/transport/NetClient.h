@@ -91,7 +91,8 @@ private:
   };
   // Sends the request (data of size bytes) every 2 s until answered or 8 s passed, the
   // mutexes released while it sleeps; answers whether an answer came and the seconds waited.
-  bool AwaitAnswer(const uint8_t *data, uint32_t size, double &seconds);
+  // kitWork: the kit's NAT negotiation works during the wait too.
+  bool AwaitAnswer(const uint8_t *data, uint32_t size, double &seconds, bool kitWork);
   // Queues one message of data on the channel.
   Ref<NetMessage> BuildMessage(const uint8_t *data, uint32_t size, uint16_t headerFlags, bool guaranteed,
                                bool urgent);

@@ -432,14 +432,16 @@ TEST_F(NetClientTableTest, SilenceDropsTheSessionReconnectAndLeavingMessage)
 class SilentKit : public NullMatchmakingKit
 {
 public:
-  int32_t BeginNegotiation(int socket, int32_t cookie) override
+  int32_t BeginNegotiation(int socket, int32_t cookie, NatNegotiationDone, void *) override
   {
     _socket = socket;
     _cookie = cookie;
     return 0;
   }
+  void CancelNegotiation(int32_t cookie) override { _cancelled.push_back(cookie); }
   int _socket = -1;
   int32_t _cookie = 0;
+  std::vector<int32_t> _cancelled;
 };
 
 std::atomic<int> WaitCalls{0};
@@ -477,6 +479,7 @@ TEST_F(NetClientTableTest, NatNegotiationEndsWithTheKitsFailures)
   EXPECT_FALSE(_client->Init(result, timed, "", false, port, "T", version, NetApplicationMagic, nullptr));
   EXPECT_EQ(result, NetConnectFailed);
   EXPECT_GE(TransportTimeMicroseconds() - start, NetClient::NegotiationWait);
+  EXPECT_EQ(kit._cancelled, (std::vector<int32_t>{12345, 777}));
   SetMatchmakingKit(before);
   SetNetClientConsolePrint(previous);
 
@@ -485,6 +488,107 @@ TEST_F(NetClientTableTest, NatNegotiationEndsWithTheKitsFailures)
   EXPECT_EQ(ConsoleLines[0], "  NAT Negotiation failed (NNBeginNegotiationWithSocket) - error 1");
   EXPECT_EQ(ConsoleLines[1], "  NAT Negotiation failed (NNThink - result 4)");
   EXPECT_EQ(ConsoleLines[2], "  NAT Negotiation failed (NNThink - result 2)");
+}
+
+// A kit that ends each negotiation on its third Think with the result and address it is given.
+class NegotiatingKit : public NullMatchmakingKit
+{
+public:
+  int32_t BeginNegotiation(int socket, int32_t cookie, NatNegotiationDone done, void *context) override
+  {
+    _socket = socket;
+    _cookie = cookie;
+    _done = done;
+    _context = context;
+    _thinks = 0;
+    return 0;
+  }
+  void Think() override
+  {
+    if (++_thinks == 3 && _done)
+    {
+      NatNegotiationDone done = _done;
+      _done = nullptr;
+      done(_result, _hasAddress ? &_address : nullptr, _context);
+    }
+  }
+  void CancelNegotiation(int32_t cookie) override { _cancelled.push_back(cookie); }
+  int32_t _result = 0;
+  bool _hasAddress = true;
+  sockaddr_in _address{};
+  int _socket = -1;
+  int32_t _cookie = 0;
+  int _thinks = 0;
+  NatNegotiationDone _done = nullptr;
+  void *_context = nullptr;
+  std::vector<int32_t> _cancelled;
+};
+
+TEST_F(NetClientJoinTest, NatNegotiationConnectsToTheNegotiatedAddress)
+{
+  {
+    std::lock_guard<std::mutex> lock(ConsoleMutex);
+    ConsoleLines.clear();
+  }
+  NetClientConsolePrint previousPrint = SetNetClientConsolePrint(&KeepConsole);
+  NegotiatingKit kit;
+  IMatchmakingKit *before = SetMatchmakingKit(&kit);
+  sockaddr_in server{};
+  server.sin_family = AF_INET;
+  server.sin_port = htons(_port);
+  server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  kit._address = server;
+  std::string loopback = "127.0.0.1:" + std::to_string(_port);
+  // The address before the cookie is never used when the kit gives one (a port nobody serves).
+  struct Case
+  {
+    std::string address;
+    int32_t kitResult;
+    bool kitAddress;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"192.0.2.1:9#4242", 5, true, false}, // the kit's failure ends Init
+      {"192.0.2.1:9#4242", 0, true, true},  // success: the kit's address is the server
+      {loopback + "#4242", 0, false, true}, // success without an address: the text before it
+  };
+  size_t failures = 0;
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.address);
+    kit._result = c.kitResult;
+    kit._hasAddress = c.kitAddress;
+    ParamFile settings;
+    std::unique_ptr<NetClient> client(CreateNetClient(settings));
+    RefString address(c.address.c_str());
+    int32_t port = 1, result = -1;
+    NetVersionInfo version;
+    EXPECT_EQ(client->Init(result, address, "", false, port, "Nat", version, NetApplicationMagic, nullptr),
+              c.accepted);
+    EXPECT_EQ(kit._cookie, 4242);
+    EXPECT_EQ(kit._socket, GetClientPeer()->GetSocket());
+    EXPECT_TRUE(kit._cancelled.empty()); // the kit ended it: nothing to cancel
+    if (!c.accepted)
+    {
+      EXPECT_EQ(result, NetConnectFailed);
+      failures++;
+      continue;
+    }
+    EXPECT_EQ(result, NetConnectAccepted);
+    EXPECT_EQ(port, _port);
+    sockaddr_in remote{};
+    ASSERT_TRUE(client->GetServerAddress(remote));
+    EXPECT_EQ(remote.sin_addr.s_addr, server.sin_addr.s_addr);
+    EXPECT_EQ(remote.sin_port, server.sin_port);
+    EXPECT_GT(kit._thinks, 3); // the kit keeps working during the connection wait
+    PlayerChanges changes = TakeChanges();
+    EXPECT_EQ(changes._created, std::vector<int32_t>{client->GetPlayerId()});
+  }
+  SetMatchmakingKit(before);
+  SetNetClientConsolePrint(previousPrint);
+  std::lock_guard<std::mutex> lock(ConsoleMutex);
+  ASSERT_EQ(ConsoleLines.size(), failures);
+  EXPECT_EQ(ConsoleLines[0], "  NAT Negotiation failed (NNThink - result 5)");
 }
 
 } // namespace NetClientTestFile
