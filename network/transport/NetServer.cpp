@@ -222,6 +222,9 @@ NetServer::NetServer()
   }
   ScopeLock<Mutex> lock(GetTransportMutex());
   NetServerFile::Current = this;
+  // The process's peers come with its first server: the client-side one (session
+  // enumeration, the transport client) first, then the server's own.
+  GetClientPeer();
   _peer = GetServerPeer();
   _port = _peer ? _peer->GetPort() : 0;
   NetLogLine("Pe(%u):srv", _peer ? _peer->GetId() : 0u);
