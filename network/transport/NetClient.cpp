@@ -46,16 +46,6 @@ void Console(const char *format, ...)
     ReportLine("%s", text);
 }
 
-// Writes text into a field of size bytes: at most size - 1 characters, zero-filled.
-void WriteField(uint8_t *field, uint32_t size, const char *text)
-{
-  std::memset(field, 0, size);
-  if (!text)
-    return;
-  size_t n = strnlen(text, size - 1);
-  std::memcpy(field, text, n);
-}
-
 int32_t ChannelReceive(NetMessage *message, int32_t event, void *)
 {
   if (event != MsgStatusReceived || !message)
@@ -69,15 +59,7 @@ int32_t ChannelReceive(NetMessage *message, int32_t event, void *)
 // The client-side peer hands the kit's NAT-negotiation datagrams to the kit.
 bool ClientRawDatagram(const uint8_t *bytes, uint32_t length, const sockaddr_in &from)
 {
-  IMatchmakingKit &kit = GetMatchmakingKit();
-  if (length > 5 && kit.IsNatNegotiationPacket(bytes, length))
-  {
-    LockNatNegotiation();
-    kit.ReceiveNatPacket(bytes, length, from);
-    UnlockNatNegotiation();
-    return true;
-  }
-  return false;
+  return OfferNatDatagram(bytes, length, from);
 }
 
 // What a NAT negotiation ended with: result -1 until the kit reports; the address is written
@@ -404,9 +386,9 @@ bool NetClient::Init(int32_t &result, RefString &address, const RefString &passw
   uint8_t request[ConnectRequestSize] = {};
   WriteLE32(request, MagicConnectRequest);
   WriteLE32(request + 4, applicationMagic);
-  NetClientFile::WriteField(request + ConnectNameOffset, 40, playerName.Text());
-  NetClientFile::WriteField(request + ConnectPasswordOffset, 40, password.Text());
-  NetClientFile::WriteField(request + ConnectModsOffset, 80, version._modList);
+  WriteTextField(request + ConnectNameOffset, 40, playerName.Text());
+  WriteTextField(request + ConnectPasswordOffset, 40, password.Text());
+  WriteTextField(request + ConnectModsOffset, 80, version._modList);
   WriteLE32(request + ConnectActualOffset, uint32_t(version._actualVersion));
   WriteLE32(request + ConnectRequiredOffset, uint32_t(version._requiredVersion));
   WriteLE16(request + ConnectFlagsOffset, local ? 1 : 0);
@@ -594,15 +576,6 @@ void NetClient::HandleKick(const uint8_t *data, uint32_t length)
   _disconnected = true;
 }
 
-void NetClient::DropChain(PartChain &chain)
-{
-  NetMessagePool *pool = GetNetMessagePool();
-  for (int32_t i = 0; i < chain._parts.Size(); i++)
-    pool->ReleaseMessage(chain._parts[i].GetRef());
-  chain._parts.Resize(0);
-  chain._bytes = 0;
-}
-
 void NetClient::FileDataMessage(NetMessage *message)
 {
   uint16_t flags = message->GetFlags();
@@ -619,40 +592,27 @@ void NetClient::FileDataMessage(NetMessage *message)
     NetLogLine("Ch(%u):rPartX(%u,%x)", channel->GetId(), message->GetSerial(), unsigned(flags));
     return;
   }
-  PartChain &chain = (flags & MsgFlagUrgent) ? _urgent : _normal;
+  MessagePartChain &chain = (flags & MsgFlagUrgent) ? _urgent : _normal;
   uint32_t length = message->GetDataLength();
   bool last = (flags & MsgFlagSplitLast) != 0;
-  if (chain._bytes + length > MaxChainBytes || (last && chain._parts.Size() == 0))
+  if (chain._bytes + length > MessagePartChain::MaxBytes || (last && chain._parts.Size() == 0))
   {
     NetLogLine("Ch(%u):rPartX(%u,%x)", channel->GetId(), message->GetSerial(), unsigned(flags));
-    DropChain(chain);
+    chain.Drop();
     return;
   }
   chain._parts.Add(Ref<NetMessage>(message));
   chain._bytes += length;
   if (!last)
     return;
-  NetMessage *first = chain._parts[0].GetRef();
-  Ref<NetMessage> joined = GetNetMessagePool()->newMessage(uint32_t(chain._bytes), channel);
-  if (joined)
-  {
-    joined->CopyHeader(*message);
-    joined->SetChannel(channel);
-    joined->SetSerial(message->GetSerial());
-    joined->SetDataLength(uint32_t(chain._bytes));
-    uint8_t *out = joined->GetData();
-    for (int32_t i = 0; i < chain._parts.Size(); i++)
-    {
-      NetMessage *part = chain._parts[i].GetRef();
-      std::memcpy(out, part->GetData(), part->GetDataLength());
-      out += part->GetDataLength();
-    }
-    NetLogLine("Ch(%u):rMerC(%u,%u,%x,%x)", channel->GetId(), uint32_t(chain._bytes), first->GetSerial(),
-               unsigned(joined->GetFlags()), joined->_allocationNumber);
-  }
-  DropChain(chain);
-  if (joined)
-    InsertReceived(joined.GetRef());
+  uint32_t firstSerial = chain._parts[0]->GetSerial();
+  uint64_t joinedBytes = chain._bytes;
+  Ref<NetMessage> joined = chain.Join(*message, channel);
+  if (!joined)
+    return;
+  NetLogLine("Ch(%u):rMerC(%u,%u,%x,%x)", channel->GetId(), uint32_t(joinedBytes), firstSerial,
+             unsigned(joined->GetFlags()), joined->_allocationNumber);
+  InsertReceived(joined.GetRef());
 }
 
 void NetClient::InsertReceived(NetMessage *message)
@@ -717,24 +677,13 @@ void NetClient::DiscardReceivedMessages()
 void NetClient::ProcessSendResults(NetSendResultCallback callback, void *context)
 {
   ScopeLock<Mutex> lock(_sentMutex);
-  NetMessagePool *pool = GetNetMessagePool();
-  for (int32_t i = _finished.Size() - 1; i >= 0; i--)
-  {
-    NetMessage *m = _finished[i].GetRef();
-    if (callback)
-      callback(m->_allocationNumber, m->IsDone(), context);
-    pool->ReleaseMessage(m);
-  }
-  _finished.Resize(0);
+  ::ReportSendResults(_finished, callback, context);
 }
 
 void NetClient::DiscardSendResults()
 {
   ScopeLock<Mutex> lock(_sentMutex);
-  NetMessagePool *pool = GetNetMessagePool();
-  for (int32_t i = 0; i < _finished.Size(); i++)
-    pool->ReleaseMessage(_finished[i].GetRef());
-  _finished.Resize(0);
+  ::DiscardSendResults(_finished);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "core/AutoArray.h"
 #include "core/Mutex.h"
+#include "network/transport/MessageParts.h"
 #include "network/transport/NetChannel.h"
 #include "network/transport/NetPeer.h"
 #include "network/transport/NetTranspClient.h"
@@ -23,8 +24,6 @@ public:
   static constexpr uint64_t NegotiationWait = 30000000;
   // Bytes of the kick text kept (a terminator follows).
   static constexpr uint32_t DisconnectTextSize = 512;
-  // Bytes one chain of parts may reach before it is dropped.
-  static constexpr uint64_t MaxChainBytes = 4u << 20;
 
   // Becomes the current client; the client-side peer is made on first use.
   NetClient();
@@ -84,11 +83,6 @@ public:
   void HandleChannelMessage(NetMessage *message);
 
 private:
-  struct PartChain
-  {
-    AutoArray<Ref<NetMessage>> _parts;
-    uint64_t _bytes = 0;
-  };
   // Sends the request (data of size bytes) every 2 s until answered or 8 s passed, the
   // mutexes released while it sleeps; answers whether an answer came and the seconds waited.
   // kitWork: the kit's NAT negotiation works during the wait too.
@@ -99,7 +93,6 @@ private:
   void HandleKick(const uint8_t *data, uint32_t length);
   void FileDataMessage(NetMessage *message);
   void InsertReceived(NetMessage *message);
-  static void DropChain(PartChain &chain);
 
   std::atomic<uint64_t> _lastActivity{0};
   Ref<NetChannel> _channel;
@@ -112,7 +105,7 @@ private:
   Mutex _receiveMutex;                  // the received list, the part chains, the kick text
   AutoArray<Ref<NetMessage>> _received; // ascending serials from _receivedHead on
   int32_t _receivedHead = 0;
-  PartChain _normal, _urgent;
+  MessagePartChain _normal, _urgent;
   Mutex _sentMutex;                     // the finished-send list
   AutoArray<Ref<NetMessage>> _finished; // oldest first
   Mutex _mainMutex;

@@ -50,18 +50,6 @@ bool ReadField(const uint8_t *field, uint32_t size, char *out)
   return n == size - 1 && field[n] != 0;
 }
 
-// Writes text into a field of size bytes: at most size - 1 characters, zero-filled.
-void WriteField(uint8_t *field, uint32_t size, const char *text)
-{
-  std::memset(field, 0, size);
-  if (!text)
-    return;
-  size_t n = std::strlen(text);
-  if (n > size - 1)
-    n = size - 1;
-  std::memcpy(field, text, n);
-}
-
 bool EqualNoCase(const char *a, const char *b)
 {
   for (;; a++, b++)
@@ -154,19 +142,13 @@ int GetServerSocket()
 
 bool ServerRawDatagramHook(const uint8_t *bytes, uint32_t length, const sockaddr_in &from)
 {
-  IMatchmakingKit &kit = GetMatchmakingKit();
-  if (length > 5 && kit.IsNatNegotiationPacket(bytes, length))
-  {
-    LockNatNegotiation();
-    kit.ReceiveNatPacket(bytes, length, from);
-    UnlockNatNegotiation();
+  if (OfferNatDatagram(bytes, length, from))
     return true;
-  }
   if (IsAnsweringKitQueries() && length >= 1 &&
       ((length == 1 && bytes[0] == ';') ||
        (length >= 2 && (bytes[0] == ';' || (bytes[0] == 0xFE && bytes[1] == 0xFD)))))
   {
-    kit.ReceiveQueryPacket(bytes, length, from);
+    GetMatchmakingKit().ReceiveQueryPacket(bytes, length, from);
     return true;
   }
   return false;
@@ -321,15 +303,15 @@ bool NetServer::Init(const RefString &sessionName, const RefString &password, in
   WriteLE32(d + SessionField::MaxPlayers, uint32_t(maxPlayers));
   WriteLE16(d + SessionField::Password, password.IsEmpty() ? 0 : 1);
   WriteLE16(d + SessionField::Port, _port);
-  NetServerFile::WriteField(d + SessionField::Name, 256, sessionName.Text());
+  WriteTextField(d + SessionField::Name, 256, sessionName.Text());
   _sessionName = sessionName;
   char mods[80];
   NetServerFile::ReadField(reinterpret_cast<const uint8_t *>(version._modList), 80, mods);
-  NetServerFile::WriteField(d + SessionField::Mods, 80, mods);
-  NetServerFile::WriteField(d + SessionField::Text8, 8, "");
+  WriteTextField(d + SessionField::Mods, 80, mods);
+  WriteTextField(d + SessionField::Text8, 8, "");
   d[SessionField::LocalizedKind] = 32;
-  NetServerFile::WriteField(d + SessionField::LocalizedText, 39, "");
-  NetServerFile::WriteField(d + SessionField::Text16, 16, "");
+  WriteTextField(d + SessionField::LocalizedText, 39, "");
+  WriteTextField(d + SessionField::Text16, 16, "");
   WriteLE32(d + SessionField::Value1, 0);
   WriteLE32(d + SessionField::Value4, 0);
   WriteLE32(d + SessionField::Value2, uint32_t(value2));
@@ -363,10 +345,10 @@ void NetServer::SetSessionInfo(int32_t value1, const char *text8, int32_t locali
   ScopeLock<Mutex> lock(_mainMutex);
   uint8_t *d = _description;
   WriteLE32(d + SessionField::Value1, uint32_t(value1));
-  NetServerFile::WriteField(d + SessionField::Text8, 8, text8);
+  WriteTextField(d + SessionField::Text8, 8, text8);
   d[SessionField::LocalizedKind] = uint8_t(localizedKind + 32);
-  NetServerFile::WriteField(d + SessionField::LocalizedText, 39, localizedText);
-  NetServerFile::WriteField(d + SessionField::Text16, 16, text16);
+  WriteTextField(d + SessionField::LocalizedText, 39, localizedText);
+  WriteTextField(d + SessionField::Text16, 16, text16);
   WriteLE32(d + SessionField::Value4, uint32_t(value4));
   WriteLE32(d + SessionField::Value3, uint32_t(value3));
 }
@@ -664,7 +646,7 @@ void NetServer::HandleConnectRequest(NetMessage *message, const sockaddr_in &fro
     int32_t maxPlayers = int32_t(ReadLE32(_description + SessionField::MaxPlayers));
     // The password is compared as text, each side read within the 40 bytes of the field.
     char ownPassword[41];
-    NetServerFile::WriteField(reinterpret_cast<uint8_t *>(ownPassword), 41, _password.Text());
+    WriteTextField(reinterpret_cast<uint8_t *>(ownPassword), 41, _password.Text());
     ownPassword[40] = 0;
     char sent[41];
     std::memcpy(sent, data + ConnectPasswordOffset, 40);
@@ -885,15 +867,6 @@ void NetServer::HandleChannelMessage(NetMessage *message)
   FileDataMessage(message);
 }
 
-void NetServer::DropChain(PartChain &chain)
-{
-  NetMessagePool *pool = GetNetMessagePool();
-  for (int32_t i = 0; i < chain._parts.Size(); i++)
-    pool->ReleaseMessage(chain._parts[i].GetRef());
-  chain._parts.Resize(0);
-  chain._bytes = 0;
-}
-
 void NetServer::FileDataMessage(NetMessage *message)
 {
   uint16_t flags = message->GetFlags();
@@ -916,12 +889,12 @@ void NetServer::FileDataMessage(NetMessage *message)
     NetLogLine("Ch(%u):rPartX(%u,%x)", channelId, message->GetSerial(), unsigned(flags));
     return;
   }
-  PartChain &chain = (flags & MsgFlagUrgent) ? player->_urgent : player->_normal;
+  MessagePartChain &chain = (flags & MsgFlagUrgent) ? player->_urgent : player->_normal;
   uint32_t length = message->GetDataLength();
-  if (chain._bytes + length > MaxChainBytes)
+  if (chain._bytes + length > MessagePartChain::MaxBytes)
   {
     NetLogLine("Ch(%u):rPartBig(%d,%llu)", channelId, player->_id, (unsigned long long)(chain._bytes + length));
-    DropChain(chain);
+    chain.Drop();
     KickOff(player->_id, NetKickOther, nullptr);
     return;
   }
@@ -935,27 +908,14 @@ void NetServer::FileDataMessage(NetMessage *message)
   chain._bytes += length;
   if (!last)
     return;
-  NetMessage *first = chain._parts[0].GetRef();
-  Ref<NetMessage> joined = GetNetMessagePool()->newMessage(uint32_t(chain._bytes), channel);
-  if (joined)
-  {
-    joined->CopyHeader(*message);
-    joined->SetChannel(channel);
-    joined->SetSerial(message->GetSerial());
-    joined->SetDataLength(uint32_t(chain._bytes));
-    uint8_t *out = joined->GetData();
-    for (int32_t i = 0; i < chain._parts.Size(); i++)
-    {
-      NetMessage *part = chain._parts[i].GetRef();
-      std::memcpy(out, part->GetData(), part->GetDataLength());
-      out += part->GetDataLength();
-    }
-    NetLogLine("Pe(%u):rMerS(%u,%u,%x,%x)", _peer ? _peer->GetId() : 0u, uint32_t(chain._bytes), first->GetSerial(),
-               unsigned(joined->GetFlags()), joined->_allocationNumber);
-  }
-  DropChain(chain);
-  if (joined)
-    InsertReceived(joined.GetRef(), channelId);
+  uint32_t firstSerial = chain._parts[0]->GetSerial();
+  uint64_t joinedBytes = chain._bytes;
+  Ref<NetMessage> joined = chain.Join(*message, channel);
+  if (!joined)
+    return;
+  NetLogLine("Pe(%u):rMerS(%u,%u,%x,%x)", _peer ? _peer->GetId() : 0u, uint32_t(joinedBytes), firstSerial,
+             unsigned(joined->GetFlags()), joined->_allocationNumber);
+  InsertReceived(joined.GetRef(), channelId);
 }
 
 void NetServer::InsertReceived(NetMessage *message, uint32_t channelId)
@@ -1041,24 +1001,13 @@ void NetServer::DiscardReceivedMessages()
 void NetServer::ProcessSendResults(NetSendResultCallback callback, void *context)
 {
   ScopeLock<Mutex> lock(_sentMutex);
-  NetMessagePool *pool = GetNetMessagePool();
-  for (int32_t i = _finished.Size() - 1; i >= 0; i--)
-  {
-    NetMessage *m = _finished[i].GetRef();
-    if (callback)
-      callback(m->_allocationNumber, m->IsDone(), context);
-    pool->ReleaseMessage(m);
-  }
-  _finished.Resize(0);
+  ::ReportSendResults(_finished, callback, context);
 }
 
 void NetServer::DiscardSendResults()
 {
   ScopeLock<Mutex> lock(_sentMutex);
-  NetMessagePool *pool = GetNetMessagePool();
-  for (int32_t i = 0; i < _finished.Size(); i++)
-    pool->ReleaseMessage(_finished[i].GetRef());
-  _finished.Resize(0);
+  ::DiscardSendResults(_finished);
 }
 
 // ---------------------------------------------------------------------------------------

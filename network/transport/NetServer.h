@@ -7,6 +7,7 @@
 
 #include "core/AutoArray.h"
 #include "core/Mutex.h"
+#include "network/transport/MessageParts.h"
 #include "network/transport/NetChannel.h"
 #include "network/transport/NetPeer.h"
 #include "network/transport/NetTranspServer.h"
@@ -57,8 +58,6 @@ public:
   static constexpr int32_t IdsPerProposal = 12;
   // Highest proposal taken: every id tried stays within the int32 range.
   static constexpr int32_t MaxProposedId = 2147483647 - (IdsPerProposal - 1);
-  // Bytes one chain of parts may reach before it is dropped and its player kicked.
-  static constexpr uint64_t MaxChainBytes = 4u << 20;
   // Life of an unreliable message in the queue, µs.
   static constexpr uint64_t UnreliableTimeToLive = 800000;
   // Enumeration answers: one per source address per interval (µs), at most a number per
@@ -126,12 +125,6 @@ public:
   int32_t GetLocalPlayer() const { return _localPlayer; }
 
 private:
-  // One chain of parts of a split message.
-  struct PartChain
-  {
-    AutoArray<Ref<NetMessage>> _parts;
-    uint64_t _bytes = 0;
-  };
   // One admitted player.
   class Player : public RefCountSafe
   {
@@ -139,7 +132,7 @@ private:
     int32_t _id = 0;
     Ref<NetChannel> _channel;
     uint32_t _channelId = 0;
-    PartChain _normal, _urgent; // under the receive mutex
+    MessagePartChain _normal, _urgent; // under the receive mutex
   };
   struct PlayerIdKey
   {
@@ -196,7 +189,6 @@ private:
   // order; under the receive mutex.
   void InsertReceived(NetMessage *message, uint32_t channelId);
   // Drops the parts of a chain; under the receive mutex.
-  static void DropChain(PartChain &chain);
   // Kicks and destroys the players whose kicks went out.
   void FinishKicks();
 
