@@ -219,8 +219,8 @@ NetClient::~NetClient()
   if (channel)
     GetNetPool()->RemoveChannel(channel.GetRef());
   ScopeLock<Mutex> lock(_receiveMutex);
-  DropChain(_normal);
-  DropChain(_urgent);
+  _normal.Drop();
+  _urgent.Drop();
 }
 
 Ref<NetChannel> NetClient::GetChannel()

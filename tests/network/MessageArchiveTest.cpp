@@ -33,7 +33,9 @@ TEST(MessageArchiveTest, OnlySelectedClassesSaveAndOthersRefuseWithOneLine)
   {
     Ref<NetworkMessage> message = CreateNetworkMessage(type);
     if (message)
+    {
       EXPECT_EQ(message->CanSerialize(), type == NMTPublicVariable) << MessageTypeName(type);
+    }
   }
 
   // A chat neither writes nor reads an entry.
@@ -127,7 +129,9 @@ TEST(MessageArchiveTest, EmbeddedObjectsLoadOnlyAsTheirItemsType)
     EXPECT_EQ(SerializeNestedMessage(load, c.name, member, c.embeddedType, 1), 0);
     ASSERT_EQ(bool(member), c.loaded) << c.name << " " << c.embeddedType;
     if (c.loaded)
+    {
       EXPECT_TRUE(static_cast<NetworkMessagePublicVariable &>(*member)._name == "flag");
+    }
     EXPECT_EQ(capture.Logs().size(), c.embeddedType == NMTPublicVariable ? 0u : 1u);
   }
 }
