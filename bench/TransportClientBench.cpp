@@ -2,6 +2,7 @@
 // (every fifth one split in two parts and joined again), handed to the client's receive
 // handler as the client-side peer's thread does, then taken by the frame's
 // ProcessReceivedMessages: joining and ordered insertion.
+#include "bench/TransportBenchSupport.h"
 #include "config/ParamFile.h"
 #include "network/transport/NetClient.h"
 #include "network/transport/NetMessagePool.h"
@@ -64,24 +65,7 @@ void BM_ClientReceiveFrame(benchmark::State &state)
   for (auto _ : state)
   {
     for (int32_t k = 0; k < MessagesPerFrame; k++, serial += 2)
-    {
-      bool split = k % 5 == 4;
-      for (int32_t part = 0; part < (split ? 2 : 1); part++)
-      {
-        Ref<NetMessage> m = pool->newMessage(split ? 100 : 200, channel.GetRef());
-        m->SetData(payload, split ? 100 : 200);
-        uint16_t flags = MsgFlagGuaranteed;
-        if (split)
-          flags |= part == 0 ? MsgFlagSplit : MsgFlagSplit | MsgFlagSplitLast;
-        m->SetRawFlags(flags);
-        m->SetSerial(serial + uint32_t(part));
-        {
-          ScopeLock<Mutex> lock(GetTransportMutex());
-          client->HandleChannelMessage(m.GetRef());
-        }
-        pool->ReleaseMessage(m.GetRef());
-      }
-    }
+      FeedBenchFrameMessage(*client, channel.GetRef(), payload, k, serial);
     client->ProcessReceivedMessages(&Consume, &sum);
   }
   benchmark::DoNotOptimize(sum);

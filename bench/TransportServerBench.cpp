@@ -2,6 +2,7 @@
 // each (every fifth one split in two parts and joined again), handed to the server's
 // per-channel handler as its peer's thread does, then taken by the frame's
 // ProcessReceivedMessages: joining, ordered insertion and the player look-up per message.
+#include "bench/TransportBenchSupport.h"
 #include "config/ParamFile.h"
 #include "network/transport/NetAddress.h"
 #include "network/transport/NetMessagePool.h"
@@ -59,30 +60,11 @@ void BM_ServerReceiveFrame(benchmark::State &state)
   std::memset(payload, 7, sizeof(payload));
   uint32_t serial = 1;
   uint64_t sum = 0;
-  NetMessagePool *pool = GetNetMessagePool();
   for (auto _ : state)
   {
     for (int32_t k = 0; k < MessagesPerPlayer; k++, serial += 2)
       for (int32_t p = 0; p < Players; p++)
-      {
-        NetChannel *channel = channels[size_t(p)].GetRef();
-        bool split = k % 5 == 4;
-        for (int32_t part = 0; part < (split ? 2 : 1); part++)
-        {
-          Ref<NetMessage> m = pool->newMessage(split ? 100 : 200, channel);
-          m->SetData(payload, split ? 100 : 200);
-          uint16_t flags = MsgFlagGuaranteed;
-          if (split)
-            flags |= part == 0 ? MsgFlagSplit : MsgFlagSplit | MsgFlagSplitLast;
-          m->SetRawFlags(flags);
-          m->SetSerial(serial + uint32_t(part));
-          {
-            ScopeLock<Mutex> lock(GetTransportMutex());
-            server->HandleChannelMessage(m.GetRef());
-          }
-          pool->ReleaseMessage(m.GetRef());
-        }
-      }
+        FeedBenchFrameMessage(*server, channels[size_t(p)].GetRef(), payload, k, serial);
     server->ProcessReceivedMessages(&Consume, &sum);
   }
   benchmark::DoNotOptimize(sum);
