@@ -22,8 +22,8 @@
 namespace ParamEntryArenaImpl
 {
 
-// Freed and not yet handed out bytes are poisoned in sanitizer builds, so that a use after
-// free of a node is caught as it would be on the heap.
+// Bytes that are free, or were never handed out, are poisoned in sanitizer builds, so that
+// a use after free of a node is caught as it would be on the heap.
 inline void Poison(void *at, size_t size)
 {
 #ifdef PARAM_ENTRY_ARENA_ASAN

@@ -85,7 +85,7 @@ public:
   // Add and allocate a zero default (for 14 to 16 the embedded type 0).
   int32_t AddItem(const char *name, int32_t type, int32_t compression, int32_t errorKind = 0,
                   float errorCoefficient = 0);
-  // The value specification of item index, to write its default.
+  // The default of item index (for an embedded item, its message type), set after AddItem.
   NetworkDataValue &Specs(int32_t index) { return _items[index].specs; }
   // Removes all items and errors, and forgets a binding fault.
   void Clear();
