@@ -111,6 +111,12 @@ void Put(void *memory, const MipmapLevel &mip, int32_t x, int32_t y, uint32_t ai
   }
 }
 
+// Writes pixel x, y as alpha a over grey level g (both 0..255).
+void PutGrey(void *memory, const MipmapLevel &mip, int32_t x, int32_t y, uint32_t a, uint32_t g)
+{
+  Put(memory, mip, x, y, a << 8 | g, a << 24 | g * 0x010101u);
+}
+
 // a / b, where a denominator of magnitude below the smallest normal float gives 1 when the
 // numerator is as small, else the largest float with the sign of a x b.
 double SafeDivide(double a, double b)
@@ -378,7 +384,7 @@ bool TextureSourcePoint::GetMipmapData(void *memory, const MipmapLevel &mip, int
     {
       double u = Coord(x, mip._width) - 0.5, w = Coord(y, mip._height) - 0.5;
       uint32_t v = Byte((1 - std::sqrt(4 * u * u + 4 * w * w)) * 255);
-      Put(memory, mip, x, y, v << 8 | 0xFF, v << 24 | 0xFFFFFF);
+      PutGrey(memory, mip, x, y, v, 0xFF);
     }
   return true;
 }
@@ -393,7 +399,7 @@ bool TextureSourcePerlin::GetMipmapData(void *memory, const MipmapLevel &mip, in
     {
       double n = PerlinNoise((x + 0.5) / mip._width * _xScale, (y + 0.5) / mip._height * _yScale, 0);
       uint32_t v = Byte((_min + (0.5 + 0.5 * n) * (double(_max) - _min)) * 255);
-      Put(memory, mip, x, y, v << 8 | v, v * 0x01010101u);
+      PutGrey(memory, mip, x, y, v, v);
     }
   return true;
 }
@@ -412,7 +418,7 @@ bool TextureSourceIrradiance::GetMipmapData(void *memory, const MipmapLevel &mip
     for (int32_t x = 0; x < mip._width; x++)
     {
       uint32_t r = rows[y], q = columns[x];
-      Put(memory, mip, x, y, q ? r << 8 | q : 0, q ? r << 24 | q * 0x010101u : 0);
+      PutGrey(memory, mip, x, y, q ? r : 0, q);
     }
   return true;
 }
@@ -438,7 +444,7 @@ bool TextureSourceWaterIrradiance::GetMipmapData(void *memory, const MipmapLevel
     for (int32_t x = 0; x < mip._width; x++)
     {
       uint32_t r = rows[y], q = columns[x];
-      Put(memory, mip, x, y, q << 8 | r, q << 24 | r * 0x010101u);
+      PutGrey(memory, mip, x, y, q, r);
     }
   return true;
 }
@@ -460,7 +466,7 @@ bool TextureSourceTreeCrown::GetMipmapData(void *memory, const MipmapLevel &mip,
     for (int32_t x = 0; x < mip._width; x++)
     {
       uint32_t r = rows[y], q = columns[x];
-      Put(memory, mip, x, y, r << 8 | q, r << 24 | q * 0x010101u);
+      PutGrey(memory, mip, x, y, r, q);
     }
   return true;
 }
@@ -477,7 +483,7 @@ bool TextureSourceTreeCrownAmb::GetMipmapData(void *memory, const MipmapLevel &m
       double X = Coord(x, mip._width), Y = Coord(y, mip._height);
       double d2 = X * X + (2 * Y - 1) * (2 * Y - 1);
       uint32_t v = p > 0 ? (d2 < 1 ? Byte(std::pow(p, 1 - d2) * 255) : 255) : 0;
-      Put(memory, mip, x, y, v << 8 | v, v * 0x01010101u);
+      PutGrey(memory, mip, x, y, v, v);
     }
   return true;
 }
@@ -512,7 +518,7 @@ bool TextureSourceFresnelGlass::GetMipmapData(void *memory, const MipmapLevel &m
   }
   for (int32_t y = 0; y < mip._height; y++)
     for (int32_t x = 0; x < mip._width; x++)
-      Put(memory, mip, x, y, uint32_t(values[x]) << 8, uint32_t(values[x]) << 24);
+      PutGrey(memory, mip, x, y, values[x], 0);
   return true;
 }
 
@@ -560,7 +566,7 @@ bool TextureSourceFresnel::GetMipmapData(void *memory, const MipmapLevel &mip, i
   }
   for (int32_t y = 0; y < mip._height; y++)
     for (int32_t x = 0; x < mip._width; x++)
-      Put(memory, mip, x, y, uint32_t(values[x]) << 8, uint32_t(values[x]) << 24);
+      PutGrey(memory, mip, x, y, values[x], 0);
   return true;
 }
 
@@ -574,7 +580,7 @@ bool TextureSourceRandomTest::GetMipmapData(void *memory, const MipmapLevel &mip
     for (int32_t x = 0; x < mip._width; x++)
     {
       uint32_t v = Byte(random.RandomValue() * 255.0);
-      Put(memory, mip, x, y, v << 8, v << 24);
+      PutGrey(memory, mip, x, y, v, 0);
     }
   return true;
 }
