@@ -1,8 +1,10 @@
 #include "network/NetworkMessageTypes.h"
 
 #include "network/NetworkObject.h"
+#include "network/formats/ChatMessages.h"
 #include "network/formats/MessageFormats.h"
 #include "network/formats/SessionMessages.h"
+#include "network/formats/SoundVoiceMessages.h"
 #include "network/formats/VariableMessages.h"
 
 namespace
@@ -28,6 +30,8 @@ void InstallNetworkManagerMessageTypes()
 {
   InstallSessionMessageTypes();
   InstallVariableMessageTypes();
+  InstallChatMessageTypes();
+  InstallSoundVoiceMessageTypes();
   // Message type and the message class its format definition is called with.
   static const MessageTypeClass rows[] = {
       // the network manager's classes

@@ -4,6 +4,7 @@
 // transfers come later.
 #pragma once
 
+#include "core/RefCount.h"
 #include "core/SoftLinks.h"
 #include "landscape/ObjectId.h"
 #include "network/formats/NetworkMessageFormat.h"
@@ -16,7 +17,9 @@ using NetworkSoftLinkTraits = SoftLinkIdTraits<int32_t, ObjectIdAutoDestroy>;
 template <class T> using SoftLink = SoftLinkT<T, NetworkSoftLinkTraits>;
 template <class T> using LockedSoftLink = LockedSoftLinkT<T, NetworkSoftLinkTraits>;
 
-class NetworkObject : public RemoveSoftLinks<NetworkSoftLinkTraits>
+// Replicated objects are counted: besides soft links, messages may hold strong references
+// (Ref) that keep an object alive while the message lives.
+class NetworkObject : public RemoveSoftLinks<NetworkSoftLinkTraits>, public RefCount
 {
 public:
   // The object's network identity; creator 0 for an object without one.

@@ -1,6 +1,6 @@
 // The transfer of object references: a link member travels as its target's NetworkId and
 // comes back as a link to what the receiving component resolves, checked against the
-// link's class.
+// link's class; a strong reference comes back as whatever the component resolves.
 #pragma once
 
 #include "core/AppFrameFunctions.h"
@@ -12,17 +12,22 @@
 namespace NetworkReferenceTransfer
 {
 
-// The id a link's target travels as: (0, 0) for none; an object without network identity
-// keeps its pair (creator 0) and is logged.
-inline NetworkId IdOf(RemoveSoftLinks<NetworkSoftLinkTraits> *target)
+// The id an object travels as: (0, 0) for none; an object without network identity keeps
+// its pair (creator 0) and is logged.
+inline NetworkId IdOfObject(const NetworkObject *object)
 {
-  auto *object = dynamic_cast<NetworkObject *>(target);
   if (!object)
     return NetworkId{0, 0};
   NetworkId id = object->GetNetworkId();
   if (id.creator == 0)
     LogLine("Ref to nonnetwork object %s", object->GetLogName().Text());
   return id;
+}
+
+// The id a link's target travels as (IdOfObject).
+inline NetworkId IdOf(RemoveSoftLinks<NetworkSoftLinkTraits> *target)
+{
+  return IdOfObject(dynamic_cast<NetworkObject *>(target));
 }
 
 // The object of class T that the component resolves id to; none for creator 0, an unknown
@@ -75,5 +80,24 @@ template <class LinkArray> int32_t NetworkMessageContext::TransferRefArray(Netwo
   links.Resize(ids.Size());
   for (int32_t i = 0; i < ids.Size(); i++)
     TransferRef(ids[i], links[i]);
+  return 0;
+}
+
+template <class ObjectArray>
+int32_t NetworkMessageContext::TransferObjectRefArray(NetworkIdArray &ids, ObjectArray &objects) const
+{
+  if (_sending)
+  {
+    ids.Resize(objects.Size());
+    for (int32_t i = 0; i < objects.Size(); i++)
+      ids[i] = NetworkReferenceTransfer::IdOfObject(objects[i].GetRef());
+    return 0;
+  }
+  objects.Resize(ids.Size());
+  for (int32_t i = 0; i < ids.Size(); i++)
+  {
+    const NetworkId &id = ids[i];
+    objects[i] = id.creator == 0 || !_component ? nullptr : _component->GetObject(id);
+  }
   return 0;
 }

@@ -56,6 +56,22 @@ int32_t SerializeMessageBytes(ParamArchive &archive, const char *name, RawBytes 
   return 0;
 }
 
+int32_t SerializeMessageNetworkId(ParamArchive &archive, const char *name, NetworkId &id, int32_t minVersion)
+{
+  if ((archive.GetArVersion() >> 16) == 1)
+    return 0;
+  if (archive.IsSaving() && (id.creator == 0 || id.creator == 1))
+    return 0;
+  ParamArchive sub;
+  if (!archive.OpenSubclass(name, sub))
+    return 0;
+  int32_t result = sub.SerializeIntDefVal("creator", id.creator, minVersion, 0);
+  if (result == 0)
+    result = sub.SerializeIntDefVal("id", id.id, minVersion, 0);
+  archive.CloseSubclass(sub);
+  return result;
+}
+
 int32_t SerializeNestedMessage(ParamArchive &archive, const char *name, Ref<NetworkMessage> &member,
                                int32_t embeddedType, int32_t minVersion)
 {

@@ -18,6 +18,12 @@ bool OpenMessageBody(ParamArchive &archive, NetworkMessage &message, ParamArchiv
 // reads the array (empty when absent).
 int32_t SerializeMessageBytes(ParamArchive &archive, const char *name, RawBytes &bytes, int32_t minVersion);
 
+// A NetworkId as the class name holding "creator" and "id" (each written only when not 0;
+// missing ones load as 0). Nothing is saved for no object (creator 0) or a static map
+// object (creator 1), and nothing is done in the archives of versions 0x10000 to 0x1FFFF;
+// loading without the class leaves id as it is.
+int32_t SerializeMessageNetworkId(ParamArchive &archive, const char *name, NetworkId &id, int32_t minVersion);
+
 // An embedded data object as the class name holding its own "type" and "MsgBody". Loading
 // makes it from the saved "type", accepted only when that equals embeddedType (otherwise
 // dropped with a log line); a missing class leaves the member none.

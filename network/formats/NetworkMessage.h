@@ -48,6 +48,12 @@ struct NetworkMessageContext
   template <class Link> int32_t TransferRef(NetworkId &id, Link &link) const;
   // The same for an array of soft links and the NetworkId array of the data.
   template <class LinkArray> int32_t TransferRefArray(NetworkIdArray &ids, LinkArray &links) const;
+  // An array of strong references to replicated objects (RefArray<NetworkObject>) and the
+  // NetworkId array of the data: sending writes each object's id ((0, 0) for none);
+  // receiving takes whatever the component resolves, of any class (none for creator 0 or
+  // an unknown id). The array follows the message's length. Answers 0.
+  template <class ObjectArray>
+  int32_t TransferObjectRefArray(NetworkIdArray &ids, ObjectArray &objects) const;
 };
 
 // Everything that can be sent as a message.

@@ -1,13 +1,20 @@
-// The data class of public script variables: a name and the variable's value in its
-// serialized form. It is one of the classes that save into archives.
+// The messages that carry script variables: public variables, and variables of a team
+// member, an object or a group, each a name and the variable's value in its serialized
+// form. The public, object and group variables are among the classes that save into
+// archives. Each type has its data class and its message object; links to objects and
+// groups are held as links to replicated objects that consumers down-cast.
 #pragma once
 
+#include "network/NetworkObject.h"
 #include "network/formats/NetworkMessage.h"
 #include "network/formats/NetworkMessageFormat.h"
 
 #include <cstdint>
 
 constexpr int32_t NMTPublicVariable = 10;
+constexpr int32_t NMTTeamMemberSetVariable = 11;
+constexpr int32_t NMTObjectSetVariable = 219;
+constexpr int32_t NMTGroupSetVariable = 223;
 
 // Type 10: a public script variable.
 class NetworkMessagePublicVariable : public NetworkMessage
@@ -24,6 +31,105 @@ public:
 
   RefString _name;
   RawBytes _value; // the serialized script value
+};
+
+// Type 11: a variable of a team member, named by its NetworkId (id first on the wire).
+class NetworkMessageTeamMemberSetVariable : public NetworkMessage
+{
+public:
+  int32_t GetMessageType() const override { return NMTTeamMemberSetVariable; }
+  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
+  static void BindFormat(NetworkMessageFormatBase &format);
+  static NetworkMessage *New(int32_t type);
+
+  int32_t _id = 0;
+  int32_t _creator = 0;
+  RefString _name;
+  RawBytes _value;
+};
+
+// Type 219: a variable of an object.
+class NetworkMessageObjectSetVariable : public NetworkMessage
+{
+public:
+  int32_t GetMessageType() const override { return NMTObjectSetVariable; }
+  bool CanSerialize() const override { return true; }
+  // "type", then "object", "name" and "value" in "MsgBody".
+  int32_t Serialize(ParamArchive &archive) override;
+  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
+  static void BindFormat(NetworkMessageFormatBase &format);
+  static NetworkMessage *New(int32_t type);
+
+  NetworkId _object;
+  RefString _name;
+  RawBytes _value;
+};
+
+// Type 223: a variable of a group.
+class NetworkMessageGroupSetVariable : public NetworkMessage
+{
+public:
+  int32_t GetMessageType() const override { return NMTGroupSetVariable; }
+  bool CanSerialize() const override { return true; }
+  // "type", then "group", "name" and "value" in "MsgBody".
+  int32_t Serialize(ParamArchive &archive) override;
+  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
+  static void BindFormat(NetworkMessageFormatBase &format);
+  static NetworkMessage *New(int32_t type);
+
+  NetworkId _group;
+  RefString _name;
+  RawBytes _value;
+};
+
+// The message object of type 10; also an argument of a conversation reaction (type 218).
+class PublicVariableMessage : public NetworkSimpleObject
+{
+public:
+  using RelocatableTag = void; // a string handle and an array; nothing points at it
+
+  int32_t GetMessageType(int32_t messageClass = NMCCreate) const override;
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+
+  RefString _name;
+  RawBytes _value; // the script value as its sender serialized it
+};
+
+// The message object of type 11.
+class TeamMemberSetVariableMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t messageClass = NMCCreate) const override;
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+
+  int32_t _id = 0; // the team member's NetworkId
+  int32_t _creator = 0;
+  RefString _name;
+  RawBytes _value;
+};
+
+// The message object of type 219.
+class ObjectSetVariableMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t messageClass = NMCCreate) const override;
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+
+  SoftLink<NetworkObject> _object; // an object (Object)
+  RefString _name;
+  RawBytes _value;
+};
+
+// The message object of type 223.
+class GroupSetVariableMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t messageClass = NMCCreate) const override;
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+
+  SoftLink<NetworkObject> _group; // a group (AIGroup)
+  RefString _name;
+  RawBytes _value;
 };
 
 // Installs the rows of these message types into the registry (before it is built).

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -31,10 +33,19 @@ TEST(MessageArchiveTest, OnlySelectedClassesSaveAndOthersRefuseWithOneLine)
   MessageTestRegistry registry;
   for (int32_t type = 0; type < NMTCount; type++)
   {
+    // The selected classes: variables, cargo, vehicle init, animation phase, destructed
+    // static objects, waypoints, high command, airports, leaders and three embedded types.
+    static const std::set<int32_t> saving = {10,  39,  40,  41,  42,  43,  139, 192, 201, 202, 203, 204,
+                                             205, 206, 211, 219, 220, 223, 236, 237, 80,  166, 110};
     Ref<NetworkMessage> message = CreateNetworkMessage(type);
-    if (message)
+    if (!message || type == MessageTestRegistry::AllType || type == MessageTestRegistry::InnerType)
+      continue;
+    // Stand-in data classes of types whose own class does not exist yet say nothing.
+    bool standIn = dynamic_cast<NetworkMessageUnbound *>(message.GetRef()) ||
+                   typeid(*message) == typeid(NetworkMessageNetworkObject);
+    if (!standIn)
     {
-      EXPECT_EQ(message->CanSerialize(), type == NMTPublicVariable) << MessageTypeName(type);
+      EXPECT_EQ(message->CanSerialize(), saving.count(type) != 0) << MessageTypeName(type);
     }
   }
 

@@ -1,0 +1,627 @@
+#include "network/formats/ChatMessages.h"
+#include "app/MessageTypeOwners.h"
+#include "config/archive/ParamArchiveSave.h"
+#include "files/QIStream.h"
+#include "mission/ArcadeMarkerInfo.h"
+#include "network/NetworkClient.h"
+#include "network/NetworkServerComponent.h"
+#include "network/formats/MessageArchive.h"
+#include "network/formats/MessageBuffer.h"
+#include "network/formats/MessageFormats.h"
+#include "network/formats/SoundVoiceMessages.h"
+#include "network/formats/VariableMessages.h"
+
+#include "../support/CaptureAppFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ChatMessagesTestFile
+{
+
+// A replicated object the messages name.
+class TestObject : public NetworkObject
+{
+public:
+  TestObject(NetworkId id, const char *name) : _id(id), _name(name) {}
+  NetworkId GetNetworkId() const override { return _id; }
+  RefString GetLogName() const override { return _name; }
+  NetworkId _id;
+  RefString _name;
+};
+
+// The registry with the rows of every owner of message types, rebuilt for one test.
+class Registry
+{
+public:
+  Registry()
+  {
+    ReleaseMessageFormats();
+    InstallMessageTypeOwners();
+    _built = BuildMessageFormats();
+  }
+  ~Registry() { ReleaseMessageFormats(); }
+  Registry(const Registry &) = delete;
+  Registry &operator=(const Registry &) = delete;
+  bool _built = false;
+};
+
+// A server whose transport keeps the bytes it is given.
+class Server : public NetworkServer
+{
+public:
+  bool SendRawData(int32_t, const uint8_t *data, int32_t size, int32_t &messageId, int32_t) override
+  {
+    _sends.emplace_back(data, data + size);
+    messageId = int32_t(_sends.size());
+    return true;
+  }
+  std::vector<std::vector<uint8_t>> _sends;
+};
+
+// A client that keeps what it decodes and resolves the ids of its table.
+class Client : public NetworkClient
+{
+public:
+  void OnReceived(int32_t, NetworkMessage *message, int32_t) override { _received.emplace_back(message); }
+  NetworkObject *GetObject(const NetworkId &id) override
+  {
+    for (const Ref<TestObject> &object : _objects)
+      if (object->_id == id)
+        return object.GetRef();
+    return nullptr;
+  }
+  std::vector<Ref<NetworkMessage>> _received;
+  std::vector<Ref<TestObject>> _objects;
+};
+
+constexpr int32_t Player = 5;
+
+// A server and a client that received its formats, and the objects the client knows.
+struct Session
+{
+  Registry registry;
+  Server server;
+  Client client;
+  Ref<TestObject> brain = new TestObject({2, 11}, "brain");
+  Ref<TestObject> other = new TestObject({2, 12}, "other");
+  Ref<TestObject> group = new TestObject({3, 40}, "group");
+
+  Session()
+  {
+    server.AddPlayer(Player, "Miller");
+    server.SendFormats(Player);
+    server.SendQueues(Player);
+    for (const std::vector<uint8_t> &bytes : server._sends)
+      client.DecodeMessage(PlayerServerId, bytes.data(), int32_t(bytes.size()));
+    client._objects = {brain, other, group};
+    SetGlobalNetworkTime(7000);
+  }
+  ~Session() { SetGlobalNetworkTime(0); }
+
+  // The bytes the server sends for object; empty when nothing is sent.
+  std::vector<uint8_t> Send(NetworkSimpleObject &object)
+  {
+    server._sends.clear();
+    if (server.SendMsg(Player, &object, SendGuaranteed) != 0)
+      return {};
+    server.SendQueues(Player);
+    return server._sends.size() == 1 ? server._sends[0] : std::vector<uint8_t>();
+  }
+  // The client decodes bytes and receives the one message into object; its answer.
+  int32_t Receive(const std::vector<uint8_t> &bytes, NetworkSimpleObject &object)
+  {
+    client._received.clear();
+    client.DecodeMessage(PlayerServerId, bytes.data(), int32_t(bytes.size()));
+    if (client._received.size() != 1)
+      return -100;
+    return client.ReceiveMsg(object, *client._received[0]);
+  }
+};
+
+// The bytes of a message of type at the session's time whose items put writes.
+std::vector<uint8_t> Expected(int32_t type, const std::function<void(MessageBuffer &)> &put)
+{
+  MessageBuffer buffer;
+  buffer.PutVarUInt(uint32_t(type));
+  buffer.PutU32(7000);
+  put(buffer);
+  return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
+}
+
+RawBytes Bytes(std::initializer_list<uint8_t> bytes)
+{
+  RawBytes out;
+  for (uint8_t byte : bytes)
+    out.Add(byte);
+  return out;
+}
+
+// One class of the table: a filled object and an empty one.
+struct Row
+{
+  int32_t type;
+  std::function<std::unique_ptr<NetworkSimpleObject>(Session &)> filled;
+  std::function<std::unique_ptr<NetworkSimpleObject>()> empty;
+};
+
+template <class T> Row MakeRow(int32_t type, std::function<void(T &, Session &)> fill)
+{
+  return {type,
+          [fill](Session &session)
+          {
+            auto object = std::make_unique<T>();
+            fill(*object, session);
+            return std::unique_ptr<NetworkSimpleObject>(std::move(object));
+          },
+          [] { return std::unique_ptr<NetworkSimpleObject>(std::make_unique<T>()); }};
+}
+
+void FillMarker(ArcadeMarkerInfo &marker)
+{
+  marker._position = Vector3P(1200.5f, 14, 3400.25f);
+  marker._name = "respawn_west";
+  marker._text = "Base";
+  marker._markerType = MarkerEllipse;
+  marker._type = "Flag";
+  marker._colorName = "ColorBlue";
+  marker._alpha = 0;
+  marker._fillName = "Cross";
+  marker._a = 150;
+  marker._b = 75;
+  marker._angle = 30;
+  marker._drawBorder = true;
+}
+
+std::vector<Row> Rows()
+{
+  return {
+      MakeRow<PublicVariableMessage>(10,
+                                     [](PublicVariableMessage &m, Session &)
+                                     {
+                                       m._name = "score";
+                                       m._value = Bytes({1, 2, 250});
+                                     }),
+      MakeRow<TeamMemberSetVariableMessage>(11,
+                                            [](TeamMemberSetVariableMessage &m, Session &)
+                                            {
+                                              m._id = 33;
+                                              m._creator = 2;
+                                              m._name = "task";
+                                              m._value = Bytes({9});
+                                            }),
+      MakeRow<ChatMessage>(12,
+                           [](ChatMessage &m, Session &s)
+                           {
+                             m._channel = -3;
+                             m._sender = s.brain.GetRef();
+                             m._units.Add(s.other.GetRef());
+                             m._units.Add(nullptr);
+                             m._units.Add(s.brain.GetRef());
+                             m._name = "Miller";
+                             m._text = "Contact, north";
+                           }),
+      MakeRow<RadioChatMessage>(13,
+                                [](RadioChatMessage &m, Session &s)
+                                {
+                                  m._channel = 2;
+                                  m._sender = s.brain.GetRef();
+                                  m._units.Add(s.other.GetRef());
+                                  m._text = "Move";
+                                  m._sentence.Add({RefString("move"), 0.5f});
+                                  m._sentence.Add({RefString("to"), 0});
+                                }),
+      MakeRow<RadioChatWaveMessage>(14,
+                                    [](RadioChatWaveMessage &m, Session &s)
+                                    {
+                                      m._channel = 1;
+                                      m._sender = s.other.GetRef();
+                                      m._units.Add(s.brain.GetRef());
+                                      m._senderName = "Miller";
+                                      m._wave = "hello.ogg";
+                                    }),
+      MakeRow<SetSpeakerMessage>(15,
+                                 [](SetSpeakerMessage &m, Session &)
+                                 {
+                                   m._player = 9;
+                                   m._on = true;
+                                   m._creator = 2;
+                                   m._id = 11;
+                                 }),
+      MakeRow<MarkerCreateMessage>(45,
+                                   [](MarkerCreateMessage &m, Session &s)
+                                   {
+                                     m._channel = 4;
+                                     m._sender = s.brain.GetRef();
+                                     m._units.Add(s.other.GetRef());
+                                     FillMarker(m._marker);
+                                   }),
+      MakeRow<MarkerDeleteMessage>(46, [](MarkerDeleteMessage &m, Session &) { m._name = "respawn_west"; }),
+      MakeRow<PlaySoundMessage>(59,
+                                [](PlaySoundMessage &m, Session &)
+                                {
+                                  m._name = "alarm";
+                                  m._position = Vector3P(10.5f, 2, -3);
+                                  m._speed = Vector3P(0, -1.25f, 4);
+                                  m._volume = 0.75f;
+                                  m._frequency = 1.5f;
+                                  m._creator = 2;
+                                  m._soundId = 300;
+                                }),
+      MakeRow<SoundStateMessage>(60,
+                                 [](SoundStateMessage &m, Session &)
+                                 {
+                                   m._state = 2;
+                                   m._creator = 2;
+                                   m._soundId = 300;
+                                 }),
+      MakeRow<VoiceOnMessage>(147,
+                              [](VoiceOnMessage &m, Session &)
+                              {
+                                m._dpnid = -77;
+                                m._voiceOn = true;
+                              }),
+      MakeRow<AskConnectVoiceMessage>(197,
+                                      [](AskConnectVoiceMessage &m, Session &)
+                                      {
+                                        m._publicAddr = int32_t(0xC0A80001);
+                                        m._privateAddr = 0x0A000002;
+                                        m._voicePort = 2303;
+                                        m._serverAcc = true;
+                                        m._verNo = 4;
+                                      }),
+      MakeRow<ConnectVoiceDirectMessage>(198,
+                                         [](ConnectVoiceDirectMessage &m, Session &)
+                                         {
+                                           m._dpnid = 12345;
+                                           m._addr = 0x7F000001;
+                                           m._port = 2304;
+                                         }),
+      MakeRow<ConnectVoiceNatNegMessage>(199,
+                                         [](ConnectVoiceNatNegMessage &m, Session &)
+                                         {
+                                           m._dpnid = 12345;
+                                           m._cookie = -5;
+                                           m._clientIndex = 1;
+                                         }),
+      MakeRow<KBReactMessage>(218,
+                              [](KBReactMessage &m, Session &s)
+                              {
+                                m._from = s.brain.GetRef();
+                                m._to = s.other.GetRef();
+                                m._topic = "briefing";
+                                m._message = "askReport";
+                                m._arguments.Append()._name = "target";
+                                m._arguments.Append()._value = Bytes({4, 5});
+                              }),
+      MakeRow<ObjectSetVariableMessage>(219,
+                                        [](ObjectSetVariableMessage &m, Session &s)
+                                        {
+                                          m._object = s.other.GetRef();
+                                          m._name = "fuel";
+                                          m._value = Bytes({0, 0, 128, 63});
+                                        }),
+      MakeRow<GroupSetVariableMessage>(223,
+                                       [](GroupSetVariableMessage &m, Session &s)
+                                       {
+                                         m._group = s.group.GetRef();
+                                         m._name = "mode";
+                                         m._value = Bytes({7});
+                                       }),
+      MakeRow<NatNegResultMessage>(231,
+                                   [](NatNegResultMessage &m, Session &)
+                                   {
+                                     m._dpnid = 12345;
+                                     m._result = true;
+                                   }),
+      MakeRow<ArcadeMarkerInfo>(165, [](ArcadeMarkerInfo &m, Session &) { FillMarker(m); }),
+  };
+}
+
+} // namespace ChatMessagesTestFile
+
+using namespace ChatMessagesTestFile;
+
+// Every class answers its type whatever the message class; filled with values other than
+// the defaults it is sent by the server, decoded by the client, received into an empty
+// object whose links resolve through the client, and sent again to the same bytes.
+TEST(ChatMessagesTest, EveryClassRoundTripsBetweenServerAndClient)
+{
+  CaptureAppFrame capture;
+  Session session;
+  ASSERT_TRUE(session.registry._built);
+  for (const Row &row : Rows())
+  {
+    SCOPED_TRACE(MessageTypeName(row.type));
+    std::unique_ptr<NetworkSimpleObject> sent = row.filled(session);
+    for (int32_t messageClass : {-1, 0, 1})
+      EXPECT_EQ(sent->GetMessageType(messageClass), row.type);
+
+    std::vector<uint8_t> bytes = session.Send(*sent);
+    ASSERT_FALSE(bytes.empty());
+    std::unique_ptr<NetworkSimpleObject> blank = row.empty();
+    EXPECT_NE(bytes, session.Send(*blank));
+
+    std::unique_ptr<NetworkSimpleObject> received = row.empty();
+    EXPECT_EQ(session.Receive(bytes, *received), 0);
+    EXPECT_EQ(session.Send(*received), bytes);
+  }
+  EXPECT_TRUE(capture.Logs().empty()) << capture.Logs()[0];
+}
+
+// Links and strong references come back as the client's objects; receivers of an unknown
+// id or none are empty, and the strong references keep their objects alive.
+TEST(ChatMessagesTest, ChatUnitsAreStrongReferencesToWhatTheClientResolves)
+{
+  CaptureAppFrame capture;
+  Session session;
+  Ref<TestObject> stranger = new TestObject({2, 99}, "stranger");
+  ChatMessage sent;
+  sent._sender = session.brain.GetRef();
+  sent._units.Add(session.other.GetRef());
+  sent._units.Add(nullptr);
+  sent._units.Add(stranger.GetRef());
+  sent._units.Add(session.group.GetRef()); // any class is taken
+  std::vector<uint8_t> bytes = session.Send(sent);
+
+  ChatMessage received;
+  for (int32_t i = 0; i < 6; i++)
+    received._units.Add(session.brain.GetRef());
+  ASSERT_EQ(session.Receive(bytes, received), 0);
+  EXPECT_EQ(received._sender.GetLink(), session.brain.GetRef());
+  ASSERT_EQ(received._units.Size(), 4);
+  EXPECT_EQ(received._units[0].GetRef(), session.other.GetRef());
+  EXPECT_EQ(received._units[1].GetRef(), nullptr);
+  EXPECT_EQ(received._units[2].GetRef(), nullptr);
+  EXPECT_EQ(received._units[3].GetRef(), session.group.GetRef());
+
+  // The client forgets its objects: the message keeps the receivers alive, not the sender.
+  TestObject *other = session.other.GetRef();
+  session.client._objects.clear();
+  session.other = nullptr;
+  session.brain = nullptr;
+  sent._sender = nullptr;
+  sent._units.Clear();
+  EXPECT_EQ(received._sender.GetLink(), nullptr);
+  EXPECT_EQ(received._units[0].GetRef(), other);
+  EXPECT_EQ(other->RefCounter(), 1);
+
+  // An object without network identity travels as its pair and is named in the log.
+  Ref<TestObject> local = new TestObject({0, 4}, "local");
+  ChatMessage fromLocal;
+  fromLocal._units.Add(local.GetRef());
+  capture.Clear();
+  EXPECT_FALSE(session.Send(fromLocal).empty());
+  EXPECT_EQ(capture.Logs(), std::vector<std::string>{"Ref to nonnetwork object local"});
+}
+
+// What the wire shows of the formats: the shared head of the chat family, the order of the
+// identity pairs, plain-float sound positions and an argument list with an absent element.
+TEST(ChatMessagesTest, WireFormsOfTheChatFamilyVariablesAndSounds)
+{
+  Session session;
+
+  // Types 12, 13, 14 and 45 begin with the same channel, sender and receivers.
+  auto head = [&](MessageBuffer &b)
+  {
+    b.PutInt(-3, CompSigned);
+    b.PutNetworkId({2, 11}, CompNone);
+    b.PutVarUInt(2);
+    b.PutNetworkId({2, 12}, CompNone);
+    b.PutNetworkId({0, 0}, CompNone);
+  };
+  auto fillHead = [&](auto &m)
+  {
+    m._channel = -3;
+    m._sender = session.brain.GetRef();
+    m._units.Add(session.other.GetRef());
+    m._units.Add(nullptr);
+  };
+  ChatMessage chat;
+  RadioChatMessage radio;
+  RadioChatWaveMessage wave;
+  MarkerCreateMessage marker;
+  fillHead(chat);
+  fillHead(radio);
+  fillHead(wave);
+  fillHead(marker);
+  for (auto [object, type] : std::vector<std::pair<NetworkSimpleObject *, int32_t>>{
+           {&chat, 12}, {&radio, 13}, {&wave, 14}, {&marker, 45}})
+  {
+    std::vector<uint8_t> bytes = session.Send(*object);
+    std::vector<uint8_t> prefix = Expected(type, head);
+    ASSERT_GE(bytes.size(), prefix.size());
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + prefix.size()), prefix) << type;
+  }
+
+  // Type 11 names its team member id first; 15 and 60 send the creator first.
+  TeamMemberSetVariableMessage member;
+  member._id = 300;
+  member._creator = 2;
+  EXPECT_EQ(session.Send(member), Expected(11,
+                                           [](MessageBuffer &b)
+                                           {
+                                             b.PutInt(300, CompUnsigned);
+                                             b.PutInt(2, CompUnsigned);
+                                             b.PutString(RefString(), CompNone);
+                                             b.PutVarUInt(0);
+                                           }));
+  SetSpeakerMessage speaker;
+  speaker._player = 4;
+  speaker._on = true;
+  speaker._creator = 2;
+  speaker._id = 300;
+  EXPECT_EQ(session.Send(speaker), Expected(15,
+                                            [](MessageBuffer &b)
+                                            {
+                                              b.PutInt(4, CompNone);
+                                              b.PutBool(true, CompNone);
+                                              b.PutInt(2, CompUnsigned);
+                                              b.PutInt(300, CompUnsigned);
+                                            }));
+  SoundStateMessage state;
+  state._state = 1;
+  state._creator = 2;
+  state._soundId = 300;
+  EXPECT_EQ(session.Send(state), Expected(60,
+                                          [](MessageBuffer &b)
+                                          {
+                                            b.PutInt(1, CompUnsigned);
+                                            b.PutInt(2, CompUnsigned);
+                                            b.PutInt(300, CompUnsigned);
+                                          }));
+
+  // Type 59 sends its position and speed as three plain floats each.
+  PlaySoundMessage sound;
+  sound._position = Vector3P(1e5f, -2.5f, 0.1f);
+  sound._speed = Vector3P(3, 0, -7);
+  std::vector<uint8_t> bytes = session.Send(sound);
+  std::vector<uint8_t> expected = Expected(59,
+                                           [](MessageBuffer &b)
+                                           {
+                                             b.PutString(RefString(), CompNone);
+                                             for (float f : {1e5f, -2.5f, 0.1f, 3.0f, 0.0f, -7.0f})
+                                               b.PutFloat(f, CompNone);
+                                             b.PutFloat(0, CompNone);
+                                             b.PutFloat(0, CompNone);
+                                             b.PutInt(0, CompUnsigned);
+                                             b.PutInt(0, CompUnsigned);
+                                           });
+  EXPECT_EQ(bytes, expected);
+  ASSERT_GE(bytes.size(), 10u);
+  const uint8_t plain[4] = {0x00, 0x50, 0xC3, 0x47}; // 1e5f, little-endian
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 6, bytes.begin() + 10),
+            std::vector<uint8_t>(plain, plain + 4));
+
+  // Three arguments of type 218, the second absent: a count of 3, three presence flags, the
+  // items only of the present ones; the receiver keeps an empty argument in its place.
+  Ref<NetworkMessage> react = CreateNetworkMessage(NMTKBReact);
+  auto &data = static_cast<NetworkMessageKBReact &>(*react);
+  data._time = 7000;
+  for (const char *name : std::vector<const char *>{"first", nullptr, "third"})
+  {
+    Ref<NetworkMessage> argument;
+    if (name)
+    {
+      argument = CreateNetworkMessage(NMTPublicVariable);
+      static_cast<NetworkMessagePublicVariable &>(*argument)._name = name;
+    }
+    data._arguments.Add(argument);
+  }
+  session.server._sends.clear();
+  session.server.EncodeAndSend(Player, react.GetRef(), NMTKBReact, SendGuaranteed);
+  ASSERT_EQ(session.server._sends.size(), 1u);
+  EXPECT_EQ(session.server._sends[0], Expected(NMTKBReact,
+                                               [](MessageBuffer &b)
+                                               {
+                                                 b.PutNetworkId({0, 0}, CompNone);
+                                                 b.PutNetworkId({0, 0}, CompNone);
+                                                 b.PutString(RefString(), CompNone);
+                                                 b.PutString(RefString(), CompNone);
+                                                 b.PutVarUInt(3);
+                                                 b.PutBool(true, CompNone);
+                                                 b.PutString(RefString("first"), CompNone);
+                                                 b.PutVarUInt(0);
+                                                 b.PutBool(false, CompNone);
+                                                 b.PutBool(true, CompNone);
+                                                 b.PutString(RefString("third"), CompNone);
+                                                 b.PutVarUInt(0);
+                                               }));
+  KBReactMessage received;
+  ASSERT_EQ(session.Receive(session.server._sends[0], received), 0);
+  ASSERT_EQ(received._arguments.Size(), 3);
+  EXPECT_TRUE(received._arguments[0]._name == "first");
+  EXPECT_TRUE(received._arguments[1]._name.IsEmpty());
+  EXPECT_TRUE(received._arguments[2]._name == "third");
+}
+
+// Conversation arguments follow the message's length: surplus ones are destroyed, new
+// ones start empty; a marker received without nested data keeps its defaults.
+TEST(ChatMessagesTest, ArgumentArraysFollowTheMessageAndMarkersStartAtTheirDefaults)
+{
+  Session session;
+  KBReactMessage two;
+  two._arguments.Append()._name = "a";
+  two._arguments.Append()._name = "b";
+  std::vector<uint8_t> bytes = session.Send(two);
+  for (int32_t before : {3, 0})
+  {
+    SCOPED_TRACE(before);
+    KBReactMessage received;
+    for (int32_t i = 0; i < before; i++)
+      received._arguments.Append()._value = Bytes({1});
+    ASSERT_EQ(session.Receive(bytes, received), 0);
+    ASSERT_EQ(received._arguments.Size(), 2);
+    EXPECT_TRUE(received._arguments[1]._name == "b");
+    EXPECT_EQ(received._arguments[1]._value.Size(), 0);
+  }
+
+  ArcadeMarkerInfo marker;
+  EXPECT_TRUE(marker._colorName == "Default");
+  EXPECT_TRUE(marker._fillName == "Solid");
+  EXPECT_EQ(marker._alpha, 1);
+  EXPECT_EQ(marker._a, 1);
+  Ref<NetworkMessage> data = CreateNetworkMessage(NMTMarkerCreate);
+  MarkerCreateMessage received;
+  FillMarker(received._marker);
+  received._marker.Init();
+  EXPECT_EQ(session.client.ReceiveMsg(received, *data), 0);
+  EXPECT_TRUE(received._marker._fillName == "Solid");
+}
+
+// The object and group variables save their NetworkId (a class with "creator" and "id"),
+// name and value and load them back; the team member variable is not among the saving
+// classes.
+TEST(ChatMessagesTest, ObjectAndGroupVariablesSaveAndLoadThroughArchives)
+{
+  Registry registry;
+  EXPECT_FALSE(CreateNetworkMessage(NMTTeamMemberSetVariable)->CanSerialize());
+  struct Case
+  {
+    int32_t type;
+    const char *idName;
+  };
+  for (const Case &c : {Case{NMTObjectSetVariable, "object"}, Case{NMTGroupSetVariable, "group"}})
+  {
+    SCOPED_TRACE(c.idName);
+    // Loaded from text, saved, and loaded again from what was saved.
+    std::string text = "version = 1; type = " + std::to_string(c.type) + "; class MsgBody { class " +
+                       c.idName + " { creator = 2; id = 41; }; name = \"fuel\"; value[] = {0, -1, 7}; };";
+    ParamArchiveLoad first;
+    QIStrStream in(text.data(), text.size());
+    ASSERT_TRUE(first.LoadStream(in, false, false));
+    Ref<NetworkMessage> loaded = LoadSavedNetworkMessage(first);
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(loaded->CanSerialize());
+    ParamArchiveSave save(1);
+    ASSERT_EQ(loaded->Serialize(save), 0);
+    ParamArchiveLoad second(save);
+    Ref<NetworkMessage> again = LoadSavedNetworkMessage(second);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->GetMessageType(), c.type);
+    for (NetworkMessage *message : {loaded.GetRef(), again.GetRef()})
+    {
+      NetworkId id;
+      RefString name;
+      RawBytes value;
+      if (c.type == NMTObjectSetVariable)
+      {
+        auto &m = static_cast<NetworkMessageObjectSetVariable &>(*message);
+        id = m._object, name = m._name, value = m._value;
+      }
+      else
+      {
+        auto &m = static_cast<NetworkMessageGroupSetVariable &>(*message);
+        id = m._group, name = m._name, value = m._value;
+      }
+      EXPECT_EQ(id, (NetworkId{2, 41}));
+      EXPECT_TRUE(name == "fuel");
+      ASSERT_EQ(value.Size(), 3);
+      EXPECT_EQ(value[1], 0xFF);
+    }
+  }
+}
