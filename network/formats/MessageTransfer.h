@@ -7,6 +7,7 @@
 #include "network/formats/NetworkMessage.h"
 
 #include <cstdint>
+#include <type_traits>
 
 // Whether a step's answer lets the transfer go on with its next step.
 constexpr bool TransferGoesOn(int32_t result) { return result == 0 || result == 1; }
@@ -54,8 +55,8 @@ inline int32_t TransferEmbedded(const NetworkMessageContext &context, NetworkSim
 // elements are message objects). Sending: the data array gets the member's length, each
 // place a new data object filled by its element. Receiving: the member array gets the data
 // array's length (new elements empty, surplus ones destroyed) and each element takes its
-// members out of the nested data at its place. The first element whose transfer answers
-// neither 0 nor 1 ends the step with that answer.
+// members out of the nested data at its place; an element absent from the data is emptied.
+// The first element whose transfer answers neither 0 nor 1 ends the step with that answer.
 template <class Container>
 int32_t TransferEmbeddedArray(const NetworkMessageContext &context, Container &members, NetworkMessageArray &dataMember)
 {
@@ -70,9 +71,16 @@ int32_t TransferEmbeddedArray(const NetworkMessageContext &context, Container &m
     }
     return 0;
   }
+  using Element = std::remove_reference_t<decltype(members[0])>;
   members.Resize(dataMember.Size());
   for (int32_t i = 0; i < dataMember.Size(); i++)
   {
+    // An element the message leaves out is empty, not what the array held before.
+    if (!dataMember[i])
+    {
+      members[i] = Element();
+      continue;
+    }
     int32_t result = TransferEmbedded(context, members[i], dataMember[i]);
     if (!TransferGoesOn(result))
       return result;

@@ -498,7 +498,7 @@ TEST(ChatMessagesTest, WireFormsOfTheChatFamilyVariablesAndSounds)
             std::vector<uint8_t>(plain, plain + 4));
 
   // Three arguments of type 218, the second absent: a count of 3, three presence flags, the
-  // items only of the present ones; the receiver keeps an empty argument in its place.
+  // items only of the present ones; the receiver holds an empty argument in its place.
   Ref<NetworkMessage> react = CreateNetworkMessage(NMTKBReact);
   auto &data = static_cast<NetworkMessageKBReact &>(*react);
   data._time = 7000;
@@ -531,7 +531,9 @@ TEST(ChatMessagesTest, WireFormsOfTheChatFamilyVariablesAndSounds)
                                                  b.PutString(RefString("third"), CompNone);
                                                  b.PutVarUInt(0);
                                                }));
-  KBReactMessage received;
+  KBReactMessage received; // the stale second argument is emptied
+  for (int32_t i = 0; i < 3; i++)
+    received._arguments.Append()._name = "stale";
   ASSERT_EQ(session.Receive(session.server._sends[0], received), 0);
   ASSERT_EQ(received._arguments.Size(), 3);
   EXPECT_TRUE(received._arguments[0]._name == "first");
