@@ -1,10 +1,12 @@
-// Message objects: a chat-like message object with a text and 20 unit links sent end to end
-// (transfer into a new data object, queue, encode, hand to the transport), and the creation
-// and release of a data object alone.
+// Message objects: a chat with a text and 20 receiving units sent end to end (transfer into
+// a new data object, queue, encode, hand to the transport), the same chat decoded and
+// received into a chat message whose units the receiver resolves, and the creation and
+// release of a data object alone.
+#include "app/MessageTypeOwners.h"
 #include "network/NetworkComponent.h"
 #include "network/NetworkReferenceTransfer.h"
+#include "network/formats/ChatMessages.h"
 #include "network/formats/MessageFormats.h"
-#include "network/formats/MessageTransfer.h"
 #include "tests/support/SilentAppFrame.h"
 
 #include <benchmark/benchmark.h>
@@ -13,33 +15,6 @@
 
 namespace MessageObjectsBenchFile
 {
-
-constexpr int32_t ChatType = 12;
-
-// The data: channel, units and text.
-class ChatData : public NetworkMessage
-{
-public:
-  int32_t _channel = 0;
-  NetworkIdArray _units;
-  RefString _text;
-  int32_t GetMessageType() const override { return ChatType; }
-
-  static NetworkMessageFormat &CreateFormat(int32_t, NetworkMessageFormat &f)
-  {
-    f.AddItem("channel", DataInteger, CompSigned);
-    f.AddItem("units", DataNetworkIdArray, CompNone);
-    f.AddItem("text", DataString, CompNone);
-    return f;
-  }
-  static void BindFormat(NetworkMessageFormatBase &f)
-  {
-    f.Bind("channel", &ChatData::_channel);
-    f.Bind("units", &ChatData::_units);
-    f.Bind("text", &ChatData::_text);
-  }
-  static NetworkMessage *New(int32_t) { return new ChatData(); }
-};
 
 // A unit the chat names.
 class Unit : public NetworkObject
@@ -50,36 +25,30 @@ public:
   NetworkId _id;
 };
 
-// The message object.
-class Chat : public NetworkSimpleObject
-{
-public:
-  int32_t _channel = 1;
-  AutoArray<SoftLink<Unit>> _units;
-  RefString _text = "Move to the hill, over";
-
-  int32_t GetMessageType(int32_t) const override { return ChatType; }
-  int32_t TransferMsg(NetworkMessageContext &context) override
-  {
-    auto &data = static_cast<ChatData &>(*context._message);
-    TransferValue(context, _channel, data._channel);
-    context.TransferRefArray(data._units, _units);
-    TransferValue(context, _text, data._text);
-    return 0;
-  }
-};
-
-// A component whose transport takes every buffer.
+// A component whose transport keeps the last buffer and resolves the units' ids.
 class Sink : public NetworkComponent
 {
 public:
-  bool SendRawData(int32_t, const uint8_t *, int32_t size, int32_t &id, int32_t) override
+  bool SendRawData(int32_t, const uint8_t *data, int32_t size, int32_t &id, int32_t) override
   {
     _bytes += size;
+    _last.assign(data, data + size);
     id = 1;
     return true;
   }
+  NetworkObject *GetObject(const NetworkId &id) override
+  {
+    int32_t index = id.id - 100;
+    return id.creator == 2 && index >= 0 && index < int32_t(_units.size()) ? _units[size_t(index)].GetRef() : nullptr;
+  }
+  void OnMessage(int32_t, NetworkMessage *message, int32_t) override
+  {
+    benchmark::DoNotOptimize(ReceiveMsg(_received, *message));
+  }
   int64_t _bytes = 0;
+  std::vector<uint8_t> _last;
+  std::vector<Ref<Unit>> _units;
+  ChatMessage _received;
 };
 
 void Setup()
@@ -88,23 +57,32 @@ void Setup()
     static SilentAppFrame frame;
     SetAppFrameFunctions(&frame);
     ReleaseMessageFormats();
-    InstallMessageType(ChatType, {ChatData::CreateFormat, NMCCreate, ChatData::BindFormat, ChatData::New});
+    InstallMessageTypeOwners();
     return BuildMessageFormats();
   }();
   (void)done;
+}
+
+// A chat from the first of 20 units to all of them.
+void FillChat(Sink &sink, ChatMessage &chat)
+{
+  for (int32_t i = 0; i < 20; i++)
+  {
+    sink._units.push_back(new Unit(100 + i));
+    chat._units.Add(sink._units.back().GetRef());
+  }
+  chat._channel = 1;
+  chat._sender = sink._units[0].GetRef();
+  chat._name = "Miller";
+  chat._text = "Move to the hill, over";
 }
 
 void BM_MessageObjectSendChat20Units(benchmark::State &state)
 {
   Setup();
   Sink sink;
-  std::vector<Unit *> units;
-  Chat chat;
-  for (int32_t i = 0; i < 20; i++)
-  {
-    units.push_back(new Unit(100 + i));
-    chat._units.Append() = units.back();
-  }
+  ChatMessage chat;
+  FillChat(sink, chat);
   for (auto _ : state)
   {
     benchmark::DoNotOptimize(sink.SendMsg(3, &chat, 0));
@@ -112,18 +90,33 @@ void BM_MessageObjectSendChat20Units(benchmark::State &state)
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(sink._bytes);
-  chat._units.Clear();
-  for (Unit *unit : units)
-    delete unit;
 }
 BENCHMARK(BM_MessageObjectSendChat20Units);
+
+void BM_MessageObjectReceiveChat20Units(benchmark::State &state)
+{
+  Setup();
+  Sink sink;
+  ChatMessage chat;
+  FillChat(sink, chat);
+  sink.SendMsg(3, &chat, 0);
+  sink.SendQueues(3);
+  std::vector<uint8_t> bytes = sink._last;
+  for (auto _ : state)
+    sink.DecodeMessage(3, bytes.data(), int32_t(bytes.size()));
+  if (sink._received._units.Size() != 20)
+    state.SkipWithError("the units were not received");
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_MessageObjectReceiveChat20Units);
 
 void BM_MessageObjectCreateAndRelease(benchmark::State &state)
 {
   Setup();
   for (auto _ : state)
   {
-    Ref<NetworkMessage> message = CreateNetworkMessage(ChatType);
+    Ref<NetworkMessage> message = CreateNetworkMessage(NMTChat);
     benchmark::DoNotOptimize(message.GetRef());
   }
   state.SetItemsProcessed(state.iterations());
