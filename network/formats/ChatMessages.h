@@ -57,7 +57,7 @@ public:
   RefString _text;
 };
 
-// Type 13: a radio message with its sentence as (word, pause) pairs.
+// Type 13: a radio message with its sentence as (string, float) pairs.
 class NetworkMessageRadioChat : public NetworkMessageChatHead
 {
 public:

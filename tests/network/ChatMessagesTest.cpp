@@ -322,10 +322,6 @@ std::vector<Row> Rows()
   };
 }
 
-} // namespace ChatMessagesTestFile
-
-using namespace ChatMessagesTestFile;
-
 // Every class answers its type whatever the message class; filled with values other than
 // the defaults it is sent by the server, decoded by the client, received into an empty
 // object whose links resolve through the client, and sent again to the same bytes.
@@ -627,3 +623,5 @@ TEST(ChatMessagesTest, ObjectAndGroupVariablesSaveAndLoadThroughArchives)
     }
   }
 }
+
+} // namespace ChatMessagesTestFile
