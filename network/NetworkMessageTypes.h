@@ -11,6 +11,7 @@
 class NetworkMessageLocPlayerInfoList : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return 230; }
   NetworkMessageArray _localPlayerInfoList; // embedded messages of type 229
 

@@ -13,6 +13,7 @@ constexpr int32_t NMTPublicVariable = 10;
 class NetworkMessagePublicVariable : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTPublicVariable; }
   bool CanSerialize() const override { return true; }
   // "type", then "name" and "value" in "MsgBody".
