@@ -511,3 +511,29 @@ TEST(MissionMessagesTest, MessageObjectsReleaseWhatTheyHold)
   update->_index = 2;
   EXPECT_EQ(update->GetMessageType(NMCCreate), NMTPlayerRoleUpdate);
 }
+
+TEST(MissionMessagesTest, DataOfAnotherClassEndsTheTransfer)
+{
+  MessageTestRegistry registry;
+  NetworkClient client;
+  // A data object of another type, directly or nested where a custom file belongs (a
+  // server's format may name any embedded type): the transfer answers -1 and takes nothing
+  // from it.
+  VoteMissionMessage vote;
+  vote._name = "kept";
+  Ref<NetworkMessage> stats = CreateNetworkMessage(NMTMissionStats);
+  EXPECT_EQ(client.ReceiveMsg(vote, *stats), -1);
+  EXPECT_TRUE(vote._name == "kept");
+
+  Ref<NetworkMessage> list = CreateNetworkMessage(NMTCustomFileList);
+  auto &data = static_cast<NetworkMessageCustomFileList &>(*list);
+  data._name = "Miller";
+  data._fileList.Add(CreateNetworkMessage(NMTCustomFile));
+  data._fileList.Add(CreateNetworkMessage(NMTMissionHeader));
+  static_cast<NetworkMessageCustomFile &>(*data._fileList[0])._dst = "face.paa";
+  CustomFileListMessage got;
+  EXPECT_EQ(client.ReceiveMsg(got, *list), -1);
+  ASSERT_EQ(got._fileList.Size(), 2);
+  EXPECT_TRUE(got._fileList[0]._dst == "face.paa");
+  EXPECT_TRUE(got._fileList[1]._dst.IsEmpty());
+}
