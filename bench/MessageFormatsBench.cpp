@@ -1,6 +1,7 @@
 // Message formats: encoding and decoding of a 20-item object update and of a 10-message
 // aggregate (messages per second), the size prediction of the update, and a plain copy of
 // the same bytes as the reference (memcpy).
+#include "bench/MessageBenchSupport.h"
 #include "network/NetworkComponent.h"
 #include "network/formats/MessageFormats.h"
 #include "tests/support/SilentAppFrame.h"
@@ -79,19 +80,7 @@ public:
 constexpr int32_t UpdateType = 66;
 
 // A component whose transport keeps the last buffer.
-class Sink : public NetworkComponent
-{
-public:
-  bool SendRawData(int32_t, const uint8_t *data, int32_t size, int32_t &id, int32_t) override
-  {
-    _bytes.assign(data, data + size);
-    id = 1;
-    return true;
-  }
-  void OnMessage(int32_t, NetworkMessage *, int32_t) override { _handled++; }
-  std::vector<uint8_t> _bytes;
-  int64_t _handled = 0;
-};
+using Sink = MessageBenchSink;
 
 // The registry with the update installed, built once for the suite.
 void Setup()
@@ -122,10 +111,7 @@ void BM_MessageEncodeUpdate(benchmark::State &state)
   Setup();
   Sink sink;
   Ref<NetworkMessage> message = MakeUpdate();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(sink.EncodeAndSend(3, message.GetRef(), UpdateType, 0));
-  state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * int64_t(sink._bytes.size()));
+  MessageBenchEncodeLoop(state, sink, message.GetRef(), UpdateType);
 }
 BENCHMARK(BM_MessageEncodeUpdate);
 
@@ -134,12 +120,7 @@ void BM_MessageDecodeUpdate(benchmark::State &state)
   Setup();
   Sink sink;
   Ref<NetworkMessage> message = MakeUpdate();
-  sink.EncodeAndSend(3, message.GetRef(), UpdateType, 0);
-  std::vector<uint8_t> bytes = sink._bytes;
-  for (auto _ : state)
-    sink.DecodeMessage(3, bytes.data(), int32_t(bytes.size()));
-  state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+  MessageBenchDecodeLoop(state, sink, message.GetRef(), UpdateType);
 }
 BENCHMARK(BM_MessageDecodeUpdate);
 

@@ -2,7 +2,10 @@
 
 #include "config/archive/ParamArchive.h"
 #include "core/AutoArray.h"
+#include "core/AppFrameFunctions.h"
 #include "core/MemFunctions.h"
+
+#include <cstdio>
 
 namespace
 {
@@ -40,6 +43,32 @@ Object::~Object()
     objects[index]->_registry._index = index;
   }
   objects.Delete(last);
+}
+
+NetworkId Object::GetNetworkId() const
+{
+  if (_kind != 1 && _kind != 2)
+    LogLine("Type is not primary for object %s", GetLogName().Text());
+  return NetworkId{1, _id};
+}
+
+RefString Object::GetLogName() const
+{
+  // The shape's file name without its folders.
+  const char *shape = "<no shape>";
+  if (LODShape *lod = _shape.GetRef(); lod && lod->GetName().Text())
+  {
+    shape = lod->GetName().Text();
+    for (const char *c = shape; *c; c++)
+      if (*c == '\\' || *c == '/')
+        shape = c + 1;
+  }
+  char text[512];
+  if (_plainId < 0)
+    std::snprintf(text, sizeof text, "NOID %s", shape);
+  else
+    std::snprintf(text, sizeof text, "%d: %s", int(_plainId), shape);
+  return RefString(text);
 }
 
 int32_t Object::SaveRef(ParamArchive &archive) { return archive.SerializeInt("oid", _id, 0); }

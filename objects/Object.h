@@ -8,6 +8,7 @@
 #include "core/Links.h"
 #include "core/Matrix4P.h"
 #include "core/Vector3P.h"
+#include "network/NetworkObject.h"
 #include "shapes/LODShape.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ struct SegmentHit
   float t = 0;
 };
 
-class Object : public RemoveLLinks
+class Object : public RemoveLLinks, public NetworkObject
 {
   // A place in the registry of objects with an identifier; a copied object is not
   // registered, so its place is not copied.
@@ -68,10 +69,21 @@ public:
   // The object whose identifier "oid" holds, or null (absent entry, no such object).
   static Object *LoadRef(ParamArchive &archive);
 
+  // The network identity of a map object: (1, its identifier); an object that is not of a
+  // primary map kind is logged first.
+  NetworkId GetNetworkId() const override;
+  // "<number>: <shape file name>" ("<no shape>" without a shape), "NOID <shape file name>"
+  // for an object without a plain number.
+  RefString GetLogName() const override;
+  // The identifier of a static map object (negative); 0 for any other object.
+  int32_t GetSoftLinkId() const override { return _id < 0 ? _id : 0; }
+  // A static map object may be unloaded and found again by its identifier.
+  bool IsRestorableById() const override { return _id < 0; }
+
   // A locked link keeps the object present (not unloaded) while it holds it.
-  void LockPresence() { _presenceLocks++; }
+  void LockPresence() override { _presenceLocks++; }
   // A locked link lets go of the object.
-  void UnlockPresence()
+  void UnlockPresence() override
   {
     if (_presenceLocks > 0)
       _presenceLocks--;

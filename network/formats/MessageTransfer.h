@@ -23,6 +23,13 @@ template <class T> int32_t TransferValue(const NetworkMessageContext &context, T
   return 0;
 }
 
+// The data object of the context as the data class D; none when it is of another class
+// (a type whose row was not installed), which the transfer answers with -1.
+template <class D> D *TransferData(const NetworkMessageContext &context)
+{
+  return dynamic_cast<D *>(context._message);
+}
+
 // A context for the transfer of a nested object: the outer one with message replaced.
 inline NetworkMessageContext NestedTransferContext(const NetworkMessageContext &context, NetworkMessage *message)
 {

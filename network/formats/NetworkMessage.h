@@ -76,6 +76,19 @@ public:
   NetworkMessage() = default;
   // The message type whose data class this is (-1 for the shared bases).
   virtual int32_t GetMessageType() const { return -1; }
+  // How far this update is from other, the last message of the same class that went out:
+  // a non-negative number that grows with the difference; 0 for every class but the few
+  // updates that weigh their members (and 0 against a message of another class).
+  virtual float CalculateError(const NetworkMessage &other) const { return (void)other, 0.0f; }
+  // The same with the terms that describe motion multiplied by coefficient (the seconds
+  // between the two messages).
+  virtual float CalculateErrorScaled(const NetworkMessage &other, float coefficient) const
+  {
+    return (void)other, (void)coefficient, 0.0f;
+  }
+  // The bytes an object of the class occupies, what its factory allocates; every data class
+  // answers its own size (0 here: a class that states none).
+  virtual int32_t GetObjectSize() const { return 0; }
   // Whether the class saves into and loads from archives.
   virtual bool CanSerialize() const { return false; }
   // Saves or loads the message: "type" (saving only), then its members in the class
@@ -91,6 +104,7 @@ public:
 class NetworkMessageMsgFormatItem : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTFormatItem; }
   // The format ("name", "specs") and its binding.
   static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
@@ -103,6 +117,7 @@ public:
 class NetworkMessageMsgFormat : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTFormat; }
   // The format ("index", "items") and its binding.
   static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
@@ -115,6 +130,7 @@ public:
 class NetworkMessageMessages : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTMessages; }
 };
 
@@ -123,6 +139,7 @@ public:
 class NetworkMessageUnbound : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   explicit NetworkMessageUnbound(int32_t type) : _type(type) {}
   int32_t GetMessageType() const override { return _type; }
 
@@ -161,6 +178,7 @@ template <> inline constexpr uint32_t MemberDataTypes<LocalizedStringArray> = 1u
 class NetworkMessageNetworkObject : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   // Binds the four head items of an object format.
   static void BindFormat(NetworkMessageFormatBase &format);
   // A new data object of the head alone (the factory of object messages whose own class

@@ -4,6 +4,8 @@
 #include "network/formats/MessageBuffer.h"
 #include "network/formats/MessageFormats.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -160,6 +162,19 @@ void NetworkMessagePlayerUpdate::BindFormat(NetworkMessageFormatBase &format)
 
 NetworkMessage *NetworkMessagePlayerUpdate::New(int32_t) { return new NetworkMessagePlayerUpdate(); }
 
+float NetworkMessagePlayerUpdate::CalculateError(const NetworkMessage &other) const
+{
+  auto *last = dynamic_cast<const NetworkMessagePlayerUpdate *>(&other);
+  if (!last)
+    return 0;
+  // The difference of two 32-bit members as a float, without overflow.
+  auto diff = [](int32_t a, int32_t b) { return std::fabs(float(int64_t(a) - int64_t(b))); };
+  return 0.1f * diff(_minPing, last->_minPing) + 10 * diff(_avgPing, last->_avgPing) +
+         0.1f * (diff(_maxPing, last->_maxPing) + diff(_minBandwidth, last->_minBandwidth) +
+                 diff(_avgBandwidth, last->_avgBandwidth) + diff(_maxBandwidth, last->_maxBandwidth)) +
+         10 * diff(_desync, last->_desync) + 10 * diff(_rights, last->_rights);
+}
+
 NetworkMessageFormat &NetworkMessageLogout::CreateFormat(int32_t, NetworkMessageFormat &format)
 {
   SessionMessagesAddInt(format, "dpnid", CompNone, 0);
@@ -211,6 +226,12 @@ void NetworkMessageUpdateClientInfo::BindFormat(NetworkMessageFormatBase &format
 }
 
 NetworkMessage *NetworkMessageUpdateClientInfo::New(int32_t) { return new NetworkMessageUpdateClientInfo(); }
+
+float NetworkMessageUpdateClientInfo::CalculateError(const NetworkMessage &other) const
+{
+  auto *last = dynamic_cast<const NetworkMessageUpdateClientInfo *>(&other);
+  return last ? Vector3P::Distance(_cameraPosition, last->_cameraPosition) : 0.0f;
+}
 
 void NetworkMessageUpdateClientInfoDpid::BindFormat(NetworkMessageFormatBase &format)
 {

@@ -32,6 +32,7 @@ constexpr int32_t NMTServerAdmin = 239;
 class NetworkMessagePlayer : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTPlayer; }
   static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
   static void BindFormat(NetworkMessageFormatBase &format);
@@ -52,6 +53,7 @@ public:
 class NetworkMessageServerState : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTServerState; }
   static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
   static void BindFormat(NetworkMessageFormatBase &format);
@@ -64,6 +66,7 @@ public:
 class NetworkMessageClientState : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTClientState; }
   static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
   static void BindFormat(NetworkMessageFormatBase &format);
@@ -76,6 +79,7 @@ public:
 class NetworkMessagePlayerClientState : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTPlayerClientState; }
   static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
   static void BindFormat(NetworkMessageFormatBase &format);
@@ -89,6 +93,7 @@ public:
 class NetworkMessageLogin : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTLogin; }
   // The format definition of player identities: for message class 1 the connection
   // statistics (type 120), for any other class the login (type 7).
@@ -111,7 +116,11 @@ public:
 class NetworkMessagePlayerUpdate : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTPlayerUpdate; }
+  // The weighted differences of the statistics (the player id does not count); the scaled
+  // estimate is 0.
+  float CalculateError(const NetworkMessage &other) const override;
   static void BindFormat(NetworkMessageFormatBase &format);
   static NetworkMessage *New(int32_t type);
 
@@ -126,6 +135,7 @@ public:
 class NetworkMessageLogout : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTLogout; }
   static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
   static void BindFormat(NetworkMessageFormatBase &format);
@@ -138,6 +148,7 @@ public:
 class NetworkMessageSquad : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTSquad; }
   static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
   static void BindFormat(NetworkMessageFormatBase &format);
@@ -151,7 +162,11 @@ public:
 class NetworkMessageUpdateClientInfo : public NetworkMessageNetworkObject
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTUpdateClientInfo; }
+  // The distance in metres between the two camera positions (the player id of type 232
+  // does not count); the scaled estimate is 0.
+  float CalculateError(const NetworkMessage &other) const override;
   // The format definition of client information objects: the object head, then for
   // message class 0 "cameraPosition", for class 1 "cameraPosition" and "dpnid".
   static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
@@ -165,6 +180,7 @@ public:
 class NetworkMessageUpdateClientInfoDpid : public NetworkMessageUpdateClientInfo
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTUpdateClientInfoDpid; }
   static void BindFormat(NetworkMessageFormatBase &format);
   static NetworkMessage *New(int32_t type);
@@ -176,6 +192,7 @@ public:
 class NetworkMessageCleanupPlayer : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTCleanupPlayer; }
   static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
   static void BindFormat(NetworkMessageFormatBase &format);
@@ -190,6 +207,7 @@ public:
 class NetworkMessageServerTimeout : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTServerTimeout; }
   static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
   static void BindFormat(NetworkMessageFormatBase &format);
@@ -202,6 +220,7 @@ public:
 class NetworkMessageDisconnect : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTDisconnect; }
   static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
   static void BindFormat(NetworkMessageFormatBase &format);
@@ -214,6 +233,7 @@ public:
 class NetworkMessageServerTime : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTServerTime; }
   static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
   static void BindFormat(NetworkMessageFormatBase &format);
@@ -227,6 +247,7 @@ public:
 class NetworkMessageServerAdmin : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTServerAdmin; }
   static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
   static void BindFormat(NetworkMessageFormatBase &format);
@@ -241,6 +262,7 @@ public:
 class NetworkMessageLocPlayerInfo : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTLocPlayerInfo; }
   static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
   static void BindFormat(NetworkMessageFormatBase &format);
@@ -255,6 +277,7 @@ public:
 class NetworkMessageNetworkCommand : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTNetworkCommand; }
   static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
   static void BindFormat(NetworkMessageFormatBase &format);

@@ -20,6 +20,7 @@ constexpr int32_t NMTGroupSetVariable = 223;
 class NetworkMessagePublicVariable : public NetworkMessage
 {
 public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   int32_t GetMessageType() const override { return NMTPublicVariable; }
   bool CanSerialize() const override { return true; }
   // "type", then "name" and "value" in "MsgBody".

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -198,4 +199,52 @@ TEST(SessionMessageFormatTest, EveryTypeRoundTripsWithValuesOtherThanItsDefaults
   EXPECT_EQ(gotLogin._dpnid, -7);
   EXPECT_TRUE(gotLogin._name == "Miller");
   EXPECT_EQ(gotLogin._pitch, 0.75f);
+}
+
+TEST(SessionMessageFormatTest, SizesAndUpdateErrorEstimates)
+{
+  MessageTestRegistry registry;
+  struct SizeCase
+  {
+    int32_t type;
+    size_t size;
+  };
+  const SizeCase sizes[] = {
+      {NMTFormatItem, sizeof(NetworkMessageMsgFormatItem)}, {NMTPlayer, sizeof(NetworkMessagePlayer)},
+      {NMTLogin, sizeof(NetworkMessageLogin)},               {NMTPlayerUpdate, sizeof(NetworkMessagePlayerUpdate)},
+      {NMTUpdateClientInfoDpid, sizeof(NetworkMessageUpdateClientInfoDpid)},
+      {NMTNetworkCommand, sizeof(NetworkMessageNetworkCommand)},
+  };
+  for (const SizeCase &c : sizes)
+    EXPECT_EQ(CreateNetworkMessage(c.type)->GetObjectSize(), int32_t(c.size)) << MessageTypeName(c.type);
+
+  // The statistics weigh 0.1, 10 or 0.1 per unit; the player id does not count.
+  NetworkMessagePlayerUpdate a, b;
+  b._dpnid = 99;
+  EXPECT_EQ(a.CalculateError(b), 0.0f);
+  b._minPing = 10;        // 1
+  b._avgPing = -3;        // 30
+  b._maxBandwidth = 20;   // 2
+  b._desync = 1;          // 10
+  b._rights = 2;          // 20
+  EXPECT_FLOAT_EQ(a.CalculateError(b), 63.0f);
+  EXPECT_FLOAT_EQ(b.CalculateError(a), 63.0f);
+  EXPECT_EQ(a.CalculateErrorScaled(b, 5.0f), 0.0f);
+  b._avgPing = INT32_MIN;
+  a._avgPing = INT32_MAX;
+  EXPECT_GT(a.CalculateError(b), 4e10f);
+
+  // Client information: the distance of the camera positions; the player id of 232 does
+  // not count, and a message of another class weighs nothing.
+  NetworkMessageUpdateClientInfoDpid c, d;
+  c._cameraPosition = Vector3P(1, 2, 3);
+  d._cameraPosition = Vector3P(4, 6, 3);
+  d._dpnid = 12;
+  EXPECT_NEAR(c.CalculateError(d), 5.0f, 0.01f);
+  EXPECT_EQ(c.CalculateError(c), 0.0f);
+  EXPECT_EQ(c.CalculateErrorScaled(d, 2.0f), 0.0f);
+  EXPECT_EQ(c.CalculateError(a), 0.0f);
+  EXPECT_EQ(a.CalculateError(c), 0.0f);
+  NetworkMessageLogin login;
+  EXPECT_EQ(login.CalculateError(login), 0.0f);
 }

@@ -490,12 +490,16 @@ TEST(WorldTitleEffectTest, ClearKeepsTheTitleEffectsWhileALoadingProgressShows)
 class CameraObject : public Entity
 {
 public:
+  CameraObject() = default;
+  explicit CameraObject(int32_t id) : Entity(id) {}
   void ControlCamera(int32_t type, float deltaT) override
   {
     types.push_back(type);
+    locks.push_back(GetPresenceLocks());
     EXPECT_GT(deltaT, 0.0f);
   }
   std::vector<int32_t> types;
+  std::vector<int32_t> locks; // the presence locks while the camera was controlled
 };
 
 // A camera effect that counts its steps and never finishes.
@@ -541,8 +545,35 @@ TEST_F(WorldFrameFixture, CameraControlsRunOnlyWhenNothingCoversTheCamera)
     {
       EXPECT_EQ(effect->steps, 1) << c.name;
     }
-    // Locks taken for the step are given back.
+    // The camera object is held present while it is controlled; the lock is given back.
+    if (c.controlled)
+    {
+      EXPECT_EQ(camera->locks, std::vector<int32_t>{1}) << c.name;
+    }
     EXPECT_EQ(camera->GetPresenceLocks(), 0) << c.name;
   }
+}
+
+TEST_F(WorldFrameFixture, AStaticMapCameraObjectIsFoundAgainByItsIdentifierAndStaysPresent)
+{
+  AddLandscape();
+  Landscape *previous = GLandscape;
+  GLandscape = landscape;
+  // A static map object: its identifier names its landscape cell.
+  Ref<CameraObject> fixed = new CameraObject(MakeStaticObjectId(1, 2, 0));
+  fixed->SetKind(1);
+  fixed->SetPosition(Vector3P(75, 0, 125));
+  landscape->AddObject(fixed.GetRef());
+  ASSERT_EQ(landscape->GetObject(fixed->GetObjectId()), fixed.GetRef());
+  EXPECT_TRUE(fixed->IsRestorableById());
+  EXPECT_EQ(fixed->GetNetworkId().creator, 1);
+  EXPECT_EQ(fixed->GetNetworkId().id, fixed->GetObjectId());
+  world->SetCameraOn(fixed.GetRef());
+  world->ProcessCameraKeys(0.02f);
+  EXPECT_EQ(fixed->types.size(), 1u);
+  EXPECT_EQ(fixed->locks, std::vector<int32_t>{1});
+  EXPECT_EQ(fixed->GetPresenceLocks(), 0);
+  EXPECT_EQ(world->GetCameraOn(), fixed.GetRef());
+  GLandscape = previous;
 }
 } // namespace
