@@ -4,7 +4,7 @@
 // transfers come later.
 #pragma once
 
-#include "core/RefCount.h"
+#include "core/Links.h"
 #include "core/SoftLinks.h"
 #include "landscape/ObjectId.h"
 #include "network/formats/NetworkMessageFormat.h"
@@ -18,8 +18,9 @@ template <class T> using SoftLink = SoftLinkT<T, NetworkSoftLinkTraits>;
 template <class T> using LockedSoftLink = LockedSoftLinkT<T, NetworkSoftLinkTraits>;
 
 // Replicated objects are counted: besides soft links, messages may hold strong references
-// (Ref) that keep an object alive while the message lives.
-class NetworkObject : public RemoveSoftLinks<NetworkSoftLinkTraits>, public RefCount
+// (Ref) that keep an object alive while the message lives, and game code holds weak links
+// (LLink) to them.
+class NetworkObject : public RemoveSoftLinks<NetworkSoftLinkTraits>, public RemoveLLinks
 {
 public:
   // The object's network identity; creator 0 for an object without one.

@@ -25,7 +25,7 @@ struct SegmentHit
   float t = 0;
 };
 
-class Object : public RemoveLLinks, public NetworkObject
+class Object : public NetworkObject
 {
   // A place in the registry of objects with an identifier; a copied object is not
   // registered, so its place is not copied.
