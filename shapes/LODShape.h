@@ -56,6 +56,9 @@ RefString ResolutionName(float resolution);
 // The special-level option of a resolution for the editable reader: 3 geometry-like and
 // point levels, 2 shadow volume, 1 shadow buffer, 0 visual and the rest.
 int32_t ClassifyLevelResolution(float resolution);
+// Whether a resolution names a shadow-volume level (the runs 10000 to 10999 and the
+// unnamed shadow volumes at 1.8e16, 1.9e16 and 2e16).
+bool IsShadowVolumeResolution(float resolution);
 
 class LODShape : public RemoveLLinks, public LinkBidirWithFrameStoreT<FrameStoreTraits>, public EngineShapeProperties
 {
@@ -77,8 +80,9 @@ public:
   // The reference of level index (null for an empty slot or an index out of range).
   ShapeRef *LevelRef(int32_t index) const;
   float Resolution(int32_t index) const { return _resolutions[index]; }
-  // Puts level into slot index (0 .. NLevels() - 1) under a new permanent reference.
-  void SetLevel(int32_t index, Shape *level);
+  // Puts level into slot index under a new permanent reference; the slot's previous
+  // reference is released.
+  void SetPermanentLevel(int32_t index, Shape *level);
   // Puts a reference into slot index (loaders that hold levels by other references).
   void SetLevelRef(int32_t index, ShapeRef *ref);
   // Appends a level of the resolution; a 33rd level is refused with a report line (-1).
@@ -135,6 +139,12 @@ public:
   void RemoveLoadHandler(LODShapeLoadHandler *handler);
   bool HasLoadHandler(LODShapeLoadHandler *handler) const;
   void NotifyLevelUnloaded(int32_t level);
+  // The per-level work when level index arrives: the shadow-volume material, texture
+  // flags and tree crown, then every handler hears of it.
+  void OnLevelLoaded(int32_t index);
+  // Asks the file server to read the model file name ahead with priority; true when there
+  // is nothing to wait for (already available, or the file is missing, which is reported).
+  static bool Preload(int32_t priority, const char *name);
 
   // --- Engine properties ---
   void GetTreeCrown(float box[6]) override;

@@ -1,6 +1,7 @@
 #include "shapes/Shape.h"
 
 #include "animation/Skeleton.h"
+#include "app/engine/Engine.h"
 #include "core/AppFrameFunctions.h"
 #include "core/ScalarMath.h"
 #include "core/StringFunctions.h"
@@ -360,6 +361,16 @@ void Shape::UpdateVertexFormat()
       _vertexFormatIndex = j;
       return;
     }
+}
+
+void Shape::UpdateTextureFlags()
+{
+  int32_t flags = 0;
+  if (GEngine)
+    for (int32_t i = 0; i < NSections(); i++)
+      if (const Texture *texture = GetSection(i)._texture.GetRef())
+        flags |= GEngine->GetTextureFlags(texture);
+  _textureFlags = flags;
 }
 
 void Shape::UpdateSimpleFlag()

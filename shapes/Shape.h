@@ -147,6 +147,8 @@ public:
 
   // Derived flags and values.
   void UpdateVertexFormat();
+  // textureFlags := OR of the engine's flags of the sections' textures.
+  void UpdateTextureFlags();
   void UpdateSimpleFlag();
   void CalculateColor();
   // Whether the level keeps the clip flags its user gave.
