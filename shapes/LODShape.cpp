@@ -185,20 +185,6 @@ float LODShape::GetMemoryUsage() const
   return sum;
 }
 
-void LODShape::MoveLevel(Shape &level, const Vector3P &offset)
-{
-  if (VertexTableData *data = level.GetData())
-    for (Vector3P &p : data->_pos)
-      p += offset;
-  for (KeyframePhase &phase : level._keyframes)
-    for (Vector3P &p : phase._points)
-      p += offset;
-  level.CalculateMinMax();
-  for (const Ref<ProxyObject> &proxy : level._proxies)
-    if (proxy)
-      proxy->_transform.SetPosition(proxy->_transform.Position() + offset);
-}
-
 float LODShape::LevelsRadius() const
 {
   float radius2 = 0;
@@ -255,8 +241,10 @@ void LODShape::CalculateMinMax(bool recalculateLevels)
   _minMax[1] -= c;
   _aimingCenter -= c;
   for (int32_t i = 0; i < _levelCount; i++)
-    if (Shape *level = Level(i))
-      MoveLevel(*level, -c);
+  {
+    MoveLevelVertices(i, c);
+    MoveLevelProxies(i, c);
+  }
   _boundingSphere = LevelsRadius();
 }
 

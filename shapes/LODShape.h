@@ -134,6 +134,60 @@ public:
   // Sets the list that GetConvexComponents answers for index (nothing for other levels).
   void SetConvexComponents(int32_t index, ConvexComponents *components);
 
+  // --- Convex components and the roles of the geometry levels ---
+  // Recomputes the special levels, marks the geometry-type levels, and settles which levels
+  // serve as view and fire geometry (fallbacks, and the geometry level's "firegeometry" and
+  // "viewgeometry" properties).
+  void UpdateSpecialLevels();
+  // Builds the component lists of the geometry-type levels with the ground and occluder
+  // preparation, and the geometry centre, geometry radius and aiming point.
+  void InitConvexComponents();
+  // Appends the components of level ("component" selections with more than 3 faces).
+  void BuildConvexComponents(ConvexComponents &list, Shape &level);
+  // A new list built from level into slot; nothing for a null level.
+  void NewConvexComponents(Ref<ConvexComponents> &slot, Shape *level);
+  // Lowers below the ground line the top vertices of geometry components that rest inside
+  // settled ones.
+  void PrepareGroundComponents();
+  // Collects the weighted bottom edges of the settled view-geometry components as occluder
+  // edges, heaviest first; clears canOcclude when none remains.
+  void PrepareOccluderComponents();
+
+  // --- Shape-wide queries ---
+  // A memory point's position (zero without a memory level, or one at index 0).
+  Vector3P MemoryPoint(const char *name, const char *second = nullptr) const;
+  // LevelPoint on level index while a use of it is taken.
+  Vector3P LevelPointLocked(int32_t index, const char *name, const char *second) const;
+  // The position of the first vertex of the selection name (else second); zero when none.
+  static Vector3P LevelPoint(Shape &level, const char *name, const char *second);
+  // Whether the memory level has a point of that name.
+  bool HasMemoryPoint(const char *name) const;
+  // A property of the geometry level (found by the interned name), else of level 0.
+  const char *PropertyValueInterned(const InternedString &name) const;
+  // How the shadow is drawn for the scene's shadow mode.
+  bool ShadowFromVisualLevels(int32_t mode) const;
+  bool ShadowFromShadowVolume(int32_t mode) const;
+  // ORs 0x20 into the shape's special flags (the levels keep theirs).
+  void MarkSpecial20() { _special |= 0x20; }
+  // Whether point lies inside one of the geometry components.
+  bool IsInsideGeometry(const Vector3P &point);
+  // The indices of the fire-geometry components whose vertex set contains, or lies in, that
+  // of the fire-geometry selection name.
+  void ComponentsOfSelection(AutoArray<int32_t> &out, const char *name) const;
+  // Whether level index is loaded; with request it is asked for when not.
+  bool CheckLevelLoaded(int32_t index, bool request) const;
+  // Prepares a level's engine data while the frame's budget has time for category 0.
+  bool PrepareLevelForDrawing(int32_t index, bool flag);
+  bool PrepareShadowVolumeForDrawing(bool flag);
+  // Gives back a skeleton use; the last one releases the skeleton.
+  void UnloadSkeleton();
+  // The skeleton source's flag byte; true without a source.
+  bool SkeletonSourceFlag() const;
+  // Centring moves: subtract offset from the vertices and keyframes of level index, or
+  // from its box and the positions of its proxies.
+  void MoveLevelVertices(int32_t index, const Vector3P &offset);
+  void MoveLevelProxies(int32_t index, const Vector3P &offset);
+
   // --- Load handlers ---
   void AddLoadHandler(LODShapeLoadHandler *handler);
   void RemoveLoadHandler(LODShapeLoadHandler *handler);
@@ -217,7 +271,6 @@ protected:
 
 private:
   void BuildTreeCrown();
-  void MoveLevel(Shape &level, const Vector3P &offset);
   float LevelsRadius() const;
   void TellHandlersGone();
 };

@@ -265,6 +265,17 @@ void Shape::InitFacePlanes()
   CalculateFacePlanes(true);
 }
 
+void Shape::EnsureFacePlanes()
+{
+  if (_facePlanes.Size() != NFaces())
+  {
+    _facePlanes.Clear();
+    InitFacePlanes();
+  }
+  else if (!_facePlanesValid)
+    CalculateFacePlanes(true);
+}
+
 float Shape::FaceArea(int32_t offset) const
 {
   if (!FaceValid(offset))

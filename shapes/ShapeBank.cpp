@@ -147,6 +147,17 @@ int64_t ShapeBank::ShapeMemoryUsed(const LODShape &shape)
     if (ref && ref->GetLevel() && ref->IsLoaded())
       bytes += ref->GetLevel()->MemoryUsed(true);
   }
+  // A list shared by several roles is counted once.
+  const ConvexComponents *counted[3] = {shape._geomComponents.GetRef(), nullptr, nullptr};
+  if (counted[0])
+    bytes += counted[0]->MemoryUsed();
+  if (const ConvexComponents *view = shape._viewComponents.GetRef(); view && view != counted[0])
+    bytes += view->MemoryUsed(), counted[1] = view;
+  if (const ConvexComponents *fire = shape._fireComponents.GetRef(); fire && fire != counted[0] && fire != counted[1])
+    bytes += fire->MemoryUsed();
+  for (const Ref<ConvexComponents> &list : {shape._viewPilotComponents, shape._viewGunnerComponents, shape._viewCargoComponents})
+    if (list)
+      bytes += list->MemoryUsed();
   return bytes;
 }
 

@@ -84,6 +84,9 @@ public:
   // Bytes of the references on the release list.
   int64_t GetReferenceBytes() const { return _referenceBytes; }
 
+  // Prepares a level's engine data for drawing; the server's engine makes none.
+  void PrepareLevelForDrawing(Shape *level, bool flag) { (void)level, (void)flag; }
+
   // The bytes the bank counts for a shape: its loaded levels with their faces, and its
   // convex-component lists, each list counted once.
   static int64_t ShapeMemoryUsed(const LODShape &shape);
