@@ -12,6 +12,7 @@
 #include "core/RefCount.h"
 #include "core/RefString.h"
 #include "shapes/ConvexComponent.h"
+#include "shapes/RoadwayFaces.h"
 #include "shapes/Shape.h"
 #include "shapes/ShapeRef.h"
 
@@ -153,6 +154,11 @@ public:
   // edges, heaviest first; clears canOcclude when none remains.
   void PrepareOccluderComponents();
 
+  // --- Roadway faces ---
+  // Builds a new roadway face tree over the roadway level's faces (the old tree goes with
+  // its last reference); nothing without a roadway level.
+  void InitRoadwayFaces();
+
   // --- Shape-wide queries ---
   // A memory point's position (zero without a memory level, or one at index 0).
   Vector3P MemoryPoint(const char *name, const char *second = nullptr) const;
@@ -256,6 +262,7 @@ public:
   AutoArray<float> _vertexMasses;
   Ref<ConvexComponents> _geomComponents, _viewComponents, _fireComponents;
   AutoArray<int32_t> _occluderEdges; // pairs
+  Ref<RoadwayFaces> _roadwayFaces;   // null until built
   Ref<ConvexComponents> _viewPilotComponents, _viewGunnerComponents, _viewCargoComponents;
   float _mass = 0;
   float _invMass = 1e10f;
