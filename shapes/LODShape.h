@@ -9,6 +9,7 @@
 #include "core/Links.h"
 #include "core/Lists.h"
 #include "core/Matrix3P.h"
+#include "core/Matrix4P.h"
 #include "core/RefCount.h"
 #include "core/RefString.h"
 #include "shapes/ConvexComponent.h"
@@ -153,6 +154,14 @@ public:
   // Collects the weighted bottom edges of the settled view-geometry components as occluder
   // edges, heaviest first; clears canOcclude when none remains.
   void PrepareOccluderComponents();
+
+  // --- Mass and the whole-model transform ---
+  // Mass, centre of mass and inertia from vertexMasses (one per point of the geometry
+  // level), which it then frees; a count that does not match changes nothing.
+  void CalculateMass();
+  // Moves every level's vertices and keyframes by the transform (the centring undone
+  // first), recomputes planes, box and centring, and with recomputeMass the mass.
+  void Transform(const Matrix4P &transform, bool recomputeMass);
 
   // --- Roadway faces ---
   // Builds a new roadway face tree over the roadway level's faces (the old tree goes with
