@@ -2,6 +2,7 @@
 // remaining time of a scope and which scopes are charged.
 #include "core/TimeFunctions.h"
 #include "shapes/TimeBudget.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,23 @@ TEST(TimeBudget, ScopesChargeOnlyTheOutermostCategory)
   SleepMs(3);
   EXPECT_LT(budget.Remaining(late), 0.0f);
   EXPECT_GE(budget.ElapsedSinceReset(), 0.002f);
+}
+
+// The world's frame restarts the global budget with 0.05 s and hands category 6's time back
+// to the pool at its end.
+TEST(TimeBudget, EveryWorldFrameStartsAndReturnsIt)
+{
+  World world(nullptr);
+  for (int32_t frame = 0; frame < 2; frame++)
+  {
+    GTimeBudget.Reset(0);
+    bool draw = false, second = false;
+    world.Simulate(0.02f, draw, second);
+    EXPECT_EQ(GTimeBudget.Total(), 0.05f);
+    EXPECT_EQ(GTimeBudget.Budget(6), 0.0f);
+    EXPECT_NEAR(GTimeBudget.Pool(), GTimeBudget.InitialPool() + GTimeBudget.InitialBudget(6), 1e-7f);
+  }
+  GTimeBudget.Reset(0);
 }
 
 } // namespace TimeBudgetTestFile
