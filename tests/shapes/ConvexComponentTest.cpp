@@ -316,4 +316,39 @@ TEST(ConvexComponent, ShadowAnswersWithoutShadowBuffers)
   EXPECT_TRUE(shape->SkeletonSourceFlag());
 }
 
+TEST(ConvexComponent, SkeletonUsesAndCentringMoves)
+{
+  Ref<LODShape> shape = MakeShape({1});
+  shape->_skeletonSource = new SkeletonSource(RefString("man"));
+  EXPECT_FALSE(shape->SkeletonSourceFlag());
+  Skeleton *skeleton = shape->LoadSkeleton();
+  ASSERT_NE(skeleton, nullptr);
+  EXPECT_EQ(shape->LoadSkeleton(), skeleton);
+  shape->UnloadSkeleton();
+  EXPECT_EQ(shape->_skeleton.GetRef(), skeleton);
+  shape->UnloadSkeleton();
+  EXPECT_EQ(shape->_skeleton.GetRef(), nullptr);
+  shape->UnloadSkeleton(); // no use left: nothing
+  EXPECT_EQ(shape->_skeletonUses, 0);
+
+  // The centring moves subtract the offset from the vertices and keyframes, or from the
+  // box and the proxies.
+  Shape &level = *shape->Level(0);
+  ShapeFixtureBox(level, {0, 0, 0}, {2, 2, 2});
+  level.CalculateMinMax();
+  KeyframePhase &phase = level._keyframes.Append();
+  phase._points.Add(Vector3P(1, 1, 1));
+  Ref<ProxyObject> proxy(new ProxyObject());
+  proxy->_transform.SetPosition(Vector3P(1, 2, 3));
+  level._proxies.Add(proxy);
+  shape->MoveLevelVertices(0, Vector3P(1, 0, 0));
+  EXPECT_TRUE(SameVector(level.Pos(0), Vector3P(-1, 0, 0)));
+  EXPECT_TRUE(SameVector(phase._points[0], Vector3P(0, 1, 1)));
+  EXPECT_TRUE(SameVector(level.Min(), Vector3P(0, 0, 0))); // the box stays
+  shape->MoveLevelProxies(0, Vector3P(1, 0, 0));
+  EXPECT_TRUE(SameVector(level.Min(), Vector3P(-1, 0, 0)));
+  EXPECT_TRUE(SameVector(level.BCenter(), Vector3P(0, 1, 1)));
+  EXPECT_TRUE(SameVector(proxy->_transform.Position(), Vector3P(0, 2, 3)));
+}
+
 } // namespace ConvexComponentTestFile
