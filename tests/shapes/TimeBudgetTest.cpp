@@ -94,11 +94,15 @@ TEST(TimeBudget, ScopesChargeOnlyTheOutermostCategory)
   EXPECT_EQ(budget.CurrentScope(), nullptr);
   EXPECT_LT(budget.Budget(3), budget.InitialBudget(3) - 0.0015f);
 
+  // A scope of no category is charged nothing (a slow outer scope above may have taken
+  // from the pool already).
+  float pool = budget.Pool(), budget3 = budget.Budget(3);
   {
     TimeBudgetScope free(TimeBudget::NoCategory, &budget);
     SleepMs(2);
   }
-  EXPECT_NEAR(budget.Pool(), budget.InitialPool(), 1e-9f);
+  EXPECT_EQ(budget.Pool(), pool);
+  EXPECT_EQ(budget.Budget(3), budget3);
 
   // A scope that runs past its category's time has a negative remainder.
   budget.Reset(0.001f);
