@@ -229,6 +229,14 @@ TEST(ConvexComponent, InsideGeometryAndComponentsOfSelection)
                 {{2, 0, 0}, false},  {{4, 2, 0}, false}, {{-1, -1, -1}, true}};
   for (const auto &p : points)
     EXPECT_EQ(shape->IsInsideGeometry(p._point), p._inside) << p._point.x << " " << p._point.y;
+  // Segment tests use the same faces as bounding planes facing out.
+  float t = -1;
+  const ConvexComponent &first = (*shape->_geomComponents)[0];
+  EXPECT_TRUE(first.IntersectSegment(Vector3P(-5, 0, 0), Vector3P(5, 0, 0), t));
+  EXPECT_NEAR(t, 0.4f, 1e-6f);
+  EXPECT_TRUE(first.IntersectSegment(Vector3P(0, 0, 0), Vector3P(0, 9, 0), t));
+  EXPECT_EQ(t, 0.0f);
+  EXPECT_FALSE(first.IntersectSegment(Vector3P(-5, 2, 0), Vector3P(5, 2, 0), t));
   // Moved vertices: the components' bounds are brought up to date first.
   for (int32_t v : {0, 2, 4, 6}) // the x = -1 face of the first box
     level.SetPos(v).x = -3;
