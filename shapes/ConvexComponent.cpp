@@ -1,5 +1,156 @@
 #include "shapes/ConvexComponent.h"
 
+#include "shapes/Shape.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ConvexComponentFile
+{
+
+// Bytes a list accounts for its own record and for each element pointer.
+constexpr int32_t ListRecordBytes = 24;
+constexpr int32_t ListPointerBytes = 4;
+
+// The section whose texture and surface a component takes: the selection's first own
+// section; else the level's only section; else the section holding all of its faces, or
+// failing that most of them (the later one on a tie). -1 when none.
+int32_t ComponentSection(const Shape &level, const NamedSelection &selection)
+{
+  if (selection.Sections().Size() > 0)
+    return selection.Sections()[0];
+  if (level.NSections() == 1)
+    return 0;
+  if (level.NSections() == 0)
+    return -1;
+  AutoArray<int32_t> sectionOfFace;
+  level.SelectionFaceSections(sectionOfFace);
+  AutoArray<int32_t> counts;
+  counts.Resize(level.NSections());
+  for (int32_t &count : counts)
+    count = 0;
+  for (int32_t i = 0; i < selection.Faces().Size(); i++)
+  {
+    int32_t face = selection.Faces()[i];
+    if (face < sectionOfFace.Size() && sectionOfFace[face] >= 0)
+      counts[sectionOfFace[face]]++;
+  }
+  int32_t best = -1;
+  for (int32_t s = 0; s < counts.Size(); s++)
+  {
+    if (counts[s] == selection.Faces().Size() && counts[s] > 0)
+      return s;
+    if (counts[s] > 0 && (best < 0 || counts[s] >= counts[best]))
+      best = s;
+  }
+  return best;
+}
+
+} // namespace ConvexComponentFile
+
+ConvexComponent::~ConvexComponent()
+{
+  _surface.Free();
+  _texture.Free();
+  _vertices.Clear();
+  _faces.Clear();
+  _name = RefString();
+}
+
+void ConvexComponent::Init(Shape &level, const NamedSelection &selection, int32_t number)
+{
+  _vertices = selection.Points();
+  _faces.Clear();
+  _faces.Realloc(selection.Faces().Size());
+  for (int32_t i = 0; i < selection.Faces().Size(); i++)
+    _faces.Add(selection.Faces()[i]);
+  _name = selection.GetName();
+  _number = number;
+  Recalculate(level);
+  _texture.Free();
+  _surface.Free();
+  int32_t section = ConvexComponentFile::ComponentSection(level, selection);
+  if (section >= 0 && section < level.NSections())
+  {
+    const ShapeSection &from = level.GetSection(section);
+    _texture = from._texture;
+    if (TexMaterial *material = from.GetMaterial())
+    {
+      TexMaterial::LoadIfNeeded(material);
+      _surface = material->_surfaceInfo;
+    }
+  }
+  level.EnsureFaceIndex();
+  level.EnsureFacePlanes();
+  TakePlanes(level);
+}
+
+void ConvexComponent::Recalculate(const Shape &level)
+{
+  const VertexTableData *data = level.GetData();
+  Vector3P min(1e10f, 1e10f, 1e10f), max(-1e10f, -1e10f, -1e10f), sum;
+  int32_t n = 0;
+  for (int32_t i = 0; i < _vertices.Size(); i++)
+  {
+    int32_t v = _vertices[i];
+    if (!data || v >= data->_pos.Size())
+      continue;
+    const Vector3P &p = data->_pos[v];
+    min.SetMin(p);
+    max.SetMax(p);
+    sum += p;
+    n++;
+  }
+  if (n == 0)
+  {
+    _min = _max = _center = Vector3P();
+    _radius = 0;
+  }
+  else
+  {
+    _min = min;
+    _max = max;
+    _center = sum * (1.0f / float(n));
+    float radius2 = 0;
+    for (int32_t i = 0; i < _vertices.Size(); i++)
+      if (_vertices[i] < data->_pos.Size())
+        radius2 = std::max(radius2, (data->_pos[_vertices[i]] - _center).SquareSize());
+    _radius = std::sqrt(radius2);
+  }
+  TakePlanes(level);
+}
+
+void ConvexComponent::TakePlanes(const Shape &level)
+{
+  _planes.Clear();
+  if (level._facePlanes.Size() == 0)
+    return;
+  _planes.Realloc(_faces.Size());
+  for (int32_t face : _faces)
+    if (face >= 0 && face < level._facePlanes.Size())
+    {
+      // A level's face normals point into the solid; the bounding planes point out.
+      const ShapePlane &plane = level._facePlanes[face];
+      AddPlane(-plane._normal, -plane._d);
+    }
+}
+
+bool ConvexComponent::IsInside(const Shape &level, const Vector3P &point) const
+{
+  if (_faces.Size() == 0)
+    return false;
+  for (int32_t face : _faces)
+  {
+    if (face < 0 || face >= level._facePlanes.Size())
+      continue;
+    // Face normals point into the solid.
+    const ShapePlane &plane = level._facePlanes[face];
+    if (plane._normal.DotProduct(point) + plane._d < 0)
+      return false;
+  }
+  return true;
+}
+
 void ConvexComponent::AddPlane(const Vector3P &normal, float d)
 {
   ConvexPlane &plane = _planes.Append();
@@ -27,4 +178,39 @@ bool ConvexComponent::IntersectSegment(const Vector3P &a, const Vector3P &b, flo
   }
   t = enter;
   return true;
+}
+
+float ConvexComponent::GetMemoryUsage() const { return float(4 * _faces.MaxSize()); }
+
+int32_t ConvexComponent::MemoryUsed() const { return 2 * _vertices.Size() + 4 * _faces.MaxSize(); }
+
+int32_t ConvexComponents::FindByNumber(int32_t number) const
+{
+  for (int32_t i = 0; i < _components.Size(); i++)
+    if (_components[i] && _components[i]->GetNumber() == number)
+      return i;
+  return -1;
+}
+
+void ConvexComponents::Recalculate(const Shape &level)
+{
+  for (const Ref<ConvexComponent> &component : _components)
+    if (component)
+      component->Recalculate(level);
+  _boundsValid = true;
+}
+
+void ConvexComponents::RecalculateIfNeeded(const Shape &level)
+{
+  if (!_boundsValid)
+    Recalculate(level);
+}
+
+int32_t ConvexComponents::MemoryUsed() const
+{
+  int64_t bytes = ConvexComponentFile::ListRecordBytes + int64_t(ConvexComponentFile::ListPointerBytes) * _components.MaxSize();
+  for (const Ref<ConvexComponent> &component : _components)
+    if (component)
+      bytes += component->MemoryUsed();
+  return bytes > INT32_MAX ? INT32_MAX : int32_t(bytes);
 }

@@ -1,7 +1,10 @@
 #include "shapes/LODShape.h"
 
 #include "core/AppFrameFunctions.h"
+#include "core/UnixPath.h"
+#include "files/QIFStreamB.h"
 #include "shapes/ShapeBank.h"
+#include "textures/TextBank.h"
 
 #include <cmath>
 #include <cstring>
@@ -34,7 +37,7 @@ ShapeRef *LODShape::LevelRef(int32_t index) const
   return index >= 0 && index < _levelCount ? _lods[index].GetRef() : nullptr;
 }
 
-void LODShape::SetLevel(int32_t index, Shape *level)
+void LODShape::SetPermanentLevel(int32_t index, Shape *level)
 {
   if (index < 0 || index >= MaxLevels)
     return;
@@ -56,7 +59,7 @@ int32_t LODShape::AddLevel(Shape *level, float resolution)
   }
   int32_t index = _levelCount++;
   _resolutions[index] = resolution;
-  SetLevel(index, level);
+  SetPermanentLevel(index, level);
   return index;
 }
 
@@ -182,20 +185,6 @@ float LODShape::GetMemoryUsage() const
   return sum;
 }
 
-void LODShape::MoveLevel(Shape &level, const Vector3P &offset)
-{
-  if (VertexTableData *data = level.GetData())
-    for (Vector3P &p : data->_pos)
-      p += offset;
-  for (KeyframePhase &phase : level._keyframes)
-    for (Vector3P &p : phase._points)
-      p += offset;
-  level.CalculateMinMax();
-  for (const Ref<ProxyObject> &proxy : level._proxies)
-    if (proxy)
-      proxy->_transform.SetPosition(proxy->_transform.Position() + offset);
-}
-
 float LODShape::LevelsRadius() const
 {
   float radius2 = 0;
@@ -252,8 +241,10 @@ void LODShape::CalculateMinMax(bool recalculateLevels)
   _minMax[1] -= c;
   _aimingCenter -= c;
   for (int32_t i = 0; i < _levelCount; i++)
-    if (Shape *level = Level(i))
-      MoveLevel(*level, -c);
+  {
+    MoveLevelVertices(i, c);
+    MoveLevelProxies(i, c);
+  }
   _boundingSphere = LevelsRadius();
 }
 
@@ -293,6 +284,57 @@ void LODShape::NotifyLevelUnloaded(int32_t level)
 {
   for (int32_t h = 0; h < _loadHandlers.Size(); h++)
     _loadHandlers[h]->LevelUnloaded(this, level);
+}
+
+void LODShape::OnLevelLoaded(int32_t index)
+{
+  Ref<ShapeRef> ref(LevelRef(index));
+  if (!ref)
+    return;
+  ref->Lock();
+  Ref<Shape> level(ref->GetLevel());
+  if (!level)
+  {
+    ref->Unlock();
+    return;
+  }
+  if (_skeletonSource && _skeletonSource->NBones() > 0 && level->_subSkeletonToSkeleton.Size() == 0 &&
+      level->_skeletonToSubSkeleton.Size() == 0)
+    LogLine("Obsolete skeletonSource %s for %s", _skeletonSource->GetName().Text(), _name.Text());
+  if (IsShadowVolumeResolution(_resolutions[index]))
+  {
+    // Shadow volumes are drawn with the shadow-volume material alone.
+    TexMaterial *shadowMaterial = GetCoreMaterial(0);
+    for (int32_t i = 0; i < level->NSections(); i++)
+    {
+      ShapeSection &section = level->GetSection(i);
+      section.SetMaterial(shadowMaterial);
+      section._texture.Free();
+    }
+    level->_vertexFormatValid = false;
+    level->_simpleLevel = false;
+  }
+  level->UpdateTextureFlags();
+  if (!_treeCrown && (level->_textureFlags & 1))
+    BuildTreeCrown();
+  for (int32_t h = 0; h < _loadHandlers.Size(); h++)
+    _loadHandlers[h]->LevelLoaded(this, index);
+  level->GetPermanentRef()->Unlock();
+}
+
+bool LODShape::Preload(int32_t priority, const char *name)
+{
+  // Names come from configs and missions: one that is not a safe content path is missing.
+  QIFStreamB in;
+  bool safe = name && IsSafeContentPath(name);
+  if (safe)
+    in.AutoOpen(name);
+  if (!safe || in.Fail())
+  {
+    ReportLine("LODShape::Preload: shape '%s' not found", name ? name : "");
+    return true;
+  }
+  return in.PreRead(nullptr, nullptr, priority, 0, QIFStreamB::SizeToEnd);
 }
 
 // --- Tree crown ---
@@ -355,7 +397,7 @@ LODShapeWithShadow::LODShapeWithShadow(const LODShapeWithShadow &source) : LODSh
     level->_textures = from->_textures;
     level->_namedSelections = from->_namedSelections;
     level->_properties = from->_properties;
-    SetLevel(i, level.GetRef());
+    SetPermanentLevel(i, level.GetRef());
   }
   _levelCount = source._levelCount;
   FindSpecialLevels();

@@ -9,9 +9,11 @@
 #include "core/Links.h"
 #include "core/Lists.h"
 #include "core/Matrix3P.h"
+#include "core/Matrix4P.h"
 #include "core/RefCount.h"
 #include "core/RefString.h"
 #include "shapes/ConvexComponent.h"
+#include "shapes/RoadwayFaces.h"
 #include "shapes/Shape.h"
 #include "shapes/ShapeRef.h"
 
@@ -56,6 +58,9 @@ RefString ResolutionName(float resolution);
 // The special-level option of a resolution for the editable reader: 3 geometry-like and
 // point levels, 2 shadow volume, 1 shadow buffer, 0 visual and the rest.
 int32_t ClassifyLevelResolution(float resolution);
+// Whether a resolution names a shadow-volume level (the runs 10000 to 10999 and the
+// unnamed shadow volumes at 1.8e16, 1.9e16 and 2e16).
+bool IsShadowVolumeResolution(float resolution);
 
 class LODShape : public RemoveLLinks, public LinkBidirWithFrameStoreT<FrameStoreTraits>, public EngineShapeProperties
 {
@@ -77,8 +82,9 @@ public:
   // The reference of level index (null for an empty slot or an index out of range).
   ShapeRef *LevelRef(int32_t index) const;
   float Resolution(int32_t index) const { return _resolutions[index]; }
-  // Puts level into slot index (0 .. NLevels() - 1) under a new permanent reference.
-  void SetLevel(int32_t index, Shape *level);
+  // Puts level into slot index under a new permanent reference; the slot's previous
+  // reference is released.
+  void SetPermanentLevel(int32_t index, Shape *level);
   // Puts a reference into slot index (loaders that hold levels by other references).
   void SetLevelRef(int32_t index, ShapeRef *ref);
   // Appends a level of the resolution; a 33rd level is refused with a report line (-1).
@@ -130,11 +136,84 @@ public:
   // Sets the list that GetConvexComponents answers for index (nothing for other levels).
   void SetConvexComponents(int32_t index, ConvexComponents *components);
 
+  // --- Convex components and the roles of the geometry levels ---
+  // Recomputes the special levels, marks the geometry-type levels, and settles which levels
+  // serve as view and fire geometry (fallbacks, and the geometry level's "firegeometry" and
+  // "viewgeometry" properties).
+  void UpdateSpecialLevels();
+  // Builds the component lists of the geometry-type levels with the ground and occluder
+  // preparation, and the geometry centre, geometry radius and aiming point.
+  void InitConvexComponents();
+  // Appends the components of level ("component" selections with more than 3 faces).
+  void BuildConvexComponents(ConvexComponents &list, Shape &level);
+  // A new list built from level into slot; nothing for a null level.
+  void NewConvexComponents(Ref<ConvexComponents> &slot, Shape *level);
+  // Lowers below the ground line the top vertices of geometry components that rest inside
+  // settled ones.
+  void PrepareGroundComponents();
+  // Collects the weighted bottom edges of the settled view-geometry components as occluder
+  // edges, heaviest first; clears canOcclude when none remains.
+  void PrepareOccluderComponents();
+
+  // --- Mass and the whole-model transform ---
+  // Mass, centre of mass and inertia from vertexMasses (one per point of the geometry
+  // level), which it then frees; a count that does not match changes nothing.
+  void CalculateMass();
+  // Moves every level's vertices and keyframes by the transform (the centring undone
+  // first), recomputes planes, box and centring, and with recomputeMass the mass.
+  void Transform(const Matrix4P &transform, bool recomputeMass);
+
+  // --- Roadway faces ---
+  // Builds a new roadway face tree over the roadway level's faces (the old tree goes with
+  // its last reference); nothing without a roadway level.
+  void InitRoadwayFaces();
+
+  // --- Shape-wide queries ---
+  // A memory point's position (zero without a memory level, or one at index 0).
+  Vector3P MemoryPoint(const char *name, const char *second = nullptr) const;
+  // LevelPoint on level index while a use of it is taken.
+  Vector3P LevelPointLocked(int32_t index, const char *name, const char *second) const;
+  // The position of the first vertex of the selection name (else second); zero when none.
+  static Vector3P LevelPoint(Shape &level, const char *name, const char *second);
+  // Whether the memory level has a point of that name.
+  bool HasMemoryPoint(const char *name) const;
+  // A property of the geometry level (found by the interned name), else of level 0.
+  const char *PropertyValueInterned(const InternedString &name) const;
+  // How the shadow is drawn for the scene's shadow mode.
+  bool ShadowFromVisualLevels(int32_t mode) const;
+  bool ShadowFromShadowVolume(int32_t mode) const;
+  // ORs 0x20 into the shape's special flags (the levels keep theirs).
+  void MarkSpecial20() { _special |= 0x20; }
+  // Whether point lies inside one of the geometry components.
+  bool IsInsideGeometry(const Vector3P &point);
+  // The indices of the fire-geometry components whose vertex set contains, or lies in, that
+  // of the fire-geometry selection name.
+  void ComponentsOfSelection(AutoArray<int32_t> &out, const char *name) const;
+  // Whether level index is loaded; with request it is asked for when not.
+  bool CheckLevelLoaded(int32_t index, bool request) const;
+  // Prepares a level's engine data while the frame's budget has time for category 0.
+  bool PrepareLevelForDrawing(int32_t index, bool flag);
+  bool PrepareShadowVolumeForDrawing(bool flag);
+  // Gives back a skeleton use; the last one releases the skeleton.
+  void UnloadSkeleton();
+  // The skeleton source's flag byte; true without a source.
+  bool SkeletonSourceFlag() const;
+  // Centring moves: subtract offset from the vertices and keyframes of level index, or
+  // from its box and the positions of its proxies.
+  void MoveLevelVertices(int32_t index, const Vector3P &offset);
+  void MoveLevelProxies(int32_t index, const Vector3P &offset);
+
   // --- Load handlers ---
   void AddLoadHandler(LODShapeLoadHandler *handler);
   void RemoveLoadHandler(LODShapeLoadHandler *handler);
   bool HasLoadHandler(LODShapeLoadHandler *handler) const;
   void NotifyLevelUnloaded(int32_t level);
+  // The per-level work when level index arrives: the shadow-volume material, texture
+  // flags and tree crown, then every handler hears of it.
+  void OnLevelLoaded(int32_t index);
+  // Asks the file server to read the model file name ahead with priority; true when there
+  // is nothing to wait for (already available, or the file is missing, which is reported).
+  static bool Preload(int32_t priority, const char *name);
 
   // --- Engine properties ---
   void GetTreeCrown(float box[6]) override;
@@ -192,6 +271,7 @@ public:
   AutoArray<float> _vertexMasses;
   Ref<ConvexComponents> _geomComponents, _viewComponents, _fireComponents;
   AutoArray<int32_t> _occluderEdges; // pairs
+  Ref<RoadwayFaces> _roadwayFaces;   // null until built
   Ref<ConvexComponents> _viewPilotComponents, _viewGunnerComponents, _viewCargoComponents;
   float _mass = 0;
   float _invMass = 1e10f;
@@ -207,7 +287,6 @@ protected:
 
 private:
   void BuildTreeCrown();
-  void MoveLevel(Shape &level, const Vector3P &offset);
   float LevelsRadius() const;
   void TellHandlersGone();
 };

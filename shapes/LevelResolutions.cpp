@@ -45,6 +45,11 @@ RefString ResolutionName(float resolution)
   return FormatString("%g", double(resolution));
 }
 
+bool IsShadowVolumeResolution(float resolution)
+{
+  return SpecialLevelsShadowVolumeRun(resolution) || SpecialLevelsUnnamedShadowVolume(resolution);
+}
+
 int32_t ClassifyLevelResolution(float r)
 {
   if (r <= 900.0f)

@@ -1,6 +1,7 @@
 #include "shapes/Shape.h"
 
 #include "animation/Skeleton.h"
+#include "app/engine/Engine.h"
 #include "core/AppFrameFunctions.h"
 #include "core/ScalarMath.h"
 #include "core/StringFunctions.h"
@@ -264,6 +265,17 @@ void Shape::InitFacePlanes()
   CalculateFacePlanes(true);
 }
 
+void Shape::EnsureFacePlanes()
+{
+  if (_facePlanes.Size() != NFaces())
+  {
+    _facePlanes.Clear();
+    InitFacePlanes();
+  }
+  else if (!_facePlanesValid)
+    CalculateFacePlanes(true);
+}
+
 float Shape::FaceArea(int32_t offset) const
 {
   if (!FaceValid(offset))
@@ -360,6 +372,16 @@ void Shape::UpdateVertexFormat()
       _vertexFormatIndex = j;
       return;
     }
+}
+
+void Shape::UpdateTextureFlags()
+{
+  int32_t flags = 0;
+  if (GEngine)
+    for (int32_t i = 0; i < NSections(); i++)
+      if (const Texture *texture = GetSection(i)._texture.GetRef())
+        flags |= GEngine->GetTextureFlags(texture);
+  _textureFlags = flags;
 }
 
 void Shape::UpdateSimpleFlag()

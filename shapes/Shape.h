@@ -139,6 +139,8 @@ public:
   ShapePlane FacePlane(int32_t offset) const;
   void CalculateFacePlanes(bool full);
   void InitFacePlanes();
+  // Makes sure there is one face plane per face and that the planes are up to date.
+  void EnsureFacePlanes();
   float FaceArea(int32_t offset) const;
   float FaceTopArea(int32_t offset) const;
   void FaceBox(int32_t offset, Vector3P &min, Vector3P &max) const;
@@ -147,6 +149,8 @@ public:
 
   // Derived flags and values.
   void UpdateVertexFormat();
+  // textureFlags := OR of the engine's flags of the sections' textures.
+  void UpdateTextureFlags();
   void UpdateSimpleFlag();
   void CalculateColor();
   // Whether the level keeps the clip flags its user gave.

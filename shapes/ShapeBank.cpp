@@ -83,6 +83,84 @@ void ShapeBank::ForgetLevel(Shape *level)
   level->ClearStored();
 }
 
+namespace ShapeBankFile
+{
+
+ShapeRefManaged *ReferenceOfLink(TLinkBidir<0> *link)
+{
+  return static_cast<ShapeRefManaged *>(static_cast<LinkBidirWithFrameStoreT<FrameStoreTraits> *>(link));
+}
+
+} // namespace ShapeBankFile
+
+void ShapeBank::TakeReference(ShapeRefManaged *ref)
+{
+  if (!ref)
+    return;
+  if (ref->IsStored())
+  {
+    ForgetReference(ref);
+    return;
+  }
+  if (!ref->IsLoaded())
+    ref->Load();
+}
+
+void ShapeBank::StoreReference(ShapeRefManaged *ref)
+{
+  if (!ref || ref->IsStored())
+    return;
+  int32_t size = ref->GetMemoryUsed();
+  if (size < 0)
+    size = 0;
+  ref->InsertBefore(&_referenceList);
+  ref->SetStored(size, _ageStamp++);
+  _referenceBytes += size;
+}
+
+void ShapeBank::ForgetReference(ShapeRefManaged *ref)
+{
+  if (!ref || !ref->IsStored())
+    return;
+  _referenceBytes -= ref->GetStoredSize();
+  ref->Unlink();
+  ref->ClearStored();
+}
+
+int32_t ShapeBank::FreeOneReference()
+{
+  if (_referenceList.IsEmptyList())
+    return 0;
+  ShapeRefManaged *ref = ShapeBankFile::ReferenceOfLink(_referenceList.Next());
+  int32_t size = ref->GetStoredSize();
+  ForgetReference(ref);
+  ref->Unload();
+  return size;
+}
+
+int64_t ShapeBank::ShapeMemoryUsed(const LODShape &shape)
+{
+  int64_t bytes = 0;
+  for (int32_t i = 0; i < shape.NLevels(); i++)
+  {
+    ShapeRef *ref = shape.LevelRef(i);
+    if (ref && ref->GetLevel() && ref->IsLoaded())
+      bytes += ref->GetLevel()->MemoryUsed(true);
+  }
+  // A list shared by several roles is counted once.
+  const ConvexComponents *counted[3] = {shape._geomComponents.GetRef(), nullptr, nullptr};
+  if (counted[0])
+    bytes += counted[0]->MemoryUsed();
+  if (const ConvexComponents *view = shape._viewComponents.GetRef(); view && view != counted[0])
+    bytes += view->MemoryUsed(), counted[1] = view;
+  if (const ConvexComponents *fire = shape._fireComponents.GetRef(); fire && fire != counted[0] && fire != counted[1])
+    bytes += fire->MemoryUsed();
+  for (const Ref<ConvexComponents> &list : {shape._viewPilotComponents, shape._viewGunnerComponents, shape._viewCargoComponents})
+    if (list)
+      bytes += list->MemoryUsed();
+  return bytes;
+}
+
 ShapeBank &GShapeBank()
 {
   // Never destroyed: shapes released during exit still find their bank.

@@ -1,7 +1,9 @@
 // The shape bank: models shared by (file name, load flags) through a table of weak links,
-// and the list of streamed levels whose data it may release while nobody uses them.
+// the list of streamed levels whose data it may release while nobody uses them, and the list
+// of idle bank-managed level references.
 // Stand-in: no model file is read yet, so New finds only shapes added to the table; the
-// bank keeps no idle shapes (a released named shape is deleted) and frees no level data.
+// bank keeps no idle shapes (a released named shape is deleted) and frees level data and
+// references only when asked to (it is not yet a memory user of the free-on-demand list).
 #pragma once
 
 #include "core/Links.h"
@@ -15,6 +17,7 @@
 class LODShape;
 class LODShapeWithShadow;
 class Shape;
+class ShapeRefManaged;
 
 // The key of a banked shape: its name (the shared string block itself) and load flags.
 struct ShapeBankKey
@@ -40,7 +43,11 @@ struct ShapeBankTraits
 class ShapeBank
 {
 public:
-  ShapeBank() { _geometryList.InitHead(); }
+  ShapeBank()
+  {
+    _geometryList.InitHead();
+    _referenceList.InitHead();
+  }
 
   // The shape of the file name (lower-cased) and flags, or null when the bank has none and
   // it cannot be loaded (no model format is read yet).
@@ -65,10 +72,31 @@ public:
   int64_t GetGeometryBytes() const { return _geometryBytes; }
   int32_t GetAgeStamp() const { return _ageStamp; }
 
+  // Idle managed references: taking one into use takes it off the release list, or loads
+  // its level when it is not on the list and not loaded.
+  void TakeReference(ShapeRefManaged *ref);
+  // Appends an idle reference to the release list with its GetMemoryUsed bytes.
+  void StoreReference(ShapeRefManaged *ref);
+  // Takes a reference off the release list for good (nothing when it is not there).
+  void ForgetReference(ShapeRefManaged *ref);
+  // Unloads the oldest idle reference; returns its bytes, 0 when the list is empty.
+  int32_t FreeOneReference();
+  // Bytes of the references on the release list.
+  int64_t GetReferenceBytes() const { return _referenceBytes; }
+
+  // Prepares a level's engine data for drawing; the server's engine makes none.
+  void PrepareLevelForDrawing(Shape *level, bool flag) { (void)level, (void)flag; }
+
+  // The bytes the bank counts for a shape: its loaded levels with their faces, and its
+  // convex-component lists, each list counted once.
+  static int64_t ShapeMemoryUsed(const LODShape &shape);
+
 private:
   MapStringToClass<LLink<LODShapeWithShadow>, LLinkArray<LODShapeWithShadow>, ShapeBankTraits> _table;
   TLinkBidir<0> _geometryList; // levels whose data may be released, oldest first
   int64_t _geometryBytes = 0;
+  TLinkBidir<0> _referenceList; // idle managed level references, oldest first
+  int64_t _referenceBytes = 0;
   int32_t _ageStamp = 0;
 };
 

@@ -213,6 +213,13 @@ public:
   const Vector3P &Max() const { return _max; }
   const Vector3P &BCenter() const { return _bCenter; }
   float BRadius() const { return _bRadius; }
+  // Moves the box and its centre by -offset (the vertices moved by the same amount).
+  void MoveBounds(const Vector3P &offset)
+  {
+    _min -= offset;
+    _max -= offset;
+    _bCenter -= offset;
+  }
   uint8_t GetLevelByte() const { return _levelByte; }
   void SetLevelByte(uint8_t value) { _levelByte = value; }
 

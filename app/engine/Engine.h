@@ -25,6 +25,7 @@ struct FontChar;
 class FpsGraph;
 class IDiagGraph;
 class TexMaterial;
+class Texture;
 class DisplayOptions;
 class LightList;
 class Object;
@@ -245,6 +246,10 @@ public:
   virtual bool IsTripleBufferSupported() const { return false; }
   virtual void SetLodBias(float bias) { (void)bias; }
   virtual bool IsShadowBufferEnabled() const { return false; }
+  // Whether every level of every shape must stay resident (never unloaded); false.
+  virtual bool KeepsLevelsResident() const { return false; }
+  // Flag bits of a texture for the engine (bit 0: drawn as a tree crown); 0.
+  virtual int32_t GetTextureFlags(const Texture *texture) const { return (void)texture, 0; }
   virtual void SetTerrainMorph(float morph) { (void)morph; }
   virtual void SetTerrainLayer(int32_t layer) { (void)layer; }
   virtual void DrawTerrainLayers() {}
