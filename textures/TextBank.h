@@ -6,6 +6,7 @@
 #include "core/AutoArray.h"
 #include "core/Links.h"
 #include "textures/TexMaterial.h"
+#include "textures/TexMaterialBank.h"
 #include "textures/Texture.h"
 
 #include <cstdint>
