@@ -41,7 +41,7 @@ int TexMaterialHashTraits::CmpKey(const TexMaterialKeyRef &a, const TexMaterialK
 {
   if (a._block != b._block || !a._type || !b._type)
     return 1;
-  return a._type == b._type || a._type->IsEqual(*b._type) ? 0 : 1;
+  return a._type->IsEqual(*b._type) ? 0 : 1;
 }
 
 TexMaterialBank::TexMaterialBank() : _frame(int32_t(GlobalFrameNumber())), _previous(TexMaterialBankLocal::CurrentBank)
