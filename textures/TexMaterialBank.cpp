@@ -4,6 +4,7 @@
 #include "config/ParamArrayValue.h"
 #include "config/ParamEntry.h"
 #include "config/ParamEntryHandle.h"
+#include "config/ParamFile.h"
 #include "core/StringFunctions.h"
 
 #include <cassert>
@@ -199,6 +200,7 @@ void TexMaterialBank::RemoveFromCache(TexMaterial *material)
 
 void TexMaterialBank::StartFrame()
 {
+  assert(IsInterningThread() && "the material bank is used on the main thread only");
   _generation[1].MoveListBefore(&_generation[2]);
   _generation[0].MoveListBefore(&_generation[1]);
   _count[1] = _count[0];

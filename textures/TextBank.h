@@ -30,7 +30,7 @@ LLink<Texture> &DefaultTextureLink();
 void PreloadCoreData(bool full);
 // Fills the table from the core config: once; later calls change nothing.
 void PreloadCoreTextures(RefArray<Texture> &textures, bool full);
-// Builds the six core materials.
+// Makes the material bank and builds the six core materials.
 void CreateCoreMaterials();
 // A core material; null past the end.
 TexMaterial *GetCoreMaterial(int32_t index);
