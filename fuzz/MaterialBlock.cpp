@@ -4,9 +4,8 @@
 // enumerated values stay inside their tables.
 #include "files/QIStream.h"
 #include "files/SerializeBinStream.h"
-#include "tests/support/FuzzCheck.h"
+#include "fuzz/MaterialFuzzChecks.h"
 #include "tests/support/SilentAppFrame.h"
-#include "textures/TexMaterial.h"
 
 #include <cstdint>
 #include <cstring>
@@ -20,23 +19,8 @@ void ReadBlock(const std::string &bytes)
   QIStrStream in(bytes.data(), bytes.size());
   SerializeBinStream f(&in);
   Ref<TexMaterial> material(new TexMaterial(TexMaterialKey(InternedString("#fuzz"), GetNormalMaterialType()), f));
-  FuzzCheck(material->_loadState == TexMaterial::Loaded);
-  FuzzCheck(material->_lastStage >= 0 && material->_lastStage < TexMaterial::MaxStages);
-  FuzzCheck(material->_texGenCount >= 1 && material->_texGenCount <= TexMaterial::MaxTexGens);
-  FuzzCheck(material->_pixelShaderID >= 0 && material->_pixelShaderID < PixelShaderCount);
-  FuzzCheck(material->_vertexShaderID >= 0 && material->_vertexShaderID < VertexShaderCount);
-  FuzzCheck(material->_mainLight >= 0 && material->_mainLight < MainLightCount);
-  FuzzCheck(material->_fogMode >= 0 && material->_fogMode < FogModeCount);
-  for (const TexStageInfo &stage : material->_stage)
-  {
-    FuzzCheck(stage._texGenIndex >= 0 && stage._texGenIndex < TexMaterial::MaxTexGens);
-    FuzzCheck(stage._filter >= 0 && stage._filter < TextureFilterCount);
-  }
-  for (const TexGenInfo &gen : material->_texGen)
-    FuzzCheck(gen._uvSource >= 0 && gen._uvSource < UVSourceCount);
+  CheckMaterialInvariants(*material);
   FuzzCheck(in.TellG() <= int64_t(bytes.size()));
-  material->GetVertexComponents();
-  material->IsAlphaTested();
 }
 
 } // namespace MaterialBlockFuzz

@@ -729,7 +729,7 @@ void TexMaterial::ConvertTerrainLayers()
     const bool used = i <= _lastStage;
     texture[i] = used ? _stage[i]._texture : Ref<Texture>();
     filter[i] = used ? _stage[i]._filter : int32_t(TFAnizotropic);
-    texGen[i] = used ? _stage[i]._texGenIndex : TexMaterialLocal::DefaultTexGen(i);
+    texGen[i] = used ? _stage[i]._texGenIndex : 0;
   }
   int32_t m = 0;
   for (int32_t j = 0; j < 4; j++)
@@ -1187,6 +1187,8 @@ void TexMaterial::OnLastRelease()
   TexMaterialBank *bank = TexMaterialBank::Current();
   if (name[0] != 0 && name[0] != '$' && bank && bank->AddToCache(this))
     return;
+  if (bank)
+    bank->Forget(this);
   delete this;
 }
 

@@ -91,8 +91,16 @@ Ref<TexMaterial> TexMaterialBank::Revive(TexMaterial *material)
 
 void TexMaterialBank::Enter(TexMaterial *material)
 {
-  if (!material->_name.IsEmpty())
+  // A type that is not equal to itself (a NaN offset) could never be found again.
+  const TexMaterialType *type = material->_type.GetRef();
+  if (!material->_name.IsEmpty() && type && type->IsEqual(*type))
     _table.Insert(LLink<TexMaterial>(material));
+}
+
+void TexMaterialBank::Forget(TexMaterial *material)
+{
+  if (!material->_name.IsEmpty() && Find(TexMaterialKey(material->_name, material->_type.GetRef())) == material)
+    _table.Remove(TexMaterialBankLocal::KeyRefOf(*material));
 }
 
 Ref<TexMaterial> TexMaterialBank::New(const char *name) { return New(InternedString(name)); }

@@ -73,6 +73,8 @@ public:
   bool AddToCache(TexMaterial *material);
   // Takes a cached material out of the cache.
   void RemoveFromCache(TexMaterial *material);
+  // Takes a material that is destroyed with its last reference out of the table.
+  void Forget(TexMaterial *material);
 
   // Destroys every cached material; materials in use stay.
   void ReleaseIdle() { ReleaseAll(); }
@@ -99,7 +101,8 @@ public:
 private:
   // Takes material out of the counts of its generation and out of its list.
   void Uncharge(TexMaterial *material);
-  // Enters a new material in the table.
+  // Enters a new material in the table (not an unnamed one, nor one of a type that is not
+  // equal to itself).
   void Enter(TexMaterial *material);
   // A found material back in use: out of the cache, its file requested when never read.
   Ref<TexMaterial> Revive(TexMaterial *material);

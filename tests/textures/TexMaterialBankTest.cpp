@@ -47,6 +47,11 @@ TEST_F(TexMaterialBankTest, OneMaterialPerNameAndType)
   LLink<RemoveLLinks> watch(dollar);
   Ref<RemoveLLinks>(dollar).Free();
   EXPECT_EQ(watch.GetLink(), nullptr);
+  LLink<TexMaterial> banked(Bank().New("$banked").GetRef()); // leaves the table as it dies
+  EXPECT_EQ(banked.GetLink(), nullptr);
+  EXPECT_EQ(Bank().Size(), size);
+  n1.Free(); // never entered: a NaN offset matches nothing
+  EXPECT_EQ(Bank().Size(), size);
   LLink<TexMaterial> watchUnnamed(unnamed.GetRef());
   unnamed.Free();
   EXPECT_EQ(watchUnnamed.GetLink(), nullptr);
