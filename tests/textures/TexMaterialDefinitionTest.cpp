@@ -1,6 +1,7 @@
 // Material definitions: the two layouts, defaults and counts, names of enumerations and
 // textures, '#' names from CfgMaterials, definition files, the next pass, the material of a
 // texture, and the repairs that follow every read.
+#include "config/archive/ParamArchive.h"
 #include "tests/textures/MaterialTestSupport.h"
 
 #include <functional>
@@ -132,6 +133,24 @@ TEST_F(TexMaterialDefinition, DefinitionsInBothLayouts)
     c._check(*material);
     EXPECT_EQ(_frame.Reports(), c._reports);
   }
+}
+
+TEST_F(TexMaterialDefinition, SavingWritesTheValuesButNoStage)
+{
+  Ref<TexMaterial> material = FromText("ambient[] = {0.5, 0.5, 0.5, 1}; pixelShaderID = \"Detail\";"
+                                       " class TexGen0 {}; class Stage1 { texture = \"x.paa\"; };");
+  _frame.Clear();
+  ParamFile saved;
+  ParamArchive archive(saved, true, 0);
+  EXPECT_EQ(material->Serialize(archive), 0);
+  EXPECT_TRUE(saved.FindEntry("ambient"));
+  EXPECT_FALSE(saved.FindEntry("diffuse")); // equal to its default
+  ASSERT_TRUE(saved.FindEntry("pixelShaderID"));
+  EXPECT_STREQ(saved.FindEntry("pixelShaderID")->GetValue().Text(), "Detail");
+  ParamEntryHandle stage = saved.FindEntry("stage1");
+  ASSERT_TRUE(stage);
+  EXPECT_FALSE(stage->FindEntry("texture"));
+  EXPECT_EQ(_frame.Logs(), std::vector<std::string>{"TexMaterial save not implemented"});
 }
 
 TEST_F(TexMaterialDefinition, HashNamesComeFromCfgMaterialsAtOnce)
