@@ -40,7 +40,8 @@ bool TexMaterialTypeRoad::IsSameRoad(const TexMaterialType &asking) const
 
 void TexMaterialTypeRoad::Convert(TexMaterial &material) const
 {
-  using namespace TexMaterialTypeLocal;
+  using TexMaterialTypeLocal::RoadDetailTexture, TexMaterialTypeLocal::RoadNormalTexture,
+      TexMaterialTypeLocal::RoadSpecularTexture, TexMaterialTypeLocal::SetColourStage;
   if (material._loadState < TexMaterial::Loaded)
     material.Load();
   switch (material._pixelShaderID)
