@@ -1,60 +1,187 @@
-// A material: the shader, stages and lighting colours shared by the model sections that
-// name it, kept by name in the material bank.
-// Stand-in: no material definition file is read yet (loading only marks the material
-// loaded); the bank is a plain list by name; shader ids are set by name or value.
+// A material: how a surface is lit and textured (five lighting colours, pixel and vertex
+// shader, up to 15 texture stages with their coordinate generators, main light, fog mode,
+// render flags, a second-pass material and a ground surface). Materials are read from
+// material definition files (config text or binarized), from classes of CfgMaterials (names
+// beginning with '#') or from the binary blocks of binarized models, repaired after every
+// read, and shared through the material bank (TexMaterialBank.h) by name and type.
 #pragma once
 
-#include "core/AutoArray.h"
+#include "config/archive/SerializeClass.h"
 #include "core/Color.h"
+#include "core/InternedString.h"
+#include "core/Lists.h"
 #include "core/Matrix4P.h"
 #include "core/RefCount.h"
 #include "core/RefString.h"
+#include "files/RequestableObject.h"
+#include "textures/MaterialNames.h"
 #include "textures/SurfaceInfo.h"
+#include "textures/TexMaterialType.h"
 #include "textures/Texture.h"
 
 #include <cstdint>
 
-// One texture stage: its texture (may be null) and the generator of its coordinates.
-struct TexStageInfo
+class Mutex;
+class ParamArchive;
+class ParamEntry;
+class SerializeBinStream;
+
+// The key of a banked material: its lower-case name and its type.
+struct TexMaterialKey
 {
-  using RelocatableTag = void;
+  InternedString _name;
+  Ref<TexMaterialType> _type;
+
+  TexMaterialKey(const InternedString &name, TexMaterialType *type) : _name(name), _type(type) {}
+};
+
+// One texture stage: its texture (may be null), filter and generator. The archive's context
+// (ParamArchive::GetParams, an int32_t) carries the stage index to the archive operations.
+class TexStageInfo : public SerializeClass
+{
+public:
   Ref<Texture> _texture;
-  int32_t _texGenIndex = 0; // index into the material's generators
+  int32_t _filter = TFAnizotropic; // filter value 0..7
+  int32_t _texGenIndex = 0;        // index into the material's generators, 0..7
+
+  // No texture, filter 3, generator texGenIndex.
+  void SetDefault(int32_t texGenIndex);
+
+  bool IsDefaultValue(ParamArchive &archive) const override;
+  int32_t Serialize(ParamArchive &archive) override;
+  void LoadDefaultValues(ParamArchive &archive) override;
+  // One stage record of a binary block of the given version, either direction. Loading
+  // gives a filter outside 0..7 the value 3 and a generator outside 0..7 the nearest one.
+  void SerializeBin(SerializeBinStream &f, int32_t version);
 };
 
 // A texture-coordinate generator: the source of the coordinates and their transform.
-struct TexGenInfo
+class TexGenInfo : public SerializeClass
 {
-  // The coordinate source that reads the second UV set.
-  static constexpr int32_t UVTex1 = 5;
-  int32_t _uvSource = 1;                                  // 0 None, 1 Tex, ... 5 Tex1, ... 8
-  Matrix4P _uvTransform = Matrix4P(M3Identity, Vector3P()); // first two rows: the 2 x 2 UV matrix
+public:
+  // The source that reads the second coordinate set.
+  static constexpr int32_t UVTex1 = ::UVTex1;
+
+  int32_t _uvSource = UVTex;        // source value 0..8
+  Matrix4P _uvTransform = M4Identity; // aside, up, dir, pos
+
+  bool IsDefaultValue(ParamArchive &archive) const override;
+  int32_t Serialize(ParamArchive &archive) override;
+  void LoadDefaultValues(ParamArchive &archive) override;
+  // One generator record of a binary block (source, then the twelve floats), either direction.
+  void SerializeBin(SerializeBinStream &f);
+  // The texture-area scale of the transform for the source; -1 for sources without one.
+  float GetAreaScale() const;
 };
 
-class TexMaterial : public RefCount
+// The lighting record of a drawn object.
+struct LightingMaterial
+{
+  Color _emissive;
+  Color _ambient;
+  Color _diffuse;
+  Color _specular;
+  Color _forcedDiffuse;
+  int32_t _flags = 0;
+  int32_t _specularPower = 0;
+};
+
+class TexMaterial : public RequestableObject, public LinkBidirWithFrameStore
 {
 public:
   static constexpr int32_t MaxStages = 15;
   static constexpr int32_t MaxTexGens = 8;
-  // Load states: loading is needed while the state is at most Loading.
+  // Load states; they only move forward.
   static constexpr int32_t NotLoaded = 0, Loading = 1, Loaded = 2;
+  // The version of the binary block written.
+  static constexpr int32_t BinaryVersion = 10;
 
-  TexMaterial() = default;
-  explicit TexMaterial(const RefString &name) : _name(name) {}
+  // Data other subsystems attach to a material; the material only holds it.
+  class CustomData : public RefCount
+  {
+  };
 
-  // The material file name.
-  const RefString &GetName() const { return _name; }
-  // Loads the definition when it is not loaded yet (the stand-in only marks it loaded).
+  // A scratch material with the defaults; nothing to load.
+  TexMaterial();
+  // A material built in code under a name: the defaults, nothing to load, never requested
+  // as a file.
+  explicit TexMaterial(const RefString &name);
+  // The material of a key: its definition is requested at once (Init).
+  explicit TexMaterial(const TexMaterialKey &key);
+  // The copy of source in the key's type: source is loaded first, and the copy converted
+  // when the types differ.
+  TexMaterial(const TexMaterialKey &key, TexMaterial &source);
+  // The material read from the binary block at the stream's position; a rejected block
+  // falls back to Init.
+  TexMaterial(const TexMaterialKey &key, SerializeBinStream &f);
+  // An unnamed material read from a config class.
+  explicit TexMaterial(ParamEntry &cls);
+  ~TexMaterial() override;
+  TexMaterial(const TexMaterial &) = delete;
+  TexMaterial &operator=(const TexMaterial &) = delete;
+
+  // The name: a definition path, '#' and a CfgMaterials class name, or empty.
+  const RefString &GetName() const { return _name.GetString(); }
+  const InternedString &GetInternedName() const { return _name; }
+
+  // --- Loading ---
+  // Takes name and type from the key and starts the load: a '#' name is read from
+  // CfgMaterials at once, any other name is requested as a file.
+  void Init(const TexMaterialKey &key);
+  // Opens the definition file and asks the file server to read it ahead on the material's
+  // behalf; a missing or refused file gives the defaults at once.
+  void RequestFile();
+  // Requests the file again when the definition was never read (state NotLoaded).
+  void LoadIfNeeded();
+  // Reads the definition file now unless it was read; under the material lock.
   void Load();
-  // Load when needed; every reader of a member calls it first.
+  // Loads material unless it is loaded (readers of the members call it first); null allowed.
   static void LoadIfNeeded(TexMaterial *material)
   {
-    if (material && material->_loadState <= Loading)
+    if (material && material->_loadState < Loaded)
       material->Load();
   }
-  bool IsLoaded() const { return _loadState > Loading; }
+  bool IsLoaded() const { return _loadState >= Loaded; }
+  // Reads a definition from a config class; a key that cannot be read resets to defaults.
+  void LoadFromEntry(ParamEntry &cls);
+  // Transfers the definition keys; the archive's result code (0 or the first error).
+  int32_t Serialize(ParamArchive &archive);
+  // Lighting, shaders, main light, fog, the first stage and generator and the counts
+  // to their defaults; textures, other stages and generators, flags, next pass and surface
+  // keep what they hold.
+  void ResetToDefaults();
+  // Post-load repair: stages whose generator has no source, usage hints of some shaders.
+  void CheckUVSources();
+  // Post-load repair: per-combination terrain shaders become the layered ones with a mask.
+  void ConvertTerrainLayers();
 
-  // Shader ids (values of the shader name tables).
+  // --- Binary block ---
+  // Reads (true when read; false for a rejected version) or writes the block.
+  bool SerializeBin(SerializeBinStream &f);
+  // Reads one block into a scratch material and drops it, moving the stream past it.
+  void SkipBinary(SerializeBinStream &f);
+
+  // --- Queries of a loaded material ---
+  // Asks the used stage textures for the detail an area needs; true when all are ready.
+  // areaTex0 and areaTex1 are the texture-coordinate areas of the two coordinate sets.
+  bool PrepareTextures(float areaTex0, float areaTex1, float areaFactor, float *readiness = nullptr);
+  // The default filters of stages still at "Anizotropic", from shader and texture formats.
+  void ComputeDefaultFilters();
+  // Marks every texture of the material as used.
+  void TouchTextures();
+  // Combines the material's colours with the object's lighting.
+  void CombineLighting(LightingMaterial &out, const LightingMaterial &in) const;
+  // The lighting an object is drawn with: a glowing material's own colours, else combined.
+  void GetLighting(LightingMaterial &out, const LightingMaterial &in);
+  // Whether the pixel shader is alpha-tested.
+  bool IsAlphaTested();
+  // The vertex-data components the material needs (8 added when a used generator reads the
+  // second coordinate set).
+  int32_t GetVertexComponents();
+  // A texture-coordinate transform of the material; none here.
+  virtual bool GetUVTransform(Matrix4P &transform) const { return (void)transform, false; }
+
+  // --- Access for code that builds materials itself ---
   int32_t GetVertexShaderID() { return LoadIfNeeded(this), _vertexShaderID; }
   int32_t GetPixelShaderID() { return LoadIfNeeded(this), _pixelShaderID; }
   void SetVertexShaderID(int32_t id) { _vertexShaderID = id; }
@@ -65,42 +192,65 @@ public:
   // Whether the pixel shader is one of the see-through and tree shaders (3, 58, 60, 61,
   // 107, 108, 109, 114, 115, 116, 117, 120).
   bool InShaderSet();
-  // The vertex-data components the material needs: the entry of the vertex-format mask
-  // table its vertex shader selects, with 8 when a generator reads the second UV set.
-  int32_t GetVertexComponents();
-
-  // Number of stages, and the texture of the stage at index (may be null).
-  int32_t NStages() const { return _stageCount; }
+  // The used stages (_lastStage + 1) and a stage's texture (may be null).
+  int32_t NStages() const { return _lastStage + 1; }
   Texture *GetStageTexture(int32_t index) const { return _stage[index]._texture.GetRef(); }
   const TexStageInfo &GetStage(int32_t index) const { return _stage[index]; }
-  // Appends a stage with its texture (null for none) and generator; false when all 15 are used.
+  // Sets the next stage of a material built in code (stage 0 first), raising _lastStage and
+  // _texGenCount to cover it; false when all 15 are set.
   bool AddStage(Texture *texture, int32_t texGenIndex = 0);
   // The generators in use.
   int32_t NTexGens() const { return _texGenCount; }
   TexGenInfo &TexGen(int32_t index) { return _texGen[index]; }
   void SetTexGenCount(int32_t count) { _texGenCount = count < 1 ? 1 : count > MaxTexGens ? MaxTexGens : count; }
 
-  int32_t _passCount = 1;                     // rendering passes; 1 after construction
-  Color _emmisive = Color(0, 0, 0, 1);        // the four lighting colour terms, in this order
+  // RequestableObject: completion calls run on the file server's owner thread; a completed
+  // read loads the definition.
+  int32_t RequestContextIndex() override { return 0; }
+  void RequestDone(RequestContext *context, int32_t notDone) override;
+  // The last reference went: private materials are destroyed, banked ones cached.
+  void OnLastRelease() override;
+
+  // The process-wide recursive lock held while one definition is read.
+  static Mutex &MaterialLock();
+
+  InternedString _name;
+  Ref<TexMaterialType> _type;
+  int32_t _loadState = Loaded;
+  int32_t _mainLight = 1;             // "Sun"
+  int32_t _fogMode = 1;               // "Fog"
+  uint32_t _renderFlags = 0;          // flag v is bit v
+  int32_t _terrainLayerMask = 0;      // bits 0..3: terrain layers present
+  Ref<TexMaterial> _nextPass;         // drawn as a second pass; may be null
+  int32_t _pixelShaderID = PSNormal;  // 0..120
+  int32_t _vertexShaderID = VSBasic;  // 0..32
+  TexStageInfo _stage[MaxStages];
+  TexGenInfo _texGen[MaxTexGens];
+  TexStageInfo _stageTI;              // the stage read from class "stageTI"
+  bool _filtersFinal = true;          // false until the default filters were computed
+  int32_t _lastStage = 0;             // index of the last used stage, 0..14
+  int32_t _texGenCount = 1;           // generators in use, 1..8
+  Color _emmisive = Color(0, 0, 0, 1);
   Color _ambient = Color(1, 1, 1, 1);
   Color _diffuse = Color(1, 1, 1, 1);
   Color _forcedDiffuse = Color(0, 0, 0, 0);
   Color _specular = Color(0, 0, 0, 1);
-  int32_t _mainLight = 1;                     // "mainLight": 0 None, 1 Sun, ...
-  int32_t _fogMode = 1;                       // "fogMode": 0 None, 1 Fog, 2 Alpha, ...
-  uint32_t _renderFlags = 0;                  // "renderFlags": flag v is bit v
-  Ref<SurfaceInfo> _surfaceInfo;              // ground surface; may be null
-  Ref<TexMaterial> _nextPass;                 // the second-pass material; null for one pass
+  float _specularPower = 0;
+  Ref<SurfaceInfo> _surfaceInfo;      // ground surface; may be null
+  Ref<CustomData> _customData;        // held for other subsystems; may be null
+  int32_t _passCount = 1;             // rendering passes of a material built in code
 
 private:
-  RefString _name;
-  int32_t _loadState = NotLoaded;
-  int32_t _vertexShaderID = 0; // "Basic"
-  int32_t _pixelShaderID = 0;  // "Normal"
-  TexStageInfo _stage[MaxStages];
-  int32_t _stageCount = 0;
-  TexGenInfo _texGen[MaxTexGens];
-  int32_t _texGenCount = 1;
+  // Members to the defaults of a new material (name, type and state untouched).
+  void SetDefaults();
+  // Reads the block on a loading stream; see SerializeBin.
+  bool LoadBin(SerializeBinStream &f);
+  // Writes the block on a saving stream.
+  void SaveBin(SerializeBinStream &f);
+  // Copies the definition of source (not name, type, state, next pass or custom data).
+  void CopyDefinition(const TexMaterial &source);
+
+  int32_t _stagesAdded = 0; // stages set by AddStage
 };
 
 // Values of the material enumerations the core materials set.
@@ -112,34 +262,6 @@ inline constexpr uint32_t MaterialRenderAddBlend = 1u << 6;
 // The vertex-format mask table: the vertex component sets of the vertex declarations.
 inline constexpr int32_t VertexFormatMaskCount = 13;
 inline constexpr int32_t VertexFormatMasks[VertexFormatMaskCount] = {4, 261, 7, 39, 15, 47, 1063, 23, 55, 31, 63, 64, 128};
-
-// Vertex shader and pixel shader values of a name (-1 outside the table), and the number
-// of values of each table.
-int32_t VertexShaderByName(const char *name);
-int32_t PixelShaderByName(const char *name);
-inline constexpr int32_t VertexShaderCount = 33;
-inline constexpr int32_t PixelShaderCount = 121;
-
-// The materials shared by name.
-class TexMaterialBank
-{
-public:
-  // The loaded material of the name, or null.
-  TexMaterial *Find(const char *name, int32_t type = 0);
-  // The material of the name, made and loaded on first use.
-  TexMaterial *New(const char *name, int32_t type = 0);
-  // Forgets every material.
-  void Clear() { _materials.Clear(); }
-  // Deletes the idle materials: those only the bank holds.
-  void ReleaseIdle();
-  int32_t Size() const { return _materials.Size(); }
-
-private:
-  RefArray<TexMaterial> _materials;
-};
-
-// The program's material bank.
-TexMaterialBank &GTexMaterialBank();
 
 // The shared default material of 2D drawing (glyphs, thick lines, quads): created on first
 // use and kept for the life of the program.

@@ -184,6 +184,8 @@ void PreloadCoreTextures(RefArray<Texture> &textures, bool full)
 
 void CreateCoreMaterials()
 {
+  // The material bank exists from start-up on, registered for release on demand.
+  GTexMaterialBank();
   RefArray<TexMaterial> &materials = CoreMaterials();
   materials.Resize(CoreMaterialCount);
   for (int32_t i = 0; i < CoreMaterialCount; i++)

@@ -6,6 +6,7 @@
 #include "core/AutoArray.h"
 #include "core/Links.h"
 #include "textures/TexMaterial.h"
+#include "textures/TexMaterialBank.h"
 #include "textures/Texture.h"
 
 #include <cstdint>
@@ -29,7 +30,7 @@ LLink<Texture> &DefaultTextureLink();
 void PreloadCoreData(bool full);
 // Fills the table from the core config: once; later calls change nothing.
 void PreloadCoreTextures(RefArray<Texture> &textures, bool full);
-// Builds the six core materials.
+// Makes the material bank and builds the six core materials.
 void CreateCoreMaterials();
 // A core material; null past the end.
 TexMaterial *GetCoreMaterial(int32_t index);

@@ -58,8 +58,32 @@ public:
   // otherwise the texture is deleted.
   void OnLastRelease() override;
 
-  // Tells the texture how it is used (fonts and 2D pictures pass 3); nothing by default.
+  // Tells the texture how it is used (fonts and 2D pictures pass 3, materials 2 and 3);
+  // nothing by default.
   virtual void SetUsageType(int32_t kind) { (void)kind; }
+  // Hints of the material code; the server's textures do nothing in them.
+  virtual void LoadHeaders() {}
+  virtual void MarkUsed() {}
+  virtual void SetUVIndependent(int32_t independent) { (void)independent; }
+  // Whether the headers are known; the server's textures always know them.
+  virtual bool HeadersLoaded() { return true; }
+  // Asks for every mip level (keep: remember that all are needed); true when the loaded
+  // levels reach the needed ones, which they always do on the server.
+  virtual bool RequestAllLevels(bool keep) { return (void)keep, true; }
+  // Asks for the detail a texture-coordinate area needs (areaFactor <= 0: every level) and
+  // answers whether it is ready, lowering readiness (may be null) to 0 when the headers are
+  // not known.
+  virtual bool PrepareForArea(float areaFactor, float texArea, int32_t stageFlag, float *readiness)
+  {
+    (void)texArea, (void)stageFlag;
+    if (!HeadersLoaded())
+    {
+      if (readiness)
+        *readiness = 0;
+      return false;
+    }
+    return areaFactor > 0 || RequestAllLevels(false);
+  }
   // Limits the mipmap levels a drawing back end keeps (the core line texture: 1, 1);
   // nothing by default.
   virtual void SetMipmapRange(int32_t first, int32_t last) { (void)first, (void)last; }

@@ -1,5 +1,6 @@
 // Materials: shader ids by name, the vertex components a material needs, and the bank.
 #include "textures/TexMaterial.h"
+#include "textures/TexMaterialBank.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,10 @@ TEST(TexMaterial, BankSharesByName)
 {
   TexMaterialBank bank;
   EXPECT_EQ(bank.Find("a"), nullptr);
-  TexMaterial *a = bank.New("a");
-  EXPECT_TRUE(a->IsLoaded());
+  Ref<TexMaterial> a = bank.New("a");
+  EXPECT_TRUE(a->IsLoaded()); // no such file: the defaults at once
   EXPECT_EQ(bank.New("a"), a);
-  EXPECT_EQ(bank.Find("a"), a);
+  EXPECT_EQ(bank.Find("a"), a.GetRef());
   EXPECT_NE(bank.New("b"), a);
   EXPECT_EQ(bank.Size(), 2);
 }

@@ -179,6 +179,40 @@ class CfgCoreData
   maskTextureFlare = "bin\textures\flare_%02d.paa";
 };
 
+// Materials defined in the config, named "#" and the class name.
+class CfgMaterials
+{
+  class SampleWater
+  {
+    diffuse[] = {0.2, 0.35, 0.5, 0.8};
+    specularPower = 60;
+    pixelShaderID = "Water";
+    vertexShaderID = "Water";
+    fogMode = "FogAlpha";
+    class Stage0
+    {
+      texture = "#(argb,8,8,3)color(0.1,0.3,0.5,0.8)";
+      uvSource = "tex";
+    };
+  };
+  class SampleGlow
+  {
+    emmisive[] = {1, 0.8, 0.3, 1};
+    mainLight = "None";
+    renderFlags[] = {"AddBlend"};
+  };
+};
+
+// The material of a texture that models name without one; the first listing class wins.
+class CfgTextureToMaterial
+{
+  class SampleGround
+  {
+    textures[] = {"bin\textures\default.paa"};
+    material = "bin\materials\ground.qzmat";
+  };
+};
+
 // Ground clutter kinds of the surfaces.
 class CfgSurfaceCharacters
 {
