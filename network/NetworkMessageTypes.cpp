@@ -2,6 +2,7 @@
 
 #include "network/NetworkObject.h"
 #include "network/formats/MessageFormats.h"
+#include "network/formats/ObjectMessages.h"
 #include "network/formats/SessionMessages.h"
 #include "network/formats/VariableMessages.h"
 
@@ -28,6 +29,7 @@ void InstallNetworkManagerMessageTypes()
 {
   InstallSessionMessageTypes();
   InstallVariableMessageTypes();
+  InstallObjectRequestMessageTypes();
   // Message type and the message class its format definition is called with.
   static const MessageTypeClass rows[] = {
       // the network manager's classes

@@ -1,4 +1,5 @@
-// Object, the base of everything placed in the world.
+// Object, the base of everything placed in the world; as a networked object, links in
+// messages name it by its network identity.
 // Stand-in: the instance drawing that the engine's decals call, the presence locks that
 // camera effects hold, an identifier that archives save links by, the plain ID, kind and
 // flags bytes, a position and orientation, a model and the view-geometry queries on it.
@@ -8,6 +9,7 @@
 #include "core/Links.h"
 #include "core/Matrix4P.h"
 #include "core/Vector3P.h"
+#include "network/NetworkObject.h"
 #include "shapes/LODShape.h"
 
 #include <cstdint>
@@ -24,7 +26,7 @@ struct SegmentHit
   float t = 0;
 };
 
-class Object : public RemoveLLinks
+class Object : public RemoveLLinks, public NetworkObject
 {
   // A place in the registry of objects with an identifier; a copied object is not
   // registered, so its place is not copied.
@@ -68,10 +70,14 @@ public:
   // The object whose identifier "oid" holds, or null (absent entry, no such object).
   static Object *LoadRef(ParamArchive &archive);
 
+  // The network identity; (0, 0) until the network manager gives the object one.
+  NetworkId GetNetworkId() const override { return _networkId; }
+  void SetNetworkId(const NetworkId &id) { _networkId = id; }
+
   // A locked link keeps the object present (not unloaded) while it holds it.
-  void LockPresence() { _presenceLocks++; }
+  void LockPresence() override { _presenceLocks++; }
   // A locked link lets go of the object.
-  void UnlockPresence()
+  void UnlockPresence() override
   {
     if (_presenceLocks > 0)
       _presenceLocks--;
@@ -156,4 +162,5 @@ private:
   uint8_t _flags = 0;         // the flags byte
   int32_t _presenceLocks = 0; // locked links holding the object present
   Ref<LODShape> _shape;       // the model
+  NetworkId _networkId;       // the network identity, (0, 0) for none
 };

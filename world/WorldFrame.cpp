@@ -29,28 +29,6 @@ constexpr int32_t ReturnedBudgetCategory = 6;
 // Longest preload of the scene asked for by the key combination, in seconds.
 constexpr float KeyPreloadLimit = 15.0f;
 
-// Keeps an object present (not unloaded) from construction to destruction; the object may
-// die in between (the link then reads null).
-class LockedSoftLink
-{
-public:
-  explicit LockedSoftLink(Object *object) : _link(object)
-  {
-    if (object)
-      object->LockPresence();
-  }
-  ~LockedSoftLink()
-  {
-    if (Object *object = _link.GetLink())
-      object->UnlockPresence();
-  }
-  LockedSoftLink(const LockedSoftLink &) = delete;
-  LockedSoftLink &operator=(const LockedSoftLink &) = delete;
-  Object *Get() const { return _link.GetLink(); }
-
-private:
-  LLink<Object> _link;
-};
 } // namespace
 
 void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
@@ -86,14 +64,14 @@ void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
     OpenDedicatedServerInterface();
 
   // The camera object stays present for the whole frame.
-  LockedSoftLink camera(_cameraOn.GetLink());
+  LockedSoftLink<Object> camera(_cameraOn.GetLink());
   bool enabled = IsSimulationEnabled();
   network.PollSockets();
   if (_ui)
     _ui->Simulate(step);
   network.Simulate();
   if (enabled)
-    SimulateEntities(step, camera.Get());
+    SimulateEntities(step, camera.GetLink());
   network.PollSockets();
   SimulateScripts(step, _loadingDisplayShown ? DefaultScriptBudget : _scriptBudget);
   if (_cameraEffect && _cameraEffect->IsTerminated())
@@ -228,13 +206,13 @@ void World::SimulateAIAndSound(float deltaT, float frameTime, bool soundPaused, 
 
 void World::ProcessCameraKeys(float deltaT)
 {
-  LockedSoftLink camera(_cameraOn.GetLink());
+  LockedSoftLink<Object> camera(_cameraOn.GetLink());
   if (_cameraEffect)
   {
     _cameraEffect->Simulate(deltaT);
     return;
   }
-  Object *object = camera.Get();
+  Object *object = camera.GetLink();
   if (!object || (_display && !_display->IsSimulationEnabled()) || _mapShown || _secondProgress)
     return;
   int32_t type = _camTypeTransition > 0.5f ? _camTypeNew : _camTypeOld;
