@@ -3,6 +3,7 @@
 #include "network/NetworkObject.h"
 #include "network/formats/MessageFormats.h"
 #include "network/formats/ObjectMessages.h"
+#include "network/formats/WeaponMessages.h"
 #include "network/formats/SessionMessages.h"
 #include "network/formats/VariableMessages.h"
 
@@ -30,10 +31,11 @@ void InstallNetworkManagerMessageTypes()
   InstallSessionMessageTypes();
   InstallVariableMessageTypes();
   InstallObjectRequestMessageTypes();
+  InstallWeaponMessageTypes();
   // Message type and the message class its format definition is called with.
   static const MessageTypeClass rows[] = {
       // the network manager's classes
-      {21, -1}, {133, -1}, {146, -1}, {161, -1}, {176, -1}, {185, -1}, {212, -1}, {227, -1},
+      {21, -1}, {133, -1}, {146, -1}, {176, -1}, {185, -1}, {212, -1}, {227, -1},
       // the client component
       {179, -1},
   };

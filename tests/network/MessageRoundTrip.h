@@ -85,7 +85,8 @@ public:
 };
 
 // What the filler writes into items whose value matters to the receiver: the id of an
-// object of the link's class, or a name a bank knows.
+// object of the link's class, or a name a bank knows. An override without text of an item
+// that is no id keeps the item's default.
 struct RoundTripOverride
 {
   int32_t type;     // message type, -1 for any
@@ -114,6 +115,9 @@ inline void RoundTripFill(NetworkMessage &message, int32_t type, NetworkId defau
     if (special && special->text)
       text = special->text;
     NetworkId id = special ? special->id : defaultId;
+    int32_t dataType = item.specs.GetType();
+    if (special && !special->text && dataType != DataNetworkId && dataType != DataNetworkIdArray)
+      continue;
     switch (item.specs.GetType())
     {
     case DataBool: *static_cast<bool *>(member) = !*item.specs.GetBool(); break;
