@@ -1,5 +1,6 @@
 #include "mission/MissionMessageTypes.h"
 
+#include "mission/ArcadeWaypointInfo.h"
 #include "network/NetworkObject.h"
 #include "network/formats/MessageFormats.h"
 
@@ -8,7 +9,8 @@ void InstallMissionMessageTypes()
   // Message type and the message class its format definition is called with.
   static const MessageTypeClass rows[] = {
       // mission template
-      {80, -1}, {165, -1}, {166, -1},
+      {165, -1},
   };
   InstallHeadMessageTypes(rows, int32_t(sizeof rows / sizeof *rows), NetworkObject::CreateFormat);
+  InstallWaypointMessageTypes();
 }

@@ -1,6 +1,7 @@
 #include "network/NetworkMessageTypes.h"
 
 #include "network/NetworkObject.h"
+#include "network/formats/GroupMessages.h"
 #include "network/formats/MessageFormats.h"
 #include "network/formats/ObjectMessages.h"
 #include "network/formats/WeaponMessages.h"
@@ -32,6 +33,7 @@ void InstallNetworkManagerMessageTypes()
   InstallVariableMessageTypes();
   InstallObjectRequestMessageTypes();
   InstallWeaponMessageTypes();
+  InstallGroupMessageTypes();
   // Message type and the message class its format definition is called with.
   static const MessageTypeClass rows[] = {
       // the network manager's classes

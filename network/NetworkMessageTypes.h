@@ -1,7 +1,8 @@
 // The message types whose formats the network manager's classes and the client component
 // define: installed into the message registry before it is built.
 // Stand-in: apart from the local player list (type 230) and the session, player and
-// client-state messages, the object, vehicle, damage, weapon, magazine and cargo messages
+// client-state messages, the object, vehicle, damage, weapon, magazine, cargo, group,
+// unit, command and waypoint messages
 // (network/formats/) their data classes do not exist yet,
 // so each of those formats is the common head of replicated objects' messages.
 #pragma once

@@ -1,5 +1,6 @@
 #include "config/archive/ParamArchiveSave.h"
 #include "files/QIStream.h"
+#include "mission/ArcadeWaypointInfo.h"
 #include "network/formats/MessageArchive.h"
 #include "network/formats/MessageFormats.h"
 #include "network/formats/VariableMessages.h"
@@ -34,7 +35,9 @@ TEST(MessageArchiveTest, OnlySelectedClassesSaveAndOthersRefuseWithOneLine)
     Ref<NetworkMessage> message = CreateNetworkMessage(type);
     if (message)
     {
-      EXPECT_EQ(message->CanSerialize(), type == NMTPublicVariable) << MessageTypeName(type);
+      // The selected classes built so far: public variables, waypoints and their effects.
+      bool selected = type == NMTPublicVariable || type == NMTWaypoint || type == NMTEffects;
+      EXPECT_EQ(message->CanSerialize(), selected) << MessageTypeName(type);
     }
   }
 
