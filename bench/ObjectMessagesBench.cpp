@@ -39,7 +39,8 @@ public:
 
 void Setup()
 {
-  static bool done = [] {
+  static bool done = []
+  {
     static SilentAppFrame frame;
     SetAppFrameFunctions(&frame);
     ReleaseMessageFormats();
@@ -76,7 +77,10 @@ struct Scene
     damage._ammo = "B_556x45_Ball";
     damage._originDir = Vector3P(0, 0, 1);
   }
-  NetworkSimpleObject &ObjectOf(int32_t type) { return type == 37 ? static_cast<NetworkSimpleObject &>(fire) : damage; }
+  NetworkSimpleObject &ObjectOf(int32_t type)
+  {
+    return type == 37 ? static_cast<NetworkSimpleObject &>(fire) : damage;
+  }
   // A data object filled from the message object of type.
   Ref<NetworkMessage> Filled(int32_t type)
   {

@@ -54,33 +54,40 @@ int32_t NetworkMessageWaypoint::Serialize(ParamArchive &archive)
   return 0;
 }
 
-int32_t ArcadeEffects::GetMessageType(int32_t) const { return NMTEffects; }
+int32_t ArcadeEffects::GetMessageType(int32_t) const
+{
+  return NMTEffects;
+}
 
 int32_t ArcadeEffects::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageEffects>(context);
   if (!data)
     return -1;
-  return TransferMembers(context, _condition, data->_condition, _sound, data->_sound, _voice, data->_voice, _soundEnv,
-                         data->_soundEnv, _soundDet, data->_soundDet, _track, data->_track, _titleType,
-                         data->_titleType, _titleEffect, data->_titleEffect, _title, data->_title);
+  return TransferMembers(context, _condition, data->_condition, _sound, data->_sound, _voice, data->_voice,
+                         _soundEnv, data->_soundEnv, _soundDet, data->_soundDet, _track, data->_track,
+                         _titleType, data->_titleType, _titleEffect, data->_titleEffect, _title,
+                         data->_title);
 }
 
-int32_t ArcadeWaypointInfo::GetMessageType(int32_t) const { return NMTWaypoint; }
+int32_t ArcadeWaypointInfo::GetMessageType(int32_t) const
+{
+  return NMTWaypoint;
+}
 
 int32_t ArcadeWaypointInfo::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageWaypoint>(context);
   if (!data)
     return -1;
-  return TransferMembers(context, _position, data->_position, _placement, data->_placement, _completitionRadius,
-                         data->_completitionRadius, _id, data->_id, _idObject, data->_idObject, _housePos,
-                         data->_housePos, _type, data->_type, _combatMode, data->_combatMode, _formation,
-                         data->_formation, _speed, data->_speed, _combat, data->_combat, _timeoutMin,
-                         data->_timeoutMin, _timeoutMid, data->_timeoutMid, _timeoutMax, data->_timeoutMax,
-                         _description, data->_description, _expCond, data->_expCond, _expActiv, data->_expActiv,
-                         _script, data->_script, _showWP, data->_showWP, _synchronizations, data->_synchronizations,
-                         _effects, data->_effects);
+  return TransferMembers(context, _position, data->_position, _placement, data->_placement,
+                         _completitionRadius, data->_completitionRadius, _id, data->_id, _idObject,
+                         data->_idObject, _housePos, data->_housePos, _type, data->_type, _combatMode,
+                         data->_combatMode, _formation, data->_formation, _speed, data->_speed, _combat,
+                         data->_combat, _timeoutMin, data->_timeoutMin, _timeoutMid, data->_timeoutMid,
+                         _timeoutMax, data->_timeoutMax, _description, data->_description, _expCond,
+                         data->_expCond, _expActiv, data->_expActiv, _script, data->_script, _showWP,
+                         data->_showWP, _synchronizations, data->_synchronizations, _effects, data->_effects);
 }
 
 bool InstallWaypointMessageTypes()

@@ -51,7 +51,8 @@ public:
 
   Vector3P _position;
   float _placement = 0, _completitionRadius = 0;
-  int32_t _id = 0, _idObject = 0, _housePos = 0, _type = 0, _combatMode = 0, _formation = 0, _speed = 0, _combat = 0;
+  int32_t _id = 0, _idObject = 0, _housePos = 0, _type = 0, _combatMode = 0, _formation = 0, _speed = 0,
+          _combat = 0;
   float _timeoutMin = 0, _timeoutMid = 0, _timeoutMax = 0;
   RefString _description, _expCond, _expActiv, _script;
   int32_t _showWP = 0;
@@ -109,16 +110,16 @@ public:
   // values when the data has none).
   int32_t TransferMsg(NetworkMessageContext &context) override;
 
-  Vector3P _position;      // metres
-  float _placement = 0;    // radius of random placement, metres
+  Vector3P _position;   // metres
+  float _placement = 0; // radius of random placement, metres
   float _completitionRadius = 0;
-  int32_t _id = -1;        // vehicle of the mission the waypoint is attached to, -1 none
-  int32_t _idObject = -1;  // landscape object, -1 none
-  int32_t _housePos = -1;  // building position, -1 none
-  int32_t _type = 1;       // MOVE
+  int32_t _id = -1;                          // vehicle of the mission the waypoint is attached to, -1 none
+  int32_t _idObject = -1;                    // landscape object, -1 none
+  int32_t _housePos = -1;                    // building position, -1 none
+  int32_t _type = 1;                         // MOVE
   int32_t _combatMode = -1, _formation = -1; // -1: no change
   int32_t _speed = 0, _combat = 0;           // 0: unchanged
-  float _timeoutMin = 0, _timeoutMid = 0, _timeoutMax = 0; // seconds
+  float _timeoutMin = 0, _timeoutMid = 0, _timeoutMax = 0;       // seconds
   RefString _description, _expCond = "true", _expActiv, _script; // script text, kept as data
   int32_t _showWP = 1;
   AutoArray<int32_t> _synchronizations; // synchronization numbers

@@ -15,7 +15,9 @@ public:
   VehicleInitMessage() = default;
   VehicleInitMessage(EntityAI *vehicle, const RefString &init) : _vehicle(vehicle), _init(init) {}
   // A copy locks the vehicle once more.
-  VehicleInitMessage(const VehicleInitMessage &other) : _vehicle(other._vehicle.GetLink()), _init(other._init) {}
+  VehicleInitMessage(const VehicleInitMessage &other) : _vehicle(other._vehicle.GetLink()), _init(other._init)
+  {
+  }
   VehicleInitMessage &operator=(const VehicleInitMessage &other)
   {
     _vehicle = other._vehicle;

@@ -62,7 +62,10 @@ void MagazineTypeBank::Clear()
 
 Magazine::Magazine(MagazineType *type) : _type(type), _id(MagazineNextId++) {}
 
-int32_t Magazine::GetMessageType(int32_t) const { return NMTMagazine; }
+int32_t Magazine::GetMessageType(int32_t) const
+{
+  return NMTMagazine;
+}
 
 int32_t Magazine::TransferMsg(NetworkMessageContext &context)
 {
@@ -73,7 +76,8 @@ int32_t Magazine::TransferMsg(NetworkMessageContext &context)
     data->_type = _type ? _type->GetName() : RefString();
   return TransferMembers(context, _ammo, data->_ammo, _burstLeft, data->_burstLeft, _reload, data->_reload,
                          _reloadDuration, data->_reloadDuration, _reloadMagazine, data->_reloadMagazine,
-                         _reloadMagazineTotal, data->_reloadMagazineTotal, _creator, data->_creator, _id, data->_id);
+                         _reloadMagazineTotal, data->_reloadMagazineTotal, _creator, data->_creator, _id,
+                         data->_id);
 }
 
 Ref<Magazine> Magazine::CreateFromMessage(const NetworkMessageMagazine &data)
@@ -105,8 +109,8 @@ int32_t NetworkMessageMagazine::Serialize(ParamArchive &archive)
   return 0;
 }
 
-int32_t TransferMagazine(const NetworkMessageContext &context, Ref<Magazine> &member, Ref<NetworkMessage> &dataMember,
-                         MagazineItem item, bool keepHeld)
+int32_t TransferMagazine(const NetworkMessageContext &context, Ref<Magazine> &member,
+                         Ref<NetworkMessage> &dataMember, MagazineItem item, bool keepHeld)
 {
   if (context._sending)
   {

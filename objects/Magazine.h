@@ -69,11 +69,11 @@ public:
   static Ref<Magazine> CreateFromMessage(const NetworkMessageMagazine &data);
 
   Ref<MagazineType> _type;
-  int32_t _ammo = 0;       // rounds left
-  int32_t _burstLeft = 0;  // shots of the running burst still to fire
-  float _reload = 0;       // part of the interval between two shots still to run
-  float _reloadDuration = 1; // factor on the fire mode's interval
-  float _reloadMagazine = 0; // seconds of a magazine change still to run
+  int32_t _ammo = 0;              // rounds left
+  int32_t _burstLeft = 0;         // shots of the running burst still to fire
+  float _reload = 0;              // part of the interval between two shots still to run
+  float _reloadDuration = 1;      // factor on the fire mode's interval
+  float _reloadMagazine = 0;      // seconds of a magazine change still to run
   float _reloadMagazineTotal = 0; // seconds the change takes
   int32_t _creator = 0, _id = 0;  // the network identity
 };
@@ -117,8 +117,8 @@ enum class MagazineItem
 // absent, a required one ends the transfer with 2 and a log line. Receiving: a new magazine
 // is made from the nested data (keepHeld: a magazine the member already holds takes the
 // data instead); absent data, an empty or unknown type name leave the member none.
-int32_t TransferMagazine(const NetworkMessageContext &context, Ref<Magazine> &member, Ref<NetworkMessage> &dataMember,
-                         MagazineItem item, bool keepHeld = false);
+int32_t TransferMagazine(const NetworkMessageContext &context, Ref<Magazine> &member,
+                         Ref<NetworkMessage> &dataMember, MagazineItem item, bool keepHeld = false);
 
 // Installs the data class of type 110 into the registry (before it is built).
 bool InstallMagazineMessageType();

@@ -2,7 +2,8 @@
 
 #include "network/formats/MessageTransfer.h"
 
-int32_t TransferWeaponsState(const NetworkMessageContext &context, Ref<NetworkMessage> &dataMember, WeaponsState &state)
+int32_t TransferWeaponsState(const NetworkMessageContext &context, Ref<NetworkMessage> &dataMember,
+                             WeaponsState &state)
 {
   if (context._sending)
   {

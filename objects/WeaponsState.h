@@ -46,7 +46,8 @@ public:
 // and fills it from the state; receiving applies the data to the state (a magazine whose
 // identity the state holds already takes the data, others are made anew). Answers a
 // transfer result code.
-int32_t TransferWeaponsState(const NetworkMessageContext &context, Ref<NetworkMessage> &dataMember, WeaponsState &state);
+int32_t TransferWeaponsState(const NetworkMessageContext &context, Ref<NetworkMessage> &dataMember,
+                             WeaponsState &state);
 
 // Installs the data class of type 167 into the registry (before it is built).
 bool InstallWeaponsStateMessageType();

@@ -36,7 +36,10 @@ public:
 class AskForJoinGroupMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskForJoinGroup::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskForJoinGroup::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<AIGroup> _join;
   SoftLink<AIGroup> _group;
@@ -61,7 +64,10 @@ public:
 class DeleteCommandMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageDeleteCommand::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageDeleteCommand::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   int32_t _creator = 0; // the command's network id
   int32_t _id = 0;
@@ -86,14 +92,18 @@ public:
 class GroupSynchronizationMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageGroupSynchronization::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageGroupSynchronization::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<AIGroup> _group;
   int32_t _synchronization = 0;
   bool _active = true;
 };
 
-// Type 128: asks to create a unit of a vehicle type in a group at a position, with an init statement, a skill and a rank.
+// Type 128: asks to create a unit of a vehicle type in a group at a position, with an init statement, a skill
+// and a rank.
 class NetworkMessageAskForCreateUnit : public NetworkMessageItems<NetworkMessageAskForCreateUnit, 128>
 {
 public:
@@ -117,18 +127,22 @@ public:
 class AskForCreateUnitMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskForCreateUnit::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskForCreateUnit::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<AIGroup> _group;
-  RefString _type; // vehicle type name
+  RefString _type;    // vehicle type name
   Vector3P _position; // metres
-  RefString _init; // script text, kept as data
+  RefString _init;    // script text, kept as data
   float _skill = 0.5f;
   int32_t _rank = 0;
 };
 
 // Type 130: an answer about the receiving of a unit, between a unit and a subgroup.
-class NetworkMessageAskForReceiveUnitAnswer : public NetworkMessageItems<NetworkMessageAskForReceiveUnitAnswer, 130>
+class NetworkMessageAskForReceiveUnitAnswer
+    : public NetworkMessageItems<NetworkMessageAskForReceiveUnitAnswer, 130>
 {
 public:
   NetworkId _from;
@@ -145,9 +159,12 @@ public:
 class AskForReceiveUnitAnswerMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskForReceiveUnitAnswer::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskForReceiveUnitAnswer::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
-  SoftLink<AIBrain> _from; // a unit
+  SoftLink<AIBrain> _from;     // a unit
   SoftLink<NetworkObject> _to; // a subgroup
   int32_t _answer = 0;
 };
@@ -172,7 +189,10 @@ public:
 class AskForGroupRespawnMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskForGroupRespawn::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskForGroupRespawn::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<Person> _person;
   SoftLink<EntityAI> _killer;
@@ -180,7 +200,8 @@ public:
   int32_t _from = 0; // player id
 };
 
-// Type 132: a group respawn is done: the person, the killer, the unit it respawns as and the player id it goes to.
+// Type 132: a group respawn is done: the person, the killer, the unit it respawns as and the player id it
+// goes to.
 class NetworkMessageGroupRespawnDone : public NetworkMessageItems<NetworkMessageGroupRespawnDone, 132>
 {
 public:
@@ -200,7 +221,10 @@ public:
 class GroupRespawnDoneMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageGroupRespawnDone::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageGroupRespawnDone::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<Person> _person;
   SoftLink<EntityAI> _killer;
@@ -226,7 +250,10 @@ public:
 class RevealTargetMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageRevealTarget::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageRevealTarget::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   int32_t _to = 0; // player id
   SoftLink<AIGroup> _group;
@@ -249,7 +276,10 @@ public:
 class WaypointsCopyMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageWaypointsCopy::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageWaypointsCopy::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<AIGroup> _to;
   SoftLink<AIGroup> _from;
@@ -299,7 +329,10 @@ public:
 class HCRemoveGroupMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageHCRemoveGroup::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageHCRemoveGroup::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<AIBrain> _unit; // a unit
   SoftLink<AIGroup> _group;
@@ -319,13 +352,17 @@ public:
 class HCClearGroupsMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageHCClearGroups::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageHCClearGroups::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<AIBrain> _unit; // a unit
 };
 
 // Type 236: sets the unconscious leader of a group.
-class NetworkMessageGroupSetUnconsciousLeader : public NetworkMessageItems<NetworkMessageGroupSetUnconsciousLeader, 236>
+class NetworkMessageGroupSetUnconsciousLeader
+    : public NetworkMessageItems<NetworkMessageGroupSetUnconsciousLeader, 236>
 {
 public:
   NetworkId _unit;
@@ -340,7 +377,10 @@ public:
 class GroupSetUnconsciousLeaderMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageGroupSetUnconsciousLeader::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageGroupSetUnconsciousLeader::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<AIBrain> _unit; // a unit
   SoftLink<AIGroup> _group;
@@ -362,7 +402,10 @@ public:
 class GroupSelectLeaderMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageGroupSelectLeader::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageGroupSelectLeader::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<AIBrain> _unit; // a unit
   SoftLink<AIGroup> _group;
@@ -388,7 +431,10 @@ public:
 class AskForJoinUnitsMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskForJoinUnits::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskForJoinUnits::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<AIGroup> _join;
   AutoArray<SoftLink<AIBrain>> _units; // units
@@ -428,7 +474,9 @@ public:
   int32_t TransferMsg(NetworkMessageContext &context) override
   {
     D *data = TransferData<D>(context);
-    return data ? TransferMembers(context, _group, data->_group, _index, data->_index, _waypoint, data->_waypoint) : -1;
+    return data ? TransferMembers(context, _group, data->_group, _index, data->_index, _waypoint,
+                                  data->_waypoint)
+                : -1;
   }
   SoftLink<AIGroup> _group;
   int32_t _index = 0;

@@ -19,11 +19,26 @@ inline void SetItemDefault(NetworkDataValue &specs, int32_t value)
   else
     *specs.GetInt() = value;
 }
-inline void SetItemDefault(NetworkDataValue &specs, float value) { *specs.GetFloat() = value; }
-inline void SetItemDefault(NetworkDataValue &specs, bool value) { *specs.GetBool() = value; }
-inline void SetItemDefault(NetworkDataValue &specs, const Vector3P &value) { *specs.GetVector() = value; }
-inline void SetItemDefault(NetworkDataValue &specs, const Matrix3P &value) { *specs.GetMatrix() = value; }
-inline void SetItemDefault(NetworkDataValue &specs, const char *value) { *specs.GetString() = RefString(value); }
+inline void SetItemDefault(NetworkDataValue &specs, float value)
+{
+  *specs.GetFloat() = value;
+}
+inline void SetItemDefault(NetworkDataValue &specs, bool value)
+{
+  *specs.GetBool() = value;
+}
+inline void SetItemDefault(NetworkDataValue &specs, const Vector3P &value)
+{
+  *specs.GetVector() = value;
+}
+inline void SetItemDefault(NetworkDataValue &specs, const Matrix3P &value)
+{
+  *specs.GetMatrix() = value;
+}
+inline void SetItemDefault(NetworkDataValue &specs, const char *value)
+{
+  *specs.GetString() = RefString(value);
+}
 
 // The visitor of an item list that adds each item, with its default, to a format.
 struct MessageItemsAdder

@@ -36,7 +36,10 @@ public:
 class AttachPersonMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAttachPerson::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAttachPerson::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<Person> _person;
   SoftLink<AIBrain> _unit;
@@ -67,7 +70,10 @@ public:
 class AskForDamageMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskForDamage::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskForDamage::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   LockedSoftLink<Object> _who;
   SoftLink<EntityAI> _owner;
@@ -92,7 +98,10 @@ public:
 class AskForSetDamageMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskForSetDamage::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskForSetDamage::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   LockedSoftLink<Object> _who;
   float _dammage = 0;
@@ -119,7 +128,10 @@ public:
 class AskForApplyDoDamageMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskForApplyDoDamage::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskForApplyDoDamage::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   LockedSoftLink<Object> _who;
   SoftLink<EntityAI> _owner;
@@ -190,7 +202,10 @@ public:
 class VehicleDamagedMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageVehicleDamaged::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageVehicleDamaged::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   LockedSoftLink<EntityAI> _damaged;
   SoftLink<EntityAI> _killer;
@@ -212,7 +227,10 @@ public:
 class VehicleDestroyedMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageVehicleDestroyed::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageVehicleDestroyed::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   LockedSoftLink<EntityAI> _killed;
   SoftLink<EntityAI> _killer;
@@ -264,7 +282,10 @@ public:
 class AskForGetInMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskForGetIn::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskForGetIn::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<Person> _soldier;
   SoftLink<EntityAI> _vehicle; // a transport
@@ -291,7 +312,10 @@ public:
 class AskForGetOutMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskForGetOut::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskForGetOut::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<Person> _soldier;
   SoftLink<EntityAI> _vehicle; // a transport
@@ -300,8 +324,7 @@ public:
 };
 
 // Type 28: a soldier changes his position in a vehicle; the cargo index travels signed.
-class NetworkMessageAskForChangePosition
-    : public NetworkMessageItems<NetworkMessageAskForChangePosition, 28>
+class NetworkMessageAskForChangePosition : public NetworkMessageItems<NetworkMessageAskForChangePosition, 28>
 {
 public:
   NetworkId _soldier, _vehicle;
@@ -386,7 +409,10 @@ public:
 class AskForAddImpulseMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskForAddImpulse::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskForAddImpulse::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<Entity> _vehicle;
   Vector3P _force, _torque;
@@ -407,7 +433,10 @@ public:
 class AskForMoveVectorMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskForMoveVector::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskForMoveVector::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<Object> _vehicle;
   Vector3P _pos; // metres
@@ -430,7 +459,10 @@ public:
 class AskForMoveMatrixMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskForMoveMatrix::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskForMoveMatrix::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<Object> _vehicle;
   Vector3P _pos; // metres
@@ -463,7 +495,10 @@ public:
 class AskForHideBodyMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskForHideBody::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskForHideBody::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<Person> _vehicle;
 };
@@ -504,7 +539,10 @@ public:
 class ChangeOwnerMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageChangeOwner::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageChangeOwner::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   int32_t _creator = 0, _id = 0; // the object's network id
   int32_t _owner = 1;            // player id
@@ -525,7 +563,10 @@ public:
 class DeleteObjectMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageDeleteObject::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageDeleteObject::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   int32_t _creator = 0, _id = 0; // the object's network id
 };
@@ -543,7 +584,10 @@ public:
 class ForceDeleteObjectMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageForceDeleteObject::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageForceDeleteObject::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   LockedSoftLink<NetworkObject> _object;
 };
@@ -569,7 +613,10 @@ public:
 class SetFlagOwnerMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageSetFlagOwner::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageSetFlagOwner::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<Person> _owner;
   SoftLink<EntityAI> _carrier;
@@ -577,7 +624,10 @@ public:
 class SetFlagCarrierMessage : public SetFlagOwnerMessage
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageSetFlagCarrier::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageSetFlagCarrier::MessageType;
+  }
 };
 
 // Type 155: cancels the taking of a flag.
@@ -593,7 +643,10 @@ public:
 class CancelTakeFlagMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageCancelTakeFlag::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageCancelTakeFlag::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<EntityAI> _flag;
 };
@@ -618,63 +671,79 @@ public:
   LockedSoftLink<EntityAI> _target;
 };
 
-// Types 127, 135 and 138: switches a trigger, arms a mine, lights a fireplace (a link and a
-// flag each).
-template <class C, int32_t Type> class NetworkMessageObjectSwitch : public NetworkMessageItems<C, Type>
+// Type 127: switches a trigger on or off.
+class NetworkMessageDetectorActivation : public NetworkMessageItems<NetworkMessageDetectorActivation, 127>
 {
 public:
-  NetworkId _object;
-  bool _value = false;
+  NetworkId _detector;
+  bool _active = false;
   template <class V> static void Items(V &&v)
   {
-    v(C::ObjectItem, &C::_object, DataNetworkId, CompNone);
-    v(C::ValueItem, &C::_value, DataBool, CompNone, C::ValueDefault);
+    using C = NetworkMessageDetectorActivation;
+    v("detector", &C::_detector, DataNetworkId, CompNone);
+    v("active", &C::_active, DataBool, CompNone, true);
   }
 };
-class NetworkMessageDetectorActivation : public NetworkMessageObjectSwitch<NetworkMessageDetectorActivation, 127>
+class DetectorActivationMessage : public NetworkSimpleObject
 {
 public:
-  static constexpr const char *ObjectItem = "detector";
-  static constexpr const char *ValueItem = "active";
-  static constexpr bool ValueDefault = true;
-};
-class NetworkMessageAskForActivateMine : public NetworkMessageObjectSwitch<NetworkMessageAskForActivateMine, 135>
-{
-public:
-  static constexpr const char *ObjectItem = "mine";
-  static constexpr const char *ValueItem = "activate";
-  static constexpr bool ValueDefault = true;
-};
-class NetworkMessageAskForInflameFire : public NetworkMessageObjectSwitch<NetworkMessageAskForInflameFire, 138>
-{
-public:
-  static constexpr const char *ObjectItem = "fireplace";
-  static constexpr const char *ValueItem = "fire";
-  static constexpr bool ValueDefault = false;
-};
-template <class D> class ObjectSwitchMessage : public NetworkSimpleObject
-{
-public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return D::MessageType; }
-  int32_t TransferMsg(NetworkMessageContext &context) override
+  int32_t GetMessageType(int32_t = NMCCreate) const override
   {
-    D *data = TransferData<D>(context);
-    return data ? TransferMembers(context, _object, data->_object, _value, data->_value) : -1;
+    return NetworkMessageDetectorActivation::MessageType;
   }
-  SoftLink<Entity> _object; // the trigger, mine or fireplace
-  bool _value = D::ValueDefault;
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+  SoftLink<Entity> _detector; // a trigger
+  bool _active = true;
 };
-// `detector` and `active`.
-class DetectorActivationMessage : public ObjectSwitchMessage<NetworkMessageDetectorActivation>
+
+// Type 135: asks to arm or disarm a mine.
+class NetworkMessageAskForActivateMine : public NetworkMessageItems<NetworkMessageAskForActivateMine, 135>
 {
+public:
+  NetworkId _mine;
+  bool _activate = false;
+  template <class V> static void Items(V &&v)
+  {
+    using C = NetworkMessageAskForActivateMine;
+    v("mine", &C::_mine, DataNetworkId, CompNone);
+    v("activate", &C::_activate, DataBool, CompNone, true);
+  }
 };
-// `mine` and `activate`.
-class AskForActivateMineMessage : public ObjectSwitchMessage<NetworkMessageAskForActivateMine>
+class AskForActivateMineMessage : public NetworkSimpleObject
 {
+public:
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskForActivateMine::MessageType;
+  }
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+  SoftLink<Entity> _mine; // a mine
+  bool _activate = true;
 };
-// `fireplace` and `fire`.
-class AskForInflameFireMessage : public ObjectSwitchMessage<NetworkMessageAskForInflameFire>
+
+// Type 138: asks to light or put out a fireplace.
+class NetworkMessageAskForInflameFire : public NetworkMessageItems<NetworkMessageAskForInflameFire, 138>
 {
+public:
+  NetworkId _fireplace;
+  bool _fire = false;
+  template <class V> static void Items(V &&v)
+  {
+    using C = NetworkMessageAskForInflameFire;
+    v("fireplace", &C::_fireplace, DataNetworkId, CompNone);
+    v("fire", &C::_fire, DataBool, CompNone);
+  }
+};
+class AskForInflameFireMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskForInflameFire::MessageType;
+  }
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+  SoftLink<Entity> _fireplace; // a fireplace
+  bool _fire = false;
 };
 
 // Type 139: sets the phase of a named animation of a vehicle (the name travels plain).
@@ -721,7 +790,10 @@ public:
 class IncomingMissileMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageIncomingMissile::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageIncomingMissile::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   LockedSoftLink<EntityAI> _target;
   RefString _ammo;
@@ -770,7 +842,10 @@ public:
 class AttachObjectMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAttachObject::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAttachObject::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<Object> _obj, _attachTo;
   int32_t _memIndex = -1; // memory point, -1 for none
@@ -791,7 +866,10 @@ public:
 class DetachObjectMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageDetachObject::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageDetachObject::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<Object> _obj;
 };

@@ -3,29 +3,38 @@
 #include "network/NetworkReferenceTransfer.h"
 #include "network/formats/MessageTransfer.h"
 
-
 int32_t AskForSelectWeaponMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageAskForSelectWeapon>(context);
-  return data ? TransferMembers(context, _vehicle, data->_vehicle, _turret, data->_turret, _weapon, data->_weapon) : -1;
+  return data ? TransferMembers(context, _vehicle, data->_vehicle, _turret, data->_turret, _weapon,
+                                data->_weapon)
+              : -1;
 }
 
 int32_t AskForAmmoMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageAskForAmmo>(context);
-  return data ? TransferMembers(context, _vehicle, data->_vehicle, _turret, data->_turret, _weapon, data->_weapon, _burst, data->_burst) : -1;
+  return data ? TransferMembers(context, _vehicle, data->_vehicle, _turret, data->_turret, _weapon,
+                                data->_weapon, _burst, data->_burst)
+              : -1;
 }
 
 int32_t AskForFireWeaponMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageAskForFireWeapon>(context);
-  return data ? TransferMembers(context, _vehicle, data->_vehicle, _turret, data->_turret, _weapon, data->_weapon, _target, data->_target) : -1;
+  return data ? TransferMembers(context, _vehicle, data->_vehicle, _turret, data->_turret, _weapon,
+                                data->_weapon, _target, data->_target)
+              : -1;
 }
 
 int32_t FireWeaponMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageFireWeapon>(context);
-  return data ? TransferMembers(context, _vehicle, data->_vehicle, _gunner, data->_gunner, _target, data->_target, _pos, data->_pos, _dir, data->_dir, _weapon, data->_weapon, _magazineCreator, data->_magazineCreator, _magazineId, data->_magazineId, _visible, data->_visible) : -1;
+  return data ? TransferMembers(context, _vehicle, data->_vehicle, _gunner, data->_gunner, _target,
+                                data->_target, _pos, data->_pos, _dir, data->_dir, _weapon, data->_weapon,
+                                _magazineCreator, data->_magazineCreator, _magazineId, data->_magazineId,
+                                _visible, data->_visible)
+              : -1;
 }
 
 int32_t AddWeaponCargoMessage::TransferMsg(NetworkMessageContext &context)
@@ -43,13 +52,16 @@ int32_t RemoveWeaponCargoMessage::TransferMsg(NetworkMessageContext &context)
 int32_t RemoveMagazineCargoMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageRemoveMagazineCargo>(context);
-  return data ? TransferMembers(context, _vehicle, data->_vehicle, _type, data->_type, _ammo, data->_ammo) : -1;
+  return data ? TransferMembers(context, _vehicle, data->_vehicle, _type, data->_type, _ammo, data->_ammo)
+              : -1;
 }
 
 int32_t AskWeaponMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageAskWeapon>(context);
-  return data ? TransferMembers(context, _from, data->_from, _to, data->_to, _weapon, data->_weapon, _slots, data->_slots) : -1;
+  return data ? TransferMembers(context, _from, data->_from, _to, data->_to, _weapon, data->_weapon, _slots,
+                                data->_slots)
+              : -1;
 }
 
 int32_t AskMagazineMessage::TransferMsg(NetworkMessageContext &context)
@@ -73,19 +85,25 @@ int32_t ReturnWeaponMessage::TransferMsg(NetworkMessageContext &context)
 int32_t PoolAskWeaponMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessagePoolAskWeapon>(context);
-  return data ? TransferMembers(context, _creator, data->_creator, _id, data->_id, _weapon, data->_weapon, _slot, data->_slot) : -1;
+  return data ? TransferMembers(context, _creator, data->_creator, _id, data->_id, _weapon, data->_weapon,
+                                _slot, data->_slot)
+              : -1;
 }
 
 int32_t PoolAskMagazineMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessagePoolAskMagazine>(context);
-  return data ? TransferMembers(context, _creator, data->_creator, _id, data->_id, _type, data->_type, _slot, data->_slot) : -1;
+  return data ? TransferMembers(context, _creator, data->_creator, _id, data->_id, _type, data->_type, _slot,
+                                data->_slot)
+              : -1;
 }
 
 int32_t PoolReplaceWeaponMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessagePoolReplaceWeapon>(context);
-  return data ? TransferMembers(context, _creator, data->_creator, _id, data->_id, _weapon, data->_weapon, _slot, data->_slot) : -1;
+  return data ? TransferMembers(context, _creator, data->_creator, _id, data->_id, _weapon, data->_weapon,
+                                _slot, data->_slot)
+              : -1;
 }
 
 int32_t PoolReturnWeaponMessage::TransferMsg(NetworkMessageContext &context)
@@ -137,7 +155,9 @@ int32_t ReturnMagazineMessage::TransferMsg(NetworkMessageContext &context)
   if (!data)
     return -1;
   int32_t result = TransferMembers(context, _from, data->_from);
-  return TransferGoesOn(result) ? TransferMagazine(context, _magazine, data->_magazine, MagazineItem::Required) : result;
+  return TransferGoesOn(result)
+             ? TransferMagazine(context, _magazine, data->_magazine, MagazineItem::Required)
+             : result;
 }
 
 int32_t PoolReplaceMagazineMessage::TransferMsg(NetworkMessageContext &context)
@@ -160,15 +180,20 @@ int32_t PoolReturnMagazineMessage::TransferMsg(NetworkMessageContext &context)
 bool InstallWeaponMessageTypes()
 {
   bool ok = true;
-  ok &= InstallMessageType(NetworkMessageAskForSelectWeapon::MessageType, NetworkMessageAskForSelectWeapon::Row());
+  ok &= InstallMessageType(NetworkMessageAskForSelectWeapon::MessageType,
+                           NetworkMessageAskForSelectWeapon::Row());
   ok &= InstallMessageType(NetworkMessageAskForAmmo::MessageType, NetworkMessageAskForAmmo::Row());
-  ok &= InstallMessageType(NetworkMessageAskForFireWeapon::MessageType, NetworkMessageAskForFireWeapon::Row());
+  ok &=
+      InstallMessageType(NetworkMessageAskForFireWeapon::MessageType, NetworkMessageAskForFireWeapon::Row());
   ok &= InstallMessageType(NetworkMessageFireWeapon::MessageType, NetworkMessageFireWeapon::Row());
   ok &= InstallMessageType(NetworkMessageUpdateWeapons::MessageType, NetworkMessageUpdateWeapons::Row());
   ok &= InstallMessageType(NetworkMessageAddWeaponCargo::MessageType, NetworkMessageAddWeaponCargo::Row());
-  ok &= InstallMessageType(NetworkMessageRemoveWeaponCargo::MessageType, NetworkMessageRemoveWeaponCargo::Row());
-  ok &= InstallMessageType(NetworkMessageAddMagazineCargo::MessageType, NetworkMessageAddMagazineCargo::Row());
-  ok &= InstallMessageType(NetworkMessageRemoveMagazineCargo::MessageType, NetworkMessageRemoveMagazineCargo::Row());
+  ok &= InstallMessageType(NetworkMessageRemoveWeaponCargo::MessageType,
+                           NetworkMessageRemoveWeaponCargo::Row());
+  ok &=
+      InstallMessageType(NetworkMessageAddMagazineCargo::MessageType, NetworkMessageAddMagazineCargo::Row());
+  ok &= InstallMessageType(NetworkMessageRemoveMagazineCargo::MessageType,
+                           NetworkMessageRemoveMagazineCargo::Row());
   ok &= InstallMessageType(NetworkMessageAskWeapon::MessageType, NetworkMessageAskWeapon::Row());
   ok &= InstallMessageType(NetworkMessageAskMagazine::MessageType, NetworkMessageAskMagazine::Row());
   ok &= InstallMessageType(NetworkMessageReplaceWeapon::MessageType, NetworkMessageReplaceWeapon::Row());
@@ -177,9 +202,13 @@ bool InstallWeaponMessageTypes()
   ok &= InstallMessageType(NetworkMessageReturnMagazine::MessageType, NetworkMessageReturnMagazine::Row());
   ok &= InstallMessageType(NetworkMessagePoolAskWeapon::MessageType, NetworkMessagePoolAskWeapon::Row());
   ok &= InstallMessageType(NetworkMessagePoolAskMagazine::MessageType, NetworkMessagePoolAskMagazine::Row());
-  ok &= InstallMessageType(NetworkMessagePoolReplaceWeapon::MessageType, NetworkMessagePoolReplaceWeapon::Row());
-  ok &= InstallMessageType(NetworkMessagePoolReplaceMagazine::MessageType, NetworkMessagePoolReplaceMagazine::Row());
-  ok &= InstallMessageType(NetworkMessagePoolReturnWeapon::MessageType, NetworkMessagePoolReturnWeapon::Row());
-  ok &= InstallMessageType(NetworkMessagePoolReturnMagazine::MessageType, NetworkMessagePoolReturnMagazine::Row());
+  ok &= InstallMessageType(NetworkMessagePoolReplaceWeapon::MessageType,
+                           NetworkMessagePoolReplaceWeapon::Row());
+  ok &= InstallMessageType(NetworkMessagePoolReplaceMagazine::MessageType,
+                           NetworkMessagePoolReplaceMagazine::Row());
+  ok &=
+      InstallMessageType(NetworkMessagePoolReturnWeapon::MessageType, NetworkMessagePoolReturnWeapon::Row());
+  ok &= InstallMessageType(NetworkMessagePoolReturnMagazine::MessageType,
+                           NetworkMessagePoolReturnMagazine::Row());
   return ok;
 }

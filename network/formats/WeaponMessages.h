@@ -36,11 +36,14 @@ public:
 class AskForSelectWeaponMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskForSelectWeapon::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskForSelectWeapon::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
-  SoftLink<EntityAI> _vehicle; // a full AI entity
+  SoftLink<EntityAI> _vehicle;     // a full AI entity
   SoftLink<NetworkObject> _turret; // a turret
-  int32_t _weapon = 0; // weapon index
+  int32_t _weapon = 0;             // weapon index
 };
 
 // Type 30: asks about the ammunition of the weapon with the index of a vehicle or turret.
@@ -65,9 +68,9 @@ class AskForAmmoMessage : public NetworkSimpleObject
 public:
   int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskForAmmo::MessageType; }
   int32_t TransferMsg(NetworkMessageContext &context) override;
-  SoftLink<EntityAI> _vehicle; // a full AI entity
+  SoftLink<EntityAI> _vehicle;     // a full AI entity
   SoftLink<NetworkObject> _turret; // a turret
-  int32_t _weapon = 0; // weapon index
+  int32_t _weapon = 0;             // weapon index
   int32_t _burst = 1;
 };
 
@@ -91,15 +94,19 @@ public:
 class AskForFireWeaponMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskForFireWeapon::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskForFireWeapon::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
-  SoftLink<EntityAI> _vehicle; // a full AI entity
+  SoftLink<EntityAI> _vehicle;     // a full AI entity
   SoftLink<NetworkObject> _turret; // a turret
-  int32_t _weapon = 0; // weapon index
+  int32_t _weapon = 0;             // weapon index
   SoftLink<EntityAI> _target;
 };
 
-// Type 37: a shot was fired: the shooter, gunner and target, where from and which way, the weapon index, the magazine's network id and a visibility value.
+// Type 37: a shot was fired: the shooter, gunner and target, where from and which way, the weapon index, the
+// magazine's network id and a visibility value.
 class NetworkMessageFireWeapon : public NetworkMessageItems<NetworkMessageFireWeapon, 37>
 {
 public:
@@ -158,7 +165,10 @@ public:
 class AddWeaponCargoMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAddWeaponCargo::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAddWeaponCargo::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   LockedSoftLink<EntityAI> _vehicle;
   RefString _weapon; // weapon type name
@@ -180,7 +190,10 @@ public:
 class RemoveWeaponCargoMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageRemoveWeaponCargo::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageRemoveWeaponCargo::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   LockedSoftLink<EntityAI> _vehicle;
   RefString _weapon; // weapon type name
@@ -204,7 +217,10 @@ public:
 class RemoveMagazineCargoMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageRemoveMagazineCargo::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageRemoveMagazineCargo::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   LockedSoftLink<EntityAI> _vehicle;
   RefString _type; // magazine type name
@@ -235,7 +251,7 @@ public:
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<EntityAI> _from;
   SoftLink<EntityAI> _to; // a full AI entity
-  RefString _weapon; // weapon type name
+  RefString _weapon;      // weapon type name
   int32_t _slots = 0;
 };
 
@@ -257,11 +273,14 @@ public:
 class AskMagazineMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskMagazine::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAskMagazine::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<EntityAI> _from;
   SoftLink<EntityAI> _to; // a full AI entity
-  RefString _type; // magazine type name
+  RefString _type;        // magazine type name
 };
 
 // Type 151: replaces a weapon between two objects.
@@ -282,11 +301,14 @@ public:
 class ReplaceWeaponMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageReplaceWeapon::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageReplaceWeapon::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<EntityAI> _from;
   SoftLink<EntityAI> _to; // a full AI entity
-  RefString _weapon; // weapon type name
+  RefString _weapon;      // weapon type name
 };
 
 // Type 153: returns a weapon from an object.
@@ -305,7 +327,10 @@ public:
 class ReturnWeaponMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageReturnWeapon::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageReturnWeapon::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<EntityAI> _from;
   RefString _weapon; // weapon type name
@@ -331,7 +356,10 @@ public:
 class PoolAskWeaponMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessagePoolAskWeapon::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessagePoolAskWeapon::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   int32_t _creator = 0; // the object's network id
   int32_t _id = 0;
@@ -359,7 +387,10 @@ public:
 class PoolAskMagazineMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessagePoolAskMagazine::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessagePoolAskMagazine::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   int32_t _creator = 0; // the object's network id
   int32_t _id = 0;
@@ -387,7 +418,10 @@ public:
 class PoolReplaceWeaponMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessagePoolReplaceWeapon::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessagePoolReplaceWeapon::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   int32_t _creator = 0; // the object's network id
   int32_t _id = 0;
@@ -409,7 +443,10 @@ public:
 class PoolReturnWeaponMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessagePoolReturnWeapon::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessagePoolReturnWeapon::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   RefString _weapon; // weapon type name
 };
@@ -435,7 +472,10 @@ public:
 class UpdateWeaponsMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageUpdateWeapons::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageUpdateWeapons::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<EntityAI> _vehicle;     // a full AI entity
   SoftLink<NetworkObject> _turret; // a turret
@@ -457,7 +497,10 @@ public:
 class AddMagazineCargoMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAddMagazineCargo::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageAddMagazineCargo::MessageType;
+  }
   // A magazine the member holds already takes the received data.
   int32_t TransferMsg(NetworkMessageContext &context) override;
   LockedSoftLink<EntityAI> _vehicle;
@@ -485,7 +528,10 @@ public:
 class ReplaceMagazineMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageReplaceMagazine::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageReplaceMagazine::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<EntityAI> _from;
   SoftLink<EntityAI> _to; // a full AI entity
@@ -508,7 +554,10 @@ public:
 class ReturnMagazineMessage : public NetworkSimpleObject
 {
 public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageReturnMagazine::MessageType; }
+  int32_t GetMessageType(int32_t = NMCCreate) const override
+  {
+    return NetworkMessageReturnMagazine::MessageType;
+  }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<EntityAI> _from;
   Ref<Magazine> _magazine;

@@ -1,6 +1,6 @@
+#include "network/formats/GroupMessages.h"
 #include "config/archive/ParamArchiveSave.h"
 #include "network/NetworkReferenceTransfer.h"
-#include "network/formats/GroupMessages.h"
 #include "network/formats/MessageArchive.h"
 
 #include "../support/CaptureAppFrame.h"
@@ -46,25 +46,35 @@ TEST(GroupMessagesTest, EveryClassRoundTripsBetweenServerAndClient)
   RoundTripSession session(world.objects);
   const NetworkId group = GroupMessagesWorld::GroupId, brain = GroupMessagesWorld::BrainId;
   const std::vector<RoundTripOverride> overrides = {
-      {-1, "group", group, nullptr}, {-1, "join", group, nullptr},  {220, "to", group, nullptr},
-      {220, "from", group, nullptr}, {-1, "unit", brain, nullptr},  {-1, "units", brain, nullptr},
+      {-1, "group", group, nullptr}, {-1, "join", group, nullptr}, {220, "to", group, nullptr},
+      {220, "from", group, nullptr}, {-1, "unit", brain, nullptr}, {-1, "units", brain, nullptr},
       {130, "from", brain, nullptr},
   };
   const RoundTripCase cases[] = {
-      GroupMessagesCase<AskForJoinGroupMessage>(),         GroupMessagesCase<AskForJoinUnitsMessage>(),
-      GroupMessagesCase<DeleteCommandMessage>(),           GroupMessagesCase<GroupSynchronizationMessage>(),
-      GroupMessagesCase<AskForCreateUnitMessage>(),        GroupMessagesCase<AskForReceiveUnitAnswerMessage>(),
-      GroupMessagesCase<AskForGroupRespawnMessage>(),      GroupMessagesCase<GroupRespawnDoneMessage>(),
-      GroupMessagesCase<RevealTargetMessage>(),            GroupMessagesCase<WaypointCreateMessage>(),
-      GroupMessagesCase<WaypointUpdateMessage>(),          GroupMessagesCase<WaypointDeleteMessage>(),
-      GroupMessagesCase<WaypointsCopyMessage>(),           GroupMessagesCase<HCSetGroupMessage>(),
-      GroupMessagesCase<HCRemoveGroupMessage>(),           GroupMessagesCase<HCClearGroupsMessage>(),
-      GroupMessagesCase<GroupSetUnconsciousLeaderMessage>(), GroupMessagesCase<GroupSelectLeaderMessage>(),
+      GroupMessagesCase<AskForJoinGroupMessage>(),
+      GroupMessagesCase<AskForJoinUnitsMessage>(),
+      GroupMessagesCase<DeleteCommandMessage>(),
+      GroupMessagesCase<GroupSynchronizationMessage>(),
+      GroupMessagesCase<AskForCreateUnitMessage>(),
+      GroupMessagesCase<AskForReceiveUnitAnswerMessage>(),
+      GroupMessagesCase<AskForGroupRespawnMessage>(),
+      GroupMessagesCase<GroupRespawnDoneMessage>(),
+      GroupMessagesCase<RevealTargetMessage>(),
+      GroupMessagesCase<WaypointCreateMessage>(),
+      GroupMessagesCase<WaypointUpdateMessage>(),
+      GroupMessagesCase<WaypointDeleteMessage>(),
+      GroupMessagesCase<WaypointsCopyMessage>(),
+      GroupMessagesCase<HCSetGroupMessage>(),
+      GroupMessagesCase<HCRemoveGroupMessage>(),
+      GroupMessagesCase<HCClearGroupsMessage>(),
+      GroupMessagesCase<GroupSetUnconsciousLeaderMessage>(),
+      GroupMessagesCase<GroupSelectLeaderMessage>(),
   };
   for (const RoundTripCase &c : cases)
     session.Run(c, GroupMessagesWorld::PersonId, overrides);
   // Only the blank messages the round trip compares against lack their nested objects.
-  EXPECT_EQ(capture.Logs(), std::vector<std::string>{"Message item waypoint: no embedded object, its defaults are sent"});
+  EXPECT_EQ(capture.Logs(),
+            std::vector<std::string>{"Message item waypoint: no embedded object, its defaults are sent"});
   EXPECT_EQ(world.person.GetPresenceLocks(), 0);
 
   // A received waypoint without effects data keeps the effects it had.

@@ -120,12 +120,24 @@ inline void RoundTripFill(NetworkMessage &message, int32_t type, NetworkId defau
       continue;
     switch (item.specs.GetType())
     {
-    case DataBool: *static_cast<bool *>(member) = !*item.specs.GetBool(); break;
-    case DataInteger: *static_cast<int32_t *>(member) = *item.specs.GetInt() + value; break;
-    case DataFloat: *static_cast<float *>(member) = item.specs.GetCompression() == CompNone ? 0.25f * float(value) : 0.5f; break;
-    case DataString: *static_cast<RefString *>(member) = RefString(text.c_str()); break;
-    case DataVector: *static_cast<Vector3P *>(member) = Vector3P(float(value), -2.5f, 640); break;
-    case DataMatrix: *static_cast<Matrix3P *>(member) = Matrix3P(Vector3P(0, 1, 0), Vector3P(-1, 0, 0), Vector3P(0, 0, 1)); break;
+    case DataBool:
+      *static_cast<bool *>(member) = !*item.specs.GetBool();
+      break;
+    case DataInteger:
+      *static_cast<int32_t *>(member) = *item.specs.GetInt() + value;
+      break;
+    case DataFloat:
+      *static_cast<float *>(member) = item.specs.GetCompression() == CompNone ? 0.25f * float(value) : 0.5f;
+      break;
+    case DataString:
+      *static_cast<RefString *>(member) = RefString(text.c_str());
+      break;
+    case DataVector:
+      *static_cast<Vector3P *>(member) = Vector3P(float(value), -2.5f, 640);
+      break;
+    case DataMatrix:
+      *static_cast<Matrix3P *>(member) = Matrix3P(Vector3P(0, 1, 0), Vector3P(-1, 0, 0), Vector3P(0, 0, 1));
+      break;
     case DataFloatArray:
       static_cast<FloatArray *>(member)->Add(0.5f);
       static_cast<FloatArray *>(member)->Add(float(value));
@@ -138,7 +150,9 @@ inline void RoundTripFill(NetworkMessage &message, int32_t type, NetworkId defau
       static_cast<StringArray *>(member)->Add(RefString(text.c_str()));
       static_cast<StringArray *>(member)->Add(RefString("second"));
       break;
-    case DataNetworkId: *static_cast<NetworkId *>(member) = id; break;
+    case DataNetworkId:
+      *static_cast<NetworkId *>(member) = id;
+      break;
     case DataNetworkIdArray:
       static_cast<NetworkIdArray *>(member)->Add(id);
       static_cast<NetworkIdArray *>(member)->Add(id);
@@ -165,7 +179,8 @@ inline void RoundTripFill(NetworkMessage &message, int32_t type, NetworkId defau
       }
       break;
     }
-    default: FAIL() << "unexpected data type in " << item.name.Text();
+    default:
+      FAIL() << "unexpected data type in " << item.name.Text();
     }
   }
 }

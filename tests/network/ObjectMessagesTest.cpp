@@ -1,6 +1,6 @@
+#include "network/formats/ObjectMessages.h"
 #include "network/NetworkReferenceTransfer.h"
 #include "network/VehicleInitMessage.h"
-#include "network/formats/ObjectMessages.h"
 
 #include "../support/CaptureAppFrame.h"
 #include "MessageRoundTrip.h"
@@ -48,23 +48,40 @@ TEST(ObjectMessagesTest, EveryClassRoundTripsBetweenServerAndClient)
       {210, "unit", ObjectMessagesWorld::BrainId, nullptr},
   };
   const RoundTripCase cases[] = {
-      ObjectMessagesCase<AttachPersonMessage>(),        ObjectMessagesCase<AskForDamageMessage>(),
-      ObjectMessagesCase<AskForSetDamageMessage>(),     ObjectMessagesCase<AskForApplyDoDamageMessage>(),
-      ObjectMessagesCase<ExplosionDamageEffectsMessage>(), ObjectMessagesCase<VehicleDamagedMessage>(),
-      ObjectMessagesCase<VehicleDestroyedMessage>(),    ObjectMessagesCase<StaticObjectDestructedMessage>(),
-      ObjectMessagesCase<AskForGetInMessage>(),         ObjectMessagesCase<AskForGetOutMessage>(),
-      ObjectMessagesCase<AskForChangePositionMessage>(), ObjectMessagesCase<AskForOrderGetInMessage>(),
-      ObjectMessagesCase<AskForAllowGetInMessage>(),    ObjectMessagesCase<AskForAddImpulseMessage>(),
-      ObjectMessagesCase<AskForMoveVectorMessage>(),    ObjectMessagesCase<AskForMoveMatrixMessage>(),
-      ObjectMessagesCase<VehicleInitMessage>(),         ObjectMessagesCase<AskForHideBodyMessage>(),
-      ObjectMessagesCase<AskForDeleteVehicleMessage>(), ObjectMessagesCase<ChangeOwnerMessage>(),
-      ObjectMessagesCase<DeleteObjectMessage>(),        ObjectMessagesCase<ForceDeleteObjectMessage>(),
-      ObjectMessagesCase<SetFlagOwnerMessage>(),        ObjectMessagesCase<SetFlagCarrierMessage>(),
-      ObjectMessagesCase<CancelTakeFlagMessage>(),      ObjectMessagesCase<ShowTargetMessage>(),
-      ObjectMessagesCase<DetectorActivationMessage>(),  ObjectMessagesCase<AskForActivateMineMessage>(),
-      ObjectMessagesCase<AskForInflameFireMessage>(),   ObjectMessagesCase<AskForAnimationPhaseMessage>(),
-      ObjectMessagesCase<IncomingMissileMessage>(),     ObjectMessagesCase<AskForAirportSetSideMessage>(),
-      ObjectMessagesCase<AttachObjectMessage>(),        ObjectMessagesCase<DetachObjectMessage>(),
+      ObjectMessagesCase<AttachPersonMessage>(),
+      ObjectMessagesCase<AskForDamageMessage>(),
+      ObjectMessagesCase<AskForSetDamageMessage>(),
+      ObjectMessagesCase<AskForApplyDoDamageMessage>(),
+      ObjectMessagesCase<ExplosionDamageEffectsMessage>(),
+      ObjectMessagesCase<VehicleDamagedMessage>(),
+      ObjectMessagesCase<VehicleDestroyedMessage>(),
+      ObjectMessagesCase<StaticObjectDestructedMessage>(),
+      ObjectMessagesCase<AskForGetInMessage>(),
+      ObjectMessagesCase<AskForGetOutMessage>(),
+      ObjectMessagesCase<AskForChangePositionMessage>(),
+      ObjectMessagesCase<AskForOrderGetInMessage>(),
+      ObjectMessagesCase<AskForAllowGetInMessage>(),
+      ObjectMessagesCase<AskForAddImpulseMessage>(),
+      ObjectMessagesCase<AskForMoveVectorMessage>(),
+      ObjectMessagesCase<AskForMoveMatrixMessage>(),
+      ObjectMessagesCase<VehicleInitMessage>(),
+      ObjectMessagesCase<AskForHideBodyMessage>(),
+      ObjectMessagesCase<AskForDeleteVehicleMessage>(),
+      ObjectMessagesCase<ChangeOwnerMessage>(),
+      ObjectMessagesCase<DeleteObjectMessage>(),
+      ObjectMessagesCase<ForceDeleteObjectMessage>(),
+      ObjectMessagesCase<SetFlagOwnerMessage>(),
+      ObjectMessagesCase<SetFlagCarrierMessage>(),
+      ObjectMessagesCase<CancelTakeFlagMessage>(),
+      ObjectMessagesCase<ShowTargetMessage>(),
+      ObjectMessagesCase<DetectorActivationMessage>(),
+      ObjectMessagesCase<AskForActivateMineMessage>(),
+      ObjectMessagesCase<AskForInflameFireMessage>(),
+      ObjectMessagesCase<AskForAnimationPhaseMessage>(),
+      ObjectMessagesCase<IncomingMissileMessage>(),
+      ObjectMessagesCase<AskForAirportSetSideMessage>(),
+      ObjectMessagesCase<AttachObjectMessage>(),
+      ObjectMessagesCase<DetachObjectMessage>(),
   };
   for (const RoundTripCase &c : cases)
     session.Run(c, ObjectMessagesWorld::PersonId, brains);
@@ -135,16 +152,14 @@ TEST(ObjectMessagesTest, WireFormsOfCargoIndexFlagsAndNames)
   std::vector<uint8_t> plain = session.Encode(animation, NetworkMessageAskForAnimationPhase::MessageType);
   std::vector<uint8_t> script = session.Encode(init, NetworkMessageVehicleInit::MessageType);
   const std::string name = "B_556x45_Ball";
-  auto holdsText = [&](const std::vector<uint8_t> &b) {
-    return std::search(b.begin(), b.end(), name.begin(), name.end()) != b.end();
-  };
+  auto holdsText = [&](const std::vector<uint8_t> &b)
+  { return std::search(b.begin(), b.end(), name.begin(), name.end()) != b.end(); };
   EXPECT_FALSE(holdsText(tabled));
   EXPECT_TRUE(holdsText(plain));
   EXPECT_TRUE(holdsText(script));
   Ref<NetworkMessage> gotDamaged = session.Decode(tabled);
   ASSERT_TRUE(gotDamaged);
   EXPECT_TRUE(static_cast<NetworkMessageVehicleDamaged &>(*gotDamaged)._ammo == "B_556x45_Ball");
-
 }
 
 TEST(ObjectMessagesTest, VehicleInitKeepsItsVehiclePresentAndCopiesLockAgain)

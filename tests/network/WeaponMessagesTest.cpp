@@ -1,9 +1,9 @@
+#include "network/formats/WeaponMessages.h"
 #include "config/GameConfig.h"
 #include "config/ParamFile.h"
 #include "config/archive/ParamArchiveSave.h"
 #include "network/NetworkReferenceTransfer.h"
 #include "network/formats/MessageArchive.h"
-#include "network/formats/WeaponMessages.h"
 
 #include "../support/CaptureAppFrame.h"
 #include "../support/ConfigText.h"
@@ -69,22 +69,23 @@ TEST(WeaponMessagesTest, EveryClassRoundTripsBetweenServerAndClient)
       {NMTUpdateEntityAIWeapons, "initialUpdate", {}, nullptr},
   };
   const RoundTripCase cases[] = {
-      WeaponMessagesCase<AskForSelectWeaponMessage>(), WeaponMessagesCase<AskForAmmoMessage>(),
-      WeaponMessagesCase<AskForFireWeaponMessage>(),   WeaponMessagesCase<FireWeaponMessage>(),
-      WeaponMessagesCase<UpdateWeaponsMessage>(),      WeaponMessagesCase<AddWeaponCargoMessage>(),
-      WeaponMessagesCase<RemoveWeaponCargoMessage>(),  WeaponMessagesCase<AddMagazineCargoMessage>(),
+      WeaponMessagesCase<AskForSelectWeaponMessage>(),  WeaponMessagesCase<AskForAmmoMessage>(),
+      WeaponMessagesCase<AskForFireWeaponMessage>(),    WeaponMessagesCase<FireWeaponMessage>(),
+      WeaponMessagesCase<UpdateWeaponsMessage>(),       WeaponMessagesCase<AddWeaponCargoMessage>(),
+      WeaponMessagesCase<RemoveWeaponCargoMessage>(),   WeaponMessagesCase<AddMagazineCargoMessage>(),
       WeaponMessagesCase<RemoveMagazineCargoMessage>(), WeaponMessagesCase<AskWeaponMessage>(),
-      WeaponMessagesCase<AskMagazineMessage>(),        WeaponMessagesCase<ReplaceWeaponMessage>(),
-      WeaponMessagesCase<ReplaceMagazineMessage>(),    WeaponMessagesCase<ReturnWeaponMessage>(),
-      WeaponMessagesCase<ReturnMagazineMessage>(),     WeaponMessagesCase<PoolAskWeaponMessage>(),
-      WeaponMessagesCase<PoolAskMagazineMessage>(),    WeaponMessagesCase<PoolReplaceWeaponMessage>(),
+      WeaponMessagesCase<AskMagazineMessage>(),         WeaponMessagesCase<ReplaceWeaponMessage>(),
+      WeaponMessagesCase<ReplaceMagazineMessage>(),     WeaponMessagesCase<ReturnWeaponMessage>(),
+      WeaponMessagesCase<ReturnMagazineMessage>(),      WeaponMessagesCase<PoolAskWeaponMessage>(),
+      WeaponMessagesCase<PoolAskMagazineMessage>(),     WeaponMessagesCase<PoolReplaceWeaponMessage>(),
       WeaponMessagesCase<PoolReplaceMagazineMessage>(), WeaponMessagesCase<PoolReturnWeaponMessage>(),
       WeaponMessagesCase<PoolReturnMagazineMessage>(),
   };
   for (const RoundTripCase &c : cases)
     world.session.Run(c, WeaponMessagesWorld::PersonId, overrides);
   // Only the blank messages the round trip compares against lack their nested objects.
-  EXPECT_EQ(capture.Logs(), std::vector<std::string>{"Message item weapons: no embedded object, its defaults are sent"});
+  EXPECT_EQ(capture.Logs(),
+            std::vector<std::string>{"Message item weapons: no embedded object, its defaults are sent"});
   EXPECT_EQ(MagazineTypes.Size(), 1);
   // The weapons update left its state on the vehicle: two weapons, two magazines.
   const WeaponsState &state = world.person.GetWeaponsState();
@@ -107,12 +108,14 @@ TEST(WeaponMessagesTest, MagazineMessagesWithoutAMagazineSendNothing)
     SCOPED_TRACE(MessageTypeName(object->GetMessageType()));
     capture.Clear();
     world.session._server._sends.clear();
-    EXPECT_EQ(world.session._server.SendMsg(RoundTripSession::ClientPlayer, object, SendGuaranteed | SendUrgent), -1);
+    EXPECT_EQ(
+        world.session._server.SendMsg(RoundTripSession::ClientPlayer, object, SendGuaranteed | SendUrgent),
+        -1);
     EXPECT_TRUE(world.session._server._sends.empty());
     EXPECT_EQ(world.session._server.GuaranteedQueue(RoundTripSession::ClientPlayer).Size(), 0);
     ASSERT_EQ(capture.Logs().size(), 1u);
-    EXPECT_EQ(capture.Logs()[0], std::string(MessageTypeName(object->GetMessageType())) +
-                                     " cannot be sent without a magazine");
+    EXPECT_EQ(capture.Logs()[0],
+              std::string(MessageTypeName(object->GetMessageType())) + " cannot be sent without a magazine");
   }
 
   // The cargo message leaves its optional magazine absent, and an absent one empties the
@@ -120,7 +123,8 @@ TEST(WeaponMessagesTest, MagazineMessagesWithoutAMagazineSendNothing)
   capture.Clear();
   AddMagazineCargoMessage add;
   world.session._server._sends.clear();
-  ASSERT_EQ(world.session._server.SendMsg(RoundTripSession::ClientPlayer, &add, SendGuaranteed | SendUrgent), 0);
+  ASSERT_EQ(world.session._server.SendMsg(RoundTripSession::ClientPlayer, &add, SendGuaranteed | SendUrgent),
+            0);
   ASSERT_EQ(world.session._server._sends.size(), 1u);
   Ref<NetworkMessage> got = world.session.Decode(world.session._server._sends[0]);
   ASSERT_TRUE(got);
@@ -146,8 +150,10 @@ TEST(WeaponMessagesTest, OptionalMagazineHasAPresenceByteRequiredOneNone)
   ReturnMagazineMessage back;
   back._magazine = add._magazine;
   world.session._server._sends.clear();
-  ASSERT_EQ(world.session._server.SendMsg(RoundTripSession::ClientPlayer, &add, SendGuaranteed | SendUrgent), 0);
-  ASSERT_EQ(world.session._server.SendMsg(RoundTripSession::ClientPlayer, &back, SendGuaranteed | SendUrgent), 0);
+  ASSERT_EQ(world.session._server.SendMsg(RoundTripSession::ClientPlayer, &add, SendGuaranteed | SendUrgent),
+            0);
+  ASSERT_EQ(world.session._server.SendMsg(RoundTripSession::ClientPlayer, &back, SendGuaranteed | SendUrgent),
+            0);
   ASSERT_EQ(world.session._server._sends.size(), 2u);
   const std::vector<uint8_t> &optional = world.session._server._sends[0];
   const std::vector<uint8_t> &required = world.session._server._sends[1];
@@ -176,7 +182,8 @@ TEST(WeaponMessagesTest, ReceivedMagazinesAreMadeOnlyForKnownTypes)
     const char *type;
     bool made;
   };
-  const Case cases[] = {{"StanagMag", true}, {"stanagmag", true}, {"NoSuchMag", false}, {"OtherMag", false}, {"", false}};
+  const Case cases[] = {
+      {"StanagMag", true}, {"stanagmag", true}, {"NoSuchMag", false}, {"OtherMag", false}, {"", false}};
   for (const Case &c : cases)
   {
     SCOPED_TRACE(c.type);
