@@ -75,28 +75,10 @@ int32_t HCSetGroupMessage::TransferMsg(NetworkMessageContext &context)
               : -1;
 }
 
-int32_t HCRemoveGroupMessage::TransferMsg(NetworkMessageContext &context)
-{
-  auto *data = TransferData<NetworkMessageHCRemoveGroup>(context);
-  return data ? TransferMembers(context, _unit, data->_unit, _group, data->_group) : -1;
-}
-
 int32_t HCClearGroupsMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageHCClearGroups>(context);
   return data ? TransferMembers(context, _unit, data->_unit) : -1;
-}
-
-int32_t GroupSetUnconsciousLeaderMessage::TransferMsg(NetworkMessageContext &context)
-{
-  auto *data = TransferData<NetworkMessageGroupSetUnconsciousLeader>(context);
-  return data ? TransferMembers(context, _unit, data->_unit, _group, data->_group) : -1;
-}
-
-int32_t GroupSelectLeaderMessage::TransferMsg(NetworkMessageContext &context)
-{
-  auto *data = TransferData<NetworkMessageGroupSelectLeader>(context);
-  return data ? TransferMembers(context, _unit, data->_unit, _group, data->_group) : -1;
 }
 
 int32_t AskForJoinUnitsMessage::TransferMsg(NetworkMessageContext &context)

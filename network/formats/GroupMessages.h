@@ -10,6 +10,7 @@
 #include "mission/ArcadeWaypointInfo.h"
 #include "network/NetworkObject.h"
 #include "network/formats/MessageItems.h"
+#include "network/formats/MessageTransfer.h"
 #include "objects/EntityAI.h"
 #include "soldier/Person.h"
 
@@ -313,31 +314,6 @@ public:
   RefString _name;
 };
 
-// Type 205: removes a group from the high command of a unit.
-class NetworkMessageHCRemoveGroup : public NetworkMessageItems<NetworkMessageHCRemoveGroup, 205>
-{
-public:
-  NetworkId _unit;
-  NetworkId _group;
-  template <class V> static void Items(V &&v)
-  {
-    using C = NetworkMessageHCRemoveGroup;
-    v("unit", &C::_unit, DataNetworkId, CompNone);
-    v("group", &C::_group, DataNetworkId, CompNone);
-  }
-};
-class HCRemoveGroupMessage : public NetworkSimpleObject
-{
-public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override
-  {
-    return NetworkMessageHCRemoveGroup::MessageType;
-  }
-  int32_t TransferMsg(NetworkMessageContext &context) override;
-  SoftLink<AIBrain> _unit; // a unit
-  SoftLink<AIGroup> _group;
-};
-
 // Type 206: clears all groups from the high command of a unit.
 class NetworkMessageHCClearGroups : public NetworkMessageItems<NetworkMessageHCClearGroups, 206>
 {
@@ -358,57 +334,6 @@ public:
   }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<AIBrain> _unit; // a unit
-};
-
-// Type 236: sets the unconscious leader of a group.
-class NetworkMessageGroupSetUnconsciousLeader
-    : public NetworkMessageItems<NetworkMessageGroupSetUnconsciousLeader, 236>
-{
-public:
-  NetworkId _unit;
-  NetworkId _group;
-  template <class V> static void Items(V &&v)
-  {
-    using C = NetworkMessageGroupSetUnconsciousLeader;
-    v("unit", &C::_unit, DataNetworkId, CompNone);
-    v("group", &C::_group, DataNetworkId, CompNone);
-  }
-};
-class GroupSetUnconsciousLeaderMessage : public NetworkSimpleObject
-{
-public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override
-  {
-    return NetworkMessageGroupSetUnconsciousLeader::MessageType;
-  }
-  int32_t TransferMsg(NetworkMessageContext &context) override;
-  SoftLink<AIBrain> _unit; // a unit
-  SoftLink<AIGroup> _group;
-};
-
-// Type 237: selects the leader of a group.
-class NetworkMessageGroupSelectLeader : public NetworkMessageItems<NetworkMessageGroupSelectLeader, 237>
-{
-public:
-  NetworkId _unit;
-  NetworkId _group;
-  template <class V> static void Items(V &&v)
-  {
-    using C = NetworkMessageGroupSelectLeader;
-    v("unit", &C::_unit, DataNetworkId, CompNone);
-    v("group", &C::_group, DataNetworkId, CompNone);
-  }
-};
-class GroupSelectLeaderMessage : public NetworkSimpleObject
-{
-public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override
-  {
-    return NetworkMessageGroupSelectLeader::MessageType;
-  }
-  int32_t TransferMsg(NetworkMessageContext &context) override;
-  SoftLink<AIBrain> _unit; // a unit
-  SoftLink<AIGroup> _group;
 };
 
 // Type 35: asks for units to join the group "join", silently or not, with an id.
@@ -492,5 +417,52 @@ class WaypointUpdateMessage : public WaypointEditMessage<NetworkMessageWaypointU
 };
 // `group`, `index` and the waypoint deleted.
 class WaypointDeleteMessage : public WaypointEditMessage<NetworkMessageWaypointDelete>
+{
+};
+
+// Types 205, 236 and 237: removes a group from the high command of a unit, sets the
+// unconscious leader of a group, selects the leader of a group.
+template <class C, int32_t Type> class NetworkMessageUnitGroup : public NetworkMessageItems<C, Type>
+{
+public:
+  NetworkId _unit, _group;
+  template <class V> static void Items(V &&v)
+  {
+    v("unit", &C::_unit, DataNetworkId, CompNone);
+    v("group", &C::_group, DataNetworkId, CompNone);
+  }
+};
+class NetworkMessageHCRemoveGroup : public NetworkMessageUnitGroup<NetworkMessageHCRemoveGroup, 205>
+{
+};
+class NetworkMessageGroupSetUnconsciousLeader
+    : public NetworkMessageUnitGroup<NetworkMessageGroupSetUnconsciousLeader, 236>
+{
+};
+class NetworkMessageGroupSelectLeader : public NetworkMessageUnitGroup<NetworkMessageGroupSelectLeader, 237>
+{
+};
+template <class D> class UnitGroupMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t = NMCCreate) const override { return D::MessageType; }
+  int32_t TransferMsg(NetworkMessageContext &context) override
+  {
+    D *data = TransferData<D>(context);
+    return data ? TransferMembers(context, _unit, data->_unit, _group, data->_group) : -1;
+  }
+  SoftLink<AIBrain> _unit; // a unit
+  SoftLink<AIGroup> _group;
+};
+// The commanding `unit` and the `group` it gives up.
+class HCRemoveGroupMessage : public UnitGroupMessage<NetworkMessageHCRemoveGroup>
+{
+};
+// The `unit` that leads the `group` while its leader is unconscious.
+class GroupSetUnconsciousLeaderMessage : public UnitGroupMessage<NetworkMessageGroupSetUnconsciousLeader>
+{
+};
+// The `unit` chosen to lead the `group`.
+class GroupSelectLeaderMessage : public UnitGroupMessage<NetworkMessageGroupSelectLeader>
 {
 };

@@ -11,6 +11,7 @@
 #include "ai/AIBrain.h"
 #include "network/NetworkObject.h"
 #include "network/formats/MessageItems.h"
+#include "network/formats/MessageTransfer.h"
 #include "objects/EntityAI.h"
 #include "soldier/Person.h"
 

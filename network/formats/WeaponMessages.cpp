@@ -37,18 +37,6 @@ int32_t FireWeaponMessage::TransferMsg(NetworkMessageContext &context)
               : -1;
 }
 
-int32_t AddWeaponCargoMessage::TransferMsg(NetworkMessageContext &context)
-{
-  auto *data = TransferData<NetworkMessageAddWeaponCargo>(context);
-  return data ? TransferMembers(context, _vehicle, data->_vehicle, _weapon, data->_weapon) : -1;
-}
-
-int32_t RemoveWeaponCargoMessage::TransferMsg(NetworkMessageContext &context)
-{
-  auto *data = TransferData<NetworkMessageRemoveWeaponCargo>(context);
-  return data ? TransferMembers(context, _vehicle, data->_vehicle, _weapon, data->_weapon) : -1;
-}
-
 int32_t RemoveMagazineCargoMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageRemoveMagazineCargo>(context);
@@ -82,27 +70,11 @@ int32_t ReturnWeaponMessage::TransferMsg(NetworkMessageContext &context)
   return data ? TransferMembers(context, _from, data->_from, _weapon, data->_weapon) : -1;
 }
 
-int32_t PoolAskWeaponMessage::TransferMsg(NetworkMessageContext &context)
-{
-  auto *data = TransferData<NetworkMessagePoolAskWeapon>(context);
-  return data ? TransferMembers(context, _creator, data->_creator, _id, data->_id, _weapon, data->_weapon,
-                                _slot, data->_slot)
-              : -1;
-}
-
 int32_t PoolAskMagazineMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessagePoolAskMagazine>(context);
   return data ? TransferMembers(context, _creator, data->_creator, _id, data->_id, _type, data->_type, _slot,
                                 data->_slot)
-              : -1;
-}
-
-int32_t PoolReplaceWeaponMessage::TransferMsg(NetworkMessageContext &context)
-{
-  auto *data = TransferData<NetworkMessagePoolReplaceWeapon>(context);
-  return data ? TransferMembers(context, _creator, data->_creator, _id, data->_id, _weapon, data->_weapon,
-                                _slot, data->_slot)
               : -1;
 }
 

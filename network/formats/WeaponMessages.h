@@ -9,6 +9,7 @@
 
 #include "network/NetworkObject.h"
 #include "network/formats/MessageItems.h"
+#include "network/formats/MessageTransfer.h"
 #include "objects/EntityAI.h"
 #include "objects/Magazine.h"
 #include "soldier/Person.h"
@@ -149,56 +150,6 @@ public:
   float _visible = 0;
 };
 
-// Type 39: adds a weapon, named by its type, to the cargo of a vehicle.
-class NetworkMessageAddWeaponCargo : public NetworkMessageItems<NetworkMessageAddWeaponCargo, 39>
-{
-public:
-  NetworkId _vehicle;
-  RefString _weapon;
-  template <class V> static void Items(V &&v)
-  {
-    using C = NetworkMessageAddWeaponCargo;
-    v("vehicle", &C::_vehicle, DataNetworkId, CompNone);
-    v("weapon", &C::_weapon, DataString, CompSigned);
-  }
-};
-class AddWeaponCargoMessage : public NetworkSimpleObject
-{
-public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override
-  {
-    return NetworkMessageAddWeaponCargo::MessageType;
-  }
-  int32_t TransferMsg(NetworkMessageContext &context) override;
-  LockedSoftLink<EntityAI> _vehicle;
-  RefString _weapon; // weapon type name
-};
-
-// Type 40: removes a weapon, named by its type, from the cargo of a vehicle.
-class NetworkMessageRemoveWeaponCargo : public NetworkMessageItems<NetworkMessageRemoveWeaponCargo, 40>
-{
-public:
-  NetworkId _vehicle;
-  RefString _weapon;
-  template <class V> static void Items(V &&v)
-  {
-    using C = NetworkMessageRemoveWeaponCargo;
-    v("vehicle", &C::_vehicle, DataNetworkId, CompNone);
-    v("weapon", &C::_weapon, DataString, CompSigned);
-  }
-};
-class RemoveWeaponCargoMessage : public NetworkSimpleObject
-{
-public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override
-  {
-    return NetworkMessageRemoveWeaponCargo::MessageType;
-  }
-  int32_t TransferMsg(NetworkMessageContext &context) override;
-  LockedSoftLink<EntityAI> _vehicle;
-  RefString _weapon; // weapon type name
-};
-
 // Type 42: removes from the cargo of a vehicle a magazine of the type with the ammunition count.
 class NetworkMessageRemoveMagazineCargo : public NetworkMessageItems<NetworkMessageRemoveMagazineCargo, 42>
 {
@@ -336,37 +287,6 @@ public:
   RefString _weapon; // weapon type name
 };
 
-// Type 156: the weapons-pool form of type 149: the object as two integers, the weapon and a slot.
-class NetworkMessagePoolAskWeapon : public NetworkMessageItems<NetworkMessagePoolAskWeapon, 156>
-{
-public:
-  int32_t _creator = 0;
-  int32_t _id = 0;
-  RefString _weapon;
-  int32_t _slot = 0;
-  template <class V> static void Items(V &&v)
-  {
-    using C = NetworkMessagePoolAskWeapon;
-    v("creator", &C::_creator, DataInteger, CompUnsigned);
-    v("id", &C::_id, DataInteger, CompUnsigned);
-    v("weapon", &C::_weapon, DataString, CompSigned);
-    v("slot", &C::_slot, DataInteger, CompUnsigned);
-  }
-};
-class PoolAskWeaponMessage : public NetworkSimpleObject
-{
-public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override
-  {
-    return NetworkMessagePoolAskWeapon::MessageType;
-  }
-  int32_t TransferMsg(NetworkMessageContext &context) override;
-  int32_t _creator = 0; // the object's network id
-  int32_t _id = 0;
-  RefString _weapon; // weapon type name
-  int32_t _slot = 0;
-};
-
 // Type 157: the weapons-pool form of type 150.
 class NetworkMessagePoolAskMagazine : public NetworkMessageItems<NetworkMessagePoolAskMagazine, 157>
 {
@@ -395,37 +315,6 @@ public:
   int32_t _creator = 0; // the object's network id
   int32_t _id = 0;
   RefString _type; // magazine type name
-  int32_t _slot = 0;
-};
-
-// Type 158: the weapons-pool form of type 151.
-class NetworkMessagePoolReplaceWeapon : public NetworkMessageItems<NetworkMessagePoolReplaceWeapon, 158>
-{
-public:
-  int32_t _creator = 0;
-  int32_t _id = 0;
-  RefString _weapon;
-  int32_t _slot = 0;
-  template <class V> static void Items(V &&v)
-  {
-    using C = NetworkMessagePoolReplaceWeapon;
-    v("creator", &C::_creator, DataInteger, CompUnsigned);
-    v("id", &C::_id, DataInteger, CompUnsigned);
-    v("weapon", &C::_weapon, DataString, CompSigned);
-    v("slot", &C::_slot, DataInteger, CompUnsigned);
-  }
-};
-class PoolReplaceWeaponMessage : public NetworkSimpleObject
-{
-public:
-  int32_t GetMessageType(int32_t = NMCCreate) const override
-  {
-    return NetworkMessagePoolReplaceWeapon::MessageType;
-  }
-  int32_t TransferMsg(NetworkMessageContext &context) override;
-  int32_t _creator = 0; // the object's network id
-  int32_t _id = 0;
-  RefString _weapon; // weapon type name
   int32_t _slot = 0;
 };
 
@@ -611,4 +500,90 @@ public:
   }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   Ref<Magazine> _magazine;
+};
+
+// Types 39 and 40: adds a weapon, named by its type, to the cargo of a vehicle, or removes
+// one from it.
+template <class C, int32_t Type> class NetworkMessageWeaponCargo : public NetworkMessageItems<C, Type>
+{
+public:
+  NetworkId _vehicle;
+  RefString _weapon;
+  template <class V> static void Items(V &&v)
+  {
+    v("vehicle", &C::_vehicle, DataNetworkId, CompNone);
+    v("weapon", &C::_weapon, DataString, CompSigned);
+  }
+};
+class NetworkMessageAddWeaponCargo : public NetworkMessageWeaponCargo<NetworkMessageAddWeaponCargo, 39>
+{
+};
+class NetworkMessageRemoveWeaponCargo : public NetworkMessageWeaponCargo<NetworkMessageRemoveWeaponCargo, 40>
+{
+};
+template <class D> class WeaponCargoMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t = NMCCreate) const override { return D::MessageType; }
+  int32_t TransferMsg(NetworkMessageContext &context) override
+  {
+    D *data = TransferData<D>(context);
+    return data ? TransferMembers(context, _vehicle, data->_vehicle, _weapon, data->_weapon) : -1;
+  }
+  LockedSoftLink<EntityAI> _vehicle;
+  RefString _weapon; // weapon type name
+};
+// `vehicle` and the `weapon` to add.
+class AddWeaponCargoMessage : public WeaponCargoMessage<NetworkMessageAddWeaponCargo>
+{
+};
+// `vehicle` and the `weapon` to remove.
+class RemoveWeaponCargoMessage : public WeaponCargoMessage<NetworkMessageRemoveWeaponCargo>
+{
+};
+
+// Types 156 and 158: the weapons-pool forms of types 149 and 151: the object as two
+// integers, the weapon and a slot.
+template <class C, int32_t Type> class NetworkMessagePoolWeapon : public NetworkMessageItems<C, Type>
+{
+public:
+  int32_t _creator = 0, _id = 0;
+  RefString _weapon;
+  int32_t _slot = 0;
+  template <class V> static void Items(V &&v)
+  {
+    v("creator", &C::_creator, DataInteger, CompUnsigned);
+    v("id", &C::_id, DataInteger, CompUnsigned);
+    v("weapon", &C::_weapon, DataString, CompSigned);
+    v("slot", &C::_slot, DataInteger, CompUnsigned);
+  }
+};
+class NetworkMessagePoolAskWeapon : public NetworkMessagePoolWeapon<NetworkMessagePoolAskWeapon, 156>
+{
+};
+class NetworkMessagePoolReplaceWeapon : public NetworkMessagePoolWeapon<NetworkMessagePoolReplaceWeapon, 158>
+{
+};
+template <class D> class PoolWeaponMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t = NMCCreate) const override { return D::MessageType; }
+  int32_t TransferMsg(NetworkMessageContext &context) override
+  {
+    D *data = TransferData<D>(context);
+    return data ? TransferMembers(context, _creator, data->_creator, _id, data->_id, _weapon, data->_weapon,
+                                  _slot, data->_slot)
+                : -1;
+  }
+  int32_t _creator = 0, _id = 0; // the object's network id
+  RefString _weapon;             // weapon type name
+  int32_t _slot = 0;
+};
+// The object, the `weapon` asked for and a slot.
+class PoolAskWeaponMessage : public PoolWeaponMessage<NetworkMessagePoolAskWeapon>
+{
+};
+// The object, the `weapon` replaced and a slot.
+class PoolReplaceWeaponMessage : public PoolWeaponMessage<NetworkMessagePoolReplaceWeapon>
+{
 };
