@@ -1,9 +1,10 @@
 // AIBrain, the mind of one person: its life state, the group it belongs to and the vehicle
-// it sits in.
+// it sits in; as a networked object, links in messages name it by its network identity.
 // Stand-in: no movement state, commands, targets or knowledge yet.
 #pragma once
 
 #include "core/Links.h"
+#include "network/NetworkObject.h"
 
 #include <cstdint>
 
@@ -20,11 +21,15 @@ enum AIBrainLifeState : int32_t
   LifeStateUnconscious = 5,
 };
 
-class AIBrain : public RemoveLLinks
+class AIBrain : public NetworkObject
 {
 public:
   AIBrain() = default;
   ~AIBrain() override;
+
+  // The network identity; (0, 0) until the network manager gives the brain one.
+  NetworkId GetNetworkId() const override { return _networkId; }
+  void SetNetworkId(const NetworkId &id) { _networkId = id; }
 
   // The life state.
   int32_t GetLifeState() const { return _lifeState; }
@@ -48,6 +53,7 @@ private:
   LLink<AIGroup> _group;               // the group
   LLink<EntityAI> _vehicleIn;          // the vehicle sat in
   LLink<Person> _person;               // the person
+  NetworkId _networkId;                // the network identity, (0, 0) for none
 };
 
 // The vehicle in the world's vehicle lists whose respawn link names the brain, or null.

@@ -1,16 +1,10 @@
 #include "mission/MissionMessageTypes.h"
 
 #include "mission/ArcadeMarkerInfo.h"
-#include "network/NetworkObject.h"
-#include "network/formats/MessageFormats.h"
+#include "mission/ArcadeWaypointInfo.h"
 
 void InstallMissionMessageTypes()
 {
-  // Message type and the message class its format definition is called with.
-  static const MessageTypeClass rows[] = {
-      // mission template
-      {80, -1}, {166, -1},
-  };
-  InstallHeadMessageTypes(rows, int32_t(sizeof rows / sizeof *rows), NetworkObject::CreateFormat);
   InstallMarkerMessageType();
+  InstallWaypointMessageTypes();
 }

@@ -2,8 +2,11 @@
 
 #include "network/NetworkObject.h"
 #include "network/formats/ChatMessages.h"
+#include "network/formats/GroupMessages.h"
 #include "network/formats/MessageFormats.h"
 #include "network/formats/MissionMessages.h"
+#include "network/formats/ObjectMessages.h"
+#include "network/formats/WeaponMessages.h"
 #include "network/formats/SessionMessages.h"
 #include "network/formats/SignatureMessages.h"
 #include "network/formats/SoundVoiceMessages.h"
@@ -36,10 +39,13 @@ void InstallNetworkManagerMessageTypes()
   InstallSoundVoiceMessageTypes();
   InstallMissionAndFileMessageTypes();
   InstallSignatureMessageTypes();
+  InstallObjectRequestMessageTypes();
+  InstallWeaponMessageTypes();
+  InstallGroupMessageTypes();
   // Message type and the message class its format definition is called with.
   static const MessageTypeClass rows[] = {
       // the network manager's classes
-      {21, -1}, {133, -1}, {146, -1}, {161, -1}, {176, -1}, {212, -1}, {227, -1},
+      {21, -1}, {133, -1}, {146, -1}, {176, -1}, {212, -1}, {227, -1},
       // the client component
       {179, -1},
   };

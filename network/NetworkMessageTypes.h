@@ -1,10 +1,9 @@
 // The message types whose formats the network manager's classes and the client component
 // define: installed into the message registry before it is built.
-// Stand-in: apart from the local player list (type 230), the session, player and
-// client-state messages (network/formats/SessionMessages.h), the public variable, the mission,
-// role, vote and file-transfer messages (network/formats/MissionMessages.h) and the signature
-// and integrity messages (network/formats/SignatureMessages.h) their data classes do not exist
-// yet, so each of those formats is the common head of replicated objects' messages.
+// Stand-in: apart from the local player list (type 230) and the message families of
+// network/formats/ (session, variables, chat, sound and voice, mission and file transfer,
+// signatures, objects, weapons, groups), the data classes of these types do not exist yet,
+// so each of those formats is the common head of replicated objects' messages.
 #pragma once
 
 #include "network/formats/NetworkMessage.h"

@@ -6,6 +6,7 @@
 
 #include "objects/Entity.h"
 #include "objects/EntityType.h"
+#include "objects/WeaponsState.h"
 #include "sound/RadioChannel.h"
 
 class AIBrain;
@@ -33,6 +34,9 @@ public:
   void SetCommanderUnit(AIBrain *brain);
   // The entity's own radio channel (heard by the units inside).
   RadioChannel &GetRadio() { return _radio; }
+  // The weapons state of the entity or of the turret (any networked object; turrets come
+  // with crewed vehicles, until then every turret uses the entity's own state).
+  WeaponsState &GetWeaponsState(NetworkObject *turret = nullptr) { return (void)turret, _weaponsState; }
 
   // The optics overlay for a camera type (INTERNAL 0 or GUNNER 1).
   virtual void DrawOpticsOverlay(int32_t cameraType) { (void)cameraType; }
@@ -82,6 +86,7 @@ private:
   LLink<AIBrain> _commander;    // the commanding brain
   LLink<AIBrain> _respawnBrain; // the brain waiting to respawn in it
   RadioChannel _radio;          // the vehicle channel
+  WeaponsState _weaponsState;   // weapons, magazines and the selected weapon
 };
 
 // The object as an EntityAI, or null when it is none.

@@ -47,6 +47,8 @@ Object::~Object()
 
 NetworkId Object::GetNetworkId() const
 {
+  if (_networkId.creator != 0)
+    return _networkId;
   if (_kind != 1 && _kind != 2)
     LogLine("Type is not primary for object %s", GetLogName().Text());
   return NetworkId{1, _id};

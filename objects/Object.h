@@ -1,4 +1,5 @@
-// Object, the base of everything placed in the world.
+// Object, the base of everything placed in the world; as a networked object, links in
+// messages name it by its network identity.
 // Stand-in: the instance drawing that the engine's decals call, the presence locks that
 // camera effects hold, an identifier that archives save links by, the plain ID, kind and
 // flags bytes, a position and orientation, a model and the view-geometry queries on it.
@@ -69,8 +70,8 @@ public:
   // The object whose identifier "oid" holds, or null (absent entry, no such object).
   static Object *LoadRef(ParamArchive &archive);
 
-  // The network identity of a map object: (1, its identifier); an object that is not of a
-  // primary map kind is logged first.
+  // The identity the network manager gave the object; without one, the identity of a map
+  // object: (1, its identifier), an object that is not of a primary map kind logged first.
   NetworkId GetNetworkId() const override;
   // "<number>: <shape file name>" ("<no shape>" without a shape), "NOID <shape file name>"
   // for an object without a plain number.
@@ -79,6 +80,8 @@ public:
   int32_t GetSoftLinkId() const override { return _id < 0 ? _id : 0; }
   // A static map object may be unloaded and found again by its identifier.
   bool IsRestorableById() const override { return _id < 0; }
+  // Gives the object its network identity (creator 0 takes it back).
+  void SetNetworkId(const NetworkId &id) { _networkId = id; }
 
   // A locked link keeps the object present (not unloaded) while it holds it.
   void LockPresence() override { _presenceLocks++; }
@@ -168,4 +171,5 @@ private:
   uint8_t _flags = 0;         // the flags byte
   int32_t _presenceLocks = 0; // locked links holding the object present
   Ref<LODShape> _shape;       // the model
+  NetworkId _networkId;       // the network identity, (0, 0) for none
 };

@@ -4,6 +4,7 @@
 #include "config/ParamClass.h"
 #include "config/ParamFile.h"
 #include "core/StringFunctions.h"
+#include "objects/Magazine.h"
 
 #include <cstring>
 
@@ -85,7 +86,7 @@ void DrainVehicleTypeCache() {}
 
 void ClearVehicleTypeBank() { VehicleTypes.Clear(); }
 
-void ReleaseWeaponAndMagazineTypes() {}
+void ReleaseWeaponAndMagazineTypes() { MagazineTypes.Clear(); }
 
 void ReleaseEntityAISharedData() {}
 

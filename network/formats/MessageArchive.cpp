@@ -20,40 +20,58 @@ bool OpenMessageBody(ParamArchive &archive, NetworkMessage &message, ParamArchiv
   return archive.OpenSubclass("MsgBody", body);
 }
 
-int32_t SerializeMessageBytes(ParamArchive &archive, const char *name, RawBytes &bytes, int32_t minVersion)
+namespace
+{
+
+// Numbers of type T as an array entry of integers (as Saved: each number cast to int32_t),
+// written only when not empty; loading reads the array (empty when absent).
+template <class T, class Saved>
+int32_t MessageArchiveNumbers(ParamArchive &archive, const char *name, AutoArray<T> &numbers, int32_t minVersion)
 {
   if (archive.GetArVersion() < minVersion)
     return 0;
   if (archive.IsSaving())
   {
-    if (bytes.Size() == 0)
+    if (numbers.Size() == 0)
       return 0;
     ClassEntry *array = archive.OpenArray(name);
     if (!array)
       return 0;
-    array->Reserve(bytes.Size());
-    for (uint8_t byte : bytes)
-      array->AddIntValue(int8_t(byte));
+    array->Reserve(numbers.Size());
+    for (T number : numbers)
+      array->AddIntValue(Saved(number));
     archive.CloseArray(array);
     delete array;
     return 0;
   }
   if (archive.GetPass() != 1)
     return 0;
-  bytes.Resize(0);
+  numbers.Resize(0);
   ClassEntry *array = archive.OpenArray(name);
   if (!array)
     return 0;
   int32_t size = array->GetSize();
-  bytes.Reserve(size, size);
+  numbers.Reserve(size, size);
   for (int32_t i = 0; i < size; i++)
   {
     ClassArrayItem *item = array->GetItem(i);
-    bytes.Add(uint8_t(item ? item->GetInt() : 0));
+    numbers.Add(T(item ? item->GetInt() : 0));
     delete item;
   }
   delete array;
   return 0;
+}
+
+} // namespace
+
+int32_t SerializeMessageBytes(ParamArchive &archive, const char *name, RawBytes &bytes, int32_t minVersion)
+{
+  return MessageArchiveNumbers<uint8_t, int8_t>(archive, name, bytes, minVersion);
+}
+
+int32_t SerializeMessageInts(ParamArchive &archive, const char *name, IntArray &numbers, int32_t minVersion)
+{
+  return MessageArchiveNumbers<int32_t, int32_t>(archive, name, numbers, minVersion);
 }
 
 int32_t SerializeMessageNetworkId(ParamArchive &archive, const char *name, NetworkId &id, int32_t minVersion)

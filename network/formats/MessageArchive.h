@@ -17,6 +17,8 @@ bool OpenMessageBody(ParamArchive &archive, NetworkMessage &message, ParamArchiv
 // Bytes as an array entry of signed byte numbers, written only when not empty; loading
 // reads the array (empty when absent).
 int32_t SerializeMessageBytes(ParamArchive &archive, const char *name, RawBytes &bytes, int32_t minVersion);
+// Integers as an array entry, the same way.
+int32_t SerializeMessageInts(ParamArchive &archive, const char *name, IntArray &numbers, int32_t minVersion);
 
 // A NetworkId as the class name holding "creator" and "id" (each written only when not 0;
 // missing ones load as 0). Nothing is saved for no object (creator 0) or a static map

@@ -3,6 +3,7 @@
 // lets the transfer go on, any other answer ends it with that answer.
 #pragma once
 
+#include "core/SoftLinks.h"
 #include "network/formats/MessageFormats.h"
 #include "network/formats/NetworkMessage.h"
 
@@ -93,4 +94,52 @@ int32_t TransferEmbeddedArray(const NetworkMessageContext &context, Container &m
       return result;
   }
   return 0;
+}
+
+// The context's data object as data class C; null when it is of another class (a transfer
+// then fails rather than read members the object does not have).
+template <class C> C *TransferData(const NetworkMessageContext &context)
+{
+  return dynamic_cast<C *>(context._message);
+}
+
+// One member of a message object and its data member: links and arrays of links through
+// the context's reference transfer, embedded message objects as nested messages, every
+// other member copied.
+template <class T> int32_t TransferMember(const NetworkMessageContext &context, T &member, T &dataMember)
+{
+  return TransferValue(context, member, dataMember);
+}
+template <class T, class Traits>
+int32_t TransferMember(const NetworkMessageContext &context, SoftLinkT<T, Traits> &link, NetworkId &id)
+{
+  return context.TransferRef(id, link);
+}
+template <class T, class Traits>
+int32_t TransferMember(const NetworkMessageContext &context, LockedSoftLinkT<T, Traits> &link, NetworkId &id)
+{
+  return context.TransferRef(id, link);
+}
+template <class T, class Traits>
+int32_t TransferMember(const NetworkMessageContext &context, AutoArray<SoftLinkT<T, Traits>> &links, NetworkIdArray &ids)
+{
+  return context.TransferRefArray(ids, links);
+}
+template <class T>
+  requires std::is_base_of_v<NetworkSimpleObject, T>
+int32_t TransferMember(const NetworkMessageContext &context, T &embedded, Ref<NetworkMessage> &dataMember)
+{
+  return TransferEmbedded(context, embedded, dataMember);
+}
+
+// The members of a message object in member order, each followed by its data member; the
+// first step answering neither 0 nor 1 ends the transfer with that answer.
+inline int32_t TransferMembers(const NetworkMessageContext &) { return 0; }
+template <class Member, class DataMember, class... Rest>
+int32_t TransferMembers(const NetworkMessageContext &context, Member &member, DataMember &dataMember, Rest &...rest)
+{
+  int32_t result = TransferMember(context, member, dataMember);
+  if (!TransferGoesOn(result))
+    return result;
+  return TransferMembers(context, rest...);
 }

@@ -1,5 +1,6 @@
 #include "config/archive/ParamArchiveSave.h"
 #include "files/QIStream.h"
+#include "mission/ArcadeWaypointInfo.h"
 #include "network/formats/MessageArchive.h"
 #include "network/formats/MessageFormats.h"
 #include "network/formats/VariableMessages.h"
