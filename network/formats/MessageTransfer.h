@@ -96,13 +96,6 @@ int32_t TransferEmbeddedArray(const NetworkMessageContext &context, Container &m
   return 0;
 }
 
-// The context's data object as data class C; null when it is of another class (a transfer
-// then fails rather than read members the object does not have).
-template <class C> C *TransferData(const NetworkMessageContext &context)
-{
-  return dynamic_cast<C *>(context._message);
-}
-
 // One member of a message object and its data member: links and arrays of links through
 // the context's reference transfer, embedded message objects as nested messages, every
 // other member copied.
