@@ -3,6 +3,7 @@
 #include "config/ParamArray.h"
 #include "config/ParamClassOwner.h"
 #include "config/ParamClassPlaceholder.h"
+#include "config/ParamEntryArena.h"
 #include "config/ParamEntryError.h"
 #include "config/ParamEntryIndex.h"
 #include "config/ParamFile.h"
@@ -59,7 +60,11 @@ void ParamClass::DestroyEntries()
   for (ParamEntry *entry : _entries)
     delete entry;
   if (outermost)
+  {
     ParamClassDeletingUnlinkedTree = false;
+    // The chunks the tree emptied go back now, not at the thread's next free elsewhere.
+    ParamEntryArena::TakeFrees();
+  }
   _entries.Clear();
   delete _index;
   _index = nullptr;

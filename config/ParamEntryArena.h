@@ -1,7 +1,7 @@
 // The storage of the config tree's nodes (entries and array items): small objects are cut
 // one after the other from 64 KiB chunks instead of coming from the heap one by one, so a
 // tree loads with a heap call per chunk and goes away with one per chunk. A chunk counts
-// the objects that live in it and goes back to the heap when the last one is freed; the
+// the objects that live in it and goes back to the heap once the last one is freed; the
 // space of a freed object is not used again before that, which suits trees that are loaded
 // and dropped as wholes (files, or unloaded classes with everything in them). A few empty
 // chunks are kept for the next load.
@@ -21,7 +21,12 @@ inline constexpr size_t ChunkSize = 65536;
 // own; running out of memory is fatal.
 void *Allocate(size_t size);
 // Gives back a block from Allocate with the same size (null is accepted); any thread may.
+// The thread counts its frees of one chunk and takes them off the chunk when it frees in
+// another chunk, calls TakeFrees or ReleaseSpares, or ends; so a chunk whose last block was
+// freed goes back at the latest then.
 void Free(void *block, size_t size);
+// Takes the frees the calling thread has counted off their chunk (after a whole tree went).
+void TakeFrees();
 
 // Gives the empty chunks kept for reuse (at most 16) back to the heap.
 void ReleaseSpares();
