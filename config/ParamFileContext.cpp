@@ -29,22 +29,33 @@ enum BinEntryType : uint8_t
 const int64_t MinElementBytes = 2;
 
 // A name index for a class of at least 32 entries while it is read (unless it has one),
-// dropped at the end.
+// dropped at the end. Versions 7 and 8 read a class's nested bodies after all its entries,
+// so only a base lookup from inside them can use the index: it is built then, at once from
+// the whole entry list, and not at all for a class whose nested classes name no base.
 class IndexWhileReading
 {
+  ParamFileContext &_context;
   ParamClass &_cls;
-  bool _built;
+  bool _wanted;
 
 public:
-  IndexWhileReading(ParamClass &cls, int32_t count) : _cls(cls), _built(!cls.GetIndex() && count >= 32)
+  IndexWhileReading(ParamFileContext &context, ParamClass &cls, int32_t count)
+      : _context(context), _cls(cls), _wanted(!cls.GetIndex() && count >= 32)
   {
-    if (_built)
+    if (!_wanted)
+      return;
+    if (context._version < 7)
       cls.BuildIndex();
+    else
+      context._indexWanted.Add(&cls);
   }
   ~IndexWhileReading()
   {
-    if (_built)
-      _cls.DropIndex();
+    if (!_wanted)
+      return;
+    if (_context._version >= 7)
+      _context._indexWanted.Delete(_context._indexWanted.Size() - 1);
+    _cls.DropIndex();
   }
   IndexWhileReading(const IndexWhileReading &) = delete;
   IndexWhileReading &operator=(const IndexWhileReading &) = delete;
@@ -358,6 +369,14 @@ void ParamFileContext::ReadClassBody(SerializeBinStream &f, ParamClass &cls)
     TransferString(f, base);
   if (f.GetError() != 0)
     return;
+  if (!base.IsEmpty())
+  {
+    // The lookup goes through the enclosing classes being read: those that want an index
+    // get it now.
+    for (ParamClass *scope : _indexWanted)
+      if (!scope->GetIndex())
+        scope->BuildIndex();
+  }
   cls.SetBase(base.Text());
   int32_t count = 0;
   TransferCount(f, count, 4);
@@ -365,7 +384,7 @@ void ParamFileContext::ReadClassBody(SerializeBinStream &f, ParamClass &cls)
     return;
   cls.ReserveEntries(count);
   // A long class has a name index while it is read, for the base lookups of its classes.
-  IndexWhileReading index(cls, count);
+  IndexWhileReading index(*this, cls, count);
   // The body offset of each class entry, and the end of the body after them; -1 elsewhere.
   // Slot k belongs to the entry at first + k (cls may hold entries already, and entries of
   // an unknown type add none).

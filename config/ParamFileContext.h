@@ -50,6 +50,9 @@ public:
   int32_t _classDepth = 0;
   int32_t _arrayDepth = 0;
   int64_t _limit = 0;
+  // The long classes being read (versions 7 and 8) that get a name index at the first base
+  // lookup from inside them, outermost first.
+  AutoArray<ParamClass *, MemAllocLocal<ParamClass *, 16>> _indexWanted;
 
   // The strings met by a version 8 read, in open addressing over a power-of-two number of
   // slots (an empty slot holds a null string); a slot's hash is kept beside it.

@@ -412,6 +412,42 @@ TEST(ParamBinary, RepeatedStringsReadTheSameInPlaceAndAcrossBuffers)
   EXPECT_TRUE(frame.Logs().empty());
 }
 
+// Long classes read with a name index for the base lookups of the classes inside them find
+// the bases the text parser found: an earlier sibling, a class of an enclosing long class,
+// a name written in another case; none keeps an index after the read.
+TEST(ParamBinary, LongClassesFindTheBasesTheTextFound)
+{
+  CaptureAppFrame frame;
+  std::string text = "class Outer {\n";
+  for (int i = 0; i < 40; i++)
+    text += "class O" + std::to_string(i) + " { v = " + std::to_string(i) + "; };\n";
+  text += "class Inner {\n";
+  for (int i = 0; i < 40; i++)
+  {
+    std::string base = i % 3 == 0 ? ": o" + std::to_string(39 - i) : i % 3 == 1 ? ": I" + std::to_string(i - 1) : "";
+    text += "class I" + std::to_string(i) + base + " { class Deep: O" + std::to_string(i) + " {}; };\n";
+  }
+  text += "};\n};\n";
+  ParamFile file;
+  ASSERT_EQ(ParseText(file, text), 0);
+  Bytes bytes = SaveBin(file);
+  ParamFile read;
+  ASSERT_EQ(ParseBin(read, bytes), 0);
+  std::string dump = DumpEntries(read);
+  EXPECT_EQ(dump, DumpEntries(file));
+  EXPECT_NE(dump.find("class I0:O39{"), std::string::npos);
+  EXPECT_NE(dump.find("class I1:I0{"), std::string::npos);
+  EXPECT_NE(dump.find("class Deep:O7{"), std::string::npos);
+  const ParamClass *outer = (read >> "Outer").GetClass();
+  const ParamClass *inner = (read >> "Outer" >> "Inner").GetClass();
+  ASSERT_TRUE(outer && inner);
+  EXPECT_EQ(outer->GetIndex(), nullptr);
+  EXPECT_EQ(inner->GetIndex(), nullptr);
+  EXPECT_EQ(((read >> "Outer" >> "Inner" >> "I21") >> "v")->GetInt(), 18);
+  EXPECT_EQ(((read >> "Outer" >> "Inner" >> "I22") >> "v")->GetInt(), 18);
+  EXPECT_TRUE(frame.Reports().empty());
+}
+
 // Random trees of every kind of entry (classes with bases, declarations, deletions, access
 // entries, values of each type, nested arrays) read back from their binarized form equal
 // the tree the text parser built: entries, bases, access modes and expression values that
