@@ -412,6 +412,45 @@ TEST(ParamBinary, RepeatedStringsReadTheSameInPlaceAndAcrossBuffers)
   EXPECT_TRUE(frame.Logs().empty());
 }
 
+// Names and texts of every length from 1 to 40 bytes, read in place and through pieces of 1
+// to 9 bytes, so that their ends fall at every place within a word and a buffer: the tree is
+// the text's, and every name is the globally interned string.
+TEST(ParamBinary, StringsOfEveryLengthEndWhereTheyEnd)
+{
+  CaptureAppFrame frame;
+  std::string text = "class Lengths {\n";
+  for (int length = 1; length <= 40; length++)
+  {
+    std::string name(size_t(length), char('a' + length % 26));
+    text += name + " = \"" + std::string(size_t(length), char('A' + length % 26)) + "\";\n";
+    text += name + "x[] = {\"" + std::string(size_t(41 - length), 'z') + "\", \"\"};\n";
+  }
+  text += "};\n";
+  ParamFile file;
+  ASSERT_EQ(ParseText(file, text), 0);
+  Bytes bytes = SaveBin(file);
+  std::string expected = DumpEntries(file);
+  ParamFile inPlace;
+  ASSERT_EQ(ParseBin(inPlace, bytes), 0);
+  EXPECT_EQ(DumpEntries(inPlace), expected);
+  for (uint32_t piece = 1; piece <= 9; piece++)
+  {
+    ParamFile sliced;
+    SlicedStream in(std::string(bytes.begin(), bytes.end()), piece);
+    ParamFileContext context;
+    ASSERT_EQ(sliced.ParseBinStream(in, nullptr, context), 0) << piece;
+    EXPECT_EQ(DumpEntries(sliced), expected) << piece;
+  }
+  const ParamClass *lengths = (inPlace >> "Lengths").GetClass();
+  ASSERT_NE(lengths, nullptr);
+  for (int32_t i = 0; i < lengths->GetEntryCount(); i++)
+  {
+    const InternedString &name = lengths->EntryAt(i)->GetNameInterned();
+    EXPECT_EQ(name.Text(), InternedString(name.Text()).Text()) << name.Text();
+  }
+  EXPECT_TRUE(frame.Logs().empty());
+}
+
 // Long classes read with a name index for the base lookups of the classes inside them find
 // the bases the text parser found: an earlier sibling, a class of an enclosing long class,
 // a name written in another case; none keeps an index after the read.
