@@ -8,6 +8,7 @@
 
 #include "config/ParamClassSource.h"
 #include "config/ParamEntry.h"
+#include "config/ParamEntryArena.h"
 #include "config/ParamVisibleTest.h"
 #include "core/AutoArray.h"
 #include "core/Lists.h"
@@ -39,7 +40,7 @@ class ParamClass : public ParamEntry, public TLinkBidir<0>
   friend class ParamFile;
 
 protected:
-  AutoArray<ParamEntry *> _entries;  // owned, in the order they were added
+  AutoArray<ParamEntry *, ParamNodeListAlloc> _entries; // owned, in the order they were added
   ParamEntryIndex *_index = nullptr; // owned name index, or null
   ParamClassHandle _base;            // the base class, or null
   ParamClassHandle _parent;          // the enclosing class, or null for a root

@@ -157,6 +157,9 @@ struct ThreadChunk
 
 thread_local ThreadChunk CurrentChunk;
 
+// Whether list storage is cut from the chunks on this thread now.
+thread_local bool CutListsNow = false;
+
 } // namespace ParamEntryArenaImpl
 
 void *ParamEntryArena::Allocate(size_t size)
@@ -205,6 +208,15 @@ void ParamEntryArena::TakeFrees()
 {
   ParamEntryArenaImpl::CurrentChunk.TakeFrees();
 }
+
+ParamEntryArena::CutLists::CutLists() : _previous(ParamEntryArenaImpl::CutListsNow)
+{
+  ParamEntryArenaImpl::CutListsNow = true;
+}
+
+ParamEntryArena::CutLists::~CutLists() { ParamEntryArenaImpl::CutListsNow = _previous; }
+
+bool ParamEntryArena::CuttingLists() { return ParamEntryArenaImpl::CutListsNow; }
 
 void ParamEntryArena::ReleaseSpares()
 {

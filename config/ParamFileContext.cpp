@@ -2,6 +2,7 @@
 
 #include "config/ParamArray.h"
 #include "config/ParamClass.h"
+#include "config/ParamEntryArena.h"
 #include "config/ParamFile.h"
 #include "config/ParamValue.h"
 #include "core/AppFrameFunctions.h"
@@ -470,7 +471,11 @@ void ParamFileContext::ReadClassBody(SerializeBinStream &f, ParamClass &cls)
   TransferCount(f, count, 4);
   if (!CheckCount(f, count, MinElementBytes))
     return;
-  cls.ReserveEntries(count);
+  {
+    // The count is final: the entry list is allocated once, in the node chunks.
+    ParamEntryArena::CutLists cut;
+    cls.ReserveEntries(cls.GetEntryCount() + count);
+  }
   // A long class has a name index while it is read, for the base lookups of its classes.
   IndexWhileReading index(*this, cls, count);
   // The body offset of each class entry, and the end of the body after them; -1 elsewhere.
@@ -698,7 +703,10 @@ void ParamFileContext::TransferItems(SerializeBinStream &f, ParamRawArray &items
     return;
   }
   _arrayDepth++;
-  items.ReserveItems(count);
+  {
+    ParamEntryArena::CutLists cut;
+    items.ReserveItems(items.GetItemCountRaw() + count);
+  }
   for (int32_t i = 0; i < count && f.GetError() == 0; i++)
   {
     int type = ReadByte(f);

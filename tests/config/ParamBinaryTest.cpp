@@ -451,6 +451,34 @@ TEST(ParamBinary, StringsOfEveryLengthEndWhereTheyEnd)
   EXPECT_TRUE(frame.Logs().empty());
 }
 
+// The entry and item lists of a tree read from its binarized form have exactly their read
+// length; they grow like any other when entries and items are added later, and a later
+// config merged in or the tree dropped leaves nothing behind (the sanitizers watch).
+TEST(ParamBinary, ListsReadAtTheirLengthGrowAfterwards)
+{
+  CaptureAppFrame frame;
+  const std::string text = "class A { x = 1; list[] = {1, {2, 3}}; class N { y = 2; }; };\n";
+  ParamFile file, read;
+  ASSERT_EQ(ParseText(file, text), 0);
+  ASSERT_EQ(ParseBin(read, SaveBin(file)), 0);
+  ParamClass *a = (read >> "A").GetClass();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetEntryCount(), 3);
+  for (ParamFile *tree : {&file, &read})
+  {
+    ParamClass *cls = (*tree >> "A").GetClass();
+    for (int i = 0; i < 40; i++)
+      cls->AddInt(("added" + std::to_string(i)).c_str(), i);
+    ParamEntryHandle list = cls->FindEntry("list");
+    for (int i = 0; i < 40; i++)
+      list->AddValueInt(i);
+    ParamFile later;
+    ASSERT_EQ(ParseText(later, "class A { class N { z = 3; }; list[] = {9}; };\n"), 0);
+    tree->Update(later, false);
+  }
+  EXPECT_EQ(DumpEntries(read), DumpEntries(file));
+}
+
 // Long classes read with a name index for the base lookups of the classes inside them find
 // the bases the text parser found: an earlier sibling, a class of an enclosing long class,
 // a name written in another case; none keeps an index after the read.
