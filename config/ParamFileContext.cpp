@@ -84,9 +84,10 @@ uint32_t ParamFileContextFinishHash(uint64_t h, uint64_t lastWord, size_t length
 }
 
 // Finds the zero that ends the string at bytes among the available bytes, eight at a time,
-// hashing the string on the way: its length and hash, and true; false when no zero lies
-// among them. The hash depends on the string alone, not on where the buffer ends.
-bool ParamFileContextScanString(const uint8_t *bytes, size_t available, size_t &length, uint32_t &hash)
+// hashing the string on the way: its length, hash and first eight bytes (zero-filled after
+// its end) as a little-endian number, and true; false when no zero lies among them. The hash
+// depends on the string alone, not on where the buffer ends.
+bool ParamFileContextScanString(const uint8_t *bytes, size_t available, size_t &length, uint32_t &hash, uint64_t &head)
 {
   uint64_t h = 0;
   size_t at = 0;
@@ -99,10 +100,14 @@ bool ParamFileContextScanString(const uint8_t *bytes, size_t available, size_t &
     {
       unsigned before = unsigned(__builtin_ctzll(zeros)) / 8;
       word = before ? word & (~uint64_t(0) >> (64 - 8 * before)) : 0;
+      if (at == 0)
+        head = word;
       length = at + before;
       hash = ParamFileContextFinishHash(h, word, length);
       return true;
     }
+    if (at == 0)
+      head = word;
     h = (h ^ word) * ParamFileContextHashFactor;
   }
   uint64_t word = 0;
@@ -110,6 +115,8 @@ bool ParamFileContextScanString(const uint8_t *bytes, size_t available, size_t &
   {
     if (bytes[at + k] == 0)
     {
+      if (at == 0)
+        head = word;
       length = at + k;
       hash = ParamFileContextFinishHash(h, word, length);
       return true;
@@ -250,7 +257,7 @@ void ParamFileContext::TransferCount(SerializeBinStream &f, int32_t &value, int3
     f.Transfer(value);
 }
 
-const InternedString &ParamFileContext::InternLoaded(const char *text, size_t length, uint32_t hash)
+const InternedString &ParamFileContext::InternLoaded(const char *text, size_t length, uint32_t hash, uint64_t head)
 {
   uint64_t key = uint64_t(hash) << 32 | uint64_t(uint32_t(length));
   if (2 * (_loadedCount + 1) > _loadedStrings.Size())
@@ -259,8 +266,10 @@ const InternedString &ParamFileContext::InternLoaded(const char *text, size_t le
     int32_t size = _loadedStrings.Size() ? 2 * _loadedStrings.Size() : 1024;
     AutoArray<InternedString> strings;
     AutoArray<uint64_t> keys;
+    AutoArray<uint64_t> heads;
     strings.Resize(size);
     keys.Resize(size);
+    heads.Resize(size);
     for (int32_t i = 0; i < _loadedStrings.Size(); i++)
     {
       if (_loadedStrings[i].IsEmpty())
@@ -270,17 +279,21 @@ const InternedString &ParamFileContext::InternLoaded(const char *text, size_t le
         slot = (slot + 1) & (size - 1);
       strings[slot] = std::move(_loadedStrings[i]);
       keys[slot] = _loadedKeys[i];
+      heads[slot] = _loadedHeads[i];
     }
     _loadedStrings = std::move(strings);
     _loadedKeys = std::move(keys);
+    _loadedHeads = std::move(heads);
   }
   int32_t mask = _loadedStrings.Size() - 1;
   int32_t slot = int32_t(hash & uint32_t(mask));
   while (!_loadedStrings[slot].IsEmpty())
   {
-    const InternedString &known = _loadedStrings[slot];
-    if (_loadedKeys[slot] == key && std::memcmp(known.Text(), text, length) == 0)
-      return known;
+    // Hash, length and first eight bytes decide a string of up to eight bytes without
+    // reading the interned text.
+    if (_loadedKeys[slot] == key && _loadedHeads[slot] == head &&
+        (length <= 8 || std::memcmp(_loadedStrings[slot].Text() + 8, text + 8, length - 8) == 0))
+      return _loadedStrings[slot];
     slot = (slot + 1) & mask;
   }
   // The bytes are not terminated in the stream's buffer: intern a terminated copy.
@@ -290,6 +303,7 @@ const InternedString &ParamFileContext::InternLoaded(const char *text, size_t le
   copy[int32_t(length)] = 0;
   _loadedStrings[slot] = InternedString(copy.Data());
   _loadedKeys[slot] = key;
+  _loadedHeads[slot] = head;
   _loadedCount++;
   return _loadedStrings[slot];
 }
@@ -312,9 +326,10 @@ void ParamFileContext::TransferString(SerializeBinStream &f, InternedString &tex
     }
     size_t length = 0;
     uint32_t hash = 0;
-    if (bytes && ParamFileContextScanString(bytes, available, length, hash))
+    uint64_t head = 0;
+    if (bytes && ParamFileContextScanString(bytes, available, length, hash, head))
     {
-      text = InternLoaded(reinterpret_cast<const char *>(bytes), length, hash);
+      text = InternLoaded(reinterpret_cast<const char *>(bytes), length, hash, head);
       in->SkipBuffered(length + 1);
       return;
     }

@@ -56,9 +56,10 @@ public:
 
   // The strings met by a version 8 read, in open addressing over a power-of-two number of
   // slots (an empty slot holds a null string); beside each slot its hash (high 32 bits) and
-  // length (low 32 bits).
+  // length (low 32 bits), and its first eight bytes as a little-endian number.
   AutoArray<InternedString> _loadedStrings;
   AutoArray<uint64_t> _loadedKeys;
+  AutoArray<uint64_t> _loadedHeads;
   int32_t _loadedCount = 0;
 
   ParamFileContext() = default;
@@ -105,9 +106,10 @@ public:
 
 private:
   // The interned string of the length bytes at text (no zero among them), whose hash is
-  // hash: from the table of the strings this read has met, or interned and added to it, so
-  // that each distinct string goes through the global interning table once per read.
-  const InternedString &InternLoaded(const char *text, size_t length, uint32_t hash);
+  // hash and whose first eight bytes are head: from the table of the strings this read has
+  // met, or interned and added to it, so that each distinct string goes through the global
+  // interning table once per read.
+  const InternedString &InternLoaded(const char *text, size_t length, uint32_t hash, uint64_t head);
 
   void ReadClassBody(SerializeBinStream &f, ParamClass &cls);
   void WriteClassBody(SerializeBinStream &f, const ParamClass &cls);
