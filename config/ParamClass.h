@@ -322,6 +322,9 @@ protected:
 
 private:
   bool EnsureBaseLoaded(IParamClassSource *source, const char *name, int32_t depth) const;
+  // Releases the base and parent links of every loaded nested class and of the classes
+  // inside them (UnlinkTree of each).
+  void UnlinkNested();
   // The update of one entry of source, at its position; false stops the merge.
   bool UpdateEntry(const ParamEntry &entry, int32_t mode, bool checkAccess, bool &removed, int32_t &takenOver);
 };
