@@ -619,22 +619,24 @@ void ParamFileContext::ReadNestedBodies(SerializeBinStream &f, ParamClass &cls, 
     }
     previous = slots[i];
   }
-  for (int32_t i = count - 1; i >= 0; i--)
-    if (slots[i] < 0)
-      slots[i] = slots[i + 1];
   if (_classDepth >= ParamClass::MaxClassDepth && previous >= ownEnd)
   {
     StructureError(f, "classes nested too deep");
     return;
   }
+  // The slots that hold a body offset are exactly the classes this read made; a class's body
+  // ends where the next recorded position (the next class's body, or the end) begins.
+  int32_t following = 0;
   for (int32_t i = 0; i < count && f.GetError() == 0; i++)
   {
-    ParamEntry *entry = cls.EntryAt(first + i);
-    if (!entry->IsClass() || !entry->IsDefined())
+    if (slots[i] < 0)
       continue;
-    ParamClass *nested = entry->GetClassInterface();
+    ParamClass *nested = static_cast<ParamClass *>(cls.EntryAt(first + i));
+    if (following <= i)
+      for (following = i + 1; slots[following] < 0;)
+        following++;
     int64_t offset = slots[i];
-    int64_t next = slots[i + 1];
+    int64_t next = slots[following];
     if (!_loadNested && _source && _source->CanUnload())
     {
       nested->SetSource(_source.GetRef(), false);
