@@ -76,11 +76,16 @@ uint64_t ParamFileContextWordLE(const uint8_t *p)
 const uint64_t ParamFileContextHashFactor = 0x9E3779B97F4A7C15ull;
 
 // The hash of a string from its full 8-byte words (mixed into h), its last part word (the
-// bytes after them, zero-filled) and its length.
+// bytes after them, zero-filled) and its length. The final steps spread every input bit over
+// the low bits that pick a table slot: names such as "Cfg1234" differ only in their last
+// bytes, and a plain product would give them neighbouring slots.
 uint32_t ParamFileContextFinishHash(uint64_t h, uint64_t lastWord, size_t length)
 {
   h = (h ^ lastWord ^ (uint64_t(length) << 40)) * ParamFileContextHashFactor;
-  return uint32_t(h ^ (h >> 32));
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  return uint32_t(h);
 }
 
 // Finds the zero that ends the string at bytes among the available bytes, eight at a time,
