@@ -590,6 +590,8 @@ int32_t ParamClass::AddEntry(ParamEntry *entry)
 {
   AssertConfigThread();
   int32_t index = _entries.Add(entry);
+  if (entry->IsClass())
+    _holdsClasses = true;
   if (_index)
     _index->Add(entry->GetNameInterned(), index);
   return index;
@@ -671,6 +673,8 @@ void ParamClass::UnlinkTree()
 
 void ParamClass::UnlinkNested()
 {
+  if (!_holdsClasses)
+    return;
   int32_t count = _entries.Size();
   for (int32_t i = 0; i < ParamClassPrefetchDistance; i++)
     ParamClassPrefetchEntry(_entries.Data(), count, i);
@@ -976,6 +980,7 @@ void ParamClass::EnsureLoaded(int32_t index) const
   cls->SetFilePosition(placeholder->GetFileOffset(), placeholder->GetFileSize());
   cls->SetParent(self);
   self->_entries[index] = cls;
+  self->_holdsClasses = true;
   delete placeholder;
   cls->SetSource(source.GetRef(), false);
   if (source)

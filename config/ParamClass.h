@@ -49,6 +49,8 @@ protected:
   Ref<IParamClassSource> _source;    // what the class was read from, or null
   int32_t _fileOffset = -1;          // offset of the class body in its binary file, -1 when none
   int32_t _fileSize = 0;             // the second number kept with the offset (the body's size)
+  bool _holdsClasses = false;        // whether a class was ever among the entries (walks for
+                                     // nested classes skip the entries otherwise)
 
 public:
   // The deepest nesting of classes that the readers of config files build.
