@@ -3,6 +3,7 @@
 // reading past the end of an array gives.
 #pragma once
 
+#include "config/ParamEntryArena.h"
 #include "config/ParamRawValue.h"
 #include "core/AutoArray.h"
 #include "core/RefCount.h"
@@ -70,7 +71,7 @@ public:
 class ParamRawArray
 {
 protected:
-  AutoArray<Ref<IParamArrayValue>> _value;
+  AutoArray<Ref<IParamArrayValue>, ParamNodeListAlloc> _value;
 
 public:
   // The deepest nesting of item lists that the readers of config files build.

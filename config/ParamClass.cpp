@@ -3,6 +3,7 @@
 #include "config/ParamArray.h"
 #include "config/ParamClassOwner.h"
 #include "config/ParamClassPlaceholder.h"
+#include "config/ParamEntryArena.h"
 #include "config/ParamEntryError.h"
 #include "config/ParamEntryIndex.h"
 #include "config/ParamFile.h"
@@ -32,6 +33,18 @@ void ReportBaseCycle(const char *base, const ParamClass &cls)
   ReportLine("Cannot use base %s for %s: it derives from that class", base, cls.GetContext().Text());
 }
 
+// How many entries ahead a walk over a class's entries asks for them.
+const int32_t ParamClassPrefetchDistance = 8;
+
+// Asks for the entry at index of a list of count entries to be brought into the cache: a tree
+// walked long after it was read has its nodes out of the cache, and a walk that meets them
+// one by one waits for each in turn.
+inline void ParamClassPrefetchEntry(ParamEntry *const *entries, int32_t count, int32_t index)
+{
+  if (index < count)
+    __builtin_prefetch(entries[index]);
+}
+
 } // namespace
 
 ParamClass::~ParamClass()
@@ -49,17 +62,25 @@ void ParamClass::DestroyEntries()
   // class is destroyed while another one still holds it. The whole tree below is unlinked
   // once, at the outermost class, not again by each class on the way down.
   bool outermost = !ParamClassDeletingUnlinkedTree;
+  int32_t count = _entries.Size();
   if (outermost)
   {
-    for (ParamEntry *entry : _entries)
-      if (ParamClass *cls = entry->GetClassInterfaceConst() ? entry->GetClassInterface() : nullptr)
-        cls->UnlinkTree();
+    UnlinkNested();
     ParamClassDeletingUnlinkedTree = true;
   }
-  for (ParamEntry *entry : _entries)
-    delete entry;
+  for (int32_t i = 0; i < ParamClassPrefetchDistance; i++)
+    ParamClassPrefetchEntry(_entries.Data(), count, i);
+  for (int32_t i = 0; i < count; i++)
+  {
+    ParamClassPrefetchEntry(_entries.Data(), count, i + ParamClassPrefetchDistance);
+    delete _entries[i];
+  }
   if (outermost)
+  {
     ParamClassDeletingUnlinkedTree = false;
+    // The chunks the tree emptied go back now, not at the thread's next free elsewhere.
+    ParamEntryArena::TakeFrees();
+  }
   _entries.Clear();
   delete _index;
   _index = nullptr;
@@ -569,6 +590,8 @@ int32_t ParamClass::AddEntry(ParamEntry *entry)
 {
   AssertConfigThread();
   int32_t index = _entries.Add(entry);
+  if (entry->IsClass())
+    _holdsClasses = true;
   if (_index)
     _index->Add(entry->GetNameInterned(), index);
   return index;
@@ -645,9 +668,22 @@ void ParamClass::UnlinkTree()
 {
   _parent.Free();
   _base.Free();
-  for (ParamEntry *entry : _entries)
-    if (entry->GetClassInterfaceConst())
+  UnlinkNested();
+}
+
+void ParamClass::UnlinkNested()
+{
+  if (!_holdsClasses)
+    return;
+  int32_t count = _entries.Size();
+  for (int32_t i = 0; i < ParamClassPrefetchDistance; i++)
+    ParamClassPrefetchEntry(_entries.Data(), count, i);
+  for (int32_t i = 0; i < count; i++)
+  {
+    ParamClassPrefetchEntry(_entries.Data(), count, i + ParamClassPrefetchDistance);
+    if (ParamEntry *entry = _entries[i]; entry->GetClassInterfaceConst())
       entry->GetClassInterface()->UnlinkTree();
+  }
 }
 
 bool ParamClass::IsDerivedFrom(const ParamClass *cls) const
@@ -944,6 +980,7 @@ void ParamClass::EnsureLoaded(int32_t index) const
   cls->SetFilePosition(placeholder->GetFileOffset(), placeholder->GetFileSize());
   cls->SetParent(self);
   self->_entries[index] = cls;
+  self->_holdsClasses = true;
   delete placeholder;
   cls->SetSource(source.GetRef(), false);
   if (source)

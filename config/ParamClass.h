@@ -8,6 +8,7 @@
 
 #include "config/ParamClassSource.h"
 #include "config/ParamEntry.h"
+#include "config/ParamEntryArena.h"
 #include "config/ParamVisibleTest.h"
 #include "core/AutoArray.h"
 #include "core/Lists.h"
@@ -39,7 +40,7 @@ class ParamClass : public ParamEntry, public TLinkBidir<0>
   friend class ParamFile;
 
 protected:
-  AutoArray<ParamEntry *> _entries;  // owned, in the order they were added
+  AutoArray<ParamEntry *, ParamNodeListAlloc> _entries; // owned, in the order they were added
   ParamEntryIndex *_index = nullptr; // owned name index, or null
   ParamClassHandle _base;            // the base class, or null
   ParamClassHandle _parent;          // the enclosing class, or null for a root
@@ -48,6 +49,8 @@ protected:
   Ref<IParamClassSource> _source;    // what the class was read from, or null
   int32_t _fileOffset = -1;          // offset of the class body in its binary file, -1 when none
   int32_t _fileSize = 0;             // the second number kept with the offset (the body's size)
+  bool _holdsClasses = false;        // whether a class was ever among the entries (walks for
+                                     // nested classes skip the entries otherwise)
 
 public:
   // The deepest nesting of classes that the readers of config files build.
@@ -321,6 +324,9 @@ protected:
 
 private:
   bool EnsureBaseLoaded(IParamClassSource *source, const char *name, int32_t depth) const;
+  // Releases the base and parent links of every loaded nested class and of the classes
+  // inside them (UnlinkTree of each).
+  void UnlinkNested();
   // The update of one entry of source, at its position; false stops the merge.
   bool UpdateEntry(const ParamEntry &entry, int32_t mode, bool checkAccess, bool &removed, int32_t &takenOver);
 };

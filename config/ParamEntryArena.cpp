@@ -127,18 +127,38 @@ Chunk *NewChunk()
   return chunk;
 }
 
-// The calling thread's current chunk, retired when the thread ends.
+// The calling thread's current chunk, retired when the thread ends, and the frees it has
+// counted but not yet taken off a chunk: a tree goes away node after node, mostly within one
+// chunk, so the frees of one chunk are taken off its count in one step instead of one atomic
+// change per node.
 struct ThreadChunk
 {
   Chunk *_chunk = nullptr;
+  Chunk *_freeing = nullptr; // the chunk of the frees counted, or null
+  int64_t _freed = 0;        // frees counted in _freeing
+
+  // Takes the counted frees off their chunk, which goes back when that leaves it empty.
+  void TakeFrees()
+  {
+    Chunk *chunk = _freeing;
+    int64_t freed = _freed;
+    _freeing = nullptr;
+    _freed = 0;
+    if (chunk && chunk->_live.fetch_sub(freed, std::memory_order_acq_rel) == freed)
+      Release(chunk);
+  }
   ~ThreadChunk()
   {
+    TakeFrees();
     Retire(_chunk);
     _chunk = nullptr;
   }
 };
 
 thread_local ThreadChunk CurrentChunk;
+
+// Whether list storage is cut from the chunks on this thread now.
+thread_local bool CutListsNow = false;
 
 } // namespace ParamEntryArenaImpl
 
@@ -175,13 +195,33 @@ void ParamEntryArena::Free(void *block, size_t size)
   size = size ? (size + Granularity - 1) / Granularity * Granularity : Granularity;
   Poison(block, size);
   Chunk *chunk = reinterpret_cast<Chunk *>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(ChunkSize - 1));
-  if (chunk->_live.fetch_sub(1, std::memory_order_acq_rel) == 1)
-    Release(chunk);
+  ThreadChunk &current = CurrentChunk;
+  if (chunk != current._freeing)
+  {
+    current.TakeFrees();
+    current._freeing = chunk;
+  }
+  current._freed++;
 }
+
+void ParamEntryArena::TakeFrees()
+{
+  ParamEntryArenaImpl::CurrentChunk.TakeFrees();
+}
+
+ParamEntryArena::CutLists::CutLists() : _previous(ParamEntryArenaImpl::CutListsNow)
+{
+  ParamEntryArenaImpl::CutListsNow = true;
+}
+
+ParamEntryArena::CutLists::~CutLists() { ParamEntryArenaImpl::CutListsNow = _previous; }
+
+bool ParamEntryArena::CuttingLists() { return ParamEntryArenaImpl::CutListsNow; }
 
 void ParamEntryArena::ReleaseSpares()
 {
   using namespace ParamEntryArenaImpl;
+  CurrentChunk.TakeFrees();
   for (;;)
   {
     void *chunk = nullptr;

@@ -2,6 +2,7 @@
 
 #include "config/ParamArray.h"
 #include "config/ParamClass.h"
+#include "config/ParamEntryArena.h"
 #include "config/ParamFile.h"
 #include "config/ParamValue.h"
 #include "core/AppFrameFunctions.h"
@@ -10,6 +11,7 @@
 #include "files/QOStream.h"
 #include "files/SerializeBinStream.h"
 
+#include <bit>
 #include <cstring>
 
 namespace
@@ -29,26 +31,105 @@ enum BinEntryType : uint8_t
 const int64_t MinElementBytes = 2;
 
 // A name index for a class of at least 32 entries while it is read (unless it has one),
-// dropped at the end.
+// dropped at the end. Versions 7 and 8 read a class's nested bodies after all its entries,
+// so only a base lookup from inside them can use the index: it is built then, at once from
+// the whole entry list, and not at all for a class whose nested classes name no base.
 class IndexWhileReading
 {
+  ParamFileContext &_context;
   ParamClass &_cls;
-  bool _built;
+  bool _wanted;
 
 public:
-  IndexWhileReading(ParamClass &cls, int32_t count) : _cls(cls), _built(!cls.GetIndex() && count >= 32)
+  IndexWhileReading(ParamFileContext &context, ParamClass &cls, int32_t count)
+      : _context(context), _cls(cls), _wanted(!cls.GetIndex() && count >= 32)
   {
-    if (_built)
+    if (!_wanted)
+      return;
+    if (context._version < 7)
       cls.BuildIndex();
+    else
+      context._indexWanted.Add(&cls);
   }
   ~IndexWhileReading()
   {
-    if (_built)
-      _cls.DropIndex();
+    if (!_wanted)
+      return;
+    if (_context._version >= 7)
+      _context._indexWanted.Delete(_context._indexWanted.Size() - 1);
+    _cls.DropIndex();
   }
   IndexWhileReading(const IndexWhileReading &) = delete;
   IndexWhileReading &operator=(const IndexWhileReading &) = delete;
 };
+
+// The 8 bytes at p as a little-endian number.
+uint64_t ParamFileContextWordLE(const uint8_t *p)
+{
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big)
+    word = __builtin_bswap64(word);
+  return word;
+}
+
+const uint64_t ParamFileContextHashFactor = 0x9E3779B97F4A7C15ull;
+
+// The hash of a string from its full 8-byte words (mixed into h), its last part word (the
+// bytes after them, zero-filled) and its length. The final steps spread every input bit over
+// the low bits that pick a table slot: names such as "Cfg1234" differ only in their last
+// bytes, and a plain product would give them neighbouring slots.
+uint32_t ParamFileContextFinishHash(uint64_t h, uint64_t lastWord, size_t length)
+{
+  h = (h ^ lastWord ^ (uint64_t(length) << 40)) * ParamFileContextHashFactor;
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  return uint32_t(h);
+}
+
+// Finds the zero that ends the string at bytes among the available bytes, eight at a time,
+// hashing the string on the way: its length, hash and first eight bytes (zero-filled after
+// its end) as a little-endian number, and true; false when no zero lies among them. The hash
+// depends on the string alone, not on where the buffer ends.
+bool ParamFileContextScanString(const uint8_t *bytes, size_t available, size_t &length, uint32_t &hash, uint64_t &head)
+{
+  uint64_t h = 0;
+  size_t at = 0;
+  for (; at + 8 <= available; at += 8)
+  {
+    uint64_t word = ParamFileContextWordLE(bytes + at);
+    // The lowest flagged byte is the first zero byte of the word.
+    uint64_t zeros = (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+    if (zeros)
+    {
+      unsigned before = unsigned(__builtin_ctzll(zeros)) / 8;
+      word = before ? word & (~uint64_t(0) >> (64 - 8 * before)) : 0;
+      if (at == 0)
+        head = word;
+      length = at + before;
+      hash = ParamFileContextFinishHash(h, word, length);
+      return true;
+    }
+    if (at == 0)
+      head = word;
+    h = (h ^ word) * ParamFileContextHashFactor;
+  }
+  uint64_t word = 0;
+  for (unsigned k = 0; at + k < available; k++)
+  {
+    if (bytes[at + k] == 0)
+    {
+      if (at == 0)
+        head = word;
+      length = at + k;
+      hash = ParamFileContextFinishHash(h, word, length);
+      return true;
+    }
+    word |= uint64_t(bytes[at + k]) << (8 * k);
+  }
+  return false;
+}
 
 // The bytes left to read.
 int64_t Remaining(SerializeBinStream &f)
@@ -134,6 +215,41 @@ void TransferCompressedInt(SerializeBinStream &f, uint32_t &value)
   f.SetError(LSUnsupportedFormat);
 }
 
+void ParamFileContext::TransferNumber(SerializeBinStream &f, uint32_t &value)
+{
+  if (!f.IsSaving() && f.GetError() == 0)
+  {
+    // Four bytes in the stream's current buffer are read in place; they lie within the data,
+    // so no check of the bytes that remain is needed.
+    QIStream *in = f.GetLoadStream();
+    size_t available = 0;
+    const uint8_t *bytes = in ? in->PeekBuffered(available) : nullptr;
+    if (bytes && available >= 4)
+    {
+      value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+      in->SkipBuffered(4);
+      return;
+    }
+  }
+  if (f.IsSaving() || CheckBytes(f, 4))
+    f.Transfer(value);
+}
+
+void ParamFileContext::TransferNumber(SerializeBinStream &f, int32_t &value)
+{
+  uint32_t bits = uint32_t(value);
+  TransferNumber(f, bits);
+  value = int32_t(bits);
+}
+
+void ParamFileContext::TransferNumber(SerializeBinStream &f, float &value)
+{
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  TransferNumber(f, bits);
+  std::memcpy(&value, &bits, sizeof bits);
+}
+
 void ParamFileContext::TransferCount(SerializeBinStream &f, int32_t &value, int32_t firstCompressed)
 {
   if (_version >= firstCompressed)
@@ -146,41 +262,43 @@ void ParamFileContext::TransferCount(SerializeBinStream &f, int32_t &value, int3
     f.Transfer(value);
 }
 
-const InternedString &ParamFileContext::InternLoaded(const char *text, size_t length)
+const InternedString &ParamFileContext::InternLoaded(const char *text, size_t length, uint32_t hash, uint64_t head)
 {
-  // FNV-1a over the bytes.
-  uint32_t hash = 2166136261u;
-  for (size_t i = 0; i < length; i++)
-    hash = (hash ^ uint8_t(text[i])) * 16777619u;
+  uint64_t key = uint64_t(hash) << 32 | uint64_t(uint32_t(length));
   if (2 * (_loadedCount + 1) > _loadedStrings.Size())
   {
     // Grow to keep the table at most half full, moving the strings to their new slots.
     int32_t size = _loadedStrings.Size() ? 2 * _loadedStrings.Size() : 1024;
     AutoArray<InternedString> strings;
-    AutoArray<uint32_t> hashes;
+    AutoArray<uint64_t> keys;
+    AutoArray<uint64_t> heads;
     strings.Resize(size);
-    hashes.Resize(size);
+    keys.Resize(size);
+    heads.Resize(size);
     for (int32_t i = 0; i < _loadedStrings.Size(); i++)
     {
       if (_loadedStrings[i].IsEmpty())
         continue;
-      int32_t slot = int32_t(_loadedHashes[i] & uint32_t(size - 1));
+      int32_t slot = int32_t(uint32_t(_loadedKeys[i] >> 32) & uint32_t(size - 1));
       while (!strings[slot].IsEmpty())
         slot = (slot + 1) & (size - 1);
       strings[slot] = std::move(_loadedStrings[i]);
-      hashes[slot] = _loadedHashes[i];
+      keys[slot] = _loadedKeys[i];
+      heads[slot] = _loadedHeads[i];
     }
     _loadedStrings = std::move(strings);
-    _loadedHashes = std::move(hashes);
+    _loadedKeys = std::move(keys);
+    _loadedHeads = std::move(heads);
   }
   int32_t mask = _loadedStrings.Size() - 1;
   int32_t slot = int32_t(hash & uint32_t(mask));
   while (!_loadedStrings[slot].IsEmpty())
   {
-    const InternedString &known = _loadedStrings[slot];
-    if (_loadedHashes[slot] == hash && size_t(known.GetLength()) == length &&
-        std::memcmp(known.Text(), text, length) == 0)
-      return known;
+    // Hash, length and first eight bytes decide a string of up to eight bytes without
+    // reading the interned text.
+    if (_loadedKeys[slot] == key && _loadedHeads[slot] == head &&
+        (length <= 8 || std::memcmp(_loadedStrings[slot].Text() + 8, text + 8, length - 8) == 0))
+      return _loadedStrings[slot];
     slot = (slot + 1) & mask;
   }
   // The bytes are not terminated in the stream's buffer: intern a terminated copy.
@@ -189,7 +307,8 @@ const InternedString &ParamFileContext::InternLoaded(const char *text, size_t le
   std::memcpy(copy.Data(), text, length);
   copy[int32_t(length)] = 0;
   _loadedStrings[slot] = InternedString(copy.Data());
-  _loadedHashes[slot] = hash;
+  _loadedKeys[slot] = key;
+  _loadedHeads[slot] = head;
   _loadedCount++;
   return _loadedStrings[slot];
 }
@@ -210,11 +329,12 @@ void ParamFileContext::TransferString(SerializeBinStream &f, InternedString &tex
       in->SkipBuffered(1);
       return;
     }
-    const void *zero = bytes ? std::memchr(bytes, 0, available) : nullptr;
-    if (zero)
+    size_t length = 0;
+    uint32_t hash = 0;
+    uint64_t head = 0;
+    if (bytes && ParamFileContextScanString(bytes, available, length, hash, head))
     {
-      size_t length = size_t(static_cast<const uint8_t *>(zero) - bytes);
-      text = InternLoaded(reinterpret_cast<const char *>(bytes), length);
+      text = InternLoaded(reinterpret_cast<const char *>(bytes), length, hash, head);
       in->SkipBuffered(length + 1);
       return;
     }
@@ -358,14 +478,26 @@ void ParamFileContext::ReadClassBody(SerializeBinStream &f, ParamClass &cls)
     TransferString(f, base);
   if (f.GetError() != 0)
     return;
+  if (!base.IsEmpty())
+  {
+    // The lookup goes through the enclosing classes being read: those that want an index
+    // get it now.
+    for (ParamClass *scope : _indexWanted)
+      if (!scope->GetIndex())
+        scope->BuildIndex();
+  }
   cls.SetBase(base.Text());
   int32_t count = 0;
   TransferCount(f, count, 4);
   if (!CheckCount(f, count, MinElementBytes))
     return;
-  cls.ReserveEntries(count);
+  {
+    // The count is final: the entry list is allocated once, in the node chunks.
+    ParamEntryArena::CutLists cut;
+    cls.ReserveEntries(cls.GetEntryCount() + count);
+  }
   // A long class has a name index while it is read, for the base lookups of its classes.
-  IndexWhileReading index(cls, count);
+  IndexWhileReading index(*this, cls, count);
   // The body offset of each class entry, and the end of the body after them; -1 elsewhere.
   // Slot k belongs to the entry at first + k (cls may hold entries already, and entries of
   // an unknown type add none).
@@ -403,8 +535,7 @@ void ParamFileContext::ReadClassBody(SerializeBinStream &f, ParamClass &cls)
         TransferString(f, name);
         nested->SetName(static_cast<InternedString &&>(name));
         uint32_t offset = 0;
-        if (CheckBytes(f, 4))
-          f.Transfer(offset);
+        TransferNumber(f, offset);
         slots[cls.GetEntryCount() - first] = offset;
       }
       cls.AddEntry(nested);
@@ -419,7 +550,8 @@ void ParamFileContext::ReadClassBody(SerializeBinStream &f, ParamClass &cls)
       // Values and arrays are bound to the file as they are read, so the loaded tree needs
       // no walk of its own for that.
       value->SetFile(_root);
-      if (std::strcmp(value->GetName(), "access") == 0)
+      const InternedString &name = value->GetNameInterned();
+      if (name.GetLength() == 6 && std::memcmp(name.Text(), "access", 6) == 0)
         cls.SetAccessMode(value->GetInt2());
       cls.AddEntry(value);
       break;
@@ -468,9 +600,9 @@ void ParamFileContext::ReadNestedBodies(SerializeBinStream &f, ParamClass &cls, 
 {
   int32_t count = slots.Size() - 1;
   uint32_t end = 0;
-  if (!CheckBytes(f, 4))
+  TransferNumber(f, end);
+  if (f.GetError() != 0)
     return;
-  f.Transfer(end);
   int64_t ownEnd = f.TellG();
   if (end < ownEnd || end > _limit)
   {
@@ -492,22 +624,24 @@ void ParamFileContext::ReadNestedBodies(SerializeBinStream &f, ParamClass &cls, 
     }
     previous = slots[i];
   }
-  for (int32_t i = count - 1; i >= 0; i--)
-    if (slots[i] < 0)
-      slots[i] = slots[i + 1];
   if (_classDepth >= ParamClass::MaxClassDepth && previous >= ownEnd)
   {
     StructureError(f, "classes nested too deep");
     return;
   }
+  // The slots that hold a body offset are exactly the classes this read made; a class's body
+  // ends where the next recorded position (the next class's body, or the end) begins.
+  int32_t following = 0;
   for (int32_t i = 0; i < count && f.GetError() == 0; i++)
   {
-    ParamEntry *entry = cls.EntryAt(first + i);
-    if (!entry->IsClass() || !entry->IsDefined())
+    if (slots[i] < 0)
       continue;
-    ParamClass *nested = entry->GetClassInterface();
+    ParamClass *nested = static_cast<ParamClass *>(cls.EntryAt(first + i));
+    if (following <= i)
+      for (following = i + 1; slots[following] < 0;)
+        following++;
     int64_t offset = slots[i];
-    int64_t next = slots[i + 1];
+    int64_t next = slots[following];
     if (!_loadNested && _source && _source->CanUnload())
     {
       nested->SetSource(_source.GetRef(), false);
@@ -591,7 +725,10 @@ void ParamFileContext::TransferItems(SerializeBinStream &f, ParamRawArray &items
     return;
   }
   _arrayDepth++;
-  items.ReserveItems(count);
+  {
+    ParamEntryArena::CutLists cut;
+    items.ReserveItems(items.GetItemCountRaw() + count);
+  }
   for (int32_t i = 0; i < count && f.GetError() == 0; i++)
   {
     int type = ReadByte(f);

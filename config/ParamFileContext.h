@@ -50,11 +50,16 @@ public:
   int32_t _classDepth = 0;
   int32_t _arrayDepth = 0;
   int64_t _limit = 0;
+  // The long classes being read (versions 7 and 8) that get a name index at the first base
+  // lookup from inside them, outermost first.
+  AutoArray<ParamClass *, MemAllocLocal<ParamClass *, 16>> _indexWanted;
 
   // The strings met by a version 8 read, in open addressing over a power-of-two number of
-  // slots (an empty slot holds a null string); a slot's hash is kept beside it.
+  // slots (an empty slot holds a null string); beside each slot its hash (high 32 bits) and
+  // length (low 32 bits), and its first eight bytes as a little-endian number.
   AutoArray<InternedString> _loadedStrings;
-  AutoArray<uint32_t> _loadedHashes;
+  AutoArray<uint64_t> _loadedKeys;
+  AutoArray<uint64_t> _loadedHeads;
   int32_t _loadedCount = 0;
 
   ParamFileContext() = default;
@@ -70,6 +75,11 @@ public:
   // string table in older versions (in versions 2 to 4 an index equal to the table's size is
   // followed by a new string). A bad index logs "FileStructure error" and sets error 4.
   void TransferString(SerializeBinStream &f, InternedString &text);
+  // A 4-byte little-endian number; reading nothing after an error, and a structure error
+  // when fewer than four bytes remain.
+  void TransferNumber(SerializeBinStream &f, uint32_t &value);
+  void TransferNumber(SerializeBinStream &f, int32_t &value);
+  void TransferNumber(SerializeBinStream &f, float &value);
   // A count: compressed from version firstCompressed on, else a u32.
   void TransferCount(SerializeBinStream &f, int32_t &value, int32_t firstCompressed);
   // Reads the string table of versions 6 and 7: a u32 count and that many strings.
@@ -95,10 +105,11 @@ public:
   static int ReadByte(SerializeBinStream &f);
 
 private:
-  // The interned string of the length bytes at text (no zero among them): from the table
-  // of the strings this read has met, or interned and added to it, so that each distinct
-  // string goes through the global interning table once per read.
-  const InternedString &InternLoaded(const char *text, size_t length);
+  // The interned string of the length bytes at text (no zero among them), whose hash is
+  // hash and whose first eight bytes are head: from the table of the strings this read has
+  // met, or interned and added to it, so that each distinct string goes through the global
+  // interning table once per read.
+  const InternedString &InternLoaded(const char *text, size_t length, uint32_t hash, uint64_t head);
 
   void ReadClassBody(SerializeBinStream &f, ParamClass &cls);
   void WriteClassBody(SerializeBinStream &f, const ParamClass &cls);

@@ -215,8 +215,7 @@ void ParamRawValueInt::SaveValue(QOStream &out) const { WriteConfigInt(out, _val
 
 void ParamRawValueInt::SerializeBinValue(SerializeBinStream &f, ParamFileContext &context)
 {
-  if (f.IsSaving() || context.CheckBytes(f, 4))
-    f.Transfer(_value);
+  context.TransferNumber(f, _value);
 }
 
 RefString ParamRawValueFloat::GetValue() const { return FormatNumber("%g", _value); }
@@ -235,8 +234,7 @@ void ParamRawValueFloat::SaveValue(QOStream &out) const { WriteConfigFloat(out, 
 
 void ParamRawValueFloat::SerializeBinValue(SerializeBinStream &f, ParamFileContext &context)
 {
-  if (f.IsSaving() || context.CheckBytes(f, 4))
-    f.Transfer(_value);
+  context.TransferNumber(f, _value);
 }
 
 RefString ParamRawValueExpression::GetValue() const

@@ -378,7 +378,7 @@ public:
     if (_n > 0 && data) // n >= _n here, so data is set whenever _n > 0
       std::memcpy(static_cast<void *>(data), static_cast<const void *>(_data), size_t(_n) * sizeof(T));
     if (_data)
-      Allocator::Free(_data);
+      FreeStorage(*this, _data, _capacity);
     _data = data;
     _capacity = n > 0 ? capacity : 0;
   }
@@ -402,7 +402,7 @@ public:
     DestroyRange(0, _n);
     _n = 0;
     if (_data)
-      Allocator::Free(_data);
+      FreeStorage(*this, _data, _capacity);
     _data = nullptr;
     _capacity = 0;
   }
@@ -420,6 +420,16 @@ private:
     }
     int64_t wanted = int64_t(_n) + Growth();
     Reserve(_n + 1, int32_t(wanted < INT32_MAX ? wanted : INT32_MAX));
+  }
+  // Returns the storage of array (capacity elements) to its policy; a policy that frees by
+  // size (FreeSized) is told the capacity.
+  static void FreeStorage(AutoArray &array, T *data, int32_t capacity)
+  {
+    Allocator &policy = array;
+    if constexpr (requires { policy.template FreeSized<T>(data, capacity); })
+      policy.template FreeSized<T>(data, capacity);
+    else
+      policy.Free(data);
   }
   // Whether p points into this array's storage.
   bool Holds(const T *p) const { return _data && p >= _data && p < _data + _capacity; }
@@ -445,7 +455,7 @@ private:
     if (!other._data)
       return;
     if (other._n == 0)
-      other.Allocator::Free(other._data);
+      FreeStorage(other, other._data, other._capacity);
     else if (!other.Allocator::IsInPlace(other._data))
     {
       _data = other._data;
@@ -457,7 +467,7 @@ private:
       Realloc(other._n);
       std::memcpy(static_cast<void *>(_data), static_cast<const void *>(other._data), size_t(other._n) * sizeof(T));
       _n = other._n;
-      other.Allocator::Free(other._data);
+      FreeStorage(other, other._data, other._capacity);
     }
     other._data = nullptr;
     other._n = 0;

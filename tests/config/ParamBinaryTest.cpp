@@ -412,6 +412,109 @@ TEST(ParamBinary, RepeatedStringsReadTheSameInPlaceAndAcrossBuffers)
   EXPECT_TRUE(frame.Logs().empty());
 }
 
+// Names and texts of every length from 1 to 40 bytes, read in place and through pieces of 1
+// to 9 bytes, so that their ends fall at every place within a word and a buffer: the tree is
+// the text's, and every name is the globally interned string.
+TEST(ParamBinary, StringsOfEveryLengthEndWhereTheyEnd)
+{
+  CaptureAppFrame frame;
+  std::string text = "class Lengths {\n";
+  for (int length = 1; length <= 40; length++)
+  {
+    std::string name(size_t(length), char('a' + length % 26));
+    text += name + " = \"" + std::string(size_t(length), char('A' + length % 26)) + "\";\n";
+    text += name + "x[] = {\"" + std::string(size_t(41 - length), 'z') + "\", \"\"};\n";
+  }
+  text += "};\n";
+  ParamFile file;
+  ASSERT_EQ(ParseText(file, text), 0);
+  Bytes bytes = SaveBin(file);
+  std::string expected = DumpEntries(file);
+  ParamFile inPlace;
+  ASSERT_EQ(ParseBin(inPlace, bytes), 0);
+  EXPECT_EQ(DumpEntries(inPlace), expected);
+  for (uint32_t piece = 1; piece <= 9; piece++)
+  {
+    ParamFile sliced;
+    SlicedStream in(std::string(bytes.begin(), bytes.end()), piece);
+    ParamFileContext context;
+    ASSERT_EQ(sliced.ParseBinStream(in, nullptr, context), 0) << piece;
+    EXPECT_EQ(DumpEntries(sliced), expected) << piece;
+  }
+  const ParamClass *lengths = (inPlace >> "Lengths").GetClass();
+  ASSERT_NE(lengths, nullptr);
+  for (int32_t i = 0; i < lengths->GetEntryCount(); i++)
+  {
+    const InternedString &name = lengths->EntryAt(i)->GetNameInterned();
+    EXPECT_EQ(name.Text(), InternedString(name.Text()).Text()) << name.Text();
+  }
+  EXPECT_TRUE(frame.Logs().empty());
+}
+
+// The entry and item lists of a tree read from its binarized form have exactly their read
+// length; they grow like any other when entries and items are added later, and a later
+// config merged in or the tree dropped leaves nothing behind (the sanitizers watch).
+TEST(ParamBinary, ListsReadAtTheirLengthGrowAfterwards)
+{
+  CaptureAppFrame frame;
+  const std::string text = "class A { x = 1; list[] = {1, {2, 3}}; class N { y = 2; }; };\n";
+  ParamFile file, read;
+  ASSERT_EQ(ParseText(file, text), 0);
+  ASSERT_EQ(ParseBin(read, SaveBin(file)), 0);
+  ParamClass *a = (read >> "A").GetClass();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetEntryCount(), 3);
+  for (ParamFile *tree : {&file, &read})
+  {
+    ParamClass *cls = (*tree >> "A").GetClass();
+    for (int i = 0; i < 40; i++)
+      cls->AddInt(("added" + std::to_string(i)).c_str(), i);
+    ParamEntryHandle list = cls->FindEntry("list");
+    for (int i = 0; i < 40; i++)
+      list->AddValueInt(i);
+    ParamFile later;
+    ASSERT_EQ(ParseText(later, "class A { class N { z = 3; }; list[] = {9}; };\n"), 0);
+    tree->Update(later, false);
+  }
+  EXPECT_EQ(DumpEntries(read), DumpEntries(file));
+}
+
+// Long classes read with a name index for the base lookups of the classes inside them find
+// the bases the text parser found: an earlier sibling, a class of an enclosing long class,
+// a name written in another case; none keeps an index after the read.
+TEST(ParamBinary, LongClassesFindTheBasesTheTextFound)
+{
+  CaptureAppFrame frame;
+  std::string text = "class Outer {\n";
+  for (int i = 0; i < 40; i++)
+    text += "class O" + std::to_string(i) + " { v = " + std::to_string(i) + "; };\n";
+  text += "class Inner {\n";
+  for (int i = 0; i < 40; i++)
+  {
+    std::string base = i % 3 == 0 ? ": o" + std::to_string(39 - i) : i % 3 == 1 ? ": I" + std::to_string(i - 1) : "";
+    text += "class I" + std::to_string(i) + base + " { class Deep: O" + std::to_string(i) + " {}; };\n";
+  }
+  text += "};\n};\n";
+  ParamFile file;
+  ASSERT_EQ(ParseText(file, text), 0);
+  Bytes bytes = SaveBin(file);
+  ParamFile read;
+  ASSERT_EQ(ParseBin(read, bytes), 0);
+  std::string dump = DumpEntries(read);
+  EXPECT_EQ(dump, DumpEntries(file));
+  EXPECT_NE(dump.find("class I0:O39{"), std::string::npos);
+  EXPECT_NE(dump.find("class I1:I0{"), std::string::npos);
+  EXPECT_NE(dump.find("class Deep:O7{"), std::string::npos);
+  const ParamClass *outer = (read >> "Outer").GetClass();
+  const ParamClass *inner = (read >> "Outer" >> "Inner").GetClass();
+  ASSERT_TRUE(outer && inner);
+  EXPECT_EQ(outer->GetIndex(), nullptr);
+  EXPECT_EQ(inner->GetIndex(), nullptr);
+  EXPECT_EQ(((read >> "Outer" >> "Inner" >> "I21") >> "v")->GetInt(), 18);
+  EXPECT_EQ(((read >> "Outer" >> "Inner" >> "I22") >> "v")->GetInt(), 18);
+  EXPECT_TRUE(frame.Reports().empty());
+}
+
 // Random trees of every kind of entry (classes with bases, declarations, deletions, access
 // entries, values of each type, nested arrays) read back from their binarized form equal
 // the tree the text parser built: entries, bases, access modes and expression values that

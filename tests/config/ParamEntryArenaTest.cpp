@@ -1,6 +1,7 @@
 // The storage of config nodes: blocks cut from chunks, large ones from the heap, and chunks
 // that go back to the heap once every block in them is freed, whichever thread frees it.
 #include "config/ParamEntryArena.h"
+#include "core/AutoArray.h"
 #include "core/MemFunctions.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,55 @@ TEST(ParamEntryArena, ChunksGoBackWhenTheirLastBlockIsFreedOnAnyThread)
     ParamEntryArena::Free(block, size);
   ParamEntryArena::ReleaseSpares();
   EXPECT_LE(memory._pages, 1);
+}
+
+// Lists asked for under CutLists are cut from the chunks at exactly their length; anything
+// else, a list too large to cut, a list that outgrows its cut storage, a copy or a moved list,
+// takes heap storage, keeping its elements, and every kind of storage goes back.
+TEST(ParamEntryArena, ListsAreCutOnlyAtTheLengthAReaderAsksFor)
+{
+  ArenaCountingMemory memory;
+  using List = AutoArray<int64_t, ParamNodeListAlloc>;
+  const int32_t largest = int32_t(ParamEntryArena::MaxArenaSize / sizeof(int64_t));
+  {
+    List plain, cut, large;
+    plain.Realloc(5);
+    EXPECT_EQ(memory._blocks, 1);
+    {
+      ParamEntryArena::CutLists cutting;
+      cut.Realloc(5);
+      large.Realloc(largest + 1);
+    }
+    EXPECT_EQ(memory._blocks, 2); // plain and large
+    EXPECT_EQ(cut.MaxSize(), 5);
+    for (int64_t i = 0; i < 5; i++)
+      cut.Add(i * 7);
+    cut.Add(35); // outgrows the cut storage
+    EXPECT_EQ(memory._blocks, 3);
+    EXPECT_EQ(cut.Size(), 6);
+    for (int32_t i = 0; i < cut.Size(); i++)
+      EXPECT_EQ(cut[i], i * 7);
+  }
+  EXPECT_EQ(memory._blocks, 0);
+  {
+    List cut;
+    {
+      ParamEntryArena::CutLists cutting;
+      cut.Realloc(3);
+    }
+    cut.Add(1);
+    cut.Add(2);
+    List copy(cut);
+    List moved(std::move(cut));
+    EXPECT_EQ(memory._blocks, 2);
+    EXPECT_EQ(cut.Size(), 0);
+    ASSERT_EQ(moved.Size(), 2);
+    ASSERT_EQ(copy.Size(), 2);
+    EXPECT_EQ(moved[1], 2);
+    EXPECT_EQ(copy[1], 2);
+  }
+  EXPECT_EQ(memory._blocks, 0);
+  EXPECT_FALSE(ParamEntryArena::CuttingLists());
 }
 
 } // namespace
