@@ -66,6 +66,10 @@ public:
   GameType _resultType;     // declared result type
   GameType _leftType;       // accepted left operand type
   GameType _rightType;      // accepted right operand type
+  // The operation only reads its operands: it runs no script code, pushes no frame and
+  // changes no variable, so the virtual machine may hand it values that stay where they
+  // are (in a variable, in an instruction) instead of counted copies.
+  bool _readsOnly = false;
 };
 
 // A nular operator as registered: its name as written, the lower-case name, the operator.

@@ -224,7 +224,10 @@ const GameInstruction *CallStackItemData::Step(int32_t &status, GameState *)
   if (_code && _ip < _code->GetCode().Size())
   {
     status = StepInstruction;
-    return _code->GetCode()[_ip++].GetRef();
+    // A fused instruction runs the instructions of the compiled list it stands for.
+    const GameInstruction *instruction = _code->GetRunCode()[_ip].GetRef();
+    _ip += instruction->_span;
+    return instruction;
   }
   status = StepDone;
   return nullptr;
