@@ -65,6 +65,13 @@ TEST_F(GameInstructionFusedTest, FusedRunsReportWhatTheCompiledListReports)
       {"for \"_i\" from 1 to 3 do {_s = 0; _s = _s + _i * 2}; _s", "any", "any"},
       {"_g = 4; _g max 2 min 3", "3", "3"},
       {"x = 2; x + 1", "3", "3"}, // globals are not fused
+      // An operator over an inner one: errors of either where they are, and the outer one
+      // run as compiled when the inner one gives nil or a type it cannot take.
+      {"_a = 6; _b = 0; _a + _a / _b", "6", "6"},
+      {"_a = 1; _a + (_a select 0)", "<null>", "<null>"},
+      {"_a = [1]; _b = 2; _b + (_a select 5)", "scalar", "scalar"},
+      {"_a = [\"x\"]; 1 + (_a select 0)", "<null>", "<null>"},
+      {"_a = [1]; 1 + (_a select 0) * 3", "4", "4"},
   };
   for (const FusedCase &c : cases)
   {
@@ -93,6 +100,12 @@ TEST_F(GameInstructionFusedTest, RunListStandsBesideTheCompiledList)
   EXPECT_EQ(spans, "1321211");
   EXPECT_STREQ(run[1]->GetDebugText().Text(), "fused operator *");
   EXPECT_EQ(run[1]->_position._pos, compiled[3]->_position._pos);
+  // An operator over a variable and an inner operator: at each index the longest run.
+  Ref<GameDataCode> nested = new GameDataCode(&_state, RefString("_s = _s + _i * 2"), _space.GetRef());
+  std::string nestedSpans;
+  for (const Ref<GameInstruction> &instruction : nested->GetRunCode())
+    nestedSpans += std::to_string(instruction->_span);
+  EXPECT_EQ(nestedSpans, "1542111");
   // Nothing to fuse: the compiled list itself.
   Ref<GameDataCode> plain = new GameDataCode(&_state, RefString("_b = _a"), _space.GetRef());
   EXPECT_EQ(&plain->GetRunCode(), &plain->GetCode());
