@@ -60,6 +60,8 @@ TEST_F(CoreControlOperatorsTest, Loops)
       {"_s = 0; {_s = _s + _x} forEach [1,2,3]; _s", "6"},
       {"{if (_x == 2) exitWith {7}; _x} forEach [1,2,3]", "7"},
       {"{_x} forEach []", "<null>"},
+      {"_r = []; {private \"_z\"; if (_x == 1) then {_z = 5}; _r set [count _r, [_x, _z]]} forEach [1,2]; _r",
+       "[[1,5],[2,any]]"},
       {"{_x > 1} count [1,2,3]", "2"},
       {"{} count [1,2]", "0"},
       {"call {{1} count [1]}", "<null>", "Type Number, expected Bool"},
