@@ -10,6 +10,7 @@
 #include "script/GameVarSpace.h"
 #include "script/GameVariable.h"
 #include "script/ScriptBlockPool.h"
+#include "script/ScriptRefCount.h"
 #include "script/vm/SourceDoc.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ class GameState;
 class VMContext;
 
 // The base of every instruction: where it was compiled.
-class GameInstruction : public RefCount
+class GameInstruction : public ScriptRefCount
 {
 public:
   // (The position is taken by value: the compiler moves its marks in.)
