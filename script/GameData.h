@@ -7,6 +7,7 @@
 #include "core/AutoArray.h"
 #include "core/RefCount.h"
 #include "core/RefString.h"
+#include "script/ScriptRefCount.h"
 #include "script/debug/IDebugValue.h"
 
 #include <cstdint>
@@ -19,34 +20,11 @@ class ParamArchive;
 using GameArrayType = AutoArray<GameValue>;
 
 // The base of every script data class. The reference count changes atomically, so values
-// may be released on any thread; everything else is used by one thread at a time.
-class GameData : public RefCount, public IDebugValue
+// may be released on any thread (ScriptRefCount); everything else is used by one thread at a
+// time.
+class GameData : public ScriptRefCount, public IDebugValue
 {
 public:
-  // Counting as RefCount does, without the locked step where no other thread can take part:
-  // the first reference to a new object (nobody else holds it yet), and the release of the
-  // only reference (only a holder can make another). Every step stays an atomic access, so
-  // copies on other threads mix with these freely.
-  int32_t AddRef() const
-  {
-    if (__atomic_load_n(&_count, __ATOMIC_RELAXED) == 0)
-    {
-      __atomic_store_n(&_count, 1, __ATOMIC_RELAXED);
-      return 1;
-    }
-    return RefCount::AddRef();
-  }
-  int32_t Release() const
-  {
-    if (__atomic_load_n(&_count, __ATOMIC_ACQUIRE) == 1)
-    {
-      __atomic_store_n(&_count, 0, __ATOMIC_RELAXED);
-      const_cast<GameData *>(this)->OnLastRelease();
-      return 0;
-    }
-    return RefCount::Release();
-  }
-
   // Data objects inside one another that are released by recursion; deeper ones wait
   // in a per-thread list until the outermost release frees them in a loop.
   static constexpr int32_t MaxReleaseDepth = 256;

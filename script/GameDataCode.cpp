@@ -3,6 +3,7 @@
 #include "script/GameState.h"
 #include "script/GameType.h"
 #include "script/GameVarSpace.h"
+#include "script/vm/GameInstructionFused.h"
 
 #include <cstring>
 
@@ -58,3 +59,9 @@ bool GameDataCode::IsEqualTo(const GameData *other) const
 }
 
 const char *GameDataCode::GetTypeName() const { return "code"; }
+
+void GameDataCode::MakeRunCode()
+{
+  FuseInstructions(_code, _run);
+  _runMade = true;
+}

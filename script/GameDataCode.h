@@ -48,9 +48,24 @@ public:
   const RefArray<GameInstruction> &GetCode() const { return _code; }
   // Whether the text compiled.
   bool IsCompiled() const { return _compiled; }
+  // The list a frame runs, index for index beside the compiled one: where a short run of
+  // instructions can be done by one fused instruction, that one stands at the run's first
+  // index (see GameInstructionFused.h). Made at the first call; the caller is the thread
+  // that owns the script state, as for the instructions' own lookups.
+  const RefArray<GameInstruction> &GetRunCode()
+  {
+    if (!_runMade)
+      MakeRunCode();
+    return _run.Size() > 0 ? _run : _code;
+  }
 
 private:
+  // Makes _run from _code.
+  void MakeRunCode();
+
   RefString _string;               // the source text
   RefArray<GameInstruction> _code; // the compiled instructions
   bool _compiled = false;          // the text compiled without error
+  RefArray<GameInstruction> _run;  // the list GetRunCode gives; empty: _code itself
+  bool _runMade = false;           // _run has been made from the present _code
 };

@@ -66,6 +66,10 @@ public:
   GameType _resultType;     // declared result type
   GameType _leftType;       // accepted left operand type
   GameType _rightType;      // accepted right operand type
+  // The operation only reads its operands: it runs no script code, pushes no frame and
+  // changes no variable, so the virtual machine may hand it values that stay where they
+  // are (in a variable, in an instruction) instead of counted copies.
+  bool _readsOnly = false;
 };
 
 // A nular operator as registered: its name as written, the lower-case name, the operator.
@@ -81,6 +85,53 @@ struct NularOperatorEntry
   NularOperatorEntry(const GameType &resultType, const char *name, NularFunction callback);
   // The key under which the state's map keeps the entry.
   const char *GetKey() const { return _lowerName.Text(); }
+};
+
+// The overloads of one name in registration order: one list shared by the state's group and
+// every instruction compiled with it, so that a copy counts one reference. Adding to a list
+// that others share copies it first: each holder keeps the overloads as they were when it
+// took them.
+template <class Entry> class OverloadList
+{
+public:
+  using RelocatableTag = void; // one handle, nothing points at it
+
+  int32_t Size() const { return _list ? _list->_entries.Size() : 0; }
+  // The capacity of the list's storage.
+  int32_t MaxSize() const { return _list ? _list->_entries.MaxSize() : 0; }
+  const Entry &operator[](int32_t i) const { return _list->_entries[i]; }
+  const Entry *begin() const { return _list ? _list->_entries.Data() : nullptr; }
+  const Entry *end() const { return _list ? _list->_entries.Data() + _list->_entries.Size() : nullptr; }
+  // Appends an overload.
+  void Add(const Entry &entry) { Own()._entries.Add(entry); }
+  // Sets the capacity of the storage to n entries.
+  void Realloc(int32_t n)
+  {
+    if (_list)
+      Own()._entries.Realloc(n);
+  }
+
+private:
+  // The counted list; released by whichever thread drops the last holder.
+  struct List : public RefCount
+  {
+    AutoArray<Entry, MemAllocScriptPool> _entries; // recycled storage
+  };
+  // The list, made or copied so that nothing else holds it.
+  List &Own()
+  {
+    if (!_list)
+      _list = new List;
+    else if (_list->RefCounter() > 1)
+    {
+      Ref<List> copy = new List;
+      copy->_entries = _list->_entries;
+      _list = copy;
+    }
+    return *_list;
+  }
+
+  Ref<List> _list; // null until the first overload
 };
 
 // A unary function as registered.
@@ -116,8 +167,8 @@ struct UnaryOperatorGroup
 {
   using RelocatableTag = void;
 
-  // In registration order; recycled storage, as every compiled instruction copies the group.
-  AutoArray<UnaryOperatorEntry, MemAllocScriptPool> _overloads;
+  // In registration order; shared with every compiled instruction that copies the group.
+  OverloadList<UnaryOperatorEntry> _overloads;
   RefString _name;                          // the name of the first entry, case as written
   RefString _key;                           // the lower-case name; the map key
 
@@ -132,8 +183,8 @@ struct BinaryOperatorGroup
 {
   using RelocatableTag = void;
 
-  // In registration order; recycled storage, as every compiled instruction copies the group.
-  AutoArray<BinaryOperatorEntry, MemAllocScriptPool> _overloads;
+  // In registration order; shared with every compiled instruction that copies the group.
+  OverloadList<BinaryOperatorEntry> _overloads;
   RefString _name;                           // the name of the first entry, case as written
   RefString _key;                            // the lower-case name; the map key
   int32_t _priority = 0;                     // the first entry's priority; the compiler uses it

@@ -176,6 +176,8 @@ int32_t GameDataCode::Serialize(ParamArchive &archive)
     _string = compiled._string;
     _code = compiled._code;
     _compiled = compiled._compiled;
+    _run.Clear();
+    _runMade = false;
   }
   return 0;
 }

@@ -331,11 +331,16 @@ GameValue Call(GameState *state, const GameValue &code)
 
 GameValue CallWith(GameState *state, const GameValue &argument, const GameValue &code)
 {
-  if (CallStackItemData *frame = PushFrame<CallStackItemData>(state, 2, CodeOf(code)))
-  {
-    static const GameVariableName thisName(RefString("_this"));
+  static const GameVariableName thisName(RefString("_this"));
+  // Below a frame, the child built again in place keeps its "_this".
+  VMContext *vm = GetRunningVM(state);
+  if (!vm)
+    return GameValue();
+  CallStackItem *parent = vm->GetTopFrame();
+  CallStackItemData *frame = parent ? parent->PushChild(state, CodeOf(code), vm->_stack.Size() - 2, &thisName)
+                                    : PushFrame<CallStackItemData>(state, 2, CodeOf(code));
+  if (frame)
     frame->_variables.VarSetOwn(thisName._name, thisName._hash, argument, true);
-  }
   return GameValue();
 }
 

@@ -146,6 +146,23 @@ const GameStateTables CoreTables = {
     CoreOperatorCount,   CoreNularOperators, CoreNularCount,     GCoreCallStackKinds, GCoreCallStackKindCount,
 };
 
+// The operators that only read their operands (see BinaryOperator::_readsOnly).
+const BinaryFunction CoreReadingOperators[] = {
+    Power,       Multiply,        Divide, Modulo, Atan2,       Add,         Subtract,       GreaterOrEqual,
+    LessOrEqual, Greater,         Less,   Equal,  NotEqual,    StringEqual, StringNotEqual, StringConcat,
+    ArrayConcat, ArrayDifference, And,    Or,     ArraySelect, ArrayIn,     ArrayFind,      Min,
+    Max,
+};
+
+// Marks the core operators that only read their operands.
+void MarkReadingOperators()
+{
+  for (const BinaryOperatorEntry &entry : CoreBinaryOperators)
+    for (BinaryFunction reading : CoreReadingOperators)
+      if (entry._op->_callback == reading)
+        entry._op->_readsOnly = true;
+}
+
 void DestroyGlobalState()
 {
   delete GGameState;
@@ -159,6 +176,7 @@ struct GlobalStateBuilder
 {
   GlobalStateBuilder()
   {
+    MarkReadingOperators();
     SetCoreLanguageTables(&CoreTables);
     GGameState = new GameState(CoreTables);
     GGameState->AddNamespace(&GetDefaultNamespace());

@@ -114,12 +114,13 @@ IDebugScope *CallStackItem::GetParentScope()
   return _parent;
 }
 
-CallStackItemData *CallStackItem::PushChild(GameState *state, GameDataCode *code, int32_t stackBottom)
+CallStackItemData *CallStackItem::PushChild(GameState *state, GameDataCode *code, int32_t stackBottom,
+                                            const GameVariableName *declared)
 {
   VMContext *vm = state->GetCurrentVM();
   CallStackItemData *child = static_cast<CallStackItemData *>(_spareChild.GetRef());
   if (child && child->RefCounter() == 1)
-    child->Restart(code, stackBottom, vm->_varsSerializable);
+    child->Restart(code, stackBottom, vm->_varsSerializable, declared);
   else
   {
     child = new CallStackItemData(this, &_variables, stackBottom, vm->_varsSerializable, code);
@@ -198,7 +199,8 @@ CallStackItemData::CallStackItemData(CallStackItem *parent, GameVarSpace *parent
 {
 }
 
-void CallStackItemData::Restart(GameDataCode *code, int32_t stackBottom, bool serialize)
+void CallStackItemData::Restart(GameDataCode *code, int32_t stackBottom, bool serialize,
+                                const GameVariableName *declared)
 {
   if (_code.GetRef() != code)
     _code = code;
@@ -207,9 +209,13 @@ void CallStackItemData::Restart(GameDataCode *code, int32_t stackBottom, bool se
   _stackLast = stackBottom + 1;
   if (!_scopeName.IsEmpty())
     _scopeName.Free();
-  if (_variables._variables.ItemCount() > 0 || _variables._variables.HasTable() ||
-      _variables._variables.BucketCount() != GameVariableTable::DefaultBucketCount)
-    _variables._variables.Clear(true);
+  StampedVariableTable &table = _variables._variables;
+  bool keep = declared && table.ItemCount() == 1 &&
+              table.BucketCount() == GameVariableTable::DefaultBucketCount &&
+              GameVariableTable::NotNull(table.FindHashed(declared->_name.Text(), declared->_hash));
+  if (!keep && (table.ItemCount() > 0 || table.HasTable() ||
+                table.BucketCount() != GameVariableTable::DefaultBucketCount))
+    table.Clear(true);
   _variables._serialize = serialize;
 }
 
@@ -224,7 +230,10 @@ const GameInstruction *CallStackItemData::Step(int32_t &status, GameState *)
   if (_code && _ip < _code->GetCode().Size())
   {
     status = StepInstruction;
-    return _code->GetCode()[_ip++].GetRef();
+    // A fused instruction runs the instructions of the compiled list it stands for.
+    const GameInstruction *instruction = _code->GetRunCode()[_ip].GetRef();
+    _ip += instruction->_span;
+    return instruction;
   }
   status = StepDone;
   return nullptr;

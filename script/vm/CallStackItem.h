@@ -92,7 +92,10 @@ public:
   RefString _scopeName;    // the target name of breakTo and breakOut; empty by default
 
   // Pushes a frame running code as this frame's child, its values beginning at stackBottom.
-  CallStackItemData *PushChild(GameState *state, GameDataCode *code, int32_t stackBottom);
+  // declared: the name the caller declares in the child's own variables next, if any (a
+  // child built again in place keeps a table that holds that name only).
+  CallStackItemData *PushChild(GameState *state, GameDataCode *code, int32_t stackBottom,
+                               const GameVariableName *declared = nullptr);
 
 protected:
   // The frame PushChild built last, kept to be built again in place for the next child
@@ -165,7 +168,10 @@ public:
 
   // Makes the frame what a new one below the same parent would be, running code from
   // stackBottom: no variables, no scope name, the first instruction next.
-  void Restart(GameDataCode *code, int32_t stackBottom, bool serialize);
+  // With declared, a table that holds only that name is kept as it is: the caller assigns
+  // the variable at once, and the table holds the same variable a new one would.
+  void Restart(GameDataCode *code, int32_t stackBottom, bool serialize,
+               const GameVariableName *declared = nullptr);
 };
 
 // Runs a code value with another namespace current (with ... do). The namespace becomes

@@ -507,7 +507,8 @@ const GameInstruction *CallStackItemArrayForEach::Step(int32_t &status, GameStat
   if (limit == StepDone)
     return nullptr;
   GameValue element = ArrayOf(_array)[_i++];
-  SetOwnVariable(PushChild(state, _code.GetRef(), Stack(state).Size() - 1)->_variables, ControlNameX(), element, true);
+  SetOwnVariable(PushChild(state, _code.GetRef(), Stack(state).Size() - 1, &ControlNameX())->_variables,
+                 ControlNameX(), element, true);
   status = limit;
   return nullptr;
 }
@@ -573,7 +574,8 @@ const GameInstruction *CallStackItemArrayCount::Step(int32_t &status, GameState 
     return nullptr;
   }
   GameValue element = ArrayOf(_array)[_i++];
-  SetOwnVariable(PushChild(state, _code.GetRef(), stack.Size())->_variables, ControlNameX(), element, true);
+  SetOwnVariable(PushChild(state, _code.GetRef(), stack.Size(), &ControlNameX())->_variables, ControlNameX(),
+                 element, true);
   status = limit;
   return nullptr;
 }

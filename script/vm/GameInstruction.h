@@ -10,6 +10,7 @@
 #include "script/GameVarSpace.h"
 #include "script/GameVariable.h"
 #include "script/ScriptBlockPool.h"
+#include "script/ScriptRefCount.h"
 #include "script/vm/SourceDoc.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ class GameState;
 class VMContext;
 
 // The base of every instruction: where it was compiled.
-class GameInstruction : public RefCount
+class GameInstruction : public ScriptRefCount
 {
 public:
   // (The position is taken by value: the compiler moves its marks in.)
@@ -44,6 +45,9 @@ public:
   bool _hasFixedChange = false;
   int32_t _fixedChange = 0;
   bool _startsStatement = false;
+  // How many instructions of the compiled list this one runs: more than 1 for the fused
+  // instructions that stand for a short run of them (see GameInstructionFused.h).
+  int32_t _span = 1;
 
 protected:
   // Declares the stack change as the same in every context.
@@ -88,6 +92,11 @@ public:
   RefString _name; // lower case
   uint32_t _hash;  // the name's hash, computed once
 
+  // The value of the local variable, where it is held, when the name is a local one that
+  // holds a value that is not nil: then Execute would push a copy of it and record nothing.
+  // Null otherwise.
+  const GameValue *FindLocalValue(GameState *state) const;
+
 private:
   // The variable of the name in space, remembered with the namespace and its table's stamp.
   const GameVariable *FindGlobal(GameDataNamespace *space) const;
@@ -118,11 +127,11 @@ public:
 
   BinaryOperatorGroup _operator; // the overloads as they were when the code compiled
 
-private:
   // The overload for the operand types: the last choice again when both types are the same
   // single types as then, else a new choice (remembered when both are single types).
   const BinaryOperatorEntry *Choose(const GameType &leftType, const GameType &rightType) const;
 
+private:
   // The last choice, by the type records (static, so never reused for another type). The
   // instruction is run by the thread that owns the script state only.
   mutable const GameTypeType *_chosenLeft = nullptr;

@@ -90,6 +90,10 @@ public:
   }
   // Sets the position GetLastInstruction gives.
   void SetLastInstruction(const SourceDocPos &position);
+  // Names the instruction that runs now, for errors without a position of their own: a fused
+  // instruction names the instruction of the compiled list whose work it is doing. The
+  // instruction is held by the running frame's code.
+  void SetRunningInstruction(const GameInstruction *instruction) { _lastRunning = instruction; }
 
   // Saves or loads the context ("doc", "lastInstruction", "callStack", "stack", the flags,
   // "breakScope", "exceptionValue", "breakValue"), the archive's params being the script

@@ -109,6 +109,16 @@ TEST(GameState, RegistrationMergesOverloadsUnderLowerCaseKeys)
   state.NewFunction(TestFunctions[0]);
   EXPECT_EQ(state.FindFunction("neg")->_overloads.Size(), 3);
 
+  // A copy of a group (as a compiled instruction takes) keeps the overloads it took, while
+  // the state's group grows.
+  BinaryOperatorGroup copied = *state.FindOperator("plus");
+  BinaryOperatorEntry morePlus = TestOperators[2];
+  morePlus._name = "plus";
+  state.NewOperator(morePlus);
+  EXPECT_EQ(state.FindOperator("plus")->_overloads.Size(), 3);
+  ASSERT_EQ(copied._overloads.Size(), 2);
+  EXPECT_EQ(copied._overloads[1]._op->_callback, AddString);
+
   // Init empties the registries and registers the tables again.
   state.Init();
   EXPECT_EQ(state.FindFunction("neg")->_overloads.Size(), 2);

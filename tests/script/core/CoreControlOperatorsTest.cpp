@@ -60,6 +60,8 @@ TEST_F(CoreControlOperatorsTest, Loops)
       {"_s = 0; {_s = _s + _x} forEach [1,2,3]; _s", "6"},
       {"{if (_x == 2) exitWith {7}; _x} forEach [1,2,3]", "7"},
       {"{_x} forEach []", "<null>"},
+      {"_r = []; {private \"_z\"; if (_x == 1) then {_z = 5}; _r set [count _r, [_x, _z]]} forEach [1,2]; _r",
+       "[[1,5],[2,any]]"},
       {"{_x > 1} count [1,2,3]", "2"},
       {"{} count [1,2]", "0"},
       {"call {{1} count [1]}", "<null>", "Type Number, expected Bool"},
@@ -130,6 +132,12 @@ TEST_F(CoreControlOperatorsTest, Calls)
       {"5 call {[_this, 6 call {_this}, call {_this}]}", "[5,6,5]"},
       {"call {_this}", "any"},
       {"_v = 1; 2 call {_v = _this}; _v", "2"},
+      // Calls one after another from one frame: each sees its own _this and nothing else.
+      {"_f = {_this}; [1 call _f, 2 call _f, call _f, 3 call _f]", "[1,2,any,3]"},
+      {"_f = {private \"_y\"; _y = _this; [_y, _this]}; [1 call _f, 2 call _f]", "[[1,1],[2,2]]"},
+      {"_f = {[_this, _y]}; _g = {private \"_y\"; _y = 7; _this}; [1 call _f, 2 call _g, 3 call _f]",
+       "[[1,any],2,[3,any]]"},
+      {"_s = []; for \"_i\" from 1 to 3 do {_s set [count _s, _i call {_this * 2}]}; _s", "[2,4,6]"},
   });
 }
 

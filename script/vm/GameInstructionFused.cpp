@@ -1,0 +1,213 @@
+#include "script/vm/GameInstructionFused.h"
+
+#include "script/GameState.h"
+#include "script/vm/VMContext.h"
+
+#include <utility>
+
+GameInstructionOperatorFused::GameInstructionOperatorFused(GameInstruction *left, GameInstruction *right,
+                                                           GameInstructionOperator *op)
+    : GameInstruction(op->_position), _left(left), _right(right), _operator(op),
+      _inner(dynamic_cast<const GameInstructionOperatorFused *>(right))
+{
+  SetFixedChange(left ? 1 : 0);
+  _span = (left ? 1 : 0) + right->_span + 1;
+  if (left)
+    _leftOperand = OperandOf(left);
+  if (!_inner)
+    _rightOperand = OperandOf(right);
+}
+
+bool GameInstructionOperatorFused::IsOperandSource(const GameInstruction *instruction)
+{
+  if (dynamic_cast<const GameInstructionConst *>(instruction))
+    return true;
+  const auto *variable = dynamic_cast<const GameInstructionVariable *>(instruction);
+  return variable && variable->_name.Text()[0] == '_';
+}
+
+bool GameInstructionOperatorFused::CanFuse(const GameInstructionOperator *op)
+{
+  for (const BinaryOperatorEntry &entry : op->_operator._overloads)
+    if (entry._op->_readsOnly)
+      return true;
+  return false;
+}
+
+bool GameInstructionOperatorFused::CanBeInner() const
+{
+  for (const BinaryOperatorEntry &entry : _operator->_operator._overloads)
+    if (!entry._op->_readsOnly)
+      return false;
+  return true;
+}
+
+GameInstructionOperatorFused::Operand GameInstructionOperatorFused::OperandOf(GameInstruction *source)
+{
+  Operand operand;
+  if (const auto *constant = dynamic_cast<const GameInstructionConst *>(source))
+    operand._constant = &constant->_value;
+  else
+    operand._variable = static_cast<const GameInstructionVariable *>(source);
+  return operand;
+}
+
+const GameValue *GameInstructionOperatorFused::ValueOf(GameState *state, const Operand &operand)
+{
+  return operand._constant ? operand._constant : operand._variable->FindLocalValue(state);
+}
+
+const BinaryOperatorEntry *GameInstructionOperatorFused::ReadingEntry(const GameValue &left,
+                                                                      const GameValue &right) const
+{
+  if (left.IsNil() || right.IsNil())
+    return nullptr;
+  const BinaryOperatorEntry *entry = _operator->Choose(left.GetType(), right.GetType());
+  return entry && entry->_op->_readsOnly ? entry : nullptr;
+}
+
+bool GameInstructionOperatorFused::Execute(GameState *state, VMContext &context) const
+{
+  if (state->GetCurrentContext()->_checkOnly)
+    return ExecuteEach(state, context);
+  VMContext::ValueStack &stack = context._stack;
+  int32_t size = stack.Size();
+  const GameValue *left;
+  if (_left)
+    left = ValueOf(state, _leftOperand);
+  else
+    left = size > context.GetBase() ? &stack[size - 1] : nullptr;
+  if (!left)
+    return ExecuteEach(state, context);
+
+  if (!_inner)
+  {
+    const GameValue *right = ValueOf(state, _rightOperand);
+    const BinaryOperatorEntry *entry = right ? ReadingEntry(*left, *right) : nullptr;
+    if (!entry)
+      return ExecuteEach(state, context);
+    // The operation reads its operands only: nothing it does can move or release them.
+    GameValue result = entry->_op->_callback(state, *left, *right);
+    if (_left)
+      stack.Add(std::move(result));
+    else
+      stack[size - 1] = std::move(result);
+    return false;
+  }
+
+  // The inner operator first, as the compiled list runs it after pushing the left operand;
+  // reading the left operand before it changes nothing, as the inner one only reads.
+  const GameValue *innerLeft = ValueOf(state, _inner->_leftOperand);
+  const GameValue *innerRight = ValueOf(state, _inner->_rightOperand);
+  const BinaryOperatorEntry *innerEntry =
+      innerLeft && innerRight ? _inner->ReadingEntry(*innerLeft, *innerRight) : nullptr;
+  if (!innerEntry)
+    return ExecuteEach(state, context);
+  context.SetRunningInstruction(_inner);
+  GameValue right = innerEntry->_op->_callback(state, *innerLeft, *innerRight);
+  context.SetRunningInstruction(this);
+  const BinaryOperatorEntry *entry = ReadingEntry(*left, right);
+  if (!entry)
+  {
+    // The operator runs as the compiled list runs it, over both operands on the stack.
+    if (_left)
+      stack.Add(*left);
+    stack.Add(std::move(right));
+    return _operator->Execute(state, context);
+  }
+  GameValue result = entry->_op->_callback(state, *left, right);
+  if (_left)
+    stack.Add(std::move(result));
+  else
+    stack[size - 1] = std::move(result);
+  return false;
+}
+
+bool GameInstructionOperatorFused::ExecuteEach(GameState *state, VMContext &context) const
+{
+  if (_left && _left->Execute(state, context))
+    return true;
+  if (_inner)
+  {
+    context.SetRunningInstruction(_inner);
+    bool stop = _inner->ExecuteEach(state, context);
+    context.SetRunningInstruction(this);
+    if (stop)
+      return true;
+  }
+  else if (_right->Execute(state, context))
+    return true;
+  return _operator->Execute(state, context);
+}
+
+RefString GameInstructionOperatorFused::GetDebugText() const
+{
+  return RefString("fused ") + _operator->GetDebugText();
+}
+
+namespace
+{
+
+// The fused operator of two operand sources at i and i + 1 and the operator at i + 2 of
+// code, or null.
+GameInstructionOperatorFused *FuseTwoOperands(const RefArray<GameInstruction> &code, int32_t i)
+{
+  if (i + 2 >= code.Size() || !GameInstructionOperatorFused::IsOperandSource(code[i].GetRef()) ||
+      !GameInstructionOperatorFused::IsOperandSource(code[i + 1].GetRef()))
+    return nullptr;
+  auto *op = dynamic_cast<GameInstructionOperator *>(code[i + 2].GetRef());
+  if (!op || !GameInstructionOperatorFused::CanFuse(op))
+    return nullptr;
+  return new GameInstructionOperatorFused(code[i].GetRef(), code[i + 1].GetRef(), op);
+}
+
+// The operator at i of code when it can fuse, else null.
+GameInstructionOperator *FusibleOperatorAt(const RefArray<GameInstruction> &code, int32_t i)
+{
+  auto *op = i < code.Size() ? dynamic_cast<GameInstructionOperator *>(code[i].GetRef()) : nullptr;
+  return op && GameInstructionOperatorFused::CanFuse(op) ? op : nullptr;
+}
+
+// The longest fused instruction that starts at i of code, or null.
+GameInstruction *FuseAt(const RefArray<GameInstruction> &code, int32_t i)
+{
+  GameInstruction *first = code[i].GetRef();
+  if (!GameInstructionOperatorFused::IsOperandSource(first))
+    return nullptr;
+  // A left operand, then an inner operator of two operands, then the operator.
+  if (GameInstructionOperatorFused *inner = FuseTwoOperands(code, i + 1))
+  {
+    Ref<GameInstruction> hold(inner);
+    if (inner->CanBeInner())
+      if (GameInstructionOperator *op = FusibleOperatorAt(code, i + 4))
+        return new GameInstructionOperatorFused(first, inner, op);
+  }
+  // An inner operator of two operands, then the operator over the value on the stack.
+  if (GameInstructionOperatorFused *pair = FuseTwoOperands(code, i))
+  {
+    if (pair->CanBeInner())
+      if (GameInstructionOperator *op = FusibleOperatorAt(code, i + 3))
+        return new GameInstructionOperatorFused(nullptr, pair, op);
+    return pair;
+  }
+  // The operator over the value on the stack and one operand.
+  if (GameInstructionOperator *op = FusibleOperatorAt(code, i + 1))
+    return new GameInstructionOperatorFused(nullptr, first, op);
+  return nullptr;
+}
+
+} // namespace
+
+void FuseInstructions(const RefArray<GameInstruction> &code, RefArray<GameInstruction> &run)
+{
+  run.Clear();
+  for (int32_t i = 0; i < code.Size(); i++)
+  {
+    GameInstruction *fused = FuseAt(code, i);
+    if (!fused)
+      continue;
+    if (run.Size() == 0)
+      run = code;
+    run[i] = fused;
+  }
+}

@@ -1,0 +1,70 @@
+// Fused instructions: one instruction that does the work of a short run of the compiled list
+// (binary operators with operands read from variables or constants) without putting the
+// operands on the value stack. They live in a list beside the compiled one, at the index of
+// the run's first instruction, so the compiled list, the instruction index a frame saves and
+// the positions in error reports stay those of the compiled list.
+#pragma once
+
+#include "core/RefCount.h"
+#include "script/vm/GameInstruction.h"
+
+#include <cstdint>
+
+// A binary operator whose right operand is a local variable, a constant, or an operator of
+// two such (an inner fused operator), and whose left operand is a local variable or a
+// constant pushed just before, or the value on top of the stack. When the operators only
+// read their operands and the operands are there and not nil, they are called with the
+// values where they are (no counted copies on the stack); otherwise the instructions the
+// fused one stands for run one by one, as the compiled list would run them. Its position is
+// the operator's, and an inner operator is named as the running instruction while it works:
+// errors raised by an operation are reported where they would be.
+class GameInstructionOperatorFused : public GameInstruction
+{
+public:
+  // left: the instruction pushing the left operand, or null when the left operand is the
+  // value on top of the stack; right: the one pushing the right operand (a variable, a
+  // constant or an inner fused operator of two of them); op: the operator.
+  GameInstructionOperatorFused(GameInstruction *left, GameInstruction *right, GameInstructionOperator *op);
+  bool Execute(GameState *state, VMContext &context) const override;
+  int32_t GetStackChange(const VMContext &) const override { return _fixedChange; }
+  // "fused " and the operator's text.
+  RefString GetDebugText() const override;
+
+  // The operand instructions a fused operator can read in place: a local variable or a constant.
+  static bool IsOperandSource(const GameInstruction *instruction);
+  // Whether op has an overload that only reads its operands, so that fusing it can pay.
+  static bool CanFuse(const GameInstructionOperator *op);
+  // Whether this operator of two operands can be the right operand of another: every
+  // overload of its operator only reads (none runs code or pushes a frame, which the
+  // compiled list would run before the outer operator).
+  bool CanBeInner() const;
+
+private:
+  // An operand read in place: a constant's value, or a local variable's.
+  struct Operand
+  {
+    const GameValue *_constant = nullptr;               // the constant, or null
+    const GameInstructionVariable *_variable = nullptr; // else the variable instruction
+  };
+  // The operand's value where it is held, or null when it is not at hand.
+  static const GameValue *ValueOf(GameState *state, const Operand &operand);
+  // The operand read by source.
+  static Operand OperandOf(GameInstruction *source);
+  // The overload of _operator that only reads left and right, or null when there is none
+  // for their types or an operand is nil.
+  const BinaryOperatorEntry *ReadingEntry(const GameValue &left, const GameValue &right) const;
+  // Runs the instructions of the compiled list the fused one stands for, one by one.
+  bool ExecuteEach(GameState *state, VMContext &context) const;
+
+  Ref<GameInstruction> _left;                 // null: the left operand is on the stack
+  Ref<GameInstruction> _right;                // a local variable, a constant or _inner
+  Ref<GameInstructionOperator> _operator;     // the operator
+  const GameInstructionOperatorFused *_inner; // _right when it is an inner fused operator
+  Operand _leftOperand;                       // of _left when there is one
+  Operand _rightOperand;                      // of _right unless it is _inner
+};
+
+// Fills run with the list a frame runs for code: at each index, the fused instruction that
+// starts there, else the compiled instruction. Leaves run empty when nothing fuses (the
+// compiled list is run then).
+void FuseInstructions(const RefArray<GameInstruction> &code, RefArray<GameInstruction> &run);

@@ -1,0 +1,114 @@
+// Fused instructions: a code value runs the list with fused operators beside its compiled
+// list, and gives the value, errors, reports and positions the compiled list gives when it
+// runs instruction by instruction.
+#include "script/vm/GameInstructionFused.h"
+#include "script/GameDataCode.h"
+#include "tests/script/core/CoreScriptTest.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace game_instruction_fused_test
+{
+
+class GameInstructionFusedTest : public script_test::CoreScriptTest
+{
+protected:
+  // The value's text and the first error report (its three lines) of one run of code: as
+  // the code of a call through its run list (fused), else through its compiled list at the
+  // top. The call's frame keeps some errors to itself and reports others once more at the
+  // top, so only the first report is the same in both.
+  std::pair<std::string, std::string> Run(GameDataCode &code, bool fused, bool strict)
+  {
+    _capture.Clear();
+    GameVarSpace locals(false);
+    _state.BeginContext(&locals);
+    const EvaluationFlags &flags = strict ? StrictEvaluationFlags : DefaultEvaluationFlags;
+    GameValue value;
+    if (fused)
+    {
+      locals.VarSet("_code", GameValue(&code), false);
+      value = _state.Evaluate("call _code", flags, _space.GetRef());
+    }
+    else
+      value = _state.EvaluateCompiled("", code.GetCode(), flags, _space.GetRef(), "");
+    _state.EndContext();
+    std::string report;
+    std::vector<std::string> lines = _capture.Reports();
+    for (size_t i = 0; i < lines.size() && i < 3; i++)
+      report += lines[i] + "\n";
+    return {value.GetText().Text(), report};
+  }
+};
+
+struct FusedCase
+{
+  const char *text;
+  const char *value;       // with the default flags
+  const char *strictValue; // with the strict flags
+};
+
+TEST_F(GameInstructionFusedTest, FusedRunsReportWhatTheCompiledListReports)
+{
+  const FusedCase cases[] = {
+      {"_a = 6; _b = 3; _a * _b + _a / _b - 1", "19", "19"},
+      {"_a = 6; _a / 0", "0", "0"},                    // the error at the operator
+      {"_a = 6; _a + _undefined", "scalar", "scalar"}, // a nil operand
+      {"_a = 1; _a + \"x\"", "<null>", "<null>"},      // no overload for the types
+      {"_a = [1, 2, 3]; (_a select 1) + (_a select 7)", "scalar", "scalar"},
+      {"_s = \"a\"; _s + _s + \"b\"", "\"aab\"", "\"aab\""},
+      {"_a = 1; _f = {_a = 5; 1}; (2 call _f) + _a", "6", "6"}, // the call sets the right operand
+      {"_a = 1; _a call {_this + 1}", "2", "2"},                // an operator that runs code
+      {"for \"_i\" from 1 to 3 do {_s = 0; _s = _s + _i * 2}; _s", "any", "any"},
+      {"_g = 4; _g max 2 min 3", "3", "3"},
+      {"x = 2; x + 1", "3", "3"}, // globals are not fused
+      // An operator over an inner one: errors of either where they are, and the outer one
+      // run as compiled when the inner one gives nil or a type it cannot take.
+      {"_a = 6; _b = 0; _a + _a / _b", "6", "6"},
+      {"_a = 1; _a + (_a select 0)", "<null>", "<null>"},
+      {"_a = [1]; _b = 2; _b + (_a select 5)", "scalar", "scalar"},
+      {"_a = [\"x\"]; 1 + (_a select 0)", "<null>", "<null>"},
+      {"_a = [1]; 1 + (_a select 0) * 3", "4", "4"},
+  };
+  for (const FusedCase &c : cases)
+  {
+    Ref<GameDataCode> code = new GameDataCode(&_state, RefString(c.text), _space.GetRef());
+    ASSERT_TRUE(code->IsCompiled()) << c.text;
+    for (bool strict : {false, true})
+    {
+      auto [value, reports] = Run(*code, true, strict);
+      EXPECT_EQ(value, strict ? c.strictValue : c.value) << c.text << (strict ? " (strict)" : "");
+      EXPECT_EQ(reports, Run(*code, false, strict).second) << c.text << (strict ? " (strict)" : "");
+    }
+  }
+}
+
+TEST_F(GameInstructionFusedTest, RunListStandsBesideTheCompiledList)
+{
+  // var _a, const 2, operator *, const 1, operator +, and a plain assignment.
+  Ref<GameDataCode> code = new GameDataCode(&_state, RefString("_b = _a * 2 + 1"), _space.GetRef());
+  const RefArray<GameInstruction> &compiled = code->GetCode();
+  const RefArray<GameInstruction> &run = code->GetRunCode();
+  ASSERT_EQ(run.Size(), compiled.Size());
+  std::string spans;
+  for (int32_t i = 0; i < run.Size(); i++)
+    spans += std::to_string(run[i]->_span);
+  // The list starts a statement, then var _a, const 2, operator *, const 1, operator +.
+  EXPECT_EQ(spans, "1321211");
+  EXPECT_STREQ(run[1]->GetDebugText().Text(), "fused operator *");
+  EXPECT_EQ(run[1]->_position._pos, compiled[3]->_position._pos);
+  // An operator over a variable and an inner operator: at each index the longest run.
+  Ref<GameDataCode> nested = new GameDataCode(&_state, RefString("_s = _s + _i * 2"), _space.GetRef());
+  std::string nestedSpans;
+  for (const Ref<GameInstruction> &instruction : nested->GetRunCode())
+    nestedSpans += std::to_string(instruction->_span);
+  EXPECT_EQ(nestedSpans, "1542111");
+  // Nothing to fuse: the compiled list itself.
+  Ref<GameDataCode> plain = new GameDataCode(&_state, RefString("_b = _a"), _space.GetRef());
+  EXPECT_EQ(&plain->GetRunCode(), &plain->GetCode());
+}
+
+} // namespace game_instruction_fused_test
