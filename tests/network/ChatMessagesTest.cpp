@@ -12,6 +12,7 @@
 #include "network/formats/VariableMessages.h"
 
 #include "../support/CaptureAppFrame.h"
+#include "MessageRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -23,104 +24,23 @@
 namespace ChatMessagesTestFile
 {
 
-// A replicated object the messages name.
-class TestObject : public NetworkObject
+// The registry, the objects the messages name, and a server and a client that received
+// its formats, at network time 7000.
+struct ChatMessagesTestWorld
 {
-public:
-  TestObject(NetworkId id, const char *name) : _id(id), _name(name) {}
-  NetworkId GetNetworkId() const override { return _id; }
-  RefString GetLogName() const override { return _name; }
-  NetworkId _id;
-  RefString _name;
-};
+  RoundTripRegistry registry;
+  Ref<RoundTripObject> brain = new RoundTripObject({2, 11}, "brain");
+  Ref<RoundTripObject> other = new RoundTripObject({2, 12}, "other");
+  Ref<RoundTripObject> group = new RoundTripObject({3, 40}, "group");
+  RoundTripObjects objects;
+  RoundTripSession session{objects};
 
-// The registry with the rows of every owner of message types, rebuilt for one test.
-class Registry
-{
-public:
-  Registry()
+  ChatMessagesTestWorld()
   {
-    ReleaseMessageFormats();
-    InstallMessageTypeOwners();
-    _built = BuildMessageFormats();
-  }
-  ~Registry() { ReleaseMessageFormats(); }
-  Registry(const Registry &) = delete;
-  Registry &operator=(const Registry &) = delete;
-  bool _built = false;
-};
-
-// A server whose transport keeps the bytes it is given.
-class Server : public NetworkServer
-{
-public:
-  bool SendRawData(int32_t, const uint8_t *data, int32_t size, int32_t &messageId, int32_t) override
-  {
-    _sends.emplace_back(data, data + size);
-    messageId = int32_t(_sends.size());
-    return true;
-  }
-  std::vector<std::vector<uint8_t>> _sends;
-};
-
-// A client that keeps what it decodes and resolves the ids of its table.
-class Client : public NetworkClient
-{
-public:
-  void OnReceived(int32_t, NetworkMessage *message, int32_t) override { _received.emplace_back(message); }
-  NetworkObject *GetObject(const NetworkId &id) override
-  {
-    for (const Ref<TestObject> &object : _objects)
-      if (object->_id == id)
-        return object.GetRef();
-    return nullptr;
-  }
-  std::vector<Ref<NetworkMessage>> _received;
-  std::vector<Ref<TestObject>> _objects;
-};
-
-constexpr int32_t Player = 5;
-
-// A server and a client that received its formats, and the objects the client knows.
-struct Session
-{
-  Registry registry;
-  Server server;
-  Client client;
-  Ref<TestObject> brain = new TestObject({2, 11}, "brain");
-  Ref<TestObject> other = new TestObject({2, 12}, "other");
-  Ref<TestObject> group = new TestObject({3, 40}, "group");
-
-  Session()
-  {
-    server.AddPlayer(Player, "Miller");
-    server.SendFormats(Player);
-    server.SendQueues(Player);
-    for (const std::vector<uint8_t> &bytes : server._sends)
-      client.DecodeMessage(PlayerServerId, bytes.data(), int32_t(bytes.size()));
-    client._objects = {brain, other, group};
+    objects.objects = {brain.GetRef(), other.GetRef(), group.GetRef()};
     SetGlobalNetworkTime(7000);
   }
-  ~Session() { SetGlobalNetworkTime(0); }
-
-  // The bytes the server sends for object; empty when nothing is sent.
-  std::vector<uint8_t> Send(NetworkSimpleObject &object)
-  {
-    server._sends.clear();
-    if (server.SendMsg(Player, &object, SendGuaranteed) != 0)
-      return {};
-    server.SendQueues(Player);
-    return server._sends.size() == 1 ? server._sends[0] : std::vector<uint8_t>();
-  }
-  // The client decodes bytes and receives the one message into object; its answer.
-  int32_t Receive(const std::vector<uint8_t> &bytes, NetworkSimpleObject &object)
-  {
-    client._received.clear();
-    client.DecodeMessage(PlayerServerId, bytes.data(), int32_t(bytes.size()));
-    if (client._received.size() != 1)
-      return -100;
-    return client.ReceiveMsg(object, *client._received[0]);
-  }
+  ~ChatMessagesTestWorld() { SetGlobalNetworkTime(0); }
 };
 
 // The bytes of a message of type at the session's time whose items put writes.
@@ -145,17 +65,17 @@ RawBytes Bytes(std::initializer_list<uint8_t> bytes)
 struct Row
 {
   int32_t type;
-  std::function<std::unique_ptr<NetworkSimpleObject>(Session &)> filled;
+  std::function<std::unique_ptr<NetworkSimpleObject>(ChatMessagesTestWorld &)> filled;
   std::function<std::unique_ptr<NetworkSimpleObject>()> empty;
 };
 
-template <class T> Row MakeRow(int32_t type, std::function<void(T &, Session &)> fill)
+template <class T> Row MakeRow(int32_t type, std::function<void(T &, ChatMessagesTestWorld &)> fill)
 {
   return {type,
-          [fill](Session &session)
+          [fill](ChatMessagesTestWorld &world)
           {
             auto object = std::make_unique<T>();
-            fill(*object, session);
+            fill(*object, world);
             return std::unique_ptr<NetworkSimpleObject>(std::move(object));
           },
           [] { return std::unique_ptr<NetworkSimpleObject>(std::make_unique<T>()); }};
@@ -181,13 +101,13 @@ std::vector<Row> Rows()
 {
   return {
       MakeRow<PublicVariableMessage>(10,
-                                     [](PublicVariableMessage &m, Session &)
+                                     [](PublicVariableMessage &m, ChatMessagesTestWorld &)
                                      {
                                        m._name = "score";
                                        m._value = Bytes({1, 2, 250});
                                      }),
       MakeRow<TeamMemberSetVariableMessage>(11,
-                                            [](TeamMemberSetVariableMessage &m, Session &)
+                                            [](TeamMemberSetVariableMessage &m, ChatMessagesTestWorld &)
                                             {
                                               m._id = 33;
                                               m._creator = 2;
@@ -195,7 +115,7 @@ std::vector<Row> Rows()
                                               m._value = Bytes({9});
                                             }),
       MakeRow<ChatMessage>(12,
-                           [](ChatMessage &m, Session &s)
+                           [](ChatMessage &m, ChatMessagesTestWorld &s)
                            {
                              m._channel = -3;
                              m._sender = s.brain.GetRef();
@@ -206,7 +126,7 @@ std::vector<Row> Rows()
                              m._text = "Contact, north";
                            }),
       MakeRow<RadioChatMessage>(13,
-                                [](RadioChatMessage &m, Session &s)
+                                [](RadioChatMessage &m, ChatMessagesTestWorld &s)
                                 {
                                   m._channel = 2;
                                   m._sender = s.brain.GetRef();
@@ -216,7 +136,7 @@ std::vector<Row> Rows()
                                   m._sentence.Add({RefString("to"), 0});
                                 }),
       MakeRow<RadioChatWaveMessage>(14,
-                                    [](RadioChatWaveMessage &m, Session &s)
+                                    [](RadioChatWaveMessage &m, ChatMessagesTestWorld &s)
                                     {
                                       m._channel = 1;
                                       m._sender = s.other.GetRef();
@@ -225,7 +145,7 @@ std::vector<Row> Rows()
                                       m._wave = "hello.ogg";
                                     }),
       MakeRow<SetSpeakerMessage>(15,
-                                 [](SetSpeakerMessage &m, Session &)
+                                 [](SetSpeakerMessage &m, ChatMessagesTestWorld &)
                                  {
                                    m._player = 9;
                                    m._on = true;
@@ -233,16 +153,17 @@ std::vector<Row> Rows()
                                    m._id = 11;
                                  }),
       MakeRow<MarkerCreateMessage>(45,
-                                   [](MarkerCreateMessage &m, Session &s)
+                                   [](MarkerCreateMessage &m, ChatMessagesTestWorld &s)
                                    {
                                      m._channel = 4;
                                      m._sender = s.brain.GetRef();
                                      m._units.Add(s.other.GetRef());
                                      FillMarker(m._marker);
                                    }),
-      MakeRow<MarkerDeleteMessage>(46, [](MarkerDeleteMessage &m, Session &) { m._name = "respawn_west"; }),
+      MakeRow<MarkerDeleteMessage>(46, [](MarkerDeleteMessage &m, ChatMessagesTestWorld &)
+                                   { m._name = "respawn_west"; }),
       MakeRow<PlaySoundMessage>(59,
-                                [](PlaySoundMessage &m, Session &)
+                                [](PlaySoundMessage &m, ChatMessagesTestWorld &)
                                 {
                                   m._name = "alarm";
                                   m._position = Vector3P(10.5f, 2, -3);
@@ -253,20 +174,20 @@ std::vector<Row> Rows()
                                   m._soundId = 300;
                                 }),
       MakeRow<SoundStateMessage>(60,
-                                 [](SoundStateMessage &m, Session &)
+                                 [](SoundStateMessage &m, ChatMessagesTestWorld &)
                                  {
                                    m._state = 2;
                                    m._creator = 2;
                                    m._soundId = 300;
                                  }),
       MakeRow<VoiceOnMessage>(147,
-                              [](VoiceOnMessage &m, Session &)
+                              [](VoiceOnMessage &m, ChatMessagesTestWorld &)
                               {
                                 m._dpnid = -77;
                                 m._voiceOn = true;
                               }),
       MakeRow<AskConnectVoiceMessage>(197,
-                                      [](AskConnectVoiceMessage &m, Session &)
+                                      [](AskConnectVoiceMessage &m, ChatMessagesTestWorld &)
                                       {
                                         m._publicAddr = int32_t(0xC0A80001);
                                         m._privateAddr = 0x0A000002;
@@ -275,21 +196,21 @@ std::vector<Row> Rows()
                                         m._verNo = 4;
                                       }),
       MakeRow<ConnectVoiceDirectMessage>(198,
-                                         [](ConnectVoiceDirectMessage &m, Session &)
+                                         [](ConnectVoiceDirectMessage &m, ChatMessagesTestWorld &)
                                          {
                                            m._dpnid = 12345;
                                            m._addr = 0x7F000001;
                                            m._port = 2304;
                                          }),
       MakeRow<ConnectVoiceNatNegMessage>(199,
-                                         [](ConnectVoiceNatNegMessage &m, Session &)
+                                         [](ConnectVoiceNatNegMessage &m, ChatMessagesTestWorld &)
                                          {
                                            m._dpnid = 12345;
                                            m._cookie = -5;
                                            m._clientIndex = 1;
                                          }),
       MakeRow<KBReactMessage>(218,
-                              [](KBReactMessage &m, Session &s)
+                              [](KBReactMessage &m, ChatMessagesTestWorld &s)
                               {
                                 m._from = s.brain.GetRef();
                                 m._to = s.other.GetRef();
@@ -299,26 +220,26 @@ std::vector<Row> Rows()
                                 m._arguments.Append()._value = Bytes({4, 5});
                               }),
       MakeRow<ObjectSetVariableMessage>(219,
-                                        [](ObjectSetVariableMessage &m, Session &s)
+                                        [](ObjectSetVariableMessage &m, ChatMessagesTestWorld &s)
                                         {
                                           m._object = s.other.GetRef();
                                           m._name = "fuel";
                                           m._value = Bytes({0, 0, 128, 63});
                                         }),
       MakeRow<GroupSetVariableMessage>(223,
-                                       [](GroupSetVariableMessage &m, Session &s)
+                                       [](GroupSetVariableMessage &m, ChatMessagesTestWorld &s)
                                        {
                                          m._group = s.group.GetRef();
                                          m._name = "mode";
                                          m._value = Bytes({7});
                                        }),
       MakeRow<NatNegResultMessage>(231,
-                                   [](NatNegResultMessage &m, Session &)
+                                   [](NatNegResultMessage &m, ChatMessagesTestWorld &)
                                    {
                                      m._dpnid = 12345;
                                      m._result = true;
                                    }),
-      MakeRow<ArcadeMarkerInfo>(165, [](ArcadeMarkerInfo &m, Session &) { FillMarker(m); }),
+      MakeRow<ArcadeMarkerInfo>(165, [](ArcadeMarkerInfo &m, ChatMessagesTestWorld &) { FillMarker(m); }),
   };
 }
 
@@ -328,23 +249,23 @@ std::vector<Row> Rows()
 TEST(ChatMessagesTest, EveryClassRoundTripsBetweenServerAndClient)
 {
   CaptureAppFrame capture;
-  Session session;
-  ASSERT_TRUE(session.registry._built);
+  ChatMessagesTestWorld world;
+  ASSERT_TRUE(world.registry.Built() && world.session.Ready());
   for (const Row &row : Rows())
   {
     SCOPED_TRACE(MessageTypeName(row.type));
-    std::unique_ptr<NetworkSimpleObject> sent = row.filled(session);
+    std::unique_ptr<NetworkSimpleObject> sent = row.filled(world);
     for (int32_t messageClass : {-1, 0, 1})
       EXPECT_EQ(sent->GetMessageType(messageClass), row.type);
 
-    std::vector<uint8_t> bytes = session.Send(*sent);
+    std::vector<uint8_t> bytes = world.session.Send(*sent);
     ASSERT_FALSE(bytes.empty());
     std::unique_ptr<NetworkSimpleObject> blank = row.empty();
-    EXPECT_NE(bytes, session.Send(*blank));
+    EXPECT_NE(bytes, world.session.Send(*blank));
 
     std::unique_ptr<NetworkSimpleObject> received = row.empty();
-    EXPECT_EQ(session.Receive(bytes, *received), 0);
-    EXPECT_EQ(session.Send(*received), bytes);
+    EXPECT_EQ(world.session.Receive(bytes, *received), 0);
+    EXPECT_EQ(world.session.Send(*received), bytes);
   }
   EXPECT_TRUE(capture.Logs().empty()) << capture.Logs()[0];
 }
@@ -354,32 +275,32 @@ TEST(ChatMessagesTest, EveryClassRoundTripsBetweenServerAndClient)
 TEST(ChatMessagesTest, ChatUnitsAreStrongReferencesToWhatTheClientResolves)
 {
   CaptureAppFrame capture;
-  Session session;
-  Ref<TestObject> stranger = new TestObject({2, 99}, "stranger");
+  ChatMessagesTestWorld world;
+  Ref<RoundTripObject> stranger = new RoundTripObject({2, 99}, "stranger");
   ChatMessage sent;
-  sent._sender = session.brain.GetRef();
-  sent._units.Add(session.other.GetRef());
+  sent._sender = world.brain.GetRef();
+  sent._units.Add(world.other.GetRef());
   sent._units.Add(nullptr);
   sent._units.Add(stranger.GetRef());
-  sent._units.Add(session.group.GetRef()); // any class is taken
-  std::vector<uint8_t> bytes = session.Send(sent);
+  sent._units.Add(world.group.GetRef()); // any class is taken
+  std::vector<uint8_t> bytes = world.session.Send(sent);
 
   ChatMessage received;
   for (int32_t i = 0; i < 6; i++)
-    received._units.Add(session.brain.GetRef());
-  ASSERT_EQ(session.Receive(bytes, received), 0);
-  EXPECT_EQ(received._sender.GetLink(), session.brain.GetRef());
+    received._units.Add(world.brain.GetRef());
+  ASSERT_EQ(world.session.Receive(bytes, received), 0);
+  EXPECT_EQ(received._sender.GetLink(), world.brain.GetRef());
   ASSERT_EQ(received._units.Size(), 4);
-  EXPECT_EQ(received._units[0].GetRef(), session.other.GetRef());
+  EXPECT_EQ(received._units[0].GetRef(), world.other.GetRef());
   EXPECT_EQ(received._units[1].GetRef(), nullptr);
   EXPECT_EQ(received._units[2].GetRef(), nullptr);
-  EXPECT_EQ(received._units[3].GetRef(), session.group.GetRef());
+  EXPECT_EQ(received._units[3].GetRef(), world.group.GetRef());
 
   // The client forgets its objects: the message keeps the receivers alive, not the sender.
-  TestObject *other = session.other.GetRef();
-  session.client._objects.clear();
-  session.other = nullptr;
-  session.brain = nullptr;
+  RoundTripObject *other = world.other.GetRef();
+  world.objects.objects.clear();
+  world.other = nullptr;
+  world.brain = nullptr;
   sent._sender = nullptr;
   sent._units.Clear();
   EXPECT_EQ(received._sender.GetLink(), nullptr);
@@ -387,11 +308,11 @@ TEST(ChatMessagesTest, ChatUnitsAreStrongReferencesToWhatTheClientResolves)
   EXPECT_EQ(other->RefCounter(), 1);
 
   // An object without network identity travels as its pair and is named in the log.
-  Ref<TestObject> local = new TestObject({0, 4}, "local");
+  Ref<RoundTripObject> local = new RoundTripObject({0, 4}, "local");
   ChatMessage fromLocal;
   fromLocal._units.Add(local.GetRef());
   capture.Clear();
-  EXPECT_FALSE(session.Send(fromLocal).empty());
+  EXPECT_FALSE(world.session.Send(fromLocal).empty());
   EXPECT_EQ(capture.Logs(), std::vector<std::string>{"Ref to nonnetwork object local"});
 }
 
@@ -399,7 +320,7 @@ TEST(ChatMessagesTest, ChatUnitsAreStrongReferencesToWhatTheClientResolves)
 // identity pairs, plain-float sound positions and an argument list with an absent element.
 TEST(ChatMessagesTest, WireFormsOfTheChatFamilyVariablesAndSounds)
 {
-  Session session;
+  ChatMessagesTestWorld world;
 
   // Types 12, 13, 14 and 45 begin with the same channel, sender and receivers.
   auto head = [&](MessageBuffer &b)
@@ -413,8 +334,8 @@ TEST(ChatMessagesTest, WireFormsOfTheChatFamilyVariablesAndSounds)
   auto fillHead = [&](auto &m)
   {
     m._channel = -3;
-    m._sender = session.brain.GetRef();
-    m._units.Add(session.other.GetRef());
+    m._sender = world.brain.GetRef();
+    m._units.Add(world.other.GetRef());
     m._units.Add(nullptr);
   };
   ChatMessage chat;
@@ -428,7 +349,7 @@ TEST(ChatMessagesTest, WireFormsOfTheChatFamilyVariablesAndSounds)
   for (auto [object, type] : std::vector<std::pair<NetworkSimpleObject *, int32_t>>{
            {&chat, 12}, {&radio, 13}, {&wave, 14}, {&marker, 45}})
   {
-    std::vector<uint8_t> bytes = session.Send(*object);
+    std::vector<uint8_t> bytes = world.session.Send(*object);
     std::vector<uint8_t> prefix = Expected(type, head);
     ASSERT_GE(bytes.size(), prefix.size());
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + prefix.size()), prefix) << type;
@@ -438,44 +359,44 @@ TEST(ChatMessagesTest, WireFormsOfTheChatFamilyVariablesAndSounds)
   TeamMemberSetVariableMessage member;
   member._id = 300;
   member._creator = 2;
-  EXPECT_EQ(session.Send(member), Expected(11,
-                                           [](MessageBuffer &b)
-                                           {
-                                             b.PutInt(300, CompUnsigned);
-                                             b.PutInt(2, CompUnsigned);
-                                             b.PutString(RefString(), CompNone);
-                                             b.PutVarUInt(0);
-                                           }));
+  EXPECT_EQ(world.session.Send(member), Expected(11,
+                                                 [](MessageBuffer &b)
+                                                 {
+                                                   b.PutInt(300, CompUnsigned);
+                                                   b.PutInt(2, CompUnsigned);
+                                                   b.PutString(RefString(), CompNone);
+                                                   b.PutVarUInt(0);
+                                                 }));
   SetSpeakerMessage speaker;
   speaker._player = 4;
   speaker._on = true;
   speaker._creator = 2;
   speaker._id = 300;
-  EXPECT_EQ(session.Send(speaker), Expected(15,
-                                            [](MessageBuffer &b)
-                                            {
-                                              b.PutInt(4, CompNone);
-                                              b.PutBool(true, CompNone);
-                                              b.PutInt(2, CompUnsigned);
-                                              b.PutInt(300, CompUnsigned);
-                                            }));
+  EXPECT_EQ(world.session.Send(speaker), Expected(15,
+                                                  [](MessageBuffer &b)
+                                                  {
+                                                    b.PutInt(4, CompNone);
+                                                    b.PutBool(true, CompNone);
+                                                    b.PutInt(2, CompUnsigned);
+                                                    b.PutInt(300, CompUnsigned);
+                                                  }));
   SoundStateMessage state;
   state._state = 1;
   state._creator = 2;
   state._soundId = 300;
-  EXPECT_EQ(session.Send(state), Expected(60,
-                                          [](MessageBuffer &b)
-                                          {
-                                            b.PutInt(1, CompUnsigned);
-                                            b.PutInt(2, CompUnsigned);
-                                            b.PutInt(300, CompUnsigned);
-                                          }));
+  EXPECT_EQ(world.session.Send(state), Expected(60,
+                                                [](MessageBuffer &b)
+                                                {
+                                                  b.PutInt(1, CompUnsigned);
+                                                  b.PutInt(2, CompUnsigned);
+                                                  b.PutInt(300, CompUnsigned);
+                                                }));
 
   // Type 59 sends its position and speed as three plain floats each.
   PlaySoundMessage sound;
   sound._position = Vector3P(1e5f, -2.5f, 0.1f);
   sound._speed = Vector3P(3, 0, -7);
-  std::vector<uint8_t> bytes = session.Send(sound);
+  std::vector<uint8_t> bytes = world.session.Send(sound);
   std::vector<uint8_t> expected = Expected(59,
                                            [](MessageBuffer &b)
                                            {
@@ -508,29 +429,30 @@ TEST(ChatMessagesTest, WireFormsOfTheChatFamilyVariablesAndSounds)
     }
     data._arguments.Add(argument);
   }
-  session.server._sends.clear();
-  session.server.EncodeAndSend(Player, react.GetRef(), NMTKBReact, SendGuaranteed);
-  ASSERT_EQ(session.server._sends.size(), 1u);
-  EXPECT_EQ(session.server._sends[0], Expected(NMTKBReact,
-                                               [](MessageBuffer &b)
-                                               {
-                                                 b.PutNetworkId({0, 0}, CompNone);
-                                                 b.PutNetworkId({0, 0}, CompNone);
-                                                 b.PutString(RefString(), CompNone);
-                                                 b.PutString(RefString(), CompNone);
-                                                 b.PutVarUInt(3);
-                                                 b.PutBool(true, CompNone);
-                                                 b.PutString(RefString("first"), CompNone);
-                                                 b.PutVarUInt(0);
-                                                 b.PutBool(false, CompNone);
-                                                 b.PutBool(true, CompNone);
-                                                 b.PutString(RefString("third"), CompNone);
-                                                 b.PutVarUInt(0);
-                                               }));
+  world.session._server._sends.clear();
+  world.session._server.EncodeAndSend(RoundTripSession::ClientPlayer, react.GetRef(), NMTKBReact,
+                                      SendGuaranteed);
+  ASSERT_EQ(world.session._server._sends.size(), 1u);
+  EXPECT_EQ(world.session._server._sends[0], Expected(NMTKBReact,
+                                                      [](MessageBuffer &b)
+                                                      {
+                                                        b.PutNetworkId({0, 0}, CompNone);
+                                                        b.PutNetworkId({0, 0}, CompNone);
+                                                        b.PutString(RefString(), CompNone);
+                                                        b.PutString(RefString(), CompNone);
+                                                        b.PutVarUInt(3);
+                                                        b.PutBool(true, CompNone);
+                                                        b.PutString(RefString("first"), CompNone);
+                                                        b.PutVarUInt(0);
+                                                        b.PutBool(false, CompNone);
+                                                        b.PutBool(true, CompNone);
+                                                        b.PutString(RefString("third"), CompNone);
+                                                        b.PutVarUInt(0);
+                                                      }));
   KBReactMessage received; // the stale second argument is emptied
   for (int32_t i = 0; i < 3; i++)
     received._arguments.Append()._name = "stale";
-  ASSERT_EQ(session.Receive(session.server._sends[0], received), 0);
+  ASSERT_EQ(world.session.Receive(world.session._server._sends[0], received), 0);
   ASSERT_EQ(received._arguments.Size(), 3);
   EXPECT_TRUE(received._arguments[0]._name == "first");
   EXPECT_TRUE(received._arguments[1]._name.IsEmpty());
@@ -541,18 +463,18 @@ TEST(ChatMessagesTest, WireFormsOfTheChatFamilyVariablesAndSounds)
 // ones start empty; a marker received without nested data keeps its defaults.
 TEST(ChatMessagesTest, ArgumentArraysFollowTheMessageAndMarkersStartAtTheirDefaults)
 {
-  Session session;
+  ChatMessagesTestWorld world;
   KBReactMessage two;
   two._arguments.Append()._name = "a";
   two._arguments.Append()._name = "b";
-  std::vector<uint8_t> bytes = session.Send(two);
+  std::vector<uint8_t> bytes = world.session.Send(two);
   for (int32_t before : {3, 0})
   {
     SCOPED_TRACE(before);
     KBReactMessage received;
     for (int32_t i = 0; i < before; i++)
       received._arguments.Append()._value = Bytes({1});
-    ASSERT_EQ(session.Receive(bytes, received), 0);
+    ASSERT_EQ(world.session.Receive(bytes, received), 0);
     ASSERT_EQ(received._arguments.Size(), 2);
     EXPECT_TRUE(received._arguments[1]._name == "b");
     EXPECT_EQ(received._arguments[1]._value.Size(), 0);
@@ -567,7 +489,7 @@ TEST(ChatMessagesTest, ArgumentArraysFollowTheMessageAndMarkersStartAtTheirDefau
   MarkerCreateMessage received;
   FillMarker(received._marker);
   received._marker.Init();
-  EXPECT_EQ(session.client.ReceiveMsg(received, *data), 0);
+  EXPECT_EQ(world.session._client.ReceiveMsg(received, *data), 0);
   EXPECT_TRUE(received._marker._fillName == "Solid");
 }
 
@@ -576,7 +498,7 @@ TEST(ChatMessagesTest, ArgumentArraysFollowTheMessageAndMarkersStartAtTheirDefau
 // classes.
 TEST(ChatMessagesTest, ObjectAndGroupVariablesSaveAndLoadThroughArchives)
 {
-  Registry registry;
+  RoundTripRegistry registry;
   EXPECT_FALSE(CreateNetworkMessage(NMTTeamMemberSetVariable)->CanSerialize());
   struct Case
   {

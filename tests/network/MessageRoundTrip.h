@@ -1,13 +1,17 @@
 // Test helper: the round trip of message objects between a server and a client component.
-// A data object of the type is filled with values other than its items' defaults (links
-// name objects the two components resolve), received into a message object on the server,
-// sent from there, decoded on the client with the formats the server sent, received into a
-// fresh object and sent back. Both sends must give the bytes of the filled data, so every
-// member travels both ways and every link comes back to its object.
+// The server sends player 5 its formats and the client decodes them; from then on message
+// objects are sent by the server, decoded on the client and received into fresh objects,
+// links resolving on both sides through one table of replicated objects.
+// Run checks a whole class: a data object of the type is filled with values other than its
+// items' defaults (links name objects the two components resolve), received into a message
+// object on the server, sent from there, decoded on the client, received into a fresh
+// object and sent back. Both sends must give the bytes of the filled data, so every member
+// travels both ways and every link comes back to its object.
 #pragma once
 
 #include "app/MessageTypeOwners.h"
 #include "network/NetworkClient.h"
+#include "network/NetworkObject.h"
 #include "network/NetworkServerComponent.h"
 #include "network/formats/MessageFormats.h"
 
@@ -37,7 +41,21 @@ private:
   bool _built = false;
 };
 
-// The objects both components resolve ids to.
+// A replicated object that only has its network identity and, optionally, a name for log
+// lines.
+class RoundTripObject : public NetworkObject
+{
+public:
+  explicit RoundTripObject(NetworkId id, RefString name = RefString()) : _id(id), _name(name) {}
+  NetworkId GetNetworkId() const override { return _id; }
+  RefString GetLogName() const override { return _name; }
+
+private:
+  NetworkId _id;
+  RefString _name;
+};
+
+// The objects both components resolve ids to (not owned).
 struct RoundTripObjects
 {
   std::vector<NetworkObject *> objects;
@@ -66,12 +84,17 @@ public:
   std::vector<std::vector<uint8_t>> _sends;
 };
 
-// A client that keeps what it decodes and sends, and resolves the shared objects.
+// A client that keeps what it decodes (and the type each was decoded as) and what it sends,
+// and resolves the shared objects.
 class RoundTripClient : public NetworkClient
 {
 public:
   explicit RoundTripClient(const RoundTripObjects &objects) : _objects(objects) {}
-  void OnReceived(int32_t, NetworkMessage *message, int32_t) override { _received.emplace_back(message); }
+  void OnReceived(int32_t, NetworkMessage *message, int32_t type) override
+  {
+    _received.emplace_back(message);
+    _types.push_back(type);
+  }
   bool SendRawData(int32_t, const uint8_t *data, int32_t size, int32_t &messageId, int32_t) override
   {
     _sends.emplace_back(data, data + size);
@@ -81,6 +104,7 @@ public:
   NetworkObject *GetObject(const NetworkId &id) override { return _objects.Find(id); }
   const RoundTripObjects &_objects;
   std::vector<Ref<NetworkMessage>> _received;
+  std::vector<int32_t> _types;
   std::vector<std::vector<uint8_t>> _sends;
 };
 
@@ -192,20 +216,25 @@ struct RoundTripCase
   std::function<std::unique_ptr<NetworkSimpleObject>()> make;
 };
 
-// The two components, the formats exchanged, and the round trip of each case.
+// The two components, the formats exchanged, and the round trip of each case. The
+// registry must be built before the session is made.
 class RoundTripSession
 {
 public:
   explicit RoundTripSession(const RoundTripObjects &objects) : _server(objects), _client(objects)
   {
     _server.AddPlayer(ClientPlayer, "Miller");
-    EXPECT_TRUE(_server.SendFormats(ClientPlayer));
+    _formatsSent = _server.SendFormats(ClientPlayer);
+    EXPECT_TRUE(_formatsSent);
     _server.SendQueues(ClientPlayer);
     for (const std::vector<uint8_t> &bytes : _server._sends)
       _client.DecodeMessage(PlayerServerId, bytes.data(), int32_t(bytes.size()));
     EXPECT_TRUE(_client._received.empty());
     _server._sends.clear();
   }
+
+  // Whether the server sent its formats and the client took them.
+  bool Ready() const { return _formatsSent && _client.GetReceivedFormatCount() > 0; }
 
   // The bytes of data as the server encodes them.
   std::vector<uint8_t> Encode(NetworkMessage &data, int32_t type)
@@ -218,8 +247,34 @@ public:
   Ref<NetworkMessage> Decode(const std::vector<uint8_t> &bytes)
   {
     _client._received.clear();
+    _client._types.clear();
     _client.DecodeMessage(PlayerServerId, bytes.data(), int32_t(bytes.size()));
     return _client._received.size() == 1 ? _client._received[0] : Ref<NetworkMessage>();
+  }
+  // Sends object to the client's player through the guaranteed queue and answers the bytes
+  // of the one message it became (empty when nothing or more was sent).
+  std::vector<uint8_t> Send(NetworkSimpleObject &object)
+  {
+    _server._sends.clear();
+    if (_server.SendMsg(ClientPlayer, &object, SendGuaranteed | SendAlone) != 0)
+      return {};
+    _server.SendQueues(ClientPlayer);
+    return _server._sends.size() == 1 ? _server._sends[0] : std::vector<uint8_t>();
+  }
+  // Decodes bytes on the client and receives the one message into target; the transfer's
+  // answer, or -2 when no single message arrived.
+  int32_t Receive(const std::vector<uint8_t> &bytes, NetworkSimpleObject &target)
+  {
+    Ref<NetworkMessage> data = Decode(bytes);
+    if (!data)
+      return -2;
+    return _client.ReceiveMsg(target, *data);
+  }
+  // Sends object and receives it into target on the client; the transfer's answer, or -2
+  // when nothing arrived.
+  int32_t RoundTrip(NetworkSimpleObject &object, NetworkSimpleObject &target)
+  {
+    return Receive(Send(object), target);
   }
 
   void Run(const RoundTripCase &c, NetworkId defaultId, const std::vector<RoundTripOverride> &overrides)
@@ -266,4 +321,7 @@ public:
   static constexpr int32_t Time = 123456;
   RoundTripServer _server;
   RoundTripClient _client;
+
+private:
+  bool _formatsSent = false;
 };

@@ -4,7 +4,8 @@
 #include "network/formats/SignatureMessages.h"
 
 #include "../support/CaptureAppFrame.h"
-#include "MessageRoundTripSupport.h"
+#include "MessageRoundTrip.h"
+#include "MessageTestTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -327,10 +328,13 @@ std::vector<MissionMessagesTestCase> MissionMessagesTestCases()
 TEST(MissionMessagesTest, EveryClassRoundTripsThroughServerAndClient)
 {
   CaptureAppFrame capture;
-  RoundTripScope scope;
-  ASSERT_TRUE(scope.Ready());
+  RoundTripRegistry registry;
+  ASSERT_TRUE(registry.Built());
   MissionMessagesTestObjects objects;
-  scope.Client()._objects = {&objects.person, &objects.other, &objects.group, &objects.brain};
+  RoundTripObjects table;
+  table.objects = {&objects.person, &objects.other, &objects.group, &objects.brain};
+  RoundTripSession scope(table);
+  ASSERT_TRUE(scope.Ready());
 
   for (const MissionMessagesTestCase &c : MissionMessagesTestCases())
   {
@@ -347,8 +351,8 @@ TEST(MissionMessagesTest, EveryClassRoundTripsThroughServerAndClient)
     Ref<NetworkMessage> data = scope.Decode(bytes);
     ASSERT_TRUE(data);
     EXPECT_EQ(data->GetMessageType(), c.type);
-    EXPECT_EQ(scope.Client()._types[0], c.type);
-    ASSERT_EQ(scope.Client().ReceiveMsg(*got, *data), 0);
+    EXPECT_EQ(scope._client._types[0], c.type);
+    ASSERT_EQ(scope._client.ReceiveMsg(*got, *data), 0);
     // The received object sends exactly what the filled one sent: every member, the links
     // resolved to the same objects.
     std::vector<uint8_t> again = scope.Send(*got);
@@ -359,7 +363,10 @@ TEST(MissionMessagesTest, EveryClassRoundTripsThroughServerAndClient)
 
 TEST(MissionMessagesTest, WireFormsThatDifferBetweenTypes)
 {
-  RoundTripScope scope;
+  RoundTripRegistry registry;
+  ASSERT_TRUE(registry.Built());
+  RoundTripObjects noObjects;
+  RoundTripSession scope(noObjects);
   ASSERT_TRUE(scope.Ready());
 
   // Type 18 sends its position as three plain floats, not as a packed position.
@@ -418,7 +425,7 @@ TEST(MissionMessagesTest, WireFormsThatDifferBetweenTypes)
     ASSERT_TRUE(data);
     EXPECT_EQ(data->GetMessageType(), type);
     TransferFileToServerMessage got;
-    ASSERT_EQ(scope.Client().ReceiveMsg(got, *data), 0);
+    ASSERT_EQ(scope._client.ReceiveMsg(got, *data), 0);
     EXPECT_TRUE(got._path == "squads\\a.paa");
     ASSERT_EQ(got._data.Size(), 1);
     EXPECT_EQ(got._totSegments, 1);
@@ -428,7 +435,10 @@ TEST(MissionMessagesTest, WireFormsThatDifferBetweenTypes)
 
 TEST(MissionMessagesTest, ReceivedSegmentsAndFileListsKeepWhatIsLocal)
 {
-  RoundTripScope scope;
+  RoundTripRegistry registry;
+  ASSERT_TRUE(registry.Built());
+  RoundTripObjects noObjects;
+  RoundTripSession scope(noObjects);
   ASSERT_TRUE(scope.Ready());
 
   // A received segment owns a copy of the bytes.
@@ -439,7 +449,7 @@ TEST(MissionMessagesTest, ReceivedSegmentsAndFileListsKeepWhatIsLocal)
   Ref<NetworkMessage> data = scope.Decode(scope.Send(sent));
   ASSERT_TRUE(data);
   TransferFileMessage got;
-  ASSERT_EQ(scope.Client().ReceiveMsg(got, *data), 0);
+  ASSERT_EQ(scope._client.ReceiveMsg(got, *data), 0);
   static_cast<NetworkMessageTransferFile &>(*data)._data[0] = 99;
   EXPECT_EQ(got._data[0], 7);
 

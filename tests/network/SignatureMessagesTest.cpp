@@ -1,7 +1,7 @@
 #include "network/formats/SignatureMessages.h"
 
 #include "../support/CaptureAppFrame.h"
-#include "MessageRoundTripSupport.h"
+#include "MessageRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ const SignatureMessagesTestCase SignatureMessagesTestCases[] = {
     {2, -1, -1, -1}, {2, 3, -1, -1}, {0, 0, -1, -1}, {3, 1, -1, -1},
 };
 
-template <class Answer, class Data> void SignatureMessagesTestTable(RoundTripScope &scope)
+template <class Answer, class Data> void SignatureMessagesTestTable(RoundTripSession &scope)
 {
   for (const SignatureMessagesTestCase &c : SignatureMessagesTestCases)
   {
@@ -63,7 +63,7 @@ template <class Answer, class Data> void SignatureMessagesTestTable(RoundTripSco
     for (RawBytes &buffer : got._signatures)
       buffer = SignatureMessagesTestBytes({0xEE});
     static_cast<Data &>(*data)._signature = SignatureMessagesTestBytes({7, 7, 7, 7});
-    ASSERT_EQ(scope.Client().ReceiveMsg(got, *data), 0);
+    ASSERT_EQ(scope._client.ReceiveMsg(got, *data), 0);
     EXPECT_EQ(got._version, c.version);
     EXPECT_EQ(got._level, c.level);
     for (int32_t i = 0; i < 3; i++)
@@ -75,7 +75,10 @@ template <class Answer, class Data> void SignatureMessagesTestTable(RoundTripSco
 
 TEST(SignatureMessagesTest, AnswersChooseTheirSignatureBufferByVersionAndLevel)
 {
-  RoundTripScope scope;
+  RoundTripRegistry registry;
+  ASSERT_TRUE(registry.Built());
+  RoundTripObjects noObjects;
+  RoundTripSession scope(noObjects);
   ASSERT_TRUE(scope.Ready());
   {
     SCOPED_TRACE("data signature answer");
@@ -125,7 +128,10 @@ TEST(SignatureMessagesTest, FileSignatureHashIsTheFirstTwentyBytesOfLongerData)
 TEST(SignatureMessagesTest, KeysAndFileListsMoveThroughTheCallersRecords)
 {
   CaptureAppFrame capture;
-  RoundTripScope scope;
+  RoundTripRegistry registry;
+  ASSERT_TRUE(registry.Built());
+  RoundTripObjects noObjects;
+  RoundTripSession scope(noObjects);
   ASSERT_TRUE(scope.Ready());
 
   // The received key replaces the record's content by a block of the received length.
@@ -146,10 +152,10 @@ TEST(SignatureMessagesTest, KeysAndFileListsMoveThroughTheCallersRecords)
   }
   // Without a record nothing is sent, and nothing is received.
   AcceptedKeyMessage none;
-  EXPECT_EQ(scope.Server().SendMsg(RoundTripScope::Player, &none, SendGuaranteed), -1);
+  EXPECT_EQ(scope._server.SendMsg(RoundTripSession::ClientPlayer, &none, SendGuaranteed), -1);
   Ref<NetworkMessage> data = scope.Decode(scope.Send(sent));
   ASSERT_TRUE(data);
-  EXPECT_EQ(scope.Client().ReceiveMsg(none, *data), -1);
+  EXPECT_EQ(scope._client.ReceiveMsg(none, *data), -1);
 
   StringArray files;
   files.Add(RefString("addons\\a.pbo"));
@@ -164,7 +170,7 @@ TEST(SignatureMessagesTest, KeysAndFileListsMoveThroughTheCallersRecords)
   ASSERT_EQ(got.Size(), 2);
   EXPECT_TRUE(got[1] == "addons\\b.pbo");
   AdditionalSignedFilesMessage noList;
-  EXPECT_EQ(scope.Server().SendMsg(RoundTripScope::Player, &noList, SendGuaranteed), -1);
+  EXPECT_EQ(scope._server.SendMsg(RoundTripSession::ClientPlayer, &noList, SendGuaranteed), -1);
   for (int32_t messageClass : {NMCCreate, NMCUpdateGeneric, NMCUpdatePosition})
   {
     EXPECT_EQ(list.GetMessageType(messageClass), NMTAdditionalSignedFiles);
