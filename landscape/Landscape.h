@@ -20,9 +20,11 @@
 #include "landscape/objects/ObjectListFull.h"
 #include "landscape/worldfile/QuadTree.h"
 #include "objects/Object.h"
+#include "textures/Texture.h"
 #include "world/OutsideTerrain.h"
 #include "world/Weather.h"
 
+#include <cmath>
 #include <cstdint>
 
 class Engine;
@@ -167,18 +169,58 @@ public:
   float GetHeight(int32_t x, int32_t z) const;
   // SetVertexHeight under its older name.
   void SetHeight(int32_t x, int32_t z, float height) { SetVertexHeight(x, z, height); }
-  // Terrain height at (x, z) in metres, interpolated inside the triangle of the height grid
-  // (each square split by the diagonal from (x1, z0) to (x0, z1)).
-  float SurfaceY(float x, float z) const;
   // The sea level in metres (set every step by the weather) and the base water level.
   float GetSeaLevel() const { return _seaLevel; }
+  void SetSeaLevel(float level) { _seaLevel = std::isfinite(level) ? level : _seaLevel; }
   float GetBaseWaterLevel() const { return _baseWaterLevel; }
   // The highest terrain height in metres (0 until a world is analysed).
   float GetHighestTerrainHeight() const { return _highestTerrainHeight; }
-  // Terrain height, never below the sea level where the terrain is low.
+
+  // --- Terrain and water heights (metres; out-pointers may be null) ---
+  // Every query answers any point: outside the map from the heights beyond it, far away or
+  // not a number as a point near the nearest edge.
+  // Terrain height at (x, z), interpolated inside the triangle of the height grid (each
+  // square split by the diagonal from (x1, z0) to (x0, z1)).
+  float SurfaceY(float x, float z) const;
+  // SurfaceY with the slopes dy/dx and dy/dz of the triangle and the surface texture at
+  // the square's lower corner vertex (null for none).
+  float SurfaceYWithGradient(float x, float z, float *dX, float *dZ, Texture **texture) const;
+  // SurfaceYWithGradient plus a roughness offset: the value noise at bumpScale times the
+  // texture's roughness (bump is left alone without a texture).
+  float SurfaceYWithBump(float x, float z, float *dX, float *dZ, Texture **texture, float bumpScale,
+                         float *bump) const;
+  // Smooth noise over whole metres in [-0.5, 0.5] x scale, repeating every 64 m.
+  float ValueNoise(float x, float z, float scale) const;
+  // Terrain height on the grid thinned to every 2^level-th vertex (level 0..16).
+  float SurfaceYAtLevel(float x, float z, int32_t level) const;
+  // Terrain height on the placement level (equal to the terrain level: SurfaceY).
+  float SurfaceYAtPlacementLevel(float x, float z) const;
+  // Unit normal of the terrain at (x, z), pointing up.
+  Vector3P SurfaceNormal(float x, float z) const;
+  // point.y above the terrain under it.
+  float HeightAboveSurface(const Vector3P &point) const;
+  // The water surface at (x, z): the sea level, moved by the waves when the engine
+  // simulates them.
+  float WaveHeight(float x, float z) const;
+  // Polar wave coordinates around the map centre of the point (x, z) already scaled by
+  // 0.02: the distance and the angle times 500 / 2 pi.
+  void WavePolarCoords(float &u, float &v, float x, float z) const;
+  // The highest the water surface can be: the sea level, plus the wave amplitude with waves.
+  float MaxWaveLevel() const;
+  // Whether the engine simulates waves (the server's engine does not).
+  void SetWavesSimulated(bool waves) { _wavesSimulated = waves; }
+  // The texture reported where the water wins over the terrain.
+  void SetSeaTexture(Texture *texture) { _seaTexture = texture; }
+  // The terrain lifted to the water surface where terrain below 1.75 m lies under the
+  // water: then gradient 0 and the sea texture.
+  float SurfaceYAboveWater(float x, float z, float *dX = nullptr, float *dZ = nullptr,
+                           Texture **texture = nullptr) const;
+  // point.y above the terrain or the water under it.
+  float HeightAboveSurfaceOrWater(const Vector3P &point) const;
+  // The point (x, SurfaceYAboveWater(x, z) + yOffset, z).
+  Vector3P PointOnSurface(float x, float yOffset, float z) const;
+  // Terrain height, never below MaxWaveLevel where the terrain is below 1.75 m.
   float SurfaceYAboveSea(float x, float z) const;
-  // The higher of the terrain and the sea surface at (x, z).
-  float SurfaceYAboveWater(float x, float z) const;
   // Distance along the ray from eye in the unit direction at which it first meets the
   // terrain or the sea surface, searched from minDistance to maxDistance metres; maxDistance
   // when it meets neither within them.
@@ -212,8 +254,9 @@ public:
   // that it meets, each once; exclude is left out (may be null). hits is emptied first.
   void ObjectCollisionLine(AutoArray<ObjectHit> &hits, const Vector3P &begin, const Vector3P &end,
                            const Object *exclude) const;
-  // The highest of the water surface, the terrain and a roadway at (x, z) (no roads yet).
-  float RoadSurfaceYAboveWater(float x, float z) const { return SurfaceYAboveWater(x, z); }
+  // The highest of the wave surface and the water faces of nearby objects at (x, z)
+  // (stand-in: no object has water faces yet; the wave surface).
+  float RoadSurfaceYAboveWater(float x, float z) const { return WaveHeight(x, z); }
   // Loads the cells, objects, models and textures within radius of position within the
   // time limit in seconds; true when everything is loaded (stand-in: all data is resident).
   bool PreloadData(const Vector3P &position, float radius, float timeLimit, float detail, Object *camera)
@@ -417,6 +460,13 @@ public:
   float GetForestValue(float x, float z) const;
 
 private:
+  // A world coordinate in grid units (coordinate x scale), clamped into a band of range
+  // cells around a grid of range cells; not a number gives 0.
+  float GridCoordinate(float coordinate, float scale, int32_t range) const;
+  // The texture the terrain texturing gives vertex (x, z), or null.
+  Texture *VertexTexture(int32_t x, int32_t z) const;
+  // Height y at (x, z) lifted to the water surface as SurfaceYAboveWater does.
+  float LiftToWater(float y, float x, float z, float *dX, float *dZ, Texture **texture) const;
   // The reader's steps of the streaming form and of the resident form.
   bool SerializeStreamingPart(SerializeBinStream &f);
   void SerializeResidentObjects(SerializeBinStream &f);
@@ -473,6 +523,8 @@ private:
   float _seaLevelFrequency = SeaLevelFrequency; // sea-level oscillation frequency in hertz
   float _highestTerrainHeight = 0; // highest terrain height in metres
   float _seaLevel = 0;         // sea level in metres
+  bool _wavesSimulated = false; // the engine simulates waves
+  Ref<Texture> _seaTexture;    // texture where water wins, or null
   Weather _weather;            // the world's weather
   QIFStreamB _worldFile;       // the open world file
   int32_t _worldVersion = 0;   // its version
