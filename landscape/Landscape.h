@@ -221,6 +221,39 @@ public:
   Vector3P PointOnSurface(float x, float yOffset, float z) const;
   // Terrain height, never below MaxWaveLevel where the terrain is below 1.75 m.
   float SurfaceYAboveSea(float x, float z) const;
+
+  // --- Roadway heights: the walkable faces of nearby objects' roadway levels ---
+  // The cells these queries visit lock their lists with lockFlag (which may load them);
+  // skip never supplies its own roadway. Slopes are reported in the world frame.
+  // The highest upward-facing roadway face over the vertical line at (x, z) when it is not
+  // below the terrain, else the terrain; slopes and texture of what won.
+  float RoadSurfaceY(float x, float z, float *dX = nullptr, float *dZ = nullptr, Texture **texture = nullptr,
+                     int32_t lockFlag = 0, const Object *skip = nullptr);
+  // RoadSurfaceY lifted to the water as SurfaceYAboveWater does.
+  float RoadSurfaceYAboveWaterXZ(float x, float z, float *dX = nullptr, float *dZ = nullptr,
+                                 Texture **texture = nullptr, int32_t lockFlag = 0, const Object *skip = nullptr);
+  // The highest roadway face at or below the point when it is not below the terrain, else
+  // the terrain; hit receives the object whose face won (null for the terrain).
+  float RoadSurfaceYAtPoint(const Vector3P &point, float *dX = nullptr, float *dZ = nullptr,
+                            Texture **texture = nullptr, int32_t lockFlag = 0, Object **hit = nullptr,
+                            const Object *skip = nullptr);
+  // RoadSurfaceYAtPoint lifted to the water as SurfaceYAboveWater does.
+  float RoadSurfaceYAboveWaterAtPoint(const Vector3P &point, float *dX = nullptr, float *dZ = nullptr,
+                                      Texture **texture = nullptr, int32_t lockFlag = 0,
+                                      const Object *skip = nullptr);
+  // The highest of the wave surface and the water faces (sections whose texture's surface
+  // is water) of nearby objects' roadway levels.
+  float RoadSurfaceYAboveWater(const Vector3P &point);
+  // The texture of the first roadway face among objects under the point (at most 1.5 m
+  // above it, or any face of a terrain-relative level); null when none.
+  Texture *RoadwayTextureAt(const ObjectList &objects, const Vector3P &point) const;
+  // The land cells within radius + 25 m of the segment from begin to end, clamped into
+  // the grid (inclusive bounds).
+  void GridRangeForSegment(const Vector3P &begin, const Vector3P &end, float radius, int32_t &x0, int32_t &z0,
+                           int32_t &x1, int32_t &z1) const;
+  // Locks the object list of land cell (x, z); the handle holds null outside the grid or
+  // for a cell without a list. Stand-in: every list is resident; flag loads nothing.
+  ObjectListLock LockObjectList(int32_t x, int32_t z, int32_t flag);
   // Distance along the ray from eye in the unit direction at which it first meets the
   // terrain or the sea surface, searched from minDistance to maxDistance metres; maxDistance
   // when it meets neither within them.
@@ -254,9 +287,8 @@ public:
   // that it meets, each once; exclude is left out (may be null). hits is emptied first.
   void ObjectCollisionLine(AutoArray<ObjectHit> &hits, const Vector3P &begin, const Vector3P &end,
                            const Object *exclude) const;
-  // The highest of the wave surface and the water faces of nearby objects at (x, z)
-  // (stand-in: no object has water faces yet; the wave surface).
-  float RoadSurfaceYAboveWater(float x, float z) const { return WaveHeight(x, z); }
+  // RoadSurfaceYAboveWater at the point (x, 0, z).
+  float RoadSurfaceYAboveWater(float x, float z) { return RoadSurfaceYAboveWater(Vector3P(x, 0, z)); }
   // Loads the cells, objects, models and textures within radius of position within the
   // time limit in seconds; true when everything is loaded (stand-in: all data is resident).
   bool PreloadData(const Vector3P &position, float radius, float timeLimit, float detail, Object *camera)
@@ -452,8 +484,6 @@ public:
   // Surroundings at a point, read by the environment sounds and ambient life.
   // Stand-in: no roads, no environment grid or forest flags (both read 0); the weather holds
   // only its rain and wind for them.
-  // The highest of the water surface, the terrain and the roadways at x, z.
-  float RoadSurfaceYAboveWaterXZ(float x, float z) const;
   // The environment value of kind (0 sea, 1 trees, 2 meadow, 3 houses) at x, z, 0..1.
   float GetEnvironmentValue(int32_t kind, float x, float z) const;
   // The forest flags of the four grid cells around x, z blended bilinearly, 0..1.
@@ -465,6 +495,9 @@ private:
   float GridCoordinate(float coordinate, float scale, int32_t range) const;
   // The texture the terrain texturing gives vertex (x, z), or null.
   Texture *VertexTexture(int32_t x, int32_t z) const;
+  // Whether land cell (x, z) (inside the grid) may hold roadways: its list's roadway
+  // counter when loaded, else bit 14 of its cell word.
+  bool MayHoldRoadways(int32_t x, int32_t z) const;
   // Height y at (x, z) lifted to the water surface as SurfaceYAboveWater does.
   float LiftToWater(float y, float x, float z, float *dX, float *dZ, Texture **texture) const;
   // The reader's steps of the streaming form and of the resident form.
