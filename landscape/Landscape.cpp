@@ -318,6 +318,12 @@ const ObjectList &Landscape::GetObjects(int32_t x, int32_t z) const
   return list ? *list : EmptyObjectList();
 }
 
+void Landscape::FreeObjectList(int32_t x, int32_t z, ObjectListFull *list)
+{
+  if (list && IsInsideLand(x, z) && _objectLists.Get(x, z) == list)
+    _objectLists.Set(x, z, nullptr);
+}
+
 ObjectListFull &Landscape::CellList(int32_t x, int32_t z)
 {
   ObjectListFull *list = _objectLists.Get(x, z);

@@ -251,6 +251,9 @@ public:
   // the grid (inclusive bounds).
   void GridRangeForSegment(const Vector3P &begin, const Vector3P &end, float radius, int32_t &x0, int32_t &z0,
                            int32_t &x1, int32_t &z1) const;
+  // Takes list out of the slot of cell (x, z) and destroys it; nothing when the slot holds
+  // another list (a handle may still point at a list the cell no longer holds).
+  void FreeObjectList(int32_t x, int32_t z, ObjectListFull *list);
   // Locks the object list of land cell (x, z); the handle holds null outside the grid or
   // for a cell without a list. Stand-in: every list is resident; flag loads nothing.
   ObjectListLock LockObjectList(int32_t x, int32_t z, int32_t flag);
