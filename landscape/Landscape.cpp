@@ -346,17 +346,6 @@ void Landscape::AddObject(Object *object)
     CellUnder(object->WorldPosition()).Add(Ref<Object>(object));
 }
 
-Object *Landscape::GetObject(int32_t id) const
-{
-  if (!IsStaticObjectId(id))
-    return nullptr;
-  const ObjectList &list = GetObjects(StaticObjectIdX(id), StaticObjectIdZ(id));
-  for (int32_t i = 0; i < list.Size(); i++)
-    if (list[i]->GetObjectId() == id)
-      return list[i].GetRef();
-  return nullptr;
-}
-
 int32_t Landscape::CountObjects() const
 {
   int32_t count = 0;

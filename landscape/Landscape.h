@@ -267,8 +267,15 @@ public:
   const ObjectList &GetObjects(int32_t x, int32_t z) const;
   // Places a static object into the cell under its position (clamped into the grid).
   void AddObject(Object *object);
-  // The static object of the identifier (found in the cell it encodes), or null.
+  // The static object of the identifier: found in the cell it encodes, else in the rings
+  // of up to 4 cells around it (logged); null for a non-static identifier, a cell outside
+  // the grid or no such object.
   Object *GetObject(int32_t id) const;
+  // The identifier of a new static object of plain ID in cell (x, z): index plainId & 2047,
+  // stepped on by 211 while another static object of the cell holds it. A cell beyond
+  // what an identifier addresses, or a full cell, is a fatal error (0 when the program
+  // goes on).
+  int32_t NewObjectId(int32_t plainId, int32_t x, int32_t z);
   // The static objects the AI may take as targets; emptied when a world is unloaded.
   StaticAIObjectTable &GetStaticAIObjects() { return _staticAIObjects; }
   // The entry of the object id in that table, or null.
