@@ -349,9 +349,16 @@ public:
   LandCache *GetLandCache() const { return _landCache; }
   // The world and the engine given to Init.
   World *GetWorld() const { return _world; }
-  // Resets the objects that missions changed, keeping the terrain (stand-in: nothing is
-  // changed by missions yet).
-  void ResetObjects() {}
+  // Returns every cell to the loaded world: objects from the world file back to their
+  // intact state, every other object out of its cell (emptied unlocked lists are freed),
+  // then ClearNonPrimaryIds.
+  void ResetObjects();
+  // Plain ID -1 for every object of every cell that is not from the world file, and the
+  // last plain ID back to its value at load.
+  void ClearNonPrimaryIds();
+  // After a resident load: every object whose plain ID an earlier object already holds
+  // gets a new one (a forest gives its ID up instead), one report line per shared ID.
+  void CheckDoubleIds();
   void ResetDynamicObjects() {}
   // Rebuilds the registration of the objects in the grid after a load: every object is put
   // into the cell under its position again.

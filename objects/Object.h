@@ -169,6 +169,8 @@ public:
   virtual void Deanimate(int32_t level) { (void)level; }
   // How a level is animated: 0 rigid, 1 software, 2 skeleton.
   virtual int32_t LevelAnimationKind(int32_t level) const { return (void)level, 0; }
+  // Returns the object to its intact state as the world file placed it.
+  virtual void ResetStatus() {}
   // Whether the roadway level still carries (false once destruction removed it).
   virtual bool IsRoadwayActive() const { return true; }
   // The inverse of the object's frame: world points into model space.

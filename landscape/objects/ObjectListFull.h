@@ -30,6 +30,12 @@ public:
     CountRoadway(object.GetRef(), 1);
     return RefArray<Object>::Add(std::move(object));
   }
+  // Removes the object at index.
+  void Remove(int32_t index)
+  {
+    CountRoadway((*this)[index].GetRef(), -1);
+    RefArray<Object>::Delete(index, 1);
+  }
   // Takes out the objects that the world file provides (kind 1 or 2), keeping the others;
   // x and z receive the cell named by their identifiers (left alone when none had one).
   void ReleaseStaticObjects(int32_t &x, int32_t &z);

@@ -2,6 +2,7 @@
 #include "landscape/Landscape.h"
 
 #include "core/AppFrameFunctions.h"
+#include "core/QSort.h"
 #include "landscape/ObjectId.h"
 
 #include <cstring>
@@ -25,7 +26,108 @@ Object *StaticObjectsFind(const ObjectListFull *list, int32_t id)
   return nullptr;
 }
 
+// An object met by the walk over all cells, with its place in the walk.
+struct StaticObjectsMet
+{
+  using RelocatableTag = void;
+  Object *_object;
+  int32_t _order;
+};
+
+// Whether the object's shape is of the forest class.
+bool StaticObjectsIsForest(const Object *object)
+{
+  const LODShape *shape = object->GetShape();
+  return shape && std::strcmp(shape->GetClassName().Text(), "forest") == 0;
+}
+
 } // namespace
+
+void Landscape::CheckDoubleIds()
+{
+  AutoArray<StaticObjectsMet> met;
+  for (int32_t z = 0; z < _landRange; z++)
+    for (int32_t x = 0; x < _landRange; x++)
+    {
+      const ObjectListFull *list = _objectLists.Get(x, z);
+      for (int32_t i = 0; list && i < list->Size(); i++)
+        if ((*list)[i] && (*list)[i]->GetPlainId() >= 0)
+          met.Add(StaticObjectsMet{(*list)[i].GetRef(), met.Size()});
+    }
+  // By plain ID, in the order met within one ID: the first of a run owns the ID.
+  QSort(met.Data(), met.Size(),
+        [](const StaticObjectsMet &a, const StaticObjectsMet &b)
+        {
+          int32_t ia = a._object->GetPlainId(), ib = b._object->GetPlainId();
+          if (ia != ib)
+            return ia < ib ? -1 : 1;
+          return a._order < b._order ? -1 : (a._order > b._order ? 1 : 0);
+        });
+  for (int32_t begin = 0, end = 0; begin < met.Size(); begin = end)
+  {
+    int32_t id = met[begin]._object->GetPlainId();
+    for (end = begin + 1; end < met.Size() && met[end]._object->GetPlainId() == id;)
+      end++;
+    if (end - begin < 2)
+      continue;
+    ReportLine("Double id %d detected (%dx)", int(id), int(end - begin - 1));
+    Object *owner = met[begin]._object;
+    for (int32_t i = begin + 1; i < end; i++)
+    {
+      Object *duplicate = met[i]._object;
+      // A forest gives its ID up to the object that shares it.
+      Object *renumbered = StaticObjectsIsForest(owner) ? owner : duplicate;
+      if (renumbered == owner)
+        owner = duplicate;
+      renumbered->SetPlainId(++_lastObjectID);
+    }
+  }
+}
+
+void Landscape::ResetObjects()
+{
+  for (int32_t z = 0; z < _landRange; z++)
+    for (int32_t x = 0; x < _landRange; x++)
+    {
+      ObjectListFull *list = _objectLists.Get(x, z);
+      if (!list)
+        continue;
+      // Objects from the world file go back to their intact state; everything placed
+      // later leaves the cell.
+      for (int32_t i = 0; i < list->Size();)
+      {
+        Object *object = (*list)[i].GetRef();
+        uint8_t kind = object ? object->GetKind() : 0;
+        if (kind == 1 || kind == 2)
+        {
+          object->ResetStatus();
+          i++;
+        }
+        else
+          list->Remove(i);
+      }
+      list->Realloc(list->Size());
+      if (list->_lockCount == 0 && list->Size() == 0)
+        _objectLists.Set(x, z, nullptr);
+    }
+  ClearNonPrimaryIds();
+}
+
+void Landscape::ClearNonPrimaryIds()
+{
+  for (int32_t z = 0; z < _landRange; z++)
+    for (int32_t x = 0; x < _landRange; x++)
+    {
+      ObjectListFull *list = _objectLists.Get(x, z);
+      for (int32_t i = 0; list && i < list->Size(); i++)
+      {
+        Object *object = (*list)[i].GetRef();
+        if (object && object->GetKind() != 1 && object->GetKind() != 2)
+          object->SetPlainId(-1);
+      }
+    }
+  _lastObjectID = _lastObjectIDAtLoad;
+}
 
 int32_t Landscape::NewObjectId(int32_t plainId, int32_t x, int32_t z)
 {

@@ -660,7 +660,9 @@ void Landscape::SerializeResidentObjects(SerializeBinStream &f)
     object->SetPosition(position);
     list.Add(object);
   }
-  _lastObjectID = _lastObjectIDAtLoad = highest;
+  _lastObjectID = highest;
+  CheckDoubleIds();
+  _lastObjectIDAtLoad = _lastObjectID;
   // The objects are made: the model names and the road network of this form go.
   _modelNames.Clear();
   DeleteRoadNet();

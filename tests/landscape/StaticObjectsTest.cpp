@@ -88,4 +88,47 @@ TEST_F(StaticObjectsTest, AnObjectIsFoundInItsCellOrInTheRingsAroundIt)
                                                        "(Obj-20,5:98 in 16,16)"});
 }
 
+TEST_F(StaticObjectsTest, SharedPlainIdsAreRenumberedAndAForestGivesItsIdUp)
+{
+  Ref<LODShape> forest(new LODShape());
+  forest->SetClassName(RefString("forest"));
+  Object *a = Place(40, 1, 1);
+  Object *b = Place(40, 2, 1);
+  Object *woods = Place(41, 1, 2);
+  woods->SetShape(forest.GetRef());
+  Object *c = Place(41, 3, 2);
+  Object *d = Place(42, 3, 3);
+  // The walk runs row by row (z outer): a before b, woods before c.
+  _land.CheckDoubleIds(); // lastObjectID starts at -1 in an empty landscape
+  EXPECT_EQ(a->GetPlainId(), 40);
+  EXPECT_EQ(b->GetPlainId(), 0);
+  EXPECT_EQ(woods->GetPlainId(), 1);
+  EXPECT_EQ(c->GetPlainId(), 41);
+  EXPECT_EQ(d->GetPlainId(), 42);
+  EXPECT_EQ(_land.GetLastObjectId(), 1);
+  EXPECT_EQ(_frame.Reports(), (std::vector<std::string>{"Double id 40 detected (1x)", "Double id 41 detected (1x)"}));
+  // The identifiers stay.
+  EXPECT_EQ(_land.GetObject(b->GetObjectId()), b);
+}
+
+TEST_F(StaticObjectsTest, TheResetKeepsTheWorldsObjectsAndDropsWhatCameLater)
+{
+  Object *house = Place(10, 4, 4);
+  Ref<Object> vehicle(new Object(101));
+  vehicle->SetPlainId(100);
+  vehicle->SetPosition(house->WorldPosition());
+  _land.AddObject(vehicle.GetRef());
+  Ref<Object> alone(new Object(201));
+  alone->SetPlainId(200);
+  alone->SetPosition(Vector3P(9 * 50 + 1, 0, 9 * 50 + 1));
+  _land.AddObject(alone.GetRef());
+  ASSERT_EQ(_land.GetObjects(4, 4).Size(), 2);
+  _land.ResetObjects();
+  ASSERT_EQ(_land.GetObjects(4, 4).Size(), 1);
+  EXPECT_EQ(_land.GetObjects(4, 4)[0].GetRef(), house);
+  EXPECT_EQ(_land.LockObjectList(9, 9, 0).GetList(), nullptr); // the emptied list is gone
+  EXPECT_EQ(_land.GetLastObjectId(), _land.GetLastObjectIdAtLoad());
+  EXPECT_EQ(house->GetPlainId(), 10);
+}
+
 } // namespace StaticObjectsTestFile
