@@ -80,10 +80,6 @@ Landscape::~Landscape()
     GLandscape = nullptr;
 }
 
-int32_t Landscape::Serialize(ParamArchive &archive)
-{
-  return archive.SerializeIntDefVal("lastObjectID", _lastObjectID, 1, -1);
-}
 
 void Landscape::Init(Engine *engine, World *world)
 {

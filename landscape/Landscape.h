@@ -117,8 +117,9 @@ public:
   Landscape(const Landscape &) = delete;
   Landscape &operator=(const Landscape &) = delete;
 
-  // The archive of the landscape: "lastObjectID" (default -1).
-  // Stand-in: the changed static objects and the rain state are not archived yet.
+  // The archive of the landscape: "lastObjectID" (default -1), the world's objects whose
+  // state changed ("Objects": "items" and "Item%d" with the "oid" and the object's state)
+  // and the rain state. A saved game without "Objects" loads without error.
   int32_t Serialize(ParamArchive &archive) override;
 
   // Keeps the engine and the world, empties the terrain material list, creates the AI
@@ -340,6 +341,8 @@ public:
   // world is loaded).
   int32_t GetLastObjectId() const { return _lastObjectID; }
   int32_t GetLastObjectIdAtLoad() const { return _lastObjectIDAtLoad; }
+  // Tests set the last plain ID handed out.
+  void SetLastObjectIdForTest(int32_t id) { _lastObjectID = id; }
   // The road network (owned), the AI caches (owned) and the land cache (owned); null when
   // not made.
   RoadNet *GetRoadNet() const { return _roadNet; }
@@ -515,6 +518,8 @@ private:
   // Whether land cell (x, z) (inside the grid) may hold roadways: its list's roadway
   // counter when loaded, else bit 14 of its cell word.
   bool MayHoldRoadways(int32_t x, int32_t z) const;
+  // Writes or reads the rain state of the weather.
+  int32_t SerializeRainState(ParamArchive &archive);
   // Height y at (x, z) lifted to the water surface as SurfaceYAboveWater does.
   float LiftToWater(float y, float x, float z, float *dX, float *dZ, Texture **texture) const;
   // The reader's steps of the streaming form and of the resident form.

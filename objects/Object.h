@@ -171,6 +171,11 @@ public:
   virtual int32_t LevelAnimationKind(int32_t level) const { return (void)level, 0; }
   // Returns the object to its intact state as the world file placed it.
   virtual void ResetStatus() {}
+  // Whether a saved game must keep the object's state (a static object only once damaged
+  // or changed); nothing changes objects yet.
+  virtual bool NeedsSaving() const { return false; }
+  // Writes or reads the object's own state; it has none yet.
+  virtual int32_t Serialize(ParamArchive &archive) { return (void)archive, 0; }
   // Whether the roadway level still carries (false once destruction removed it).
   virtual bool IsRoadwayActive() const { return true; }
   // The inverse of the object's frame: world points into model space.

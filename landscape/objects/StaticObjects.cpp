@@ -1,10 +1,12 @@
 // The identifiers of static objects: allocating one in a cell and finding an object by it.
 #include "landscape/Landscape.h"
 
+#include "config/archive/ParamArchive.h"
 #include "core/AppFrameFunctions.h"
 #include "core/QSort.h"
 #include "landscape/ObjectId.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -198,4 +200,88 @@ Object *Landscape::GetObject(int32_t id) const
       }
     }
   return nullptr;
+}
+
+int32_t Landscape::SerializeRainState(ParamArchive &archive)
+{
+  if (int32_t error = archive.SerializeFloat("rainDensity", _weather._rainDensity, 1))
+    return error;
+  if (int32_t error = archive.SerializeFloat("rainDensityWanted", _weather._rainDensityWanted, 1))
+    return error;
+  if (int32_t error = archive.SerializeFloat("rainDensitySpeed", _weather._rainDensitySpeed, 1))
+    return error;
+  return archive.SerializeTime("rainNextChange", _weather._rainNextChange, 1);
+}
+
+int32_t Landscape::Serialize(ParamArchive &archive)
+{
+  if (int32_t error = archive.SerializeIntDefVal("lastObjectID", _lastObjectID, 1, -1))
+    return error;
+  ParamArchive objects;
+  if (archive.IsSaving())
+  {
+    AutoArray<Object *> changed;
+    for (int32_t z = 0; z < _landRange; z++)
+      for (int32_t x = 0; x < _landRange; x++)
+      {
+        const ObjectListFull *list = _objectLists.Get(x, z);
+        for (int32_t i = 0; list && i < list->Size(); i++)
+        {
+          Object *object = (*list)[i].GetRef();
+          if (object && (object->GetKind() == 1 || object->GetKind() == 2) && object->NeedsSaving())
+            changed.Add(object);
+        }
+      }
+    if (archive.GetArVersion() >= 1 && archive.OpenSubclass("Objects", objects))
+    {
+      int32_t items = changed.Size();
+      int32_t error = objects.SerializeInt("items", items, 1);
+      for (int32_t i = 0; error == 0 && i < items; i++)
+      {
+        char name[32];
+        std::snprintf(name, sizeof(name), "Item%d", int(i));
+        ParamArchive item;
+        if (!objects.OpenSubclass(name, item))
+          continue;
+        int32_t oid = changed[i]->GetObjectId();
+        error = item.SerializeInt("oid", oid, 1);
+        if (error == 0)
+          error = changed[i]->Serialize(item);
+        objects.CloseSubclass(item);
+      }
+      archive.CloseSubclass(objects);
+      if (error)
+        return error;
+    }
+    return SerializeRainState(archive);
+  }
+  if (!archive.OpenSubclass("Objects", objects))
+    return archive.GetPass() == 2 ? 0 : SerializeRainState(archive);
+  int32_t items = 0;
+  int32_t pass = objects.GetPass();
+  objects.SetPass(1);
+  int32_t error = objects.SerializeInt("items", items, 1);
+  objects.SetPass(pass);
+  for (int32_t i = 0; error == 0 && i < items; i++)
+  {
+    char name[32];
+    std::snprintf(name, sizeof(name), "Item%d", int(i));
+    ParamArchive item;
+    if (!objects.OpenSubclass(name, item))
+      continue;
+    int32_t oid = 0;
+    int32_t itemPass = item.GetPass();
+    item.SetPass(1);
+    error = item.SerializeInt("oid", oid, 1);
+    item.SetPass(itemPass);
+    // Only static objects are archived here; any other identifier names nothing.
+    Object *object = error == 0 && IsStaticObjectId(oid) ? GetObject(oid) : nullptr;
+    if (object)
+      error = object->Serialize(item);
+    objects.CloseSubclass(item);
+  }
+  archive.CloseSubclass(objects);
+  if (error)
+    return error;
+  return SerializeRainState(archive);
 }

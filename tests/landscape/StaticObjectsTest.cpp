@@ -3,16 +3,34 @@
 // identifier in its cell or in the rings around it.
 #include "landscape/Landscape.h"
 
+#include "config/ParamClass.h"
+#include "config/archive/ParamArchive.h"
 #include "landscape/ObjectId.h"
 #include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 #include <string>
 
 namespace StaticObjectsTestFile
 {
+
+// A static object whose state changed: it asks to be saved and keeps one value.
+class StaticObjectsChanged : public Object
+{
+public:
+  explicit StaticObjectsChanged(int32_t id) : Object(id) {}
+  bool NeedsSaving() const override { return true; }
+  int32_t Serialize(ParamArchive &archive) override
+  {
+    _passes.push_back(archive.GetPass());
+    return archive.SerializeInt("damage", _damage, 1);
+  }
+  int32_t _damage = 0;
+  std::vector<int32_t> _passes;
+};
 
 class StaticObjectsTest : public ::testing::Test
 {
@@ -129,6 +147,39 @@ TEST_F(StaticObjectsTest, TheResetKeepsTheWorldsObjectsAndDropsWhatCameLater)
   EXPECT_EQ(_land.LockObjectList(9, 9, 0).GetList(), nullptr); // the emptied list is gone
   EXPECT_EQ(_land.GetLastObjectId(), _land.GetLastObjectIdAtLoad());
   EXPECT_EQ(house->GetPlainId(), 10);
+}
+
+TEST_F(StaticObjectsTest, TheArchiveKeepsTheCounterTheChangedObjectsAndTheRain)
+{
+  Ref<StaticObjectsChanged> broken(new StaticObjectsChanged(_land.NewObjectId(7, 2, 3)));
+  broken->SetKind(1);
+  broken->SetPosition(Vector3P(2 * 50 + 1, 0, 3 * 50 + 1));
+  broken->_damage = 9;
+  _land.AddObject(broken.GetRef());
+  Place(8, 2, 3); // unchanged: not saved
+  _land.SetLastObjectIdForTest(17);
+  _land.SetRainDensity(0.5f);
+  ParamClass saved("Root");
+  {
+    ParamArchive save(saved, true, 1);
+    EXPECT_EQ(_land.Serialize(save), 0);
+  }
+  broken->_damage = 0;
+  _land.SetLastObjectIdForTest(3);
+  _land.SetRainDensity(0);
+  ParamArchive load(saved, false, 1);
+  EXPECT_EQ(_land.Serialize(load), 0);
+  load.SetPass(2);
+  EXPECT_EQ(_land.Serialize(load), 0);
+  EXPECT_EQ(_land.GetLastObjectId(), 17);
+  EXPECT_EQ(broken->_damage, 9);
+  EXPECT_EQ(broken->_passes, (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_FLOAT_EQ(_land.GetRainDensity(), 0.5f);
+  // A saved game without "Objects": no error in the second pass.
+  ParamClass empty("Root");
+  ParamArchive bare(empty, false, 1);
+  bare.SetPass(2);
+  EXPECT_EQ(_land.Serialize(bare), 0);
 }
 
 } // namespace StaticObjectsTestFile
