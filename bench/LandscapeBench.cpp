@@ -1,6 +1,7 @@
 // Terrain height queries of the landscape: SurfaceY over a 1024 x 1024 height grid at
 // points spread over the whole map (the query every simulated object makes each step).
 #include "landscape/Landscape.h"
+#include "landscape/objects/ObjectListCache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,89 @@ void BM_LandscapeSurfaceY(benchmark::State &state)
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LandscapeSurfaceY);
+
+// The roadway height under a wheel: a point query on a cell that holds a bridge with a
+// deck of 8 x 2 faces and 200 other objects (half of them with a small roadway of their
+// own out of reach), as every vehicle asks for each wheel each step.
+void BM_LandscapeRoadSurfaceYAboveWaterAtPoint(benchmark::State &state)
+{
+  Landscape land(nullptr, nullptr);
+  land.SetDimensions(256, 256, 1024, 1024, 40.0f);
+  auto roadwayShape = [](float halfX, float halfZ, int32_t tiles, float y)
+  {
+    Ref<Shape> level(new Shape());
+    for (int32_t t = 0; t < tiles; t++)
+      for (int32_t side = 0; side < 2; side++)
+      {
+        float x0 = -halfX + 2 * halfX * float(t) / float(tiles), x1 = -halfX + 2 * halfX * float(t + 1) / float(tiles);
+        float z0 = side ? 0 : -halfZ, z1 = side ? halfZ : 0;
+        uint16_t first = uint16_t(level->NVertex());
+        for (Vector3P p : {Vector3P(x0, y, z0), Vector3P(x0, y, z1), Vector3P(x1, y, z1), Vector3P(x1, y, z0)})
+          level->AddVertex(p, Vector3P(0, 1, 0), 0, UVPair{0, 0}, 0, 0);
+        const uint16_t face[4] = {first, uint16_t(first + 1), uint16_t(first + 2), uint16_t(first + 3)};
+        level->Faces().AddFace(face, 4);
+        level->Faces().AddSectionNoMerge(ShapeSection());
+      }
+    level->CalculateMinMax();
+    Ref<LODShape> shape(new LODShape());
+    shape->_roadwayLevel = int8_t(shape->AddLevel(level.GetRef(), 3e15f));
+    shape->SetBoundingSphere(halfX > halfZ ? halfX * 1.5f : halfZ * 1.5f);
+    return shape;
+  };
+  Ref<LODShape> bridge = roadwayShape(18, 4, 8, 6);
+  Ref<LODShape> small = roadwayShape(2, 2, 1, 1);
+  Vector3P cell(400, 0, 400);
+  Ref<Object> deck(new Object());
+  deck->SetShape(bridge.GetRef());
+  deck->SetPosition(cell + Vector3P(20, 0, 20));
+  land.AddObject(deck.GetRef());
+  for (int32_t i = 0; i < 200; i++)
+  {
+    Ref<Object> object(new Object());
+    if (i % 2)
+      object->SetShape(small.GetRef());
+    object->SetPosition(cell + Vector3P(float(i % 20) * 2 + 0.5f, 0, float(i / 20) * 4 + 0.5f));
+    land.AddObject(object.GetRef());
+  }
+  float x = 0;
+  for (auto _ : state)
+  {
+    benchmark::DoNotOptimize(land.RoadSurfaceYAboveWaterAtPoint(cell + Vector3P(10 + x, 7, 21)));
+    x = x < 20 ? x + 0.37f : 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LandscapeRoadSurfaceYAboveWaterAtPoint);
+
+// A parked list locked again and given back: taken out of the cache and filed anew (the
+// path of every reader of a cell whose list waits in the cache).
+void BM_LandscapeObjectListCacheLockRelease(benchmark::State &state)
+{
+  Ref<ObjectListCache> cache(new ObjectListCache());
+  ObjectListFull lists[64];
+  for (ObjectListFull &list : lists)
+  {
+    list._lockCount = 1;
+    cache->Add(&list, list.GetMemoryUsage());
+    list._lockCount--;
+  }
+  int32_t i = 0;
+  for (auto _ : state)
+  {
+    ObjectListFull &list = lists[i];
+    cache->Remove(&list);
+    cache->Add(&list, list.GetMemoryUsage());
+    list._lockCount--;
+    i = (i + 1) & 63;
+  }
+  for (ObjectListFull &list : lists)
+  {
+    cache->Remove(&list);
+    list._lockCount = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LandscapeObjectListCacheLockRelease);
 
 // The height of terrain vertices around and beyond the edge of a 1024 x 1024 grid with the
 // outside terrain generated: the fade from the edge into the relief (the segment builder

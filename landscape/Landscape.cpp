@@ -80,10 +80,6 @@ Landscape::~Landscape()
     GLandscape = nullptr;
 }
 
-int32_t Landscape::Serialize(ParamArchive &archive)
-{
-  return archive.SerializeIntDefVal("lastObjectID", _lastObjectID, 1, -1);
-}
 
 void Landscape::Init(Engine *engine, World *world)
 {
@@ -312,49 +308,16 @@ float Landscape::GetHeight(int32_t x, int32_t z) const
   return _heights[x + z * _terrainRange];
 }
 
-float Landscape::SurfaceY(float x, float z) const
-{
-  float gx = x * _invTerrainGrid;
-  float gz = z * _invTerrainGrid;
-  if (!std::isfinite(gx) || !std::isfinite(gz))
-    return GetHeight(0, 0);
-  // Far outside the grid every vertex is an edge vertex; keep the indices in range.
-  float limit = float(_terrainRange) + 1.0f;
-  gx = gx < -1.0f ? -1.0f : (gx > limit ? limit : gx);
-  gz = gz < -1.0f ? -1.0f : (gz > limit ? limit : gz);
-  float fx0 = std::floor(gx);
-  float fz0 = std::floor(gz);
-  int32_t x0 = int32_t(fx0);
-  int32_t z0 = int32_t(fz0);
-  float fx = gx - fx0;
-  float fz = gz - fz0;
-  float h00 = GetHeight(x0, z0);
-  float h10 = GetHeight(x0 + 1, z0);
-  float h01 = GetHeight(x0, z0 + 1);
-  if (fx + fz <= 1.0f)
-    return h00 + fx * (h10 - h00) + fz * (h01 - h00);
-  float h11 = GetHeight(x0 + 1, z0 + 1);
-  return h10 + h01 - h11 + fx * (h11 - h01) + fz * (h11 - h10);
-}
-
-float Landscape::SurfaceYAboveSea(float x, float z) const
-{
-  float y = SurfaceY(x, z);
-  if (y < 1.75f && y < _seaLevel)
-    return _seaLevel;
-  return y;
-}
-
-float Landscape::SurfaceYAboveWater(float x, float z) const
-{
-  float y = SurfaceY(x, z);
-  return y < _seaLevel ? _seaLevel : y;
-}
-
 const ObjectList &Landscape::GetObjects(int32_t x, int32_t z) const
 {
   const ObjectListFull *list = IsInsideLand(x, z) ? _objectLists.Get(x, z) : nullptr;
   return list ? *list : EmptyObjectList();
+}
+
+void Landscape::FreeObjectList(int32_t x, int32_t z, ObjectListFull *list)
+{
+  if (list && IsInsideLand(x, z) && _objectLists.Get(x, z) == list)
+    _objectLists.Set(x, z, nullptr);
 }
 
 ObjectListFull &Landscape::CellList(int32_t x, int32_t z)
@@ -377,17 +340,6 @@ void Landscape::AddObject(Object *object)
 {
   if (object)
     CellUnder(object->WorldPosition()).Add(Ref<Object>(object));
-}
-
-Object *Landscape::GetObject(int32_t id) const
-{
-  if (!IsStaticObjectId(id))
-    return nullptr;
-  const ObjectList &list = GetObjects(StaticObjectIdX(id), StaticObjectIdZ(id));
-  for (int32_t i = 0; i < list.Size(); i++)
-    if (list[i]->GetObjectId() == id)
-      return list[i].GetRef();
-  return nullptr;
 }
 
 int32_t Landscape::CountObjects() const

@@ -20,9 +20,11 @@
 #include "landscape/objects/ObjectListFull.h"
 #include "landscape/worldfile/QuadTree.h"
 #include "objects/Object.h"
+#include "textures/Texture.h"
 #include "world/OutsideTerrain.h"
 #include "world/Weather.h"
 
+#include <cmath>
 #include <cstdint>
 
 class Engine;
@@ -115,8 +117,9 @@ public:
   Landscape(const Landscape &) = delete;
   Landscape &operator=(const Landscape &) = delete;
 
-  // The archive of the landscape: "lastObjectID" (default -1).
-  // Stand-in: the changed static objects and the rain state are not archived yet.
+  // The archive of the landscape: "lastObjectID" (default -1), the world's objects whose
+  // state changed ("Objects": "items" and "Item%d" with the "oid" and the object's state)
+  // and the rain state. A saved game without "Objects" loads without error.
   int32_t Serialize(ParamArchive &archive) override;
 
   // Keeps the engine and the world, empties the terrain material list, creates the AI
@@ -167,18 +170,94 @@ public:
   float GetHeight(int32_t x, int32_t z) const;
   // SetVertexHeight under its older name.
   void SetHeight(int32_t x, int32_t z, float height) { SetVertexHeight(x, z, height); }
-  // Terrain height at (x, z) in metres, interpolated inside the triangle of the height grid
-  // (each square split by the diagonal from (x1, z0) to (x0, z1)).
-  float SurfaceY(float x, float z) const;
   // The sea level in metres (set every step by the weather) and the base water level.
   float GetSeaLevel() const { return _seaLevel; }
+  void SetSeaLevel(float level) { _seaLevel = std::isfinite(level) ? level : _seaLevel; }
   float GetBaseWaterLevel() const { return _baseWaterLevel; }
   // The highest terrain height in metres (0 until a world is analysed).
   float GetHighestTerrainHeight() const { return _highestTerrainHeight; }
-  // Terrain height, never below the sea level where the terrain is low.
+
+  // --- Terrain and water heights (metres; out-pointers may be null) ---
+  // Every query answers any point: outside the map from the heights beyond it, far away or
+  // not a number as a point near the nearest edge.
+  // Terrain height at (x, z), interpolated inside the triangle of the height grid (each
+  // square split by the diagonal from (x1, z0) to (x0, z1)).
+  float SurfaceY(float x, float z) const;
+  // SurfaceY with the slopes dy/dx and dy/dz of the triangle and the surface texture at
+  // the square's lower corner vertex (null for none).
+  float SurfaceYWithGradient(float x, float z, float *dX, float *dZ, Texture **texture) const;
+  // SurfaceYWithGradient plus a roughness offset: the value noise at bumpScale times the
+  // texture's roughness (bump is left alone without a texture).
+  float SurfaceYWithBump(float x, float z, float *dX, float *dZ, Texture **texture, float bumpScale,
+                         float *bump) const;
+  // Smooth noise over whole metres in [-0.5, 0.5] x scale, repeating every 64 m.
+  float ValueNoise(float x, float z, float scale) const;
+  // Terrain height on the grid thinned to every 2^level-th vertex (level 0..16).
+  float SurfaceYAtLevel(float x, float z, int32_t level) const;
+  // Terrain height on the placement level (equal to the terrain level: SurfaceY).
+  float SurfaceYAtPlacementLevel(float x, float z) const;
+  // Unit normal of the terrain at (x, z), pointing up.
+  Vector3P SurfaceNormal(float x, float z) const;
+  // point.y above the terrain under it.
+  float HeightAboveSurface(const Vector3P &point) const;
+  // The water surface at (x, z): the sea level, moved by the waves when the engine
+  // simulates them.
+  float WaveHeight(float x, float z) const;
+  // Polar wave coordinates around the map centre of the point (x, z) already scaled by
+  // 0.02: the distance and the angle times 500 / 2 pi.
+  void WavePolarCoords(float &u, float &v, float x, float z) const;
+  // The highest the water surface can be: the sea level, plus the wave amplitude with waves.
+  float MaxWaveLevel() const;
+  // Whether the engine simulates waves (the server's engine does not).
+  void SetWavesSimulated(bool waves) { _wavesSimulated = waves; }
+  // The texture reported where the water wins over the terrain.
+  void SetSeaTexture(Texture *texture) { _seaTexture = texture; }
+  // The terrain lifted to the water surface where terrain below 1.75 m lies under the
+  // water: then gradient 0 and the sea texture.
+  float SurfaceYAboveWater(float x, float z, float *dX = nullptr, float *dZ = nullptr,
+                           Texture **texture = nullptr) const;
+  // point.y above the terrain or the water under it.
+  float HeightAboveSurfaceOrWater(const Vector3P &point) const;
+  // The point (x, SurfaceYAboveWater(x, z) + yOffset, z).
+  Vector3P PointOnSurface(float x, float yOffset, float z) const;
+  // Terrain height, never below MaxWaveLevel where the terrain is below 1.75 m.
   float SurfaceYAboveSea(float x, float z) const;
-  // The higher of the terrain and the sea surface at (x, z).
-  float SurfaceYAboveWater(float x, float z) const;
+
+  // --- Roadway heights: the walkable faces of nearby objects' roadway levels ---
+  // The cells these queries visit lock their lists with lockFlag (which may load them);
+  // skip never supplies its own roadway. Slopes are reported in the world frame.
+  // The highest upward-facing roadway face over the vertical line at (x, z) when it is not
+  // below the terrain, else the terrain; slopes and texture of what won.
+  float RoadSurfaceY(float x, float z, float *dX = nullptr, float *dZ = nullptr, Texture **texture = nullptr,
+                     int32_t lockFlag = 0, const Object *skip = nullptr);
+  // RoadSurfaceY lifted to the water as SurfaceYAboveWater does.
+  float RoadSurfaceYAboveWaterXZ(float x, float z, float *dX = nullptr, float *dZ = nullptr,
+                                 Texture **texture = nullptr, int32_t lockFlag = 0, const Object *skip = nullptr);
+  // The highest roadway face at or below the point when it is not below the terrain, else
+  // the terrain; hit receives the object whose face won (null for the terrain).
+  float RoadSurfaceYAtPoint(const Vector3P &point, float *dX = nullptr, float *dZ = nullptr,
+                            Texture **texture = nullptr, int32_t lockFlag = 0, Object **hit = nullptr,
+                            const Object *skip = nullptr);
+  // RoadSurfaceYAtPoint lifted to the water as SurfaceYAboveWater does.
+  float RoadSurfaceYAboveWaterAtPoint(const Vector3P &point, float *dX = nullptr, float *dZ = nullptr,
+                                      Texture **texture = nullptr, int32_t lockFlag = 0,
+                                      const Object *skip = nullptr);
+  // The highest of the wave surface and the water faces (sections whose texture's surface
+  // is water) of nearby objects' roadway levels.
+  float RoadSurfaceYAboveWater(const Vector3P &point);
+  // The texture of the first roadway face among objects under the point (at most 1.5 m
+  // above it, or any face of a terrain-relative level); null when none.
+  Texture *RoadwayTextureAt(const ObjectList &objects, const Vector3P &point) const;
+  // The land cells within radius + 25 m of the segment from begin to end, clamped into
+  // the grid (inclusive bounds).
+  void GridRangeForSegment(const Vector3P &begin, const Vector3P &end, float radius, int32_t &x0, int32_t &z0,
+                           int32_t &x1, int32_t &z1) const;
+  // Takes list out of the slot of cell (x, z) and destroys it; nothing when the slot holds
+  // another list (a handle may still point at a list the cell no longer holds).
+  void FreeObjectList(int32_t x, int32_t z, ObjectListFull *list);
+  // Locks the object list of land cell (x, z); the handle holds null outside the grid or
+  // for a cell without a list. Stand-in: every list is resident; flag loads nothing.
+  ObjectListLock LockObjectList(int32_t x, int32_t z, int32_t flag);
   // Distance along the ray from eye in the unit direction at which it first meets the
   // terrain or the sea surface, searched from minDistance to maxDistance metres; maxDistance
   // when it meets neither within them.
@@ -189,8 +268,15 @@ public:
   const ObjectList &GetObjects(int32_t x, int32_t z) const;
   // Places a static object into the cell under its position (clamped into the grid).
   void AddObject(Object *object);
-  // The static object of the identifier (found in the cell it encodes), or null.
+  // The static object of the identifier: found in the cell it encodes, else in the rings
+  // of up to 4 cells around it (logged); null for a non-static identifier, a cell outside
+  // the grid or no such object.
   Object *GetObject(int32_t id) const;
+  // The identifier of a new static object of plain ID in cell (x, z): index plainId & 2047,
+  // stepped on by 211 while another static object of the cell holds it. A cell beyond
+  // what an identifier addresses, or a full cell, is a fatal error (0 when the program
+  // goes on).
+  int32_t NewObjectId(int32_t plainId, int32_t x, int32_t z);
   // The static objects the AI may take as targets; emptied when a world is unloaded.
   StaticAIObjectTable &GetStaticAIObjects() { return _staticAIObjects; }
   // The entry of the object id in that table, or null.
@@ -212,8 +298,8 @@ public:
   // that it meets, each once; exclude is left out (may be null). hits is emptied first.
   void ObjectCollisionLine(AutoArray<ObjectHit> &hits, const Vector3P &begin, const Vector3P &end,
                            const Object *exclude) const;
-  // The highest of the water surface, the terrain and a roadway at (x, z) (no roads yet).
-  float RoadSurfaceYAboveWater(float x, float z) const { return SurfaceYAboveWater(x, z); }
+  // RoadSurfaceYAboveWater at the point (x, 0, z).
+  float RoadSurfaceYAboveWater(float x, float z) { return RoadSurfaceYAboveWater(Vector3P(x, 0, z)); }
   // Loads the cells, objects, models and textures within radius of position within the
   // time limit in seconds; true when everything is loaded (stand-in: all data is resident).
   bool PreloadData(const Vector3P &position, float radius, float timeLimit, float detail, Object *camera)
@@ -255,6 +341,8 @@ public:
   // world is loaded).
   int32_t GetLastObjectId() const { return _lastObjectID; }
   int32_t GetLastObjectIdAtLoad() const { return _lastObjectIDAtLoad; }
+  // Tests set the last plain ID handed out.
+  void SetLastObjectIdForTest(int32_t id) { _lastObjectID = id; }
   // The road network (owned), the AI caches (owned) and the land cache (owned); null when
   // not made.
   RoadNet *GetRoadNet() const { return _roadNet; }
@@ -264,9 +352,16 @@ public:
   LandCache *GetLandCache() const { return _landCache; }
   // The world and the engine given to Init.
   World *GetWorld() const { return _world; }
-  // Resets the objects that missions changed, keeping the terrain (stand-in: nothing is
-  // changed by missions yet).
-  void ResetObjects() {}
+  // Returns every cell to the loaded world: objects from the world file back to their
+  // intact state, every other object out of its cell (emptied unlocked lists are freed),
+  // then ClearNonPrimaryIds.
+  void ResetObjects();
+  // Plain ID -1 for every object of every cell that is not from the world file, and the
+  // last plain ID back to its value at load.
+  void ClearNonPrimaryIds();
+  // After a resident load: every object whose plain ID an earlier object already holds
+  // gets a new one (a forest gives its ID up instead), one report line per shared ID.
+  void CheckDoubleIds();
   void ResetDynamicObjects() {}
   // Rebuilds the registration of the objects in the grid after a load: every object is put
   // into the cell under its position again.
@@ -409,14 +504,24 @@ public:
   // Surroundings at a point, read by the environment sounds and ambient life.
   // Stand-in: no roads, no environment grid or forest flags (both read 0); the weather holds
   // only its rain and wind for them.
-  // The highest of the water surface, the terrain and the roadways at x, z.
-  float RoadSurfaceYAboveWaterXZ(float x, float z) const;
   // The environment value of kind (0 sea, 1 trees, 2 meadow, 3 houses) at x, z, 0..1.
   float GetEnvironmentValue(int32_t kind, float x, float z) const;
   // The forest flags of the four grid cells around x, z blended bilinearly, 0..1.
   float GetForestValue(float x, float z) const;
 
 private:
+  // A world coordinate in grid units (coordinate x scale), clamped into a band of range
+  // cells around a grid of range cells; not a number gives 0.
+  float GridCoordinate(float coordinate, float scale, int32_t range) const;
+  // The texture the terrain texturing gives vertex (x, z), or null.
+  Texture *VertexTexture(int32_t x, int32_t z) const;
+  // Whether land cell (x, z) (inside the grid) may hold roadways: its list's roadway
+  // counter when loaded, else bit 14 of its cell word.
+  bool MayHoldRoadways(int32_t x, int32_t z) const;
+  // Writes or reads the rain state of the weather.
+  int32_t SerializeRainState(ParamArchive &archive);
+  // Height y at (x, z) lifted to the water surface as SurfaceYAboveWater does.
+  float LiftToWater(float y, float x, float z, float *dX, float *dZ, Texture **texture) const;
   // The reader's steps of the streaming form and of the resident form.
   bool SerializeStreamingPart(SerializeBinStream &f);
   void SerializeResidentObjects(SerializeBinStream &f);
@@ -473,6 +578,8 @@ private:
   float _seaLevelFrequency = SeaLevelFrequency; // sea-level oscillation frequency in hertz
   float _highestTerrainHeight = 0; // highest terrain height in metres
   float _seaLevel = 0;         // sea level in metres
+  bool _wavesSimulated = false; // the engine simulates waves
+  Ref<Texture> _seaTexture;    // texture where water wins, or null
   Weather _weather;            // the world's weather
   QIFStreamB _worldFile;       // the open world file
   int32_t _worldVersion = 0;   // its version

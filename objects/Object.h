@@ -165,6 +165,30 @@ public:
     return (void)begin, (void)end, (void)t, false;
   }
 
+  // --- Roadway surfaces (what the landscape's height queries ask of an object) ---
+  // Stand-in: objects are not animated yet; animating a level and restoring it change
+  // nothing, every level animates as rigid (kind 0) and a roadway is always usable.
+  virtual void Animate(int32_t level) { (void)level; }
+  virtual void Deanimate(int32_t level) { (void)level; }
+  // How a level is animated: 0 rigid, 1 software, 2 skeleton.
+  virtual int32_t LevelAnimationKind(int32_t level) const { return (void)level, 0; }
+  // Returns the object to its intact state as the world file placed it.
+  virtual void ResetStatus() {}
+  // Whether a saved game must keep the object's state (a static object only once damaged
+  // or changed); nothing changes objects yet.
+  virtual bool NeedsSaving() const { return false; }
+  // Writes or reads the object's own state; it has none yet.
+  virtual int32_t Serialize(ParamArchive &archive) { return (void)archive, 0; }
+  // Whether the roadway level still carries (false once destruction removed it).
+  virtual bool IsRoadwayActive() const { return true; }
+  // The inverse of the object's frame: world points into model space.
+  Matrix4P GetInvTransform() const
+  {
+    Matrix3P inverse;
+    inverse.SetInvertGeneral(_orientation);
+    return Matrix4P(inverse, -(inverse * _position));
+  }
+
 private:
   int32_t _plainId = -1;      // the plain ID, -1 for none
   uint8_t _kind = 0;          // the kind byte

@@ -651,13 +651,18 @@ void Landscape::SerializeResidentObjects(SerializeBinStream &f)
       ReportLine("Too many objects in grid rectangle %d,%d", int(x), int(z));
       continue;
     }
-    Ref<Object> object(new Object(MakeStaticObjectId(x, z, list.Size())));
+    int32_t objectId = NewObjectId(id, x, z);
+    if (objectId == 0)
+      continue;
+    Ref<Object> object(new Object(objectId));
     object->SetPlainId(id);
     object->SetKind(1);
     object->SetPosition(position);
     list.Add(object);
   }
-  _lastObjectID = _lastObjectIDAtLoad = highest;
+  _lastObjectID = highest;
+  CheckDoubleIds();
+  _lastObjectIDAtLoad = _lastObjectID;
   // The objects are made: the model names and the road network of this form go.
   _modelNames.Clear();
   DeleteRoadNet();

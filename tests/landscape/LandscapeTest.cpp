@@ -136,7 +136,7 @@ TEST_F(LandscapeTest, LoadsHeightsAndObjectsOfAWorldFile)
   EXPECT_TRUE(IsStaticObjectId(id));
   EXPECT_EQ(StaticObjectIdX(id), 1);
   EXPECT_EQ(StaticObjectIdZ(id), 0);
-  EXPECT_EQ(StaticObjectIdIndex(id), 1);
+  EXPECT_EQ(StaticObjectIdIndex(id), 3); // the low bits of its plain ID
   EXPECT_FLOAT_EQ(cell[1]->WorldPosition().z, 15.0f);
 }
 

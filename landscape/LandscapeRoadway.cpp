@@ -1,0 +1,421 @@
+// The walkable surfaces of objects: the highest upward-facing roadway face of nearby
+// bridges, floors and piers over a vertical line or at or below a point, the water faces
+// of objects, and the texture of the roadway under a point.
+#include "landscape/Landscape.h"
+
+#include "textures/SurfaceInfo.h"
+
+#include <cmath>
+
+namespace
+{
+
+// Search margin around the point, in metres.
+constexpr float RoadwaySearchMargin = 25.0f;
+// A face counts as a roadway when it faces up at least this much.
+constexpr float RoadwayMinUpFacing = 0.1f;
+// Marker for no hit, and the lowest roadway height accepted (metres).
+constexpr float RoadwayNoHit = -1e10f;
+constexpr float RoadwayLowest = -1000.0f;
+// A probed texture may lie this far above the point (metres).
+constexpr float RoadwayTextureTolerance = 1.5f;
+// The hint bit of a level whose face heights are heights above the terrain.
+constexpr int32_t RoadwayTerrainRelative = 0x100;
+
+// Height of the face at offset under model-space (x, z) and its slopes; false when the
+// point lies outside the face's x-z outline, the face has fewer than 3 vertices or its
+// plane is nearly vertical.
+bool RoadwayFaceHeightAtXZ(const Shape &level, int32_t offset, const ShapePlane &plane, float x, float z,
+                           float &height, float &dX, float &dZ)
+{
+  const FaceData &data = *level.Faces().GetData();
+  int32_t n = data.FaceSize(offset);
+  if (n < 3 || std::fabs(plane._normal.y) < 0.01f)
+    return false;
+  bool positive = false, negative = false;
+  for (int32_t i = 0; i < n; i++)
+  {
+    int32_t a = data.FaceVertex(offset, i), b = data.FaceVertex(offset, i + 1 < n ? i + 1 : 0);
+    if (a >= level.NVertex() || b >= level.NVertex())
+      return false;
+    const Vector3P &pa = level.Pos(a), &pb = level.Pos(b);
+    float cross = (pb.x - pa.x) * (z - pa.z) - (pb.z - pa.z) * (x - pa.x);
+    positive |= cross > 0;
+    negative |= cross < 0;
+    if (positive && negative)
+      return false;
+  }
+  float invY = 1.0f / plane._normal.y;
+  height = -(plane._normal.x * x + plane._normal.z * z + plane._d) * invY;
+  dX = -plane._normal.x * invY;
+  dZ = -plane._normal.z * invY;
+  return true;
+}
+
+// The OR of the special flags of the level's sections.
+int32_t RoadwayHints(const Shape &level)
+{
+  int32_t hints = 0;
+  for (int32_t s = 0; s < level.NSections(); s++)
+    hints |= level.GetSection(s)._special;
+  return hints;
+}
+
+// The object's loaded roadway level when the object is not the one to skip and the
+// horizontal point lies within its bounding radius; null otherwise.
+Shape *RoadwayLevelNear(const Object *object, const Object *skip, float x, float z)
+{
+  if (!object || object == skip)
+    return nullptr;
+  LODShape *shape = object->GetShape();
+  if (!shape || shape->_roadwayLevel < 0)
+    return nullptr;
+  Shape *level = shape->Level(shape->_roadwayLevel);
+  if (!level || !level->Faces().GetData())
+    return nullptr;
+  float dx = x - object->WorldPosition().x, dz = z - object->WorldPosition().z;
+  float radius = shape->BoundingSphere();
+  return dx * dx + dz * dz <= radius * radius ? level : nullptr;
+}
+
+// Slopes (dX, dZ) of a face in the object's model frame turned into the world frame.
+void RoadwaySlopesToWorld(const Matrix3P &orientation, float &dX, float &dZ)
+{
+  Vector3P n = orientation * Vector3P(-dX, 1, -dZ);
+  if (std::fabs(n.y) <= 0.01f)
+  {
+    dX = dZ = 0;
+    return;
+  }
+  dX = -n.x / n.y;
+  dZ = -n.z / n.y;
+}
+
+} // namespace
+
+void Landscape::GridRangeForSegment(const Vector3P &begin, const Vector3P &end, float radius, int32_t &x0,
+                                    int32_t &z0, int32_t &x1, int32_t &z1) const
+{
+  float margin = radius + RoadwaySearchMargin;
+  x0 = LandCellClamped(std::fmin(begin.x, end.x) - margin);
+  x1 = LandCellClamped(std::fmax(begin.x, end.x) + margin);
+  z0 = LandCellClamped(std::fmin(begin.z, end.z) - margin);
+  z1 = LandCellClamped(std::fmax(begin.z, end.z) + margin);
+}
+
+ObjectListLock Landscape::LockObjectList(int32_t x, int32_t z, int32_t flag)
+{
+  (void)flag; // every list is resident: nothing is loaded
+  return ObjectListLock(IsInsideLand(x, z) ? _objectLists.Get(x, z) : nullptr);
+}
+
+bool Landscape::MayHoldRoadways(int32_t x, int32_t z) const
+{
+  const ObjectListFull *list = _objectLists.Get(x, z);
+  if (list)
+    return list->_nRoadways > 0;
+  return (_cellInfo.Get(x, z) & CellInfoHasRoadway) != 0;
+}
+
+float Landscape::RoadSurfaceY(float x, float z, float *dX, float *dZ, Texture **texture, int32_t lockFlag,
+                              const Object *skip)
+{
+  float tdX = 0, tdZ = 0;
+  Texture *tTexture = nullptr;
+  float t = SurfaceYWithGradient(x, z, &tdX, &tdZ, &tTexture);
+  float best = RoadwayNoHit, bestDX = 0, bestDZ = 0;
+  Texture *bestTexture = nullptr;
+  const Object *bestObject = nullptr;
+  bool faceSlopes = false;
+  Vector3P point(x, 0, z);
+  int32_t x0, z0, x1, z1;
+  GridRangeForSegment(point, point, 0, x0, z0, x1, z1);
+  for (int32_t cz = z0; cz <= z1; cz++)
+    for (int32_t cx = x0; cx <= x1; cx++)
+    {
+      if (!MayHoldRoadways(cx, cz))
+        continue;
+      ObjectListLock lock = LockObjectList(cx, cz, lockFlag);
+      ObjectListFull *list = lock.GetList();
+      for (int32_t i = 0; list && i < list->Size(); i++)
+      {
+        Object *object = (*list)[i].GetRef();
+        Shape *level = RoadwayLevelNear(object, skip, x, z);
+        if (!level)
+          continue;
+        int32_t levelIndex = object->GetShape()->_roadwayLevel;
+        object->Animate(levelIndex);
+        Matrix4P inv = object->GetInvTransform();
+        Vector3P model = inv * point;
+        Vector3P up = inv.Orientation().Up();
+        bool relative = (RoadwayHints(*level) & RoadwayTerrainRelative) != 0;
+        float high = RoadwayNoHit, highDX = 0, highDZ = 0;
+        Texture *highTexture = nullptr;
+        for (int32_t s = 0; s < level->NSections(); s++)
+        {
+          const ShapeSection &section = level->GetSection(s);
+          const FaceData &data = *level->Faces().GetData();
+          for (int32_t offset = section._beg; offset < section._end && offset < data.Length();
+               offset = data.NextFace(offset))
+          {
+            ShapePlane plane = level->FacePlane(offset);
+            if (-up.DotProduct(plane._normal) < RoadwayMinUpFacing)
+              continue;
+            float h, fdX, fdZ;
+            if (!RoadwayFaceHeightAtXZ(*level, offset, plane, model.x, model.z, h, fdX, fdZ))
+              continue;
+            if (relative)
+            {
+              if (t + h >= best)
+              {
+                best = t + h, bestDX = tdX, bestDZ = tdZ, bestTexture = section._texture.GetRef();
+                bestObject = object, faceSlopes = false;
+              }
+            }
+            else if (h > high)
+              high = h, highDX = fdX, highDZ = fdZ, highTexture = section._texture.GetRef();
+          }
+        }
+        if (high > RoadwayNoHit)
+        {
+          float worldY = (object->GetFrame() * Vector3P(model.x, high, model.z)).y;
+          if (worldY > best)
+          {
+            best = worldY, bestDX = highDX, bestDZ = highDZ, bestTexture = highTexture;
+            bestObject = object, faceSlopes = true;
+          }
+        }
+        object->Deanimate(levelIndex);
+      }
+      lock.Release();
+    }
+  if (best >= RoadwayLowest && best >= t)
+  {
+    // Face slopes are turned into the world frame, as the point query does.
+    if (faceSlopes && bestObject)
+      RoadwaySlopesToWorld(bestObject->_orientation, bestDX, bestDZ);
+    if (dX)
+      *dX = bestDX;
+    if (dZ)
+      *dZ = bestDZ;
+    if (texture)
+      *texture = bestTexture;
+    return best;
+  }
+  if (dX)
+    *dX = tdX;
+  if (dZ)
+    *dZ = tdZ;
+  if (texture)
+    *texture = tTexture;
+  return t;
+}
+
+float Landscape::RoadSurfaceYAboveWaterXZ(float x, float z, float *dX, float *dZ, Texture **texture,
+                                          int32_t lockFlag, const Object *skip)
+{
+  float y = RoadSurfaceY(x, z, dX, dZ, texture, lockFlag, skip);
+  return LiftToWater(y, x, z, dX, dZ, texture);
+}
+
+float Landscape::RoadSurfaceYAtPoint(const Vector3P &point, float *dX, float *dZ, Texture **texture,
+                                     int32_t lockFlag, Object **hit, const Object *skip)
+{
+  float tdX = 0, tdZ = 0;
+  Texture *tTexture = nullptr;
+  float t = SurfaceYWithGradient(point.x, point.z, &tdX, &tdZ, &tTexture);
+  float best = RoadwayNoHit, bestDX = 0, bestDZ = 0;
+  Texture *bestTexture = nullptr;
+  Object *bestObject = nullptr;
+  bool faceSlopes = false;
+  int32_t x0, z0, x1, z1;
+  GridRangeForSegment(point, point, 0, x0, z0, x1, z1);
+  for (int32_t cz = z0; cz <= z1; cz++)
+    for (int32_t cx = x0; cx <= x1; cx++)
+    {
+      if (!MayHoldRoadways(cx, cz))
+        continue;
+      ObjectListLock lock = LockObjectList(cx, cz, lockFlag);
+      ObjectListFull *list = lock.GetList();
+      for (int32_t i = 0; list && i < list->Size(); i++)
+      {
+        Object *object = (*list)[i].GetRef();
+        Shape *level = RoadwayLevelNear(object, skip, point.x, point.z);
+        if (!level || !object->IsRoadwayActive())
+          continue;
+        Matrix4P inv = object->GetInvTransform();
+        Vector3P model = inv * point;
+        if (model.x < level->Min().x || model.x > level->Max().x || model.z < level->Min().z ||
+            model.z > level->Max().z)
+          continue;
+        int32_t levelIndex = object->GetShape()->_roadwayLevel;
+        object->Animate(levelIndex);
+        Matrix4P frame = object->GetFrame();
+        Vector3P up = inv.Orientation().Up();
+        bool relative = (RoadwayHints(*level) & RoadwayTerrainRelative) != 0;
+        const FaceData &data = *level->Faces().GetData();
+        for (int32_t s = 0; s < level->NSections(); s++)
+        {
+          const ShapeSection &section = level->GetSection(s);
+          for (int32_t offset = section._beg; offset < section._end && offset < data.Length();
+               offset = data.NextFace(offset))
+          {
+            ShapePlane plane = level->FacePlane(offset);
+            if (-up.DotProduct(plane._normal) < RoadwayMinUpFacing)
+              continue;
+            float h, fdX, fdZ;
+            if (!RoadwayFaceHeightAtXZ(*level, offset, plane, model.x, model.z, h, fdX, fdZ))
+              continue;
+            if (relative)
+            {
+              if (t >= best)
+              {
+                best = t, bestDX = tdX, bestDZ = tdZ, bestTexture = section._texture.GetRef();
+                bestObject = object, faceSlopes = false;
+              }
+              continue;
+            }
+            float u = (frame * Vector3P(model.x, h, model.z)).y;
+            if (point.y >= u && u >= best)
+            {
+              best = u, bestDX = fdX, bestDZ = fdZ, bestTexture = section._texture.GetRef();
+              bestObject = object, faceSlopes = true;
+            }
+          }
+        }
+        object->Deanimate(levelIndex);
+      }
+      lock.Release();
+    }
+  if (best >= RoadwayLowest && best >= t)
+  {
+    if (faceSlopes && bestObject)
+      RoadwaySlopesToWorld(bestObject->_orientation, bestDX, bestDZ);
+    if (dX)
+      *dX = bestDX;
+    if (dZ)
+      *dZ = bestDZ;
+    if (texture)
+      *texture = bestTexture;
+    if (hit)
+      *hit = bestObject;
+    return best;
+  }
+  if (dX)
+    *dX = tdX;
+  if (dZ)
+    *dZ = tdZ;
+  if (texture)
+    *texture = tTexture;
+  if (hit)
+    *hit = nullptr;
+  return t;
+}
+
+float Landscape::RoadSurfaceYAboveWaterAtPoint(const Vector3P &point, float *dX, float *dZ, Texture **texture,
+                                               int32_t lockFlag, const Object *skip)
+{
+  float y = RoadSurfaceYAtPoint(point, dX, dZ, texture, lockFlag, nullptr, skip);
+  return LiftToWater(y, point.x, point.z, dX, dZ, texture);
+}
+
+float Landscape::RoadSurfaceYAboveWater(const Vector3P &point)
+{
+  float w = WaveHeight(point.x, point.z);
+  int32_t x0, z0, x1, z1;
+  GridRangeForSegment(point, point, 0, x0, z0, x1, z1);
+  for (int32_t cz = z0; cz <= z1; cz++)
+    for (int32_t cx = x0; cx <= x1; cx++)
+    {
+      if (!MayHoldRoadways(cx, cz))
+        continue;
+      ObjectListLock lock = LockObjectList(cx, cz, 0);
+      ObjectListFull *list = lock.GetList();
+      for (int32_t i = 0; list && i < list->Size(); i++)
+      {
+        Object *object = (*list)[i].GetRef();
+        Shape *level = RoadwayLevelNear(object, nullptr, point.x, point.z);
+        if (!level)
+          continue;
+        bool water = false;
+        for (int32_t s = 0; s < level->NSections() && !water; s++)
+        {
+          const Texture *texture = level->GetSection(s)._texture.GetRef();
+          water = texture && texture->GetSurface() && texture->GetSurface()->_isWater;
+        }
+        if (!water)
+          continue;
+        int32_t levelIndex = object->GetShape()->_roadwayLevel;
+        object->Animate(levelIndex);
+        Matrix4P inv = object->GetInvTransform();
+        Matrix4P frame = object->GetFrame();
+        Vector3P model = inv * point;
+        Vector3P up = inv.Orientation().Up();
+        bool relative = (RoadwayHints(*level) & RoadwayTerrainRelative) != 0;
+        const FaceData &data = *level->Faces().GetData();
+        for (int32_t s = 0; s < level->NSections(); s++)
+        {
+          const ShapeSection &section = level->GetSection(s);
+          const Texture *texture = section._texture.GetRef();
+          if (!texture || !texture->GetSurface() || !texture->GetSurface()->_isWater)
+            continue;
+          for (int32_t offset = section._beg; offset < section._end && offset < data.Length();
+               offset = data.NextFace(offset))
+          {
+            ShapePlane plane = level->FacePlane(offset);
+            if (-up.DotProduct(plane._normal) < RoadwayMinUpFacing)
+              continue;
+            float h, fdX, fdZ;
+            if (!RoadwayFaceHeightAtXZ(*level, offset, plane, model.x, model.z, h, fdX, fdZ))
+              continue;
+            float y = relative ? SurfaceY(point.x, point.z) : (frame * Vector3P(model.x, h, model.z)).y;
+            w = y > w ? y : w;
+          }
+        }
+        object->Deanimate(levelIndex);
+      }
+      lock.Release();
+    }
+  return w;
+}
+
+Texture *Landscape::RoadwayTextureAt(const ObjectList &objects, const Vector3P &point) const
+{
+  for (int32_t i = 0; i < objects.Size(); i++)
+  {
+    Object *object = objects[i].GetRef();
+    Shape *level = RoadwayLevelNear(object, nullptr, point.x, point.z);
+    if (!level)
+      continue;
+    int32_t levelIndex = object->GetShape()->_roadwayLevel;
+    object->Animate(levelIndex);
+    Vector3P model = object->GetInvTransform() * point;
+    bool relative = (RoadwayHints(*level) & RoadwayTerrainRelative) != 0;
+    // Every face is tried: a superset of what a face grid would offer for the point.
+    const FaceData &data = *level->Faces().GetData();
+    Texture *found = nullptr;
+    bool hitFace = false;
+    for (int32_t s = 0; s < level->NSections() && !hitFace; s++)
+    {
+      const ShapeSection &section = level->GetSection(s);
+      for (int32_t offset = section._beg; offset < section._end && offset < data.Length();
+           offset = data.NextFace(offset))
+      {
+        ShapePlane plane = level->FacePlane(offset);
+        float h, fdX, fdZ;
+        if (!RoadwayFaceHeightAtXZ(*level, offset, plane, model.x, model.z, h, fdX, fdZ))
+          continue;
+        if (relative || model.y + RoadwayTextureTolerance >= h)
+        {
+          found = section._texture.GetRef();
+          hitFace = true;
+          break;
+        }
+      }
+    }
+    object->Deanimate(levelIndex);
+    if (hitFace)
+      return found;
+  }
+  return nullptr;
+}
