@@ -262,7 +262,7 @@ public:
 };
 
 // Type 220: copies the waypoints of one group to another.
-class NetworkMessageWaypointsCopy : public NetworkMessageItems<NetworkMessageWaypointsCopy, 220>
+class NetworkMessageWaypointsCopy : public NetworkMessageSavedItems<NetworkMessageWaypointsCopy, 220>
 {
 public:
   NetworkId _to;
@@ -287,7 +287,7 @@ public:
 };
 
 // Type 204: puts a group under the high command of a unit, with a team number and a group name.
-class NetworkMessageHCSetGroup : public NetworkMessageItems<NetworkMessageHCSetGroup, 204>
+class NetworkMessageHCSetGroup : public NetworkMessageSavedItems<NetworkMessageHCSetGroup, 204>
 {
 public:
   NetworkId _unit;
@@ -315,7 +315,7 @@ public:
 };
 
 // Type 206: clears all groups from the high command of a unit.
-class NetworkMessageHCClearGroups : public NetworkMessageItems<NetworkMessageHCClearGroups, 206>
+class NetworkMessageHCClearGroups : public NetworkMessageSavedItems<NetworkMessageHCClearGroups, 206>
 {
 public:
   NetworkId _unit;
@@ -370,7 +370,7 @@ public:
 // Types 201, 202 and 203: creates, updates or deletes the waypoint with the index of a group;
 // each carries a whole waypoint as a nested message of type 80 (each type has its own format
 // definition with the same items).
-template <class C, int32_t Type> class NetworkMessageWaypointEdit : public NetworkMessageItems<C, Type>
+template <class C, int32_t Type> class NetworkMessageWaypointEdit : public NetworkMessageSavedItems<C, Type>
 {
 public:
   NetworkId _group;
@@ -422,7 +422,7 @@ class WaypointDeleteMessage : public WaypointEditMessage<NetworkMessageWaypointD
 
 // Types 205, 236 and 237: removes a group from the high command of a unit, sets the
 // unconscious leader of a group, selects the leader of a group.
-template <class C, int32_t Type> class NetworkMessageUnitGroup : public NetworkMessageItems<C, Type>
+template <class C, int32_t Type> class NetworkMessageUnitGroup : public NetworkMessageSavedItems<C, Type>
 {
 public:
   NetworkId _unit, _group;

@@ -2,8 +2,11 @@
 // data type, compression and, where it is not zero, the default or embedded message type)
 // in one Items function, and the format definition, the binder and the factory of the
 // class are made from that list, so the wire order and the binding cannot drift apart.
+// The classes whose messages are kept in saved games save the same list in an archive.
 #pragma once
 
+#include "config/archive/ParamArchive.h"
+#include "network/formats/MessageArchive.h"
 #include "network/formats/MessageFormats.h"
 #include "network/formats/NetworkMessage.h"
 #include "network/formats/NetworkMessageFormat.h"
@@ -89,4 +92,47 @@ public:
   static NetworkMessage *New(int32_t) { return new C(); }
   // The registry row of the class.
   static MessageTypeRow Row() { return {CreateFormat, NMCCreate, BindFormat, New}; }
+};
+
+// The visitor of an item list that saves or loads each member of message in the archive
+// body, under its item name, from archive version 1 on; the results of the single entries
+// are not used. An embedded data object is accepted only as the item's embedded type.
+template <class C> struct MessageItemsArchiver
+{
+  ParamArchive &body;
+  C &message;
+
+  template <class B, class T> void operator()(const char *name, T B::*member, int32_t, int32_t)
+  {
+    Entry(name, message.*member);
+  }
+  template <class B, class D>
+  void operator()(const char *name, Ref<NetworkMessage> B::*member, int32_t, int32_t, const D &embeddedType)
+  {
+    SerializeNestedMessage(body, name, message.*member, int32_t(embeddedType), 1);
+  }
+
+  void Entry(const char *name, NetworkId &value) { SerializeMessageNetworkId(body, name, value, 1); }
+  void Entry(const char *name, RefString &value) { body.SerializeString(name, value, 1); }
+  void Entry(const char *name, int32_t &value) { body.SerializeInt(name, value, 1); }
+  void Entry(const char *name, float &value) { body.SerializeFloat(name, value, 1); }
+  void Entry(const char *name, bool &value) { body.SerializeBool(name, value, 1); }
+};
+
+// The base of a data class described by C::Items whose messages can be saved: "type", then
+// the class "MsgBody" with the items of the list in list order; always "No error".
+template <class C, int32_t Type> class NetworkMessageSavedItems : public NetworkMessageItems<C, Type>
+{
+public:
+  bool CanSerialize() const override { return true; }
+  int32_t Serialize(ParamArchive &archive) override
+  {
+    ParamArchive body;
+    if (OpenMessageBody(archive, *this, body))
+    {
+      C::Items(MessageItemsArchiver<C>{body, static_cast<C &>(*this)});
+      archive.CloseSubclass(body);
+    }
+    return 0;
+  }
 };

@@ -239,7 +239,7 @@ public:
 
 // Type 192: a static object of the landscape was destroyed.
 class NetworkMessageStaticObjectDestructed
-    : public NetworkMessageItems<NetworkMessageStaticObjectDestructed, 192>
+    : public NetworkMessageSavedItems<NetworkMessageStaticObjectDestructed, 192>
 {
 public:
   NetworkId _object;
@@ -471,7 +471,7 @@ public:
 };
 
 // Type 43: the initialisation statement of a vehicle (script text, travels plain).
-class NetworkMessageVehicleInit : public NetworkMessageItems<NetworkMessageVehicleInit, 43>
+class NetworkMessageVehicleInit : public NetworkMessageSavedItems<NetworkMessageVehicleInit, 43>
 {
 public:
   NetworkId _vehicle;
@@ -748,7 +748,7 @@ public:
 };
 
 // Type 139: sets the phase of a named animation of a vehicle (the name travels plain).
-class NetworkMessageAskForAnimationPhase : public NetworkMessageItems<NetworkMessageAskForAnimationPhase, 139>
+class NetworkMessageAskForAnimationPhase : public NetworkMessageSavedItems<NetworkMessageAskForAnimationPhase, 139>
 {
 public:
   NetworkId _vehicle;
@@ -802,7 +802,7 @@ public:
 };
 
 // Type 211: gives an airport to a side.
-class NetworkMessageAskForAirportSetSide : public NetworkMessageItems<NetworkMessageAskForAirportSetSide, 211>
+class NetworkMessageAskForAirportSetSide : public NetworkMessageSavedItems<NetworkMessageAskForAirportSetSide, 211>
 {
 public:
   int32_t _airportId = 0, _side = 0;

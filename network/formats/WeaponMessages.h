@@ -151,7 +151,7 @@ public:
 };
 
 // Type 42: removes from the cargo of a vehicle a magazine of the type with the ammunition count.
-class NetworkMessageRemoveMagazineCargo : public NetworkMessageItems<NetworkMessageRemoveMagazineCargo, 42>
+class NetworkMessageRemoveMagazineCargo : public NetworkMessageSavedItems<NetworkMessageRemoveMagazineCargo, 42>
 {
 public:
   NetworkId _vehicle;
@@ -372,7 +372,7 @@ public:
 };
 
 // Type 41: adds a magazine to the cargo of a vehicle; the magazine item may be absent.
-class NetworkMessageAddMagazineCargo : public NetworkMessageItems<NetworkMessageAddMagazineCargo, 41>
+class NetworkMessageAddMagazineCargo : public NetworkMessageSavedItems<NetworkMessageAddMagazineCargo, 41>
 {
 public:
   NetworkId _vehicle;
@@ -504,7 +504,7 @@ public:
 
 // Types 39 and 40: adds a weapon, named by its type, to the cargo of a vehicle, or removes
 // one from it.
-template <class C, int32_t Type> class NetworkMessageWeaponCargo : public NetworkMessageItems<C, Type>
+template <class C, int32_t Type> class NetworkMessageWeaponCargo : public NetworkMessageSavedItems<C, Type>
 {
 public:
   NetworkId _vehicle;

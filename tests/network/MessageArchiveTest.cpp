@@ -1,11 +1,16 @@
 #include "config/archive/ParamArchiveSave.h"
 #include "files/QIStream.h"
 #include "mission/ArcadeWaypointInfo.h"
+#include "network/formats/GroupMessages.h"
 #include "network/formats/MessageArchive.h"
 #include "network/formats/MessageFormats.h"
+#include "network/formats/ObjectMessages.h"
 #include "network/formats/VariableMessages.h"
+#include "network/formats/WeaponMessages.h"
+#include "objects/Magazine.h"
 
 #include "../support/CaptureAppFrame.h"
+#include "MessageRoundTrip.h"
 #include "MessageTestTypes.h"
 #include "tests/support/TempFolder.h"
 
@@ -157,4 +162,172 @@ TEST(MessageArchiveTest, SharedEmbeddedObjectOutlivesItsContainer)
     EXPECT_EQ(item->RefCounter(), 2);
   }
   EXPECT_EQ(item->RefCounter(), 1);
+}
+
+namespace MessageArchiveTestForms
+{
+
+// An embedded magazine or waypoint with a few members away from their defaults.
+Ref<NetworkMessage> FilledEmbedded(int32_t type)
+{
+  Ref<NetworkMessage> message = CreateNetworkMessage(type);
+  if (type == NMTMagazine)
+  {
+    auto &magazine = static_cast<NetworkMessageMagazine &>(*message);
+    magazine._type = "Mag30";
+    magazine._ammo = 29;
+    magazine._reload = 0.5f;
+  }
+  else if (type == NMTWaypoint)
+  {
+    auto &waypoint = static_cast<NetworkMessageWaypoint &>(*message);
+    waypoint._description = "hold the bridge";
+    waypoint._id = 7;
+    waypoint._position = Vector3P(10, 2, 30);
+  }
+  return message;
+}
+
+void ExpectSameEmbedded(const NetworkMessage &a, const NetworkMessage &b)
+{
+  ASSERT_EQ(a.GetMessageType(), b.GetMessageType());
+  if (a.GetMessageType() == NMTMagazine)
+  {
+    auto &x = static_cast<const NetworkMessageMagazine &>(a);
+    auto &y = static_cast<const NetworkMessageMagazine &>(b);
+    EXPECT_TRUE(x._type == y._type);
+    EXPECT_EQ(x._ammo, y._ammo);
+    EXPECT_EQ(x._reload, y._reload);
+  }
+  else
+  {
+    auto &x = static_cast<const NetworkMessageWaypoint &>(a);
+    auto &y = static_cast<const NetworkMessageWaypoint &>(b);
+    EXPECT_TRUE(x._description == y._description);
+    EXPECT_EQ(x._id, y._id);
+    EXPECT_EQ(x._position.x, y._position.x);
+    EXPECT_EQ(x._position.z, y._position.z);
+  }
+}
+
+// Sets every listed member of a data class to a value of its own, none of them a default.
+template <class C> struct Filler
+{
+  C &message;
+  int32_t next = 3;
+
+  template <class B, class T> void operator()(const char *, T B::*member, int32_t, int32_t)
+  {
+    Set(message.*member);
+  }
+  template <class B, class D>
+  void operator()(const char *, Ref<NetworkMessage> B::*member, int32_t, int32_t, const D &type)
+  {
+    message.*member = FilledEmbedded(int32_t(type));
+  }
+  void Set(NetworkId &id) { id = NetworkId{2, next++}; }
+  void Set(RefString &text) { text = RefString(("text" + std::to_string(next++)).c_str()); }
+  void Set(int32_t &number) { number = next++; }
+  void Set(float &number) { number = float(next++) + 0.25f; }
+  void Set(bool &flag) { flag = true; }
+};
+
+// Expects every listed member of two data objects to be equal.
+template <class C> struct Comparer
+{
+  const C &a, &b;
+
+  template <class B, class T> void operator()(const char *name, T B::*member, int32_t, int32_t)
+  {
+    EXPECT_TRUE(a.*member == b.*member) << name;
+  }
+  template <class B, class D>
+  void operator()(const char *name, Ref<NetworkMessage> B::*member, int32_t, int32_t, const D &)
+  {
+    ASSERT_TRUE(a.*member && b.*member) << name;
+    ExpectSameEmbedded(*(a.*member), *(b.*member));
+  }
+};
+
+template <class C> void Fill(NetworkMessage &message)
+{
+  C::Items(Filler<C>{static_cast<C &>(message)});
+}
+template <class C> void ExpectSame(const NetworkMessage &a, const NetworkMessage &b)
+{
+  C::Items(Comparer<C>{static_cast<const C &>(a), static_cast<const C &>(b)});
+}
+
+} // namespace MessageArchiveTestForms
+
+// Each saving class writes "type" and its entries in "MsgBody"; loading the archive through
+// the saved "type" gives back an equal data object, embedded magazine and waypoint included.
+TEST(MessageArchiveTest, SavedClassesLoadBackEqual)
+{
+  namespace F = MessageArchiveTestForms;
+  CaptureAppFrame capture;
+  RoundTripRegistry registry;
+  ASSERT_TRUE(registry.Built());
+  struct Row
+  {
+    int32_t type;
+    std::vector<const char *> entries;
+    void (*fill)(NetworkMessage &);
+    void (*expectSame)(const NetworkMessage &, const NetworkMessage &);
+  };
+  const Row rows[] = {
+      {39, {"vehicle", "weapon"}, F::Fill<NetworkMessageAddWeaponCargo>, F::ExpectSame<NetworkMessageAddWeaponCargo>},
+      {40, {"vehicle", "weapon"}, F::Fill<NetworkMessageRemoveWeaponCargo>,
+       F::ExpectSame<NetworkMessageRemoveWeaponCargo>},
+      {41, {"vehicle", "magazine"}, F::Fill<NetworkMessageAddMagazineCargo>,
+       F::ExpectSame<NetworkMessageAddMagazineCargo>},
+      {42, {"vehicle", "type", "ammo"}, F::Fill<NetworkMessageRemoveMagazineCargo>,
+       F::ExpectSame<NetworkMessageRemoveMagazineCargo>},
+      {43, {"vehicle", "init"}, F::Fill<NetworkMessageVehicleInit>, F::ExpectSame<NetworkMessageVehicleInit>},
+      {139, {"vehicle", "animation", "phase"}, F::Fill<NetworkMessageAskForAnimationPhase>,
+       F::ExpectSame<NetworkMessageAskForAnimationPhase>},
+      {192, {"object", "now"}, F::Fill<NetworkMessageStaticObjectDestructed>,
+       F::ExpectSame<NetworkMessageStaticObjectDestructed>},
+      {201, {"group", "index", "waypoint"}, F::Fill<NetworkMessageWaypointCreate>,
+       F::ExpectSame<NetworkMessageWaypointCreate>},
+      {202, {"group", "index", "waypoint"}, F::Fill<NetworkMessageWaypointUpdate>,
+       F::ExpectSame<NetworkMessageWaypointUpdate>},
+      {203, {"group", "index", "waypoint"}, F::Fill<NetworkMessageWaypointDelete>,
+       F::ExpectSame<NetworkMessageWaypointDelete>},
+      {204, {"unit", "group", "team", "name"}, F::Fill<NetworkMessageHCSetGroup>, F::ExpectSame<NetworkMessageHCSetGroup>},
+      {205, {"unit", "group"}, F::Fill<NetworkMessageHCRemoveGroup>, F::ExpectSame<NetworkMessageHCRemoveGroup>},
+      {206, {"unit"}, F::Fill<NetworkMessageHCClearGroups>, F::ExpectSame<NetworkMessageHCClearGroups>},
+      {211, {"airportId", "side"}, F::Fill<NetworkMessageAskForAirportSetSide>,
+       F::ExpectSame<NetworkMessageAskForAirportSetSide>},
+      {220, {"to", "from"}, F::Fill<NetworkMessageWaypointsCopy>, F::ExpectSame<NetworkMessageWaypointsCopy>},
+      {236, {"unit", "group"}, F::Fill<NetworkMessageGroupSetUnconsciousLeader>,
+       F::ExpectSame<NetworkMessageGroupSetUnconsciousLeader>},
+      {237, {"unit", "group"}, F::Fill<NetworkMessageGroupSelectLeader>,
+       F::ExpectSame<NetworkMessageGroupSelectLeader>},
+  };
+  for (const Row &row : rows)
+  {
+    SCOPED_TRACE(MessageTypeName(row.type));
+    Ref<NetworkMessage> original = CreateNetworkMessage(row.type);
+    ASSERT_TRUE(original);
+    ASSERT_TRUE(original->CanSerialize());
+    row.fill(*original);
+    capture.Clear();
+    ParamArchiveSave save(1);
+    ASSERT_EQ(original->Serialize(save), 0);
+
+    ParamArchiveLoad load(save);
+    ParamArchive body;
+    ASSERT_TRUE(load.OpenSubclass("MsgBody", body));
+    for (const char *entry : row.entries)
+      EXPECT_TRUE(body.HasEntry(entry)) << entry;
+    load.CloseSubclass(body);
+
+    ParamArchiveLoad again(save);
+    Ref<NetworkMessage> loaded = LoadSavedNetworkMessage(again);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->GetMessageType(), row.type);
+    row.expectSame(*original, *loaded);
+    EXPECT_TRUE(capture.Logs().empty());
+  }
 }
