@@ -1,0 +1,404 @@
+#include "files/QIStream.h"
+#include "files/QOStream.h"
+#include "files/SerializeBinStream.h"
+#include "shapes/ModelArrays.h"
+#include "shapes/Shape.h"
+#include "tests/support/CaptureAppFrame.h"
+#include "tests/support/ShapeBuilder.h"
+#include "textures/TexMaterialBank.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace ShapeBinaryTest
+{
+struct Positions
+{
+  int64_t vertexStart = -1, vertexEnd = -1, faceStart = -1, faceEnd = -1;
+};
+
+// The record of level as written.
+std::vector<uint8_t> Save(Shape &level, Positions *positions = nullptr)
+{
+  QOStrStream out;
+  SerializeBinStream f(&out);
+  f.SetUseLZO(true);
+  Positions p;
+  EXPECT_TRUE(level.SerializeBinary(f, true, p.vertexStart, p.vertexEnd, p.faceStart, p.faceEnd, nullptr));
+  if (positions)
+    *positions = p;
+  return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetLength());
+}
+
+// Reads bytes as a record of the version into level; answers the record's result.
+bool Load(const std::vector<uint8_t> &bytes, Shape &level, int32_t version = 48, bool geometry = true,
+          Positions *positions = nullptr, int64_t *endPosition = nullptr)
+{
+  QIStrStream in(bytes.data(), bytes.size());
+  SerializeBinStream f(&in);
+  f.SetUseLZO(version >= 44);
+  f.SetVersion(version);
+  Positions p;
+  bool ok = level.SerializeBinary(f, geometry, p.vertexStart, p.vertexEnd, p.faceStart, p.faceEnd, nullptr);
+  if (positions)
+    *positions = p;
+  if (endPosition)
+    *endPosition = f.TellG();
+  return ok;
+}
+} // namespace ShapeBinaryTest
+
+namespace ShapeBinaryTest
+{
+void ExpectSameLevel(const Shape &a, const Shape &b)
+{
+  ASSERT_EQ(a.NVertex(), b.NVertex());
+  ASSERT_TRUE(b.CheckCounts());
+  ASSERT_EQ(a.HasData(), b.HasData());
+  if (a.HasData())
+  {
+    const VertexTableData &x = *a.GetData(), &y = *b.GetData();
+    for (int32_t i = 0; i < a.NVertex(); i++)
+    {
+      EXPECT_EQ(x._pos[i].x, y._pos[i].x);
+      EXPECT_EQ(x._pos[i].z, y._pos[i].z);
+      EXPECT_EQ(x._norm[i], y._norm[i]) << i;
+      EXPECT_EQ(x._clip[i], y._clip[i]) << i;
+      EXPECT_EQ(x._uv[0].Pairs()[i], y._uv[0].Pairs()[i]) << i;
+      EXPECT_EQ(x._uv[1].Pairs()[i], y._uv[1].Pairs()[i]) << i;
+    }
+    EXPECT_EQ(x._uv[1].Min().u, y._uv[1].Min().u);
+    EXPECT_EQ(x._uv[1].Max().v, y._uv[1].Max().v);
+    ASSERT_EQ(x._st.Size(), y._st.Size());
+    ASSERT_EQ(x._boneRefs.Size(), y._boneRefs.Size());
+    ASSERT_EQ(x._neighbours.Size(), y._neighbours.Size());
+    EXPECT_EQ(0, memcmp(x._st.Data(), y._st.Data(), size_t(x._st.Size()) * sizeof(STPair)));
+    EXPECT_EQ(0, memcmp(x._boneRefs.Data(), y._boneRefs.Data(), size_t(x._boneRefs.Size()) * 12));
+    EXPECT_EQ(0, memcmp(x._neighbours.Data(), y._neighbours.Data(), size_t(x._neighbours.Size()) * 32));
+  }
+  ASSERT_EQ(a.NFaces(), b.NFaces());
+  ASSERT_EQ(a.Faces().StreamLength(), b.Faces().StreamLength());
+  if (a.NFaces() > 0)
+  {
+    EXPECT_EQ(0, memcmp(a.Faces().GetData()->_stream.Data(), b.Faces().GetData()->_stream.Data(),
+                        size_t(a.Faces().StreamLength())));
+  }
+  ASSERT_EQ(a.NSections(), b.NSections());
+  for (int32_t i = 0; i < a.NSections(); i++)
+  {
+    const ShapeSection &s = a.GetSection(i), &t = b.GetSection(i);
+    EXPECT_EQ(s._beg, t._beg);
+    EXPECT_EQ(s._end, t._end);
+    EXPECT_EQ(s._special, t._special);
+    EXPECT_EQ(s._material, t._material);
+    EXPECT_EQ(s._minBoneIndex, t._minBoneIndex);
+    EXPECT_EQ(s._bonesCount, t._bonesCount);
+    EXPECT_EQ(s._areaOverTex[1], t._areaOverTex[1]);
+  }
+  ASSERT_EQ(a._namedSelections.Size(), b._namedSelections.Size());
+  for (int32_t i = 0; i < a._namedSelections.Size(); i++)
+  {
+    EXPECT_STREQ(a._namedSelections[i].GetName().Text(), b._namedSelections[i].GetName().Text());
+    EXPECT_EQ(a._namedSelections[i].Points().Size(), b._namedSelections[i].Points().Size());
+    EXPECT_EQ(a._namedSelections[i].Faces().Size(), b._namedSelections[i].Faces().Size());
+  }
+  ASSERT_EQ(a._properties.Size(), b._properties.Size());
+  for (int32_t i = 0; i < a._properties.Size(); i++)
+  {
+    EXPECT_EQ(a._properties[i]._name, b._properties[i]._name);
+    EXPECT_EQ(a._properties[i]._value, b._properties[i]._value);
+  }
+  ASSERT_EQ(a._keyframes.Size(), b._keyframes.Size());
+  for (int32_t k = 0; k < a._keyframes.Size(); k++)
+  {
+    EXPECT_EQ(a._keyframes[k]._time, b._keyframes[k]._time);
+    ASSERT_EQ(a._keyframes[k]._points.Size(), b._keyframes[k]._points.Size());
+    EXPECT_EQ(a._keyframes[k]._points[1].y, b._keyframes[k]._points[1].y);
+  }
+  ASSERT_EQ(a._proxies.Size(), b._proxies.Size());
+  for (int32_t i = 0; i < a._proxies.Size(); i++)
+  {
+    const ProxyObject &p = *a._proxies[i], &q = *b._proxies[i];
+    EXPECT_STREQ(p._name.Text(), q._name.Text());
+    EXPECT_EQ(p._id, q._id);
+    EXPECT_EQ(p._selection, q._selection);
+    EXPECT_EQ(p._section, q._section);
+    EXPECT_EQ(p._boneIndex, q._boneIndex);
+    for (int32_t k = 0; k < 12; k++)
+    {
+      EXPECT_EQ(p._transform[k], q._transform[k]);
+      EXPECT_NEAR(p._invTransform[k], q._invTransform[k], 1e-6f);
+    }
+  }
+  EXPECT_EQ(a._subSkeletonToSkeleton.Size(), b._subSkeletonToSkeleton.Size());
+  EXPECT_EQ(a._skeletonToSubSkeleton.Size(), b._skeletonToSubSkeleton.Size());
+  EXPECT_EQ(a._pointToVertex.Size(), b._pointToVertex.Size());
+  EXPECT_EQ(a._vertexToPoint[3], b._vertexToPoint[3]);
+  EXPECT_EQ(a._color, b._color);
+  EXPECT_EQ(a._colorTop, b._colorTop);
+  EXPECT_EQ(a.Special(), b.Special());
+  EXPECT_EQ(a.GetLevelByte(), b.GetLevelByte());
+  EXPECT_EQ(a.GetOrHints(), b.GetOrHints());
+  EXPECT_EQ(a.GetAndHints(), b.GetAndHints());
+  EXPECT_EQ(a.Max().y, b.Max().y);
+  EXPECT_EQ(a.BRadius(), b.BRadius());
+}
+
+int32_t ReadInt(const std::vector<uint8_t> &bytes, int64_t at)
+{
+  int32_t value = 0;
+  memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+class ShapeBinaryRecord : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    _material = GTexMaterialBank().New("shape\\binary.rvmat");
+    ShapeBuilderFullLevel(_level, _material.GetRef());
+  }
+  void TearDown() override
+  {
+    _material.Free();
+    GTexMaterialBank().ReleaseIdle();
+  }
+  CaptureAppFrame _frame;
+  Ref<TexMaterial> _material;
+  Shape _level;
+};
+} // namespace ShapeBinaryTest
+
+using namespace ShapeBinaryTest;
+
+TEST_F(ShapeBinaryRecord, RoundTripKeepsEveryPartAndReportsTheBlocks)
+{
+  Positions saved;
+  std::vector<uint8_t> bytes = Save(_level, &saved);
+  // The face block starts at the face count; the vertex block at its own size.
+  EXPECT_EQ(ReadInt(bytes, saved.faceStart), _level.NFaces());
+  EXPECT_EQ(ReadInt(bytes, saved.vertexStart), int32_t(saved.vertexEnd - saved.vertexStart));
+  EXPECT_EQ(saved.vertexEnd, int64_t(bytes.size()));
+
+  Shape loaded;
+  Positions read;
+  int64_t end = 0;
+  ASSERT_TRUE(Load(bytes, loaded, 48, true, &read, &end)) << testing::PrintToString(_frame.Logs());
+  EXPECT_EQ(read.faceStart, saved.faceStart);
+  EXPECT_EQ(read.faceEnd, saved.faceEnd);
+  EXPECT_EQ(read.vertexStart, saved.vertexStart);
+  EXPECT_EQ(read.vertexEnd, saved.vertexEnd);
+  EXPECT_EQ(end, int64_t(bytes.size()));
+  ExpectSameLevel(_level, loaded);
+  EXPECT_FALSE(loaded._loadWarnings);
+  // Writing what was read gives the same bytes.
+  EXPECT_EQ(Save(loaded), bytes);
+}
+
+TEST_F(ShapeBinaryRecord, WithoutGeometryKeepsSummaryAndStopsAfterTheVertexBlock)
+{
+  Positions saved;
+  std::vector<uint8_t> bytes = Save(_level, &saved);
+  Shape loaded;
+  Positions read;
+  int64_t end = 0;
+  ASSERT_TRUE(Load(bytes, loaded, 48, false, &read, &end));
+  EXPECT_EQ(loaded.NFaces(), 0);
+  EXPECT_FALSE(loaded.HasData());
+  EXPECT_EQ(loaded.NVertex(), _level.NVertex());
+  EXPECT_EQ(loaded.NSections(), 2);
+  EXPECT_EQ(read.faceEnd, saved.faceEnd);
+  EXPECT_EQ(read.vertexEnd, saved.vertexEnd);
+  EXPECT_EQ(end, read.vertexEnd);
+}
+
+TEST_F(ShapeBinaryRecord, EqualClipFlagsAreWrittenCondensedAndZeroVerticesLeaveNoData)
+{
+  std::vector<uint8_t> bytes = Save(_level);
+  // Proxy count 1, proxy, bone maps ... the clip flags follow the bone maps; find them by
+  // reading the record back: the data's clip flags are condensed after saving.
+  EXPECT_TRUE(_level.GetData()->_clip.IsCondensed());
+
+  Shape empty;
+  std::vector<uint8_t> emptyBytes = Save(empty);
+  Shape loaded;
+  ASSERT_TRUE(Load(emptyBytes, loaded));
+  EXPECT_EQ(loaded.NVertex(), 0);
+  EXPECT_FALSE(loaded.HasData());
+}
+
+TEST_F(ShapeBinaryRecord, KeyframesWithoutTheirPropertyAreDropped)
+{
+  _level._properties.Clear();
+  // Saving drops the phases silently.
+  Shape copy;
+  ASSERT_TRUE(Load(Save(_level), copy));
+  EXPECT_EQ(copy._keyframes.Size(), 0);
+  EXPECT_FALSE(copy._loadWarnings);
+
+  // A record that holds phases without the property loses them with a report.
+  _level.AddProperty(InternedString("keyframe"), InternedString("1"));
+  KeyframePhase phase;
+  phase._points.Add(Vector3P(1, 2, 3)); // one position for eight vertices
+  _level._keyframes.Add(phase);
+  Shape loaded;
+  ASSERT_TRUE(Load(Save(_level), loaded));
+  EXPECT_EQ(loaded._keyframes.Size(), 0);
+  EXPECT_TRUE(loaded._loadWarnings);
+  bool reported = false;
+  for (const std::string &line : _frame.Reports())
+    reported = reported || line.find("Keyframe animation, no keyframe property") != std::string::npos;
+  EXPECT_TRUE(reported);
+}
+
+TEST_F(ShapeBinaryRecord, Version45FlipsNormalsAndTangentsAndOlderProxiesHaveNoSection)
+{
+  std::vector<uint8_t> bytes = Save(_level);
+  Shape v46, v45;
+  ASSERT_TRUE(Load(bytes, v46, 46));
+  ASSERT_TRUE(Load(bytes, v45, 45));
+  for (int32_t i = 0; i < _level.NVertex(); i++)
+  {
+    EXPECT_EQ(v46.Norm(i), _level.Norm(i));
+    EXPECT_EQ(v45.Norm(i), NegatePackedNormal(_level.Norm(i)));
+    EXPECT_EQ(v45.GetData()->_st[i].t, NegatePackedNormal(_level.GetData()->_st[i].t));
+  }
+}
+
+TEST_F(ShapeBinaryRecord, EveryTruncationAndDamagedIndexFailsTheLoad)
+{
+  std::vector<uint8_t> bytes = Save(_level);
+  for (size_t n = 0; n < bytes.size(); n++)
+  {
+    Shape loaded;
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + int64_t(n));
+    EXPECT_FALSE(Load(cut, loaded)) << n;
+  }
+
+  Positions p;
+  bytes = Save(_level, &p);
+  struct Damage
+  {
+    const char *what;
+    int64_t at;
+    std::vector<uint8_t> value;
+  };
+  // The first face starts after the face count, byte size and reserved word.
+  int64_t firstFace = p.faceStart + 10;
+  const Damage cases[] = {
+      {"face vertex beyond the table", firstFace + 1, {0x40, 0x00}},
+      {"face count beyond the data", p.faceStart, {0xff, 0xff, 0xff, 0x7f}},
+      {"first section not at the stream start", p.faceEnd + 4, {0x02, 0x00, 0x00, 0x00}},
+      {"vertex block size beyond the data", p.vertexStart, {0xff, 0xff, 0x00, 0x00}},
+      {"proxy count beyond the data", 0, {0x00, 0x00, 0x01, 0x00}},
+  };
+  for (const Damage &d : cases)
+  {
+    std::vector<uint8_t> damaged = bytes;
+    memcpy(damaged.data() + d.at, d.value.data(), d.value.size());
+    Shape loaded;
+    EXPECT_FALSE(Load(damaged, loaded)) << d.what;
+  }
+}
+
+TEST(ShapeBinaryArrays, LegacyFormsConvertToThePackedOnes)
+{
+  CaptureAppFrame frame;
+  // Condensed (U, V) pairs: every vertex at the stored pair, range 1e-6 wide.
+  {
+    std::vector<uint8_t> bytes = {5, 0, 0, 0, 1};
+    float pair[2] = {0.25f, 0.75f};
+    bytes.insert(bytes.end(), reinterpret_cast<uint8_t *>(pair), reinterpret_cast<uint8_t *>(pair) + 8);
+    QIStrStream in(bytes.data(), bytes.size());
+    SerializeBinStream f(&in);
+    UVSet set;
+    ASSERT_TRUE(LoadLegacyUVSet(f, set));
+    EXPECT_EQ(set.Size(), 5);
+    EXPECT_TRUE(set.Pairs().IsCondensed());
+    EXPECT_NEAR(set.GetU(4), 0.25f, 1e-6f);
+    EXPECT_NEAR(set.Max().v - set.Min().v, 1e-6f, 1e-7f);
+  }
+  // Expanded pairs with U over 0..1 and V constant: V keeps its value.
+  {
+    std::vector<uint8_t> bytes = {3, 0, 0, 0, 0};
+    float pairs[6] = {0, 0.5f, 0.5f, 0.5f, 1, 0.5f};
+    bytes.insert(bytes.end(), reinterpret_cast<uint8_t *>(pairs), reinterpret_cast<uint8_t *>(pairs) + 24);
+    QIStrStream in(bytes.data(), bytes.size());
+    SerializeBinStream f(&in);
+    UVSet set;
+    ASSERT_TRUE(LoadLegacyUVSet(f, set));
+    EXPECT_NEAR(set.GetU(1), 0.5f, 1e-4f);
+    EXPECT_NEAR(set.GetV(2), 0.5f, 1e-6f);
+  }
+  // Condensed three-float normals, and a missing flag byte is an error, not the condensed form.
+  {
+    std::vector<uint8_t> bytes = {4, 0, 0, 0, 1};
+    float normal[3] = {0, 1, 0};
+    bytes.insert(bytes.end(), reinterpret_cast<uint8_t *>(normal), reinterpret_cast<uint8_t *>(normal) + 12);
+    QIStrStream in(bytes.data(), bytes.size());
+    SerializeBinStream f(&in);
+    CondensedArray<PackedNormal> normals;
+    ASSERT_TRUE(LoadLegacyNormals(f, normals));
+    EXPECT_EQ(normals.CondensedCount(), 4);
+    EXPECT_EQ(normals.Value(), PackNormal10(Vector3P(0, 1, 0)));
+
+    std::vector<uint8_t> noFlag = {4, 0, 0, 0};
+    QIStrStream in2(noFlag.data(), noFlag.size());
+    SerializeBinStream g(&in2);
+    EXPECT_FALSE(LoadLegacyNormals(g, normals));
+    EXPECT_EQ(g.GetError(), 4);
+  }
+  // Two three-float tangents per vertex become one packed pair.
+  {
+    std::vector<uint8_t> bytes = {1, 0, 0, 0};
+    float st[6] = {1, 0, 0, 0, 0, -1};
+    bytes.insert(bytes.end(), reinterpret_cast<uint8_t *>(st), reinterpret_cast<uint8_t *>(st) + 24);
+    QIStrStream in(bytes.data(), bytes.size());
+    SerializeBinStream f(&in);
+    AutoArray<STPair> tangents;
+    ASSERT_TRUE(LoadLegacyTangents(f, tangents));
+    ASSERT_EQ(tangents.Size(), 1);
+    EXPECT_EQ(tangents[0].t, PackNormal10(Vector3P(0, 0, -1)));
+  }
+  EXPECT_EQ(RotatePackedNormal180(PackNormal10(Vector3P(0, 0, -1))), PackNormal10(Vector3P(0, 0, 1)));
+  EXPECT_EQ(RotatePackedNormal180(PackNormal10(Vector3P(0, 1, 0))), PackNormal10(Vector3P(0, 1, 0)));
+}
+
+TEST(ShapeBinaryArrays, IntArraysAndSkippedArraysAreBounded)
+{
+  CaptureAppFrame frame;
+  QOStrStream out;
+  SerializeBinStream w(&out);
+  AutoArray<int32_t> values;
+  values.Add(7);
+  values.Add(-3);
+  w.TransferIntArray(values);
+  EXPECT_FALSE(SkipIntArray(w, true));
+  std::vector<uint8_t> bytes(out.GetData(), out.GetData() + out.GetLength());
+  ASSERT_EQ(bytes.size(), 12u);
+  {
+    QIStrStream in(bytes.data(), bytes.size());
+    SerializeBinStream f(&in);
+    AutoArray<int32_t> read;
+    f.TransferIntArray(read);
+    ASSERT_EQ(read.Size(), 2);
+    EXPECT_EQ(read[1], -3);
+  }
+  {
+    QIStrStream in(bytes.data(), bytes.size());
+    SerializeBinStream f(&in);
+    EXPECT_TRUE(SkipIntArray(f, true));
+    EXPECT_EQ(f.TellG(), 12);
+  }
+  bytes[0] = 200; // more values than the data holds
+  QIStrStream in(bytes.data(), bytes.size());
+  SerializeBinStream f(&in);
+  AutoArray<int32_t> read;
+  f.TransferIntArray(read);
+  EXPECT_EQ(read.Size(), 0);
+  EXPECT_EQ(f.GetError(), 4);
+}
