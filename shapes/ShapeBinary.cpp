@@ -476,8 +476,13 @@ bool Shape::SerializeBinary(SerializeBinStream &f, bool loadGeometry, int64_t &v
       set.Pairs().Condense();
   }
   RefString shapeName = shape ? shape->GetName() : RefString();
-  Skeleton *skeleton = shape && f.IsLoading() ? shape->LoadSkeleton() : nullptr;
-  int32_t skeletonBones = skeleton ? skeleton->NBones() : -1;
+  Skeleton *skeleton = nullptr;
+  int32_t skeletonBones = -1;
+  if (shape && f.IsLoading() && shape->_skeletonSource)
+  {
+    skeleton = shape->_skeleton ? shape->_skeleton.GetRef() : shape->LoadSkeleton();
+    skeletonBones = shape->_skeletonSource->NBones();
+  }
 
   // 1-2: proxies.
   if (!SerializeProxies(f))

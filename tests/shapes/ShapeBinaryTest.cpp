@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,7 +55,7 @@ bool Load(const std::vector<uint8_t> &bytes, Shape &level, int32_t version = 48,
 
 namespace ShapeBinaryTest
 {
-void ExpectSameLevel(const Shape &a, const Shape &b)
+void ExpectSameLevel(const Shape &a, const Shape &b, bool pointMaps = true)
 {
   ASSERT_EQ(a.NVertex(), b.NVertex());
   ASSERT_TRUE(b.CheckCounts());
@@ -135,8 +137,13 @@ void ExpectSameLevel(const Shape &a, const Shape &b)
   }
   EXPECT_EQ(a._subSkeletonToSkeleton.Size(), b._subSkeletonToSkeleton.Size());
   EXPECT_EQ(a._skeletonToSubSkeleton.Size(), b._skeletonToSubSkeleton.Size());
-  EXPECT_EQ(a._pointToVertex.Size(), b._pointToVertex.Size());
-  EXPECT_EQ(a._vertexToPoint[3], b._vertexToPoint[3]);
+  if (pointMaps)
+  {
+    EXPECT_EQ(a._pointToVertex.Size(), b._pointToVertex.Size());
+    EXPECT_EQ(a._vertexToPoint[3], b._vertexToPoint[3]);
+  }
+  else
+    EXPECT_EQ(b._pointToVertex.Size(), 0); // a visual level keeps no point tables
   EXPECT_EQ(a._color, b._color);
   EXPECT_EQ(a._colorTop, b._colorTop);
   EXPECT_EQ(a.Special(), b.Special());
@@ -401,4 +408,181 @@ TEST(ShapeBinaryArrays, IntArraysAndSkippedArraysAreBounded)
   f.TransferIntArray(read);
   EXPECT_EQ(read.Size(), 0);
   EXPECT_EQ(f.GetError(), 4);
+}
+
+#include "shapes/LODShape.h"
+
+namespace ShapeBinaryTest
+{
+// A model: two visual levels (the first full, the second of faces triangles), a geometry
+// level with a component selection and a memory level.
+void BuildModel(LODShape &shape, TexMaterial *material, int32_t faces = 150)
+{
+  Ref<Shape> visual(new Shape()), coarse(new Shape()), geometry(new Shape()), memory(new Shape());
+  ShapeBuilderFullLevel(*visual, material);
+  ShapeBuilderTriangles(*coarse, faces);
+  ShapeFixtureBox(*geometry, Vector3P(-1, 0, -1), Vector3P(1, 2, 1), "component01");
+  geometry->AddProperty(InternedString("class"), InternedString("house"));
+  ShapeFixtureBuild(*memory, {Vector3P(0, 1, 0)}, {});
+  memory->AddNamedSel(NamedSelection("zamerny", nullptr, 0, nullptr, 0));
+  shape.SetName("test\\model.p3d");
+  shape.AddLevel(visual.GetRef(), 1);
+  shape.AddLevel(coarse.GetRef(), 2);
+  shape.AddLevel(geometry.GetRef(), 1e13f);
+  shape.AddLevel(memory.GetRef(), 1e15f);
+  shape.FindSpecialLevels();
+  shape._mass = 10;
+  shape._armor = 50;
+  shape._damage = "tree";
+}
+
+std::vector<uint8_t> SaveModel(LODShape &shape)
+{
+  QOStrStream out;
+  EXPECT_TRUE(shape.SerializeBinarizedOut(out));
+  return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetLength());
+}
+
+bool LoadModel(const std::vector<uint8_t> &bytes, LODShape &shape)
+{
+  shape.SetName("test\\model.p3d");
+  QIStrStream in(bytes.data(), bytes.size());
+  return shape.LoadBinarized(in);
+}
+
+// The resident flags of a written file: the place where n start offsets, n end offsets and
+// n flags are followed (after the summaries of the levels on disk) by the first record.
+const uint8_t *ResidentFlags(const std::vector<uint8_t> &bytes, int32_t n)
+{
+  for (size_t at = 12; at + size_t(9 * n) <= bytes.size(); at++)
+  {
+    const uint8_t *flags = bytes.data() + at + 8 * n;
+    int32_t first = INT32_MAX, last = 0, onDisk = 0;
+    bool flagsValid = true;
+    for (int32_t i = 0; i < n; i++)
+    {
+      first = std::min(first, ReadInt(bytes, int64_t(at) + 4 * i));
+      last = std::max(last, ReadInt(bytes, int64_t(at) + 4 * (n + i)));
+      flagsValid = flagsValid && flags[i] <= 1;
+      onDisk += flags[i] == 0;
+    }
+    if (flagsValid && last == int32_t(bytes.size()) && first == int32_t(at) + 9 * n + 17 * onDisk)
+      return flags;
+  }
+  return nullptr;
+}
+
+class ShapeBinaryModel : public ShapeBinaryRecord
+{
+};
+} // namespace ShapeBinaryTest
+
+TEST_F(ShapeBinaryModel, RoundTripThroughTheFileFollowsTheSaveOrder)
+{
+  Ref<LODShapeWithShadow> shape(new LODShapeWithShadow());
+  BuildModel(*shape, _material.GetRef());
+  std::vector<uint8_t> bytes = SaveModel(*shape);
+  ASSERT_EQ(memcmp(bytes.data(), "ODOL", 4), 0);
+  EXPECT_EQ(ReadInt(bytes, 4), 48);
+  EXPECT_EQ(ReadInt(bytes, 8), 4);
+
+  Ref<LODShapeWithShadow> loaded(new LODShapeWithShadow());
+  ASSERT_TRUE(LoadModel(bytes, *loaded)) << testing::PrintToString(_frame.Logs());
+  EXPECT_TRUE(_frame.Fatals().empty()) << testing::PrintToString(_frame.Fatals());
+  ASSERT_EQ(loaded->NLevels(), 4);
+  for (int32_t i = 0; i < 4; i++)
+  {
+    EXPECT_EQ(loaded->Resolution(i), shape->Resolution(i));
+    ASSERT_NE(loaded->Level(i), nullptr);
+  }
+  ExpectSameLevel(*shape->Level(0), *loaded->Level(0), false);
+  EXPECT_EQ(loaded->Level(1)->NFaces(), 150);
+  EXPECT_EQ(loaded->_geometryLevel, 2);
+  EXPECT_EQ(loaded->_memoryLevel, 3);
+  EXPECT_EQ(loaded->_mass, 10);
+  EXPECT_NEAR(loaded->_logArmor, std::log(50.0f), 1e-5f);
+  EXPECT_STREQ(loaded->_damage.Text(), "tree");
+  // The special levels come first in the file, then the visual ones from the coarsest.
+  const uint8_t *flags = ResidentFlags(bytes, 4);
+  ASSERT_NE(flags, nullptr);
+  const uint8_t expectedFlags[4] = {0, 1, 1, 1};
+  EXPECT_EQ(memcmp(flags, expectedFlags, 4), 0);
+  int32_t starts[4], ends[4];
+  memcpy(starts, flags - 32, 16);
+  memcpy(ends, flags - 16, 16);
+  EXPECT_LT(starts[3], starts[2]);
+  EXPECT_LT(starts[2], starts[1]);
+  EXPECT_LT(starts[1], starts[0]);
+  EXPECT_EQ(ends[3], starts[2]);
+  EXPECT_EQ(ends[0], int32_t(bytes.size()));
+  // Writing what was read is stable.
+  std::vector<uint8_t> again = SaveModel(*loaded);
+  Ref<LODShapeWithShadow> second(new LODShapeWithShadow());
+  ASSERT_TRUE(LoadModel(again, *second));
+  EXPECT_EQ(SaveModel(*second), again);
+}
+
+TEST_F(ShapeBinaryModel, OneVisualLevelIsResidentOnlyWhenSmall)
+{
+  const struct
+  {
+    int32_t faces;
+    uint8_t resident;
+  } cases[] = {{150, 0}, {99, 1}};
+  for (const auto &c : cases)
+  {
+    Ref<LODShapeWithShadow> shape(new LODShapeWithShadow());
+    Ref<Shape> level(new Shape());
+    ShapeBuilderTriangles(*level, c.faces);
+    shape->AddLevel(level.GetRef(), 1);
+    shape->FindSpecialLevels();
+    std::vector<uint8_t> bytes = SaveModel(*shape);
+    const uint8_t *flags = ResidentFlags(bytes, 1);
+    ASSERT_NE(flags, nullptr);
+    EXPECT_EQ(flags[0], c.resident) << c.faces;
+    Ref<LODShapeWithShadow> loaded(new LODShapeWithShadow());
+    ASSERT_TRUE(LoadModel(bytes, *loaded));
+    ASSERT_NE(loaded->Level(0), nullptr);
+    EXPECT_EQ(loaded->Level(0)->NFaces(), c.faces);
+  }
+}
+
+TEST_F(ShapeBinaryModel, RefusedAndDamagedFilesAreReportedAndLeaveOneEmptyLevel)
+{
+  Ref<LODShapeWithShadow> shape(new LODShapeWithShadow());
+  BuildModel(*shape, _material.GetRef());
+  std::vector<uint8_t> bytes = SaveModel(*shape);
+
+  // Not binarized: the caller reads it another way.
+  std::vector<uint8_t> mlod = bytes;
+  memcpy(mlod.data(), "MLOD", 4);
+  Ref<LODShapeWithShadow> editable(new LODShapeWithShadow());
+  EXPECT_FALSE(LoadModel(mlod, *editable));
+
+  const struct
+  {
+    int32_t version;
+    size_t length;
+    const char *text;
+  } cases[] = {
+      {27, bytes.size(), "Bad version 27 in p3d file 'test\\model.p3d'"},
+      {49, bytes.size(), "Bad version 49 in p3d file 'test\\model.p3d'"},
+      {48, bytes.size() / 2, "Bad file format in p3d file 'test\\model.p3d'."},
+      {48, 40, "Bad file format in p3d file 'test\\model.p3d'."},
+  };
+  for (const auto &c : cases)
+  {
+    _frame.Clear();
+    std::vector<uint8_t> damaged(bytes.begin(), bytes.begin() + int64_t(c.length));
+    memcpy(damaged.data() + 4, &c.version, 4);
+    Ref<LODShapeWithShadow> loaded(new LODShapeWithShadow());
+    EXPECT_TRUE(LoadModel(damaged, *loaded));
+    std::vector<std::string> fatals = _frame.Fatals();
+    ASSERT_EQ(fatals.size(), 1u) << c.text;
+    EXPECT_EQ(fatals[0], c.text);
+    ASSERT_EQ(loaded->NLevels(), 1);
+    ASSERT_NE(loaded->Level(0), nullptr);
+    EXPECT_EQ(loaded->Level(0)->NVertex(), 0);
+    EXPECT_EQ(loaded->Level(0)->NFaces(), 0);
+  }
 }

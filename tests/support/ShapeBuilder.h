@@ -185,3 +185,18 @@ inline void ShapeBuilderFullLevel(Shape &level, TexMaterial *material = nullptr)
   level.SetSpecial(0x100);
   level.SetLevelByte(3);
 }
+
+// Appends n triangles over fresh vertices in one section (a strip along x).
+inline void ShapeBuilderTriangles(Shape &level, int32_t n)
+{
+  int32_t base = level.NVertex();
+  for (int32_t i = 0; i < n + 2; i++)
+    level.AddVertex(Vector3P(float(i) * 0.5f, float(i % 2), 0), Vector3P(0, 0, 1), 0x3f, UVPair{1, 1}, 0, 0);
+  for (int32_t i = 0; i < n; i++)
+  {
+    uint16_t indices[3] = {uint16_t(base + i), uint16_t(base + i + 1), uint16_t(base + i + 2)};
+    level.Faces().AddFace(indices, 3);
+  }
+  level.Faces().AddSectionNoMerge(ShapeSection());
+  level.CalculateMinMax();
+}
