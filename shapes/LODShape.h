@@ -229,6 +229,16 @@ public:
   bool SerializeBinarizedOut(QOStream &out);
   // SerializeBinarizedOut into the file name.
   bool SaveBinarized(const char *name);
+  // Loads the model file name (at most 1023 characters, lower-cased) turned by 180 degrees
+  // when reversed; false when the name is refused or the file cannot be opened ("Cannot
+  // open object %s"), else LoadFromStream's answer.
+  bool LoadFromFile(const char *name, bool reversed, int32_t boneLimit = 55);
+  // Loads the model at the stream's position under name: a binarized file (true, also
+  // when it was refused or damaged and reported), else false with one empty level.
+  bool LoadFromStream(QIStream &in, const RefString &name, bool reversed, int32_t boneLimit,
+                      SkeletonSource *skeleton);
+  // Turns the whole shape by 180 degrees about the vertical axis.
+  void Reverse();
   // Drops the levels and leaves one empty level of resolution 0.
   void EnterFailureState();
   // Drops unusable levels and chooses the shadow level (not for bank-managed levels), then

@@ -4,12 +4,16 @@
 // that a damaged file fails its load instead of reading outside memory.
 #include "app/MainLoop.h"
 #include "core/AppFrameFunctions.h"
+#include "core/StringFunctions.h"
+#include "core/UnixPath.h"
 #include "files/LSError.h"
+#include "files/QIFStreamB.h"
 #include "files/QIStream.h"
 #include "files/QOFStream.h"
 #include "files/QOStream.h"
 #include "files/SerializeBinStream.h"
 #include "shapes/LODShape.h"
+#include "shapes/ModelArrays.h"
 #include "shapes/ShapeRef.h"
 
 #include <algorithm>
@@ -633,4 +637,112 @@ bool LODShape::SaveBinarized(const char *name)
   bool ok = SerializeBinarizedOut(out);
   out.Close();
   return ok && !out.Fail();
+}
+
+bool LODShape::LoadFromFile(const char *name, bool reversed, int32_t boneLimit)
+{
+  size_t length = name ? strlen(name) : 0;
+  if (length > 1023)
+  {
+    WarningMessage("Name '%s' too long.", name);
+    return false;
+  }
+  char lower[1024];
+  memcpy(lower, name ? name : "", length + 1);
+  StrLwr(lower);
+  QIFStreamB in;
+  // Model names come from configs, missions and peers: one that could leave the content
+  // folders is a missing model.
+  if (IsSafeContentPath(lower))
+    in.AutoOpen(lower);
+  if (!IsSafeContentPath(lower) || in.Fail())
+  {
+    _name = RefString(lower);
+    WarningMessageLevel(1, "Cannot open object %s", lower);
+    return false;
+  }
+  return LoadFromStream(in, RefString(lower), reversed, boneLimit, nullptr);
+}
+
+bool LODShape::LoadFromStream(QIStream &in, const RefString &name, bool reversed, int32_t boneLimit,
+                              SkeletonSource *skeleton)
+{
+  (void)boneLimit;
+  (void)skeleton;
+  _name = name;
+  Clear();
+  int64_t start = in.TellG();
+  if (LoadBinarized(in))
+  {
+    if (reversed)
+    {
+      Reverse();
+      _remarks |= 1;
+    }
+    return true;
+  }
+  in.SeekG(start);
+  // Editable model files are not read by this server: the shape keeps one empty level.
+  ReportLine("Cannot read model %s: not a binarized model", _name.Text());
+  EnterFailureState();
+  return false;
+}
+
+void Shape::Reverse()
+{
+  if (VertexTableData *data = GetData())
+  {
+    for (Vector3P &p : data->_pos)
+      p.x = -p.x, p.z = -p.z;
+    CondensedArray<PackedNormal> &norm = data->_norm;
+    if (norm.IsCondensed())
+      norm.SetCondensed(RotatePackedNormal180(norm.Value()), norm.CondensedCount());
+    else
+      for (int32_t i = 0; i < norm.DataSize(); i++)
+        norm.Set(i) = RotatePackedNormal180(norm.Set(i));
+    if (data->_st.Size() == _nVertex)
+      for (STPair &pair : data->_st)
+        pair = STPair{RotatePackedNormal180(pair.s), RotatePackedNormal180(pair.t)};
+  }
+  Vector3P min = _min, max = _max;
+  _min = Vector3P(-max.x, min.y, -max.z);
+  _max = Vector3P(-min.x, max.y, -min.z);
+  _bCenter.x = -_bCenter.x;
+  _bCenter.z = -_bCenter.z;
+  auto turn = [](Matrix4P &m) {
+    Matrix3P o = m.Orientation();
+    for (int32_t c = 0; c < 3; c++)
+    {
+      o.Set(0, c, -o.Get(0, c));
+      o.Set(2, c, -o.Get(2, c));
+    }
+    Vector3P p = m.Position();
+    m = Matrix4P(o, Vector3P(-p.x, p.y, -p.z));
+  };
+  for (const Ref<ProxyObject> &proxy : _proxies)
+  {
+    turn(proxy->_transform);
+    turn(proxy->_invTransform);
+  }
+}
+
+void LODShape::Reverse()
+{
+  _aimingCenter.x = -_aimingCenter.x;
+  _aimingCenter.z = -_aimingCenter.z;
+  for (int32_t i = 0; i < _levelCount; i++)
+    if (Shape *level = Level(i); level && (level->HasData() || level->NVertex() == 0))
+      level->Reverse();
+  Vector3P min = _minMax[0], max = _minMax[1];
+  _minMax[0] = Vector3P(-max.x, min.y, -max.z);
+  _minMax[1] = Vector3P(-min.x, max.y, -min.z);
+  for (Vector3P *v : {&_boundingCenter, &_boundingCenterOriginal, &_geometryCenter, &_centerOfMass})
+    v->x = -v->x, v->z = -v->z;
+  for (Matrix3P *m : {&_invInertia, &_inertia})
+  {
+    m->Set(0, 1, -m->Get(0, 1));
+    m->Set(1, 0, -m->Get(1, 0));
+    m->Set(1, 2, -m->Get(1, 2));
+    m->Set(2, 1, -m->Get(2, 1));
+  }
 }

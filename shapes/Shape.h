@@ -170,6 +170,9 @@ public:
   // record is damaged (the stream's error is set) or the level cannot be saved.
   bool SerializeBinary(SerializeBinStream &f, bool loadGeometry, int64_t &vertexStart, int64_t &vertexEnd,
                        int64_t &faceStart, int64_t &faceEnd, LODShape *shape);
+  // Turns the level by 180 degrees about the vertical axis: vertices (when present), box,
+  // centre and proxies.
+  void Reverse();
   // The face block of the record: face count, stream bytes, a reserved word, the faces.
   bool TransferFaceBlock(SerializeBinStream &f);
   // The vertex block of the record after its size: UV sets, positions, normals, tangents,

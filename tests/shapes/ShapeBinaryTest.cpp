@@ -586,3 +586,41 @@ TEST_F(ShapeBinaryModel, RefusedAndDamagedFilesAreReportedAndLeaveOneEmptyLevel)
     EXPECT_EQ(loaded->Level(0)->NFaces(), 0);
   }
 }
+
+#include "shapes/ShapeBank.h"
+#include "tests/support/TempFolder.h"
+
+TEST_F(ShapeBinaryModel, TheBankLoadsModelsFromTheirFilesTurnedWhenAsked)
+{
+  TempFolder folder;
+  {
+    Ref<LODShapeWithShadow> shape(new LODShapeWithShadow());
+    BuildModel(*shape, _material.GetRef());
+    ASSERT_TRUE(shape->SaveBinarized("model.p3d"));
+  }
+  Ref<LODShapeWithShadow> plain = GShapeBank().New("MODEL.p3d", 0);
+  ASSERT_TRUE(plain);
+  EXPECT_STREQ(plain->GetName().Text(), "model.p3d");
+  EXPECT_EQ(plain->NLevels(), 4);
+  EXPECT_EQ(GShapeBank().New("model.p3d", 0).GetRef(), plain.GetRef());
+
+  Ref<LODShapeWithShadow> turned = GShapeBank().New("model.p3d", 1);
+  ASSERT_TRUE(turned);
+  EXPECT_NE(turned.GetRef(), plain.GetRef());
+  const Shape &a = *plain->Level(0), &b = *turned->Level(0);
+  for (int32_t i = 0; i < a.NVertex(); i++)
+  {
+    EXPECT_EQ(b.Pos(i).x, -a.Pos(i).x);
+    EXPECT_EQ(b.Pos(i).y, a.Pos(i).y);
+    EXPECT_EQ(b.Norm(i), RotatePackedNormal180(a.Norm(i)));
+  }
+  EXPECT_EQ(turned->Level(0)->_proxies[0]->_transform.Position().z, -plain->Level(0)->_proxies[0]->_transform.Position().z);
+  EXPECT_EQ(turned->_minMax[0].x, -plain->_minMax[1].x);
+
+  // Missing files and names that could leave the content folders are missing models.
+  for (const char *name : {"missing.p3d", "../model.p3d", "/model.p3d"})
+  {
+    _frame.Clear();
+    EXPECT_FALSE(GShapeBank().New(name, 0)) << name;
+  }
+}
