@@ -410,6 +410,7 @@ TEST(ShapeBinaryArrays, IntArraysAndSkippedArraysAreBounded)
   EXPECT_EQ(f.GetError(), 4);
 }
 
+#include "app/MainLoop.h"
 #include "shapes/LODShape.h"
 
 namespace ShapeBinaryTest
@@ -570,21 +571,27 @@ TEST_F(ShapeBinaryModel, RefusedAndDamagedFilesAreReportedAndLeaveOneEmptyLevel)
       {48, bytes.size() / 2, "Bad file format in p3d file 'test\\model.p3d'."},
       {48, 40, "Bad file format in p3d file 'test\\model.p3d'."},
   };
-  for (const auto &c : cases)
-  {
-    _frame.Clear();
-    std::vector<uint8_t> damaged(bytes.begin(), bytes.begin() + int64_t(c.length));
-    memcpy(damaged.data() + 4, &c.version, 4);
-    Ref<LODShapeWithShadow> loaded(new LODShapeWithShadow());
-    EXPECT_TRUE(LoadModel(damaged, *loaded));
-    std::vector<std::string> fatals = _frame.Fatals();
-    ASSERT_EQ(fatals.size(), 1u) << c.text;
-    EXPECT_EQ(fatals[0], c.text);
-    ASSERT_EQ(loaded->NLevels(), 1);
-    ASSERT_NE(loaded->Level(0), nullptr);
-    EXPECT_EQ(loaded->Level(0)->NVertex(), 0);
-    EXPECT_EQ(loaded->Level(0)->NFaces(), 0);
-  }
+  // While the server starts the text is the fatal report; once frames run it is a report
+  // line and the server goes on.
+  for (bool running : {false, true})
+    for (const auto &c : cases)
+    {
+      _frame.Clear();
+      SetFrameReady(running);
+      std::vector<uint8_t> damaged(bytes.begin(), bytes.begin() + int64_t(c.length));
+      memcpy(damaged.data() + 4, &c.version, 4);
+      Ref<LODShapeWithShadow> loaded(new LODShapeWithShadow());
+      EXPECT_TRUE(LoadModel(damaged, *loaded));
+      SetFrameReady(false);
+      std::vector<std::string> lines = running ? _frame.Reports() : _frame.Fatals();
+      ASSERT_EQ(lines.size(), 1u) << c.text;
+      EXPECT_EQ(lines[0], c.text);
+      EXPECT_EQ((running ? _frame.Fatals() : _frame.Reports()).size(), 0u);
+      ASSERT_EQ(loaded->NLevels(), 1);
+      ASSERT_NE(loaded->Level(0), nullptr);
+      EXPECT_EQ(loaded->Level(0)->NVertex(), 0);
+      EXPECT_EQ(loaded->Level(0)->NFaces(), 0);
+    }
 }
 
 #include "shapes/ShapeBank.h"
@@ -622,5 +629,23 @@ TEST_F(ShapeBinaryModel, TheBankLoadsModelsFromTheirFilesTurnedWhenAsked)
   {
     _frame.Clear();
     EXPECT_FALSE(GShapeBank().New(name, 0)) << name;
+  }
+}
+
+TEST_F(ShapeBinaryModel, ViewDensityComesFromTheColourAlpha)
+{
+  const struct
+  {
+    uint32_t alpha;
+    float density;
+  } cases[] = {{0, 0}, {100, 4 * std::log(1 - 1.5f * 100 / 255)}, {160, 4 * std::log(1 - 1.5f * 160 / 255)}, {200, -100}};
+  for (const auto &c : cases)
+  {
+    Ref<LODShapeWithShadow> shape(new LODShapeWithShadow());
+    BuildModel(*shape, _material.GetRef());
+    shape->_color = (c.alpha << 24) | 0x102030u;
+    Ref<LODShapeWithShadow> loaded(new LODShapeWithShadow());
+    ASSERT_TRUE(LoadModel(SaveModel(*shape), *loaded));
+    EXPECT_NEAR(loaded->_viewDensity, c.density, 1e-5f) << c.alpha;
   }
 }
