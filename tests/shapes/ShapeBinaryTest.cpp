@@ -649,3 +649,155 @@ TEST_F(ShapeBinaryModel, ViewDensityComesFromTheColourAlpha)
     EXPECT_NEAR(loaded->_viewDensity, c.density, 1e-5f) << c.alpha;
   }
 }
+
+namespace ShapeBinaryTest
+{
+// Bytes of a level record of the version, built field by field: one proxy, one triangle
+// over three vertices in one section, expanded float coordinates and normals in the forms
+// of that version.
+struct RecordWriter
+{
+  std::vector<uint8_t> _bytes;
+  void Int(int32_t v) { Raw(&v, 4); }
+  void Float(float v) { Raw(&v, 4); }
+  void Byte(uint8_t v) { Raw(&v, 1); }
+  void Text(const char *text) { Raw(text, strlen(text) + 1); }
+  void Raw(const void *data, size_t n)
+  {
+    const uint8_t *p = static_cast<const uint8_t *>(data);
+    _bytes.insert(_bytes.end(), p, p + n);
+  }
+};
+
+std::vector<uint8_t> LegacyRecord(int32_t version)
+{
+  RecordWriter w;
+  w.Int(1); // proxy
+  w.Text("\\data\\man");
+  const float transform[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 2, 3, 4};
+  for (float v : transform)
+    w.Float(v);
+  w.Int(-1); // id
+  w.Int(-1); // selection
+  w.Int(-1); // bone
+  if (version >= 40)
+    w.Int(0); // section
+  w.Int(0);   // level-bone map
+  w.Int(0);   // skeleton-bone map
+  w.Int(3);   // clip flags, condensed
+  w.Byte(1);
+  w.Int(0x3f);
+  for (int32_t i = 0; i < 2; i++)
+    w.Int(0); // hints
+  for (float v : {0.f, 0.f, 0.f, 1.f, 1.f, 0.f, 0.5f, 0.5f, 0.f, 1.f})
+    w.Float(v); // min, max, centre, radius
+  w.Int(0);     // textures
+  w.Int(0);     // materials
+  w.Int(0);     // point maps
+  w.Int(0);
+  w.Int(1); // faces
+  w.Int(8);
+  w.Raw("\0", 2);
+  w.Byte(3);
+  for (uint16_t i : {uint16_t(0), uint16_t(1), uint16_t(2)})
+    w.Raw(&i, 2);
+  w.Int(1); // section
+  w.Int(0);
+  w.Int(8);
+  w.Int(0);
+  w.Int(0);
+  w.Int(0); // old material
+  w.Raw("\xff\xff", 2);
+  w.Int(0); // flags
+  w.Int(-1);
+  w.Text("");
+  if (version >= 36)
+  {
+    w.Int(3); // one ratio more than kept
+    for (float v : {1.5f, 2.5f, 9.f})
+      w.Float(v);
+  }
+  else
+    w.Float(1.5f);
+  w.Int(0); // selections
+  w.Int(0); // properties
+  w.Int(0); // keyframes
+  w.Int(0);
+  w.Int(0);
+  w.Int(0);
+  w.Byte(0);
+  size_t sizeAt = w._bytes.size();
+  w.Int(0);
+  const float uv[6] = {0, 0, 1, 0, 0, 1};
+  const float normals[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+  const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  if (version < 45)
+  {
+    w.Int(3);
+    w.Byte(0);
+    w.Raw(uv, sizeof uv);
+  }
+  else
+  {
+    for (float v : {0.f, 0.f, 1.f, 1.f})
+      w.Float(v);
+    w.Int(3);
+    w.Byte(0);
+    const uint32_t packed[3] = {0x80018001u, 0x80017fffu, 0x7fff8001u};
+    w.Raw(packed, sizeof packed);
+  }
+  if (version >= 35)
+    w.Int(1); // UV sets
+  w.Int(3);
+  w.Raw(positions, sizeof positions);
+  if (version < 45)
+  {
+    w.Int(3);
+    w.Byte(0);
+    w.Raw(normals, sizeof normals);
+  }
+  else
+  {
+    w.Int(3);
+    w.Byte(1);
+    uint32_t normal = PackNormal10(Vector3P(0, 0, 1));
+    w.Raw(&normal, 4);
+  }
+  if (version >= 45)
+    w.Int(0);
+  else if (version >= 29)
+  {
+    w.Int(3);
+    for (int32_t i = 0; i < 3; i++)
+      for (float v : {1.f, 0.f, 0.f, 0.f, 1.f, 0.f})
+        w.Float(v);
+  }
+  w.Int(0); // bone references
+  w.Int(0); // neighbours
+  int32_t size = int32_t(w._bytes.size() - sizeAt);
+  memcpy(w._bytes.data() + sizeAt, &size, 4);
+  return w._bytes;
+}
+} // namespace ShapeBinaryTest
+
+TEST(ShapeBinaryVersions, EveryVersionReadsItsOwnForms)
+{
+  CaptureAppFrame frame;
+  for (int32_t version : {28, 29, 34, 35, 36, 39, 40, 44, 45, 46, 48})
+  {
+    SCOPED_TRACE(version);
+    Shape level;
+    ASSERT_TRUE(Load(LegacyRecord(version), level, version)) << testing::PrintToString(frame.Logs());
+    ASSERT_EQ(level.NVertex(), 3);
+    EXPECT_EQ(level.NFaces(), 1);
+    EXPECT_EQ(level._proxies[0]->_section, version >= 40 ? 0 : -1);
+    EXPECT_EQ(level._proxies[0]->_invTransform.Position().z, -4);
+    EXPECT_EQ(level.GetSection(0)._areaOverTex[1], version >= 36 ? 2.5f : 0);
+    EXPECT_EQ(level.GetData()->_st.Size(), version >= 29 && version < 45 ? 3 : 0);
+    EXPECT_NEAR(level.UV().GetU(1), 1, 1e-4f);
+    EXPECT_NEAR(level.UV().GetV(2), 1, 1e-4f);
+    // Version 45 stored its normals negated.
+    Vector3P normal = UnpackNormal10(level.Norm(0));
+    EXPECT_NEAR(normal.z, version == 45 ? -1 : 1, 1e-3f);
+  }
+}
