@@ -238,6 +238,9 @@ bool Shape::TransferFaceBlock(SerializeBinStream &f)
     f.SaveInt(bytes);
     int16_t reserved = 0;
     ShapeBinary::TransferBytes(f, &reserved, 2);
+    // The faces go out as one block: per face the low byte of its count and its indices.
+    AutoArray<uint8_t> block;
+    block.Realloc(bytes > count ? bytes - count : 0);
     for (int32_t offset = 0; data && offset < bytes; offset = data->NextFace(offset))
     {
       int32_t n = data->FaceSize(offset);
@@ -247,14 +250,15 @@ bool Shape::TransferFaceBlock(SerializeBinStream &f)
         f.SetError(LSUnsupportedFormat);
         return false;
       }
-      uint8_t k = uint8_t(n);
-      ShapeBinary::TransferBytes(f, &k, 1);
+      block.Add(uint8_t(n));
       for (int32_t i = 0; i < n; i++)
       {
         uint16_t index = uint16_t(data->FaceVertex(offset, i));
-        ShapeBinary::TransferBytes(f, &index, 2);
+        block.Add(uint8_t(index & 0xff));
+        block.Add(uint8_t(index >> 8));
       }
     }
+    ShapeBinary::TransferBytes(f, block.Data(), uint32_t(block.Size()));
     return true;
   }
   int32_t count = 0, bytes = 0;
