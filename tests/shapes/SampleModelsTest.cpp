@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-namespace SampleModelsTest
+namespace SampleModelsTestFile
 {
 namespace fs = std::filesystem;
 
@@ -23,9 +23,7 @@ protected:
   void SetUp() override { fs::copy(BuildFolder + "/content", ".", fs::copy_options::recursive); }
   TempFolder _folder;
 };
-} // namespace SampleModelsTest
 
-using namespace SampleModelsTest;
 
 TEST_F(SampleModels, TheServerLoadsThemAtStartUpWithoutWarnings)
 {
@@ -60,3 +58,5 @@ TEST_F(SampleModels, ATruncatedModelStopsTheStartUpNamingIt)
   std::string err = server.Stderr();
   EXPECT_NE(err.find("Bad file format in p3d file 'sample\\world\\bridge.p3d'."), std::string::npos) << err;
 }
+
+} // namespace SampleModelsTestFile

@@ -1,10 +1,16 @@
+// Binarized model files: level records in every version, whole files with their level
+// table and resident rule, the array forms, and damaged data failing the load cleanly.
+#include "app/MainLoop.h"
 #include "files/QIStream.h"
 #include "files/QOStream.h"
 #include "files/SerializeBinStream.h"
+#include "shapes/LODShape.h"
 #include "shapes/ModelArrays.h"
 #include "shapes/Shape.h"
+#include "shapes/ShapeBank.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ShapeBuilder.h"
+#include "tests/support/TempFolder.h"
 #include "textures/TexMaterialBank.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace ShapeBinaryTest
+namespace ShapeBinaryTestFile
 {
 struct Positions
 {
@@ -51,10 +57,7 @@ bool Load(const std::vector<uint8_t> &bytes, Shape &level, int32_t version = 48,
     *endPosition = f.TellG();
   return ok;
 }
-} // namespace ShapeBinaryTest
 
-namespace ShapeBinaryTest
-{
 void ExpectSameLevel(const Shape &a, const Shape &b, bool pointMaps = true)
 {
   ASSERT_EQ(a.NVertex(), b.NVertex());
@@ -178,9 +181,7 @@ protected:
   Ref<TexMaterial> _material;
   Shape _level;
 };
-} // namespace ShapeBinaryTest
 
-using namespace ShapeBinaryTest;
 
 TEST_F(ShapeBinaryRecord, RoundTripKeepsEveryPartAndReportsTheBlocks)
 {
@@ -410,11 +411,7 @@ TEST(ShapeBinaryArrays, IntArraysAndSkippedArraysAreBounded)
   EXPECT_EQ(f.GetError(), 4);
 }
 
-#include "app/MainLoop.h"
-#include "shapes/LODShape.h"
 
-namespace ShapeBinaryTest
-{
 // A model: two visual levels (the first full, the second of faces triangles), a geometry
 // level with a component selection and a memory level.
 void BuildModel(LODShape &shape, TexMaterial *material, int32_t faces = 150)
@@ -476,7 +473,6 @@ const uint8_t *ResidentFlags(const std::vector<uint8_t> &bytes, int32_t n)
 class ShapeBinaryModel : public ShapeBinaryRecord
 {
 };
-} // namespace ShapeBinaryTest
 
 TEST_F(ShapeBinaryModel, RoundTripThroughTheFileFollowsTheSaveOrder)
 {
@@ -594,8 +590,6 @@ TEST_F(ShapeBinaryModel, RefusedAndDamagedFilesAreReportedAndLeaveOneEmptyLevel)
     }
 }
 
-#include "shapes/ShapeBank.h"
-#include "tests/support/TempFolder.h"
 
 TEST_F(ShapeBinaryModel, TheBankLoadsModelsFromTheirFilesTurnedWhenAsked)
 {
@@ -650,8 +644,6 @@ TEST_F(ShapeBinaryModel, ViewDensityComesFromTheColourAlpha)
   }
 }
 
-namespace ShapeBinaryTest
-{
 // Bytes of a level record of the version, built field by field: one proxy, one triangle
 // over three vertices in one section, expanded float coordinates and normals in the forms
 // of that version.
@@ -778,7 +770,6 @@ std::vector<uint8_t> LegacyRecord(int32_t version)
   memcpy(w._bytes.data() + sizeAt, &size, 4);
   return w._bytes;
 }
-} // namespace ShapeBinaryTest
 
 TEST(ShapeBinaryVersions, EveryVersionReadsItsOwnForms)
 {
@@ -801,3 +792,5 @@ TEST(ShapeBinaryVersions, EveryVersionReadsItsOwnForms)
     EXPECT_NEAR(normal.z, version == 45 ? -1 : 1, 1e-3f);
   }
 }
+
+} // namespace ShapeBinaryTestFile
