@@ -1,5 +1,11 @@
 #include "animation/Skeleton.h"
 
+#include "files/LSError.h"
+#include "files/QIStream.h"
+#include "files/SerializeBinStream.h"
+
+#include <cstring>
+
 int32_t Skeleton::FindBone(const InternedString &name) const
 {
   for (int32_t i = 0; i < _bones.Size(); i++)
@@ -42,4 +48,60 @@ SkeletonBank &GSkeletonBank()
 {
   static SkeletonBank bank;
   return bank;
+}
+
+bool SkeletonSource::SerializeBinary(SerializeBinStream &stream)
+{
+  stream.Transfer(_nBones);
+  uint8_t bytes[2] = {uint8_t(_isDiscrete ? 1 : 0), _flag};
+  stream.TransferBinary(bytes, 2);
+  if (stream.IsSaving())
+    return true;
+  _isDiscrete = bytes[0] != 0;
+  _flag = bytes[1];
+  const QIStream *in = stream.GetLoadStream();
+  // A skeleton addresses its bones by byte in the vertex data.
+  if (stream.GetError() != 0 || !in || in->Fail() || in->Eof() || _nBones < 0 || _nBones > 256)
+  {
+    _nBones = 0;
+    stream.SetError(LSUnsupportedFormat);
+    return false;
+  }
+  return true;
+}
+
+SkeletonSource *SkeletonSourceBank::NewFromBinary(const RefString &name, SerializeBinStream &stream)
+{
+  for (const Ref<SkeletonSource> &source : _sources)
+    if (strcmp(source->GetName().Text(), name.Text()) == 0)
+      return source->SerializeBinary(stream) ? source.GetRef() : nullptr;
+  Ref<SkeletonSource> source(new SkeletonSource(name));
+  if (!source->SerializeBinary(stream))
+    return nullptr;
+  _sources.Add(source);
+  return source.GetRef();
+}
+
+SkeletonSourceBank &GSkeletonSourceBank()
+{
+  static SkeletonSourceBank bank;
+  return bank;
+}
+
+bool AnimationHolder::SerializeBinary(SerializeBinStream &stream)
+{
+  int32_t count = Size();
+  stream.Transfer(count);
+  if (stream.IsLoading() && count != 0)
+  {
+    stream.SetError(LSUnsupportedFormat);
+    return false;
+  }
+  return true;
+}
+
+bool AnimationHolder::SerializeLevelBinary(SerializeBinStream &stream, int32_t level)
+{
+  (void)level;
+  return SerializeBinary(stream);
 }

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class SerializeBinStream;
+
 // One bone: its name and the index of its parent (-1 for a root).
 struct SkeletonBone
 {
@@ -68,13 +70,38 @@ public:
   bool _isDiscrete = false;
   uint8_t _flag = 0;
 
+  // Loads or saves the record that follows the name in a binarized model: bone count,
+  // single-bone byte, flag byte. Stand-in form, replaced with the full definition. False
+  // when a load ran out of data or the count is impossible.
+  bool SerializeBinary(SerializeBinStream &stream);
+
 private:
   RefString _name;
 };
+
+// The skeleton sources shared by name.
+class SkeletonSourceBank
+{
+  RefArray<SkeletonSource> _sources;
+
+public:
+  // The source of the name, re-reading its record from the stream when it exists and
+  // made from the record otherwise; null when the record is damaged.
+  SkeletonSource *NewFromBinary(const RefString &name, SerializeBinStream &stream);
+  int32_t Size() const { return _sources.Size(); }
+  void Clear() { _sources.Clear(); }
+};
+// The program's skeleton-source bank.
+SkeletonSourceBank &GSkeletonSourceBank();
 
 // The animations of a model. Empty: no animation is read yet.
 class AnimationHolder
 {
 public:
   int32_t Size() const { return 0; }
+  // Loads or saves the holder's record in a binarized model: the animation count (0 here;
+  // a load of any other count fails). Stand-in form.
+  bool SerializeBinary(SerializeBinStream &stream);
+  // Loads or saves the holder's record of one level: nothing per animation, so the count 0.
+  bool SerializeLevelBinary(SerializeBinStream &stream, int32_t level);
 };

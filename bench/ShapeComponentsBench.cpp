@@ -2,7 +2,7 @@
 // 10,000 faces (beside a plain scan of the same rectangles), the inside test over 50
 // convex components, and the ground preparation of 200 components.
 #include "shapes/LODShape.h"
-#include "tests/shapes/ShapeFixtures.h"
+#include "tests/support/ShapeBuilder.h"
 
 #include <benchmark/benchmark.h>
 

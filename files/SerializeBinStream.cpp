@@ -383,3 +383,32 @@ void SerializeBinStream::WriteBytes(const void *data, uint32_t n)
   if (_out)
     _out->Write(data, n);
 }
+
+void SerializeBinStream::TransferIntArray(AutoArray<int32_t> &array)
+{
+  if (IsSaving())
+  {
+    SaveInt(array.Size());
+    for (int32_t value : array)
+      SaveInt(value);
+    return;
+  }
+  array.Clear();
+  int32_t count = 0;
+  if (!ReadInt(count))
+    return;
+  if (!CheckBlockSize(uint64_t(uint32_t(count)) * 4, false))
+    return;
+  array.Realloc(count);
+  for (int32_t i = 0; i < count; i++)
+  {
+    int32_t value = 0;
+    if (!ReadInt(value))
+    {
+      SetError(4);
+      array.Clear();
+      return;
+    }
+    array.Add(value);
+  }
+}

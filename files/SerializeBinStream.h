@@ -57,6 +57,8 @@ public:
   void SetContext(int32_t context) { _context = context; }
   // The version stored by CheckMagicRange, -1 before.
   int32_t GetVersion() const { return _version; }
+  // Sets the version for formats whose version is read elsewhere.
+  void SetVersion(int32_t version) { _version = version; }
   // Whether blocks of 1024 bytes or more are LZO1X instead of LZSS; formats set it from
   // their version before they transfer compressed blocks.
   bool GetUseLZO() const { return _useLZO; }
@@ -107,6 +109,13 @@ public:
   // and leaves the array empty. Elements are stored as the little-endian host holds them,
   // so element types are plain numbers or records of them.
   template <class T, class Allocator> void TransferArray(AutoArray<T, Allocator> &array, bool compressed = false);
+  // Transfers an array of 32-bit values element by element (never compressed): a count,
+  // then each value. Loading bounds the count by the data that remains; a count that
+  // cannot fit logs, sets error 4 and leaves the array empty.
+  void TransferIntArray(AutoArray<int32_t> &array);
+  // Loading: whether n more bytes can still come from the input; logs and sets error 4
+  // when not. Formats bound the counts they read with it before allocating.
+  bool CheckRemaining(uint64_t n) { return CheckBlockSize(n, false); }
 
   // The read position (input's buffer start + offset); without an input logs "File is not
   // readable" and answers 0.

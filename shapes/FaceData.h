@@ -143,6 +143,8 @@ public:
   void Assign(const ShapeFaces &other);
 
   FaceData *GetData() const { return _data.GetRef(); }
+  // Replaces the face stream (null: no faces); the sections stay.
+  void SetData(FaceData *data) { _data = data; }
   int32_t NFaces() const { return _data ? _data->_faceCount : 0; }
   int32_t StreamLength() const { return _data ? _data->Length() : 0; }
   // Appends a polygon (creating the stream when there is none).

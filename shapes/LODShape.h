@@ -20,6 +20,13 @@
 #include <cstdint>
 
 class LODShape;
+class QIStream;
+class QOStream;
+class SerializeBinStream;
+
+// Reads or writes a whole binarized model file in the stream's direction. Errors stay in
+// the stream: 1 not binarized, 3 a version outside 28 to 48, 4 damaged data.
+bool SerializeShapeBinary(LODShape &shape, SerializeBinStream &f);
 
 // Other subsystems' per-level data of a shape: told when the shape and each level become
 // available or go away.
@@ -211,6 +218,35 @@ public:
   // The per-level work when level index arrives: the shadow-volume material, texture
   // flags and tree crown, then every handler hears of it.
   void OnLevelLoaded(int32_t index);
+  // --- Binarized model files ---
+  // Reads the shape from a binarized model file at the stream's position. False when the
+  // data is not binarized (the stream is then to be read another way); true otherwise,
+  // also for a refused or damaged file, which is reported (fatal while the server starts,
+  // a report line later) and leaves the one-empty-level failure state.
+  bool LoadBinarized(QIStream &in);
+  // Writes the shape as a binarized model file (every level must be loaded); false when a
+  // level cannot be written.
+  bool SerializeBinarizedOut(QOStream &out);
+  // SerializeBinarizedOut into the file name.
+  bool SaveBinarized(const char *name);
+  // Loads the model file name (at most 1023 characters, lower-cased) turned by 180 degrees
+  // when reversed; false when the name is refused or the file cannot be opened ("Cannot
+  // open object %s"), else LoadFromStream's answer.
+  bool LoadFromFile(const char *name, bool reversed, int32_t boneLimit = 55);
+  // Loads the model at the stream's position under name: a binarized file (true, also
+  // when it was refused or damaged and reported), else false with one empty level.
+  bool LoadFromStream(QIStream &in, const RefString &name, bool reversed, int32_t boneLimit,
+                      SkeletonSource *skeleton);
+  // Turns the whole shape by 180 degrees about the vertical axis.
+  void Reverse();
+  // Drops the levels and leaves one empty level of resolution 0.
+  void EnterFailureState();
+  // Drops unusable levels and chooses the shadow level (not for bank-managed levels), then
+  // settles the special levels.
+  void ScanLevels();
+  // Whether shadows are drawn from the visual levels.
+  void UpdateVisualShadowFlag();
+
   // Asks the file server to read the model file name ahead with priority; true when there
   // is nothing to wait for (already available, or the file is missing, which is reported).
   static bool Preload(int32_t priority, const char *name);
@@ -286,6 +322,7 @@ protected:
   RefString _className;             // the "class" property
 
 private:
+  void ReportBadModel(const char *text);
   void BuildTreeCrown();
   float LevelsRadius() const;
   void TellHandlersGone();

@@ -531,3 +531,18 @@ void Shape::SelectionFaceSections(AutoArray<int32_t> &sectionOfFace) const
     sectionOfFace.Add(section < NSections() && offset >= GetSection(section)._beg ? section : -1);
   }
 }
+
+void Shape::CheckMaterialsSupported()
+{
+  // The engine that draws nothing supports every vertex shader but these.
+  static const int32_t shapeUnsupportedVertexShaders[] = {7, 8, 10, 21, 30};
+  _materialsSupported = true;
+  for (int32_t i = 0; i < NSections() && _materialsSupported; i++)
+  {
+    TexMaterial *material = GetSection(i).GetMaterial();
+    int32_t id = material ? material->GetVertexShaderID() : 0;
+    for (int32_t unsupported : shapeUnsupportedVertexShaders)
+      if (id == unsupported)
+        _materialsSupported = false;
+  }
+}

@@ -19,6 +19,8 @@
 
 #include <cstdint>
 
+class LODShape;
+class SerializeBinStream;
 class ShapeRef;
 class Skeleton;
 
@@ -157,6 +159,25 @@ public:
   bool KeepsUserClipFlags() const;
   // Tells the textures of the sections how their materials use them.
   void UpdateTextureUsage();
+  // materialsSupported := whether the engine supports the vertex shader of every section's
+  // material.
+  void CheckMaterialsSupported();
+
+  // Loads or saves the level's record of the binarized model file. Loading with
+  // loadGeometry false keeps everything but the faces and the vertex data. The positions
+  // of the face block and of the vertex block (from its size field) are handed back.
+  // shape (may be null) gives the skeleton and the name for messages. False when the
+  // record is damaged (the stream's error is set) or the level cannot be saved.
+  bool SerializeBinary(SerializeBinStream &f, bool loadGeometry, int64_t &vertexStart, int64_t &vertexEnd,
+                       int64_t &faceStart, int64_t &faceEnd, LODShape *shape);
+  // Turns the level by 180 degrees about the vertical axis: vertices (when present), box,
+  // centre and proxies.
+  void Reverse();
+  // The face block of the record: face count, stream bytes, a reserved word, the faces.
+  bool TransferFaceBlock(SerializeBinStream &f);
+  // The vertex block of the record after its size: UV sets, positions, normals, tangents,
+  // bone references, neighbours. The level must have vertex data.
+  bool TransferVertexBlock(SerializeBinStream &f);
 
   // Bones.
   void BuildBoneTree(const Skeleton &skeleton);
@@ -167,6 +188,10 @@ public:
   void SelectionFaceSections(AutoArray<int32_t> &sectionOfFace) const override;
 
 private:
+  bool SerializeProxies(SerializeBinStream &f);
+  bool CheckLoadedIndices(SerializeBinStream &f, int32_t faceBytes, const AutoArray<int32_t> &faceOffsets,
+                          int32_t skeletonBones);
+  bool CheckLoadedVertices(SerializeBinStream &f);
   // Whether the face at offset lies in the stream and names only existing vertices.
   bool FaceValid(int32_t offset) const;
 };

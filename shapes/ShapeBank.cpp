@@ -29,7 +29,15 @@ Ref<LODShapeWithShadow> ShapeBank::New(const char *name, int32_t flags)
     if (!found && shape && shape->_remarks == flags && shape->GetName() == lower.Text())
       found = shape;
   });
-  return Ref<LODShapeWithShadow>(found);
+  if (found)
+    return Ref<LODShapeWithShadow>(found);
+  // Not in the bank: load it from its file; a model that cannot be opened is missing.
+  Ref<LODShapeWithShadow> shape(new LODShapeWithShadow(lower.Text(), (flags & 1) != 0));
+  if (!shape->LoadFromFile(lower.Text(), (flags & 1) != 0))
+    return Ref<LODShapeWithShadow>();
+  shape->_remarks = flags;
+  AddShape(shape.GetRef());
+  return shape;
 }
 
 void ShapeBank::AddShape(LODShapeWithShadow *shape)

@@ -1,8 +1,7 @@
 // The shape bank: models shared by (file name, load flags) through a table of weak links,
 // the list of streamed levels whose data it may release while nobody uses them, and the list
 // of idle bank-managed level references.
-// Stand-in: no model file is read yet, so New finds only shapes added to the table; the
-// bank keeps no idle shapes (a released named shape is deleted) and frees level data and
+// Stand-in: the bank keeps no idle shapes (a released named shape is deleted) and frees level data and
 // references only when asked to (it is not yet a memory user of the free-on-demand list).
 #pragma once
 
@@ -49,8 +48,9 @@ public:
     _referenceList.InitHead();
   }
 
-  // The shape of the file name (lower-cased) and flags, or null when the bank has none and
-  // it cannot be loaded (no model format is read yet).
+  // The shape of the file name (lower-cased) and flags (bit 0: turned by 180 degrees),
+  // loaded from its file when the bank has none; null when the file cannot be opened or the
+  // name could leave the content folders.
   Ref<LODShapeWithShadow> New(const char *name, int32_t flags);
   // Puts a named shape into the table under (its name, its remarks).
   void AddShape(LODShapeWithShadow *shape);

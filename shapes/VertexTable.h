@@ -177,6 +177,9 @@ public:
   AutoArray<Vector3P> *ReserveAux(int32_t n);
   void ReserveVertexBytes(int32_t n);
   void Compact();
+  // Whether the data (when present) represents the vertex count in its positions, normals,
+  // clip flags and UV set 0, and the optional arrays are empty or one per vertex.
+  bool CheckCounts() const;
   // The number of UV sets: 2 when set 1 covers every vertex, else 1.
   int32_t NUVSets() const;
 

@@ -4,8 +4,12 @@
 //   vexa_make_content <kind> <output folder>
 //
 // Kinds: "textures" (the tiny ".paa" files the sample core config names: fill, line,
-// cursor, window, compass, side, flare and height-map textures). The files are made with
-// the project's texture-file builder, and the same call always writes the same bytes.
+// cursor, window, compass, side, flare and height-map textures); "models" (the ".p3d"
+// models of the sample world: bridge with a roadway level, house, tree). The files are made
+// with the project's texture-file and shape builders, and the same call always writes the
+// same bytes.
+#include "shapes/LODShape.h"
+#include "tests/support/ShapeBuilder.h"
 #include "tests/support/TextureFileBuilder.h"
 
 #include <cstdio>
@@ -88,6 +92,51 @@ bool MakeTextures(const std::filesystem::path &folder)
   return Write(folder / "ground_height.paa", HeightMap()) && ok;
 }
 
+// A model of a visual level (a box), a geometry level with one component and a memory
+// level, plus (with a roadway) a flat roadway level on top of the box.
+bool WriteModel(const std::filesystem::path &path, const Vector3P &min, const Vector3P &max, bool roadway)
+{
+  Ref<LODShapeWithShadow> shape(new LODShapeWithShadow());
+  Ref<Shape> visual(new Shape()), geometry(new Shape()), memory(new Shape());
+  ShapeFixtureBox(*visual, min, max, nullptr);
+  visual->CalculateMinMax();
+  ShapeFixtureBox(*geometry, min, max, "component01");
+  geometry->AddProperty(InternedString("class"), InternedString("building"));
+  geometry->CalculateMinMax();
+  ShapeFixtureBuild(*memory, {Vector3P(0, max.y, 0)}, {});
+  memory->CalculateMinMax();
+  shape->AddLevel(visual.GetRef(), 1);
+  shape->AddLevel(geometry.GetRef(), 1e13f);
+  shape->AddLevel(memory.GetRef(), 1e15f);
+  if (roadway)
+  {
+    Ref<Shape> road(new Shape());
+    ShapeFixtureBuild(*road,
+                      {Vector3P(min.x, max.y, min.z), Vector3P(max.x, max.y, min.z), Vector3P(max.x, max.y, max.z),
+                       Vector3P(min.x, max.y, max.z)},
+                      {{0, 2, 1}, {0, 3, 2}});
+    road->CalculateMinMax();
+    shape->AddLevel(road.GetRef(), 3e15f);
+  }
+  shape->FindSpecialLevels();
+  shape->_minMax[0] = min;
+  shape->_minMax[1] = max;
+  shape->_boundingSphere = (max - min).Size() * 0.5f;
+  if (!shape->SaveBinarized(path.c_str()))
+  {
+    std::fprintf(stderr, "vexa_make_content: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool MakeModels(const std::filesystem::path &folder)
+{
+  bool ok = WriteModel(folder / "bridge.p3d", Vector3P(-2, 0, -10), Vector3P(2, 1, 10), true);
+  ok = WriteModel(folder / "house.p3d", Vector3P(-4, 0, -5), Vector3P(4, 6, 5), false) && ok;
+  return WriteModel(folder / "tree.p3d", Vector3P(-0.5f, 0, -0.5f), Vector3P(0.5f, 8, 0.5f), false) && ok;
+}
+
 } // namespace MakeContentTool
 
 int main(int argc, char **argv)
@@ -107,6 +156,8 @@ int main(int argc, char **argv)
   }
   if (std::strcmp(argv[1], "textures") == 0)
     return MakeContentTool::MakeTextures(folder) ? 0 : 1;
+  if (std::strcmp(argv[1], "models") == 0)
+    return MakeContentTool::MakeModels(folder) ? 0 : 1;
   std::fprintf(stderr, "%s: unknown kind %s\n", argv[0], argv[1]);
   return 2;
 }

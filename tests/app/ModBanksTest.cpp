@@ -210,9 +210,11 @@ TEST_F(ModBanksTest, PreloadTexturesByFlag)
   EXPECT_TRUE(bank->TakeFromCache(InternedString("data\\icon.paa")));
   EXPECT_TRUE(bank->TakeFromCache(InternedString("\\data\\raw")));
   std::vector<std::string> reports = capture.Reports();
-  ASSERT_EQ(reports.size(), 2u) << testing::PrintToString(reports);
-  EXPECT_EQ(reports[0], "Unknown preload flag # in bad");
-  EXPECT_EQ(reports[1].rfind("Preloaded texture missing not found in ", 0), 0u) << reports[1];
+  // The model the config names has no file: it is a missing model.
+  ASSERT_EQ(reports.size(), 3u) << testing::PrintToString(reports);
+  EXPECT_EQ(reports[0], "Warning Message: Cannot open object data\\tank.p3d");
+  EXPECT_EQ(reports[1], "Unknown preload flag # in bad");
+  EXPECT_EQ(reports[2].rfind("Preloaded texture missing not found in ", 0), 0u) << reports[2];
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // (inside tests, components of a selection, memory points, properties, shadows).
 #include "shapes/LODShape.h"
 #include "shapes/TimeBudget.h"
-#include "tests/shapes/ShapeFixtures.h"
+#include "tests/support/ShapeBuilder.h"
 #include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>

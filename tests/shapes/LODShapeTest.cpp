@@ -3,7 +3,7 @@
 // shape bank's name table and geometry list.
 #include "shapes/LODShape.h"
 #include "shapes/ShapeBank.h"
-#include "tests/shapes/ShapeFixtures.h"
+#include "tests/support/ShapeBuilder.h"
 #include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>

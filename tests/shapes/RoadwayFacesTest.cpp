@@ -2,7 +2,7 @@
 // which order, and the tree a model builds over its roadway level.
 #include "shapes/LODShape.h"
 #include "shapes/RoadwayFaces.h"
-#include "tests/shapes/ShapeFixtures.h"
+#include "tests/support/ShapeBuilder.h"
 
 #include <gtest/gtest.h>
 

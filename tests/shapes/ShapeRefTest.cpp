@@ -4,7 +4,7 @@
 #include "app/engine/EngineDummy.h"
 #include "shapes/LODShape.h"
 #include "shapes/ShapeBank.h"
-#include "tests/shapes/ShapeFixtures.h"
+#include "tests/support/ShapeBuilder.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "textures/TextBank.h"
 

@@ -5,7 +5,7 @@
 #include "shapes/Shape.h"
 #include "shapes/ShapeBank.h"
 #include "shapes/ShapeRef.h"
-#include "tests/shapes/ShapeFixtures.h"
+#include "tests/support/ShapeBuilder.h"
 #include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>

@@ -299,7 +299,21 @@ class PreloadConfig
   CfgDifficulties = "*";
 };
 
-// Textures loaded at start-up, named by entries of the config; the sample has no textures yet.
+// The models of the sample world, as file names without extension.
+class SampleWorldModels
+{
+  bridge = "sample\world\bridge";
+  house = "sample\world\house";
+  tree = "sample\world\tree";
+};
+
+// Textures and models loaded at start-up, named by entries of the config ("@*": a model).
 class PreloadTextures
 {
+  class SampleWorldModels
+  {
+    bridge = "@*";
+    house = "@*";
+    tree = "@*";
+  };
 };

@@ -101,3 +101,102 @@ inline int32_t ShapeFixtureBox(Shape &level, const Vector3P &min, const Vector3P
   }
   return firstFace;
 }
+
+// A level with every kind of data a binarized record carries: a box of 8 vertices and 6
+// quads in two sections (the second with material), a selection "box" and a proxy
+// selection, a proxy, properties (with "keyframe"), two keyframe phases, two UV sets,
+// tangents, bone references over two level bones, neighbour records, point maps and
+// non-default colours, flags and hints.
+inline void ShapeBuilderFullLevel(Shape &level, TexMaterial *material = nullptr)
+{
+  ShapeFixtureBox(level, Vector3P(-1, 0, -2), Vector3P(1, 3, 2), "box");
+  VertexTableData &d = *level.GetData();
+  int32_t n = level.NVertex();
+  UVPair inv1 = d.SetUVRange(UVPair{0, 0}, UVPair{2, 4}, 1);
+  UVPair inv0 = d.SetUVRange(UVPair{-1, -1}, UVPair{1, 1}, 0);
+  d._uv[0].Pairs().Expand();
+  for (int32_t i = 0; i < n; i++)
+  {
+    d._uv[0].Set(i, inv0, float(i % 3) * 0.5f - 1, float(i % 2));
+    d._uv[1].Add(inv1, float(i) * 0.25f, float(n - i) * 0.5f);
+    d._st.Add(STPair{PackNormal10(Vector3P(1, 0, 0)), PackNormal10(Vector3P(0, 0, float(i % 2) * 2 - 1))});
+    VertexBoneRefs refs;
+    refs._count = 2;
+    refs._refs[0] = {uint8_t(i % 2), 200};
+    refs._refs[1] = {uint8_t(1 - i % 2), 55};
+    d._boneRefs.Add(refs);
+    VertexNeighbourInfo info;
+    info._posA = i;
+    info._posB = (i + 1) % n;
+    info._rtwA = refs;
+    info._rtwB = refs;
+    d._neighbours.Add(info);
+    d._norm.Expand();
+    d._norm.Set(i) = PackNormal10(Vector3P(0, float(i % 2) * 2 - 1, 0));
+    level._vertexToPoint.Add(uint16_t(i == 3 ? 0xffff : i));
+    level._pointToVertex.Add(uint16_t(i));
+  }
+  level.CalculateMinMax();
+  level.CalculateHints();
+  // Split the six quads into two sections, the second with the material and flags.
+  ShapeSection first = level.GetSection(0), second = first;
+  int32_t split = 0;
+  for (int32_t i = 0; i < 3; i++)
+    split = level.Faces().GetData()->NextFace(split);
+  first._end = split;
+  first._areaOverTex[0] = 1.5f;
+  first._areaOverTex[1] = 2.5f;
+  second._beg = split;
+  second._special = 0x200;
+  second._material = material;
+  second._minBoneIndex = 1;
+  second._bonesCount = 1;
+  ShapeSection sections[2] = {first, second};
+  level.SetSections(sections, 2);
+  level._subSkeletonToSkeleton.Add(4);
+  level._subSkeletonToSkeleton.Add(7);
+  level._skeletonToSubSkeleton.Resize(8);
+  level._skeletonToSubSkeleton[4].Add(0);
+  level._skeletonToSubSkeleton[7].Add(1);
+  NamedSelection::PointEntry points[3] = {{0, 255}, {1, 255}, {2, 255}};
+  int16_t faces[1] = {5};
+  level.AddNamedSel(NamedSelection("proxy:\\data\\man.01", points, 3, faces, 1));
+  Ref<ProxyObject> proxy(new ProxyObject());
+  proxy->_name = "\\data\\man";
+  proxy->_id = 1;
+  proxy->_selection = 1;
+  proxy->_section = 1;
+  proxy->_boneIndex = 4;
+  proxy->_transform = Matrix4P(M3Identity, Vector3P(0.5f, 1, -1));
+  proxy->_invTransform = Matrix4P(M3Identity, Vector3P(-0.5f, -1, 1));
+  level._proxies.Add(proxy);
+  level.AddProperty(InternedString("keyframe"), InternedString("1"));
+  level.AddProperty(InternedString("class"), InternedString("house"));
+  for (int32_t k = 0; k < 2; k++)
+  {
+    KeyframePhase phase;
+    phase._time = float(k) * 0.5f;
+    for (int32_t i = 0; i < n; i++)
+      phase._points.Add(level.Pos(i) + Vector3P(0, float(k), 0));
+    level._keyframes.Add(phase);
+  }
+  level._color = 0x80402010u;
+  level._colorTop = 0xff102030u;
+  level.SetSpecial(0x100);
+  level.SetLevelByte(3);
+}
+
+// Appends n triangles over fresh vertices in one section (a strip along x).
+inline void ShapeBuilderTriangles(Shape &level, int32_t n)
+{
+  int32_t base = level.NVertex();
+  for (int32_t i = 0; i < n + 2; i++)
+    level.AddVertex(Vector3P(float(i) * 0.5f, float(i % 2), 0), Vector3P(0, 0, 1), 0x3f, UVPair{1, 1}, 0, 0);
+  for (int32_t i = 0; i < n; i++)
+  {
+    uint16_t indices[3] = {uint16_t(base + i), uint16_t(base + i + 1), uint16_t(base + i + 2)};
+    level.Faces().AddFace(indices, 3);
+  }
+  level.Faces().AddSectionNoMerge(ShapeSection());
+  level.CalculateMinMax();
+}
