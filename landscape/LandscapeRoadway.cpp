@@ -91,6 +91,37 @@ void RoadwaySlopesToWorld(const Matrix3P &orientation, float &dX, float &dZ)
   dZ = -n.z / n.y;
 }
 
+// A height a roadway query found: the surface, its slopes and texture, and for a roadway
+// face the object it belongs to and whether the slopes are still in its model frame.
+struct RoadwayHeight
+{
+  float y, dX, dZ;
+  Texture *texture;
+  Object *object = nullptr;
+  bool faceSlopes = false;
+};
+
+// Writes a roadway query's answer: the highest face found when it lies at or above the
+// terrain (its slopes turned into the world frame), else the terrain itself.
+float RoadwayAnswer(RoadwayHeight found, const RoadwayHeight &terrain, float *dX, float *dZ, Texture **texture,
+                    Object **hit)
+{
+  bool face = found.y >= RoadwayLowest && found.y >= terrain.y;
+  if (!face)
+    found = terrain;
+  else if (found.faceSlopes && found.object)
+    RoadwaySlopesToWorld(found.object->_orientation, found.dX, found.dZ);
+  if (dX)
+    *dX = found.dX;
+  if (dZ)
+    *dZ = found.dZ;
+  if (texture)
+    *texture = found.texture;
+  if (hit)
+    *hit = face ? found.object : nullptr;
+  return found.y;
+}
+
 } // namespace
 
 void Landscape::GridRangeForSegment(const Vector3P &begin, const Vector3P &end, float radius, int32_t &x0,
@@ -125,7 +156,7 @@ float Landscape::RoadSurfaceY(float x, float z, float *dX, float *dZ, Texture **
   float t = SurfaceYWithGradient(x, z, &tdX, &tdZ, &tTexture);
   float best = RoadwayNoHit, bestDX = 0, bestDZ = 0;
   Texture *bestTexture = nullptr;
-  const Object *bestObject = nullptr;
+  Object *bestObject = nullptr;
   bool faceSlopes = false;
   Vector3P point(x, 0, z);
   int32_t x0, z0, x1, z1;
@@ -189,26 +220,8 @@ float Landscape::RoadSurfaceY(float x, float z, float *dX, float *dZ, Texture **
       }
       lock.Release();
     }
-  if (best >= RoadwayLowest && best >= t)
-  {
-    // Face slopes are turned into the world frame, as the point query does.
-    if (faceSlopes && bestObject)
-      RoadwaySlopesToWorld(bestObject->_orientation, bestDX, bestDZ);
-    if (dX)
-      *dX = bestDX;
-    if (dZ)
-      *dZ = bestDZ;
-    if (texture)
-      *texture = bestTexture;
-    return best;
-  }
-  if (dX)
-    *dX = tdX;
-  if (dZ)
-    *dZ = tdZ;
-  if (texture)
-    *texture = tTexture;
-  return t;
+  return RoadwayAnswer({best, bestDX, bestDZ, bestTexture, bestObject, faceSlopes}, {t, tdX, tdZ, tTexture}, dX, dZ,
+                       texture, nullptr);
 }
 
 float Landscape::RoadSurfaceYAboveWaterXZ(float x, float z, float *dX, float *dZ, Texture **texture,
@@ -287,29 +300,8 @@ float Landscape::RoadSurfaceYAtPoint(const Vector3P &point, float *dX, float *dZ
       }
       lock.Release();
     }
-  if (best >= RoadwayLowest && best >= t)
-  {
-    if (faceSlopes && bestObject)
-      RoadwaySlopesToWorld(bestObject->_orientation, bestDX, bestDZ);
-    if (dX)
-      *dX = bestDX;
-    if (dZ)
-      *dZ = bestDZ;
-    if (texture)
-      *texture = bestTexture;
-    if (hit)
-      *hit = bestObject;
-    return best;
-  }
-  if (dX)
-    *dX = tdX;
-  if (dZ)
-    *dZ = tdZ;
-  if (texture)
-    *texture = tTexture;
-  if (hit)
-    *hit = nullptr;
-  return t;
+  return RoadwayAnswer({best, bestDX, bestDZ, bestTexture, bestObject, faceSlopes}, {t, tdX, tdZ, tTexture}, dX, dZ,
+                       texture, hit);
 }
 
 float Landscape::RoadSurfaceYAboveWaterAtPoint(const Vector3P &point, float *dX, float *dZ, Texture **texture,
