@@ -8,6 +8,7 @@
 // models of the sample world: bridge with a roadway level, house, tree). The files are made
 // with the project's texture-file and shape builders, and the same call always writes the
 // same bytes.
+#include "files/QOStream.h"
 #include "shapes/LODShape.h"
 #include "tests/support/ShapeBuilder.h"
 #include "tests/support/TextureFileBuilder.h"
@@ -122,12 +123,15 @@ bool WriteModel(const std::filesystem::path &path, const Vector3P &min, const Ve
   shape->_minMax[0] = min;
   shape->_minMax[1] = max;
   shape->_boundingSphere = (max - min).Size() * 0.5f;
-  if (!shape->SaveBinarized(path.c_str()))
+  // Written through the tool's own file writer: the game's file layer lower-cases names,
+  // and the output folder of a build may have capitals in its path.
+  QOStrStream out;
+  if (!shape->SerializeBinarizedOut(out))
   {
-    std::fprintf(stderr, "vexa_make_content: cannot write %s\n", path.c_str());
+    std::fprintf(stderr, "vexa_make_content: cannot make %s\n", path.c_str());
     return false;
   }
-  return true;
+  return Write(path, std::string(out.GetData(), out.GetLength()));
 }
 
 bool MakeModels(const std::filesystem::path &folder)
