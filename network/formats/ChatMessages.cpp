@@ -8,8 +8,8 @@ namespace ChatMessagesFile
 {
 
 // The channel, sender and receivers of a chat-family message object and its data.
-template <class Object>
-int32_t TransferHead(const NetworkMessageContext &context, Object &object, NetworkMessageChatHead &data)
+template <class Object, class Data>
+int32_t TransferHead(const NetworkMessageContext &context, Object &object, Data &data)
 {
   TransferValue(context, object._channel, data._channel);
   context.TransferRef(data._sender, object._sender);
@@ -17,153 +17,6 @@ int32_t TransferHead(const NetworkMessageContext &context, Object &object, Netwo
 }
 
 } // namespace ChatMessagesFile
-
-void NetworkMessageChatHead::CreateHeadFormat(NetworkMessageFormat &format)
-{
-  format.AddItem("channel", DataInteger, CompSigned);
-  format.AddItem("sender", DataNetworkId, CompNone);
-  format.AddItem("units", DataNetworkIdArray, CompNone);
-}
-
-NetworkMessageFormat &NetworkMessageChat::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  CreateHeadFormat(format);
-  format.AddItem("name", DataString, CompNone);
-  format.AddItem("text", DataString, CompNone);
-  return format;
-}
-
-void NetworkMessageChat::BindFormat(NetworkMessageFormatBase &format)
-{
-  BindHeadFormat<NetworkMessageChat>(format);
-  format.Bind("name", &NetworkMessageChat::_name);
-  format.Bind("text", &NetworkMessageChat::_text);
-}
-
-NetworkMessage *NetworkMessageChat::New(int32_t)
-{
-  return new NetworkMessageChat();
-}
-
-NetworkMessageFormat &NetworkMessageRadioChat::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  CreateHeadFormat(format);
-  format.AddItem("text", DataString, CompNone);
-  format.AddItem("sentence", DataWeightedStringArray, CompNone);
-  return format;
-}
-
-void NetworkMessageRadioChat::BindFormat(NetworkMessageFormatBase &format)
-{
-  BindHeadFormat<NetworkMessageRadioChat>(format);
-  format.Bind("text", &NetworkMessageRadioChat::_text);
-  format.Bind("sentence", &NetworkMessageRadioChat::_sentence);
-}
-
-NetworkMessage *NetworkMessageRadioChat::New(int32_t)
-{
-  return new NetworkMessageRadioChat();
-}
-
-NetworkMessageFormat &NetworkMessageRadioChatWave::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  CreateHeadFormat(format);
-  format.AddItem("senderName", DataString, CompNone);
-  format.AddItem("wave", DataString, CompNone);
-  return format;
-}
-
-void NetworkMessageRadioChatWave::BindFormat(NetworkMessageFormatBase &format)
-{
-  BindHeadFormat<NetworkMessageRadioChatWave>(format);
-  format.Bind("senderName", &NetworkMessageRadioChatWave::_senderName);
-  format.Bind("wave", &NetworkMessageRadioChatWave::_wave);
-}
-
-NetworkMessage *NetworkMessageRadioChatWave::New(int32_t)
-{
-  return new NetworkMessageRadioChatWave();
-}
-
-NetworkMessageFormat &NetworkMessageMarkerCreate::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  CreateHeadFormat(format);
-  *format.Specs(format.AddItem("marker", DataObject, CompNone)).GetObjectRef() = NMTMarker;
-  return format;
-}
-
-void NetworkMessageMarkerCreate::BindFormat(NetworkMessageFormatBase &format)
-{
-  BindHeadFormat<NetworkMessageMarkerCreate>(format);
-  format.Bind("marker", &NetworkMessageMarkerCreate::_marker);
-}
-
-NetworkMessage *NetworkMessageMarkerCreate::New(int32_t)
-{
-  return new NetworkMessageMarkerCreate();
-}
-
-NetworkMessageFormat &NetworkMessageSetSpeaker::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  format.AddItem("player", DataInteger, CompNone);
-  format.AddItem("on", DataBool, CompNone);
-  format.AddItem("creator", DataInteger, CompUnsigned);
-  format.AddItem("id", DataInteger, CompUnsigned);
-  return format;
-}
-
-void NetworkMessageSetSpeaker::BindFormat(NetworkMessageFormatBase &format)
-{
-  format.Bind("player", &NetworkMessageSetSpeaker::_player);
-  format.Bind("on", &NetworkMessageSetSpeaker::_on);
-  format.Bind("creator", &NetworkMessageSetSpeaker::_creator);
-  format.Bind("id", &NetworkMessageSetSpeaker::_id);
-}
-
-NetworkMessage *NetworkMessageSetSpeaker::New(int32_t)
-{
-  return new NetworkMessageSetSpeaker();
-}
-
-NetworkMessageFormat &NetworkMessageMarkerDelete::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  format.AddItem("name", DataString, CompNone);
-  return format;
-}
-
-void NetworkMessageMarkerDelete::BindFormat(NetworkMessageFormatBase &format)
-{
-  format.Bind("name", &NetworkMessageMarkerDelete::_name);
-}
-
-NetworkMessage *NetworkMessageMarkerDelete::New(int32_t)
-{
-  return new NetworkMessageMarkerDelete();
-}
-
-NetworkMessageFormat &NetworkMessageKBReact::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  format.AddItem("from", DataNetworkId, CompNone);
-  format.AddItem("to", DataNetworkId, CompNone);
-  format.AddItem("topic", DataString, CompNone);
-  format.AddItem("message", DataString, CompNone);
-  *format.Specs(format.AddItem("arguments", DataObjectArray, CompNone)).GetObjectRef() = NMTPublicVariable;
-  return format;
-}
-
-void NetworkMessageKBReact::BindFormat(NetworkMessageFormatBase &format)
-{
-  format.Bind("from", &NetworkMessageKBReact::_from);
-  format.Bind("to", &NetworkMessageKBReact::_to);
-  format.Bind("topic", &NetworkMessageKBReact::_topic);
-  format.Bind("message", &NetworkMessageKBReact::_message);
-  format.Bind("arguments", &NetworkMessageKBReact::_arguments);
-}
-
-NetworkMessage *NetworkMessageKBReact::New(int32_t)
-{
-  return new NetworkMessageKBReact();
-}
 
 int32_t ChatMessage::GetMessageType(int32_t) const
 {
@@ -247,23 +100,12 @@ int32_t KBReactMessage::TransferMsg(NetworkMessageContext &context)
 bool InstallChatMessageTypes()
 {
   bool ok = true;
-  ok &= InstallMessageType(NMTChat, {NetworkMessageChat::CreateFormat, NMCCreate,
-                                     NetworkMessageChat::BindFormat, NetworkMessageChat::New});
-  ok &= InstallMessageType(NMTRadioChat, {NetworkMessageRadioChat::CreateFormat, NMCCreate,
-                                          NetworkMessageRadioChat::BindFormat, NetworkMessageRadioChat::New});
-  ok &= InstallMessageType(NMTRadioChatWave,
-                           {NetworkMessageRadioChatWave::CreateFormat, NMCCreate,
-                            NetworkMessageRadioChatWave::BindFormat, NetworkMessageRadioChatWave::New});
-  ok &= InstallMessageType(NMTSetSpeaker,
-                           {NetworkMessageSetSpeaker::CreateFormat, NMCCreate,
-                            NetworkMessageSetSpeaker::BindFormat, NetworkMessageSetSpeaker::New});
-  ok &= InstallMessageType(NMTMarkerCreate,
-                           {NetworkMessageMarkerCreate::CreateFormat, NMCCreate,
-                            NetworkMessageMarkerCreate::BindFormat, NetworkMessageMarkerCreate::New});
-  ok &= InstallMessageType(NMTMarkerDelete,
-                           {NetworkMessageMarkerDelete::CreateFormat, NMCCreate,
-                            NetworkMessageMarkerDelete::BindFormat, NetworkMessageMarkerDelete::New});
-  ok &= InstallMessageType(NMTKBReact, {NetworkMessageKBReact::CreateFormat, NMCCreate,
-                                        NetworkMessageKBReact::BindFormat, NetworkMessageKBReact::New});
+  ok &= InstallMessageType(NMTChat, NetworkMessageChat::Row());
+  ok &= InstallMessageType(NMTRadioChat, NetworkMessageRadioChat::Row());
+  ok &= InstallMessageType(NMTRadioChatWave, NetworkMessageRadioChatWave::Row());
+  ok &= InstallMessageType(NMTSetSpeaker, NetworkMessageSetSpeaker::Row());
+  ok &= InstallMessageType(NMTMarkerCreate, NetworkMessageMarkerCreate::Row());
+  ok &= InstallMessageType(NMTMarkerDelete, NetworkMessageMarkerDelete::Row());
+  ok &= InstallMessageType(NMTKBReact, NetworkMessageKBReact::Row());
   return ok;
 }

@@ -1,7 +1,7 @@
 // The chat family of messages: chat lines, radio messages and recorded radio speech on a
 // channel, map markers sent on a channel (the marker itself is the mission's nested type
 // 165), marker deletion, the speaker switch of a player and reactions in conversations.
-// Each type has its data class (format definition, binder, factory) and its message
+// Each type has its data class, described by its item list, and its message
 // object. The chat family's "units" are strong references to replicated objects of any
 // class, and links to brains are held as links to replicated objects: consumers down-cast
 // both (dynamic_cast) and treat a target of the wrong class as none.
@@ -9,6 +9,7 @@
 
 #include "core/AutoArray.h"
 #include "network/NetworkObject.h"
+#include "network/formats/MessageItems.h"
 #include "network/formats/NetworkMessage.h"
 #include "network/formats/NetworkMessageFormat.h"
 #include "network/formats/VariableMessages.h"
@@ -26,114 +27,119 @@ constexpr int32_t NMTKBReact = 218;
 constexpr int32_t NMTMarker = 165;
 
 // What types 12, 13, 14 and 45 begin with: the channel, the sender and the receivers.
-class NetworkMessageChatHead : public NetworkMessage
+template <class C, int32_t Type> class NetworkMessageChatHead : public NetworkMessageItems<C, Type>
 {
 public:
-  // Adds "channel", "sender" and "units".
-  static void CreateHeadFormat(NetworkMessageFormat &format);
-  // Binds them to the members of C.
-  template <class C> static void BindHeadFormat(NetworkMessageFormatBase &format)
-  {
-    format.Bind("channel", &C::_channel);
-    format.Bind("sender", &C::_sender);
-    format.Bind("units", &C::_units);
-  }
-
   int32_t _channel = 0;
   NetworkId _sender;
   NetworkIdArray _units;
+  // Lists "channel", "sender" and "units", ahead of the items of the type.
+  template <class V> static void HeadItems(V &v)
+  {
+    v("channel", &C::_channel, DataInteger, CompSigned);
+    v("sender", &C::_sender, DataNetworkId, CompNone);
+    v("units", &C::_units, DataNetworkIdArray, CompNone);
+  }
 };
 
 // Type 12: a chat line.
-class NetworkMessageChat : public NetworkMessageChatHead
+class NetworkMessageChat : public NetworkMessageChatHead<NetworkMessageChat, NMTChat>
 {
 public:
-  int32_t GetMessageType() const override { return NMTChat; }
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
-
   RefString _name; // the sender's name
   RefString _text;
+  template <class V> static void Items(V &&v)
+  {
+    HeadItems(v);
+    v("name", &NetworkMessageChat::_name, DataString, CompNone);
+    v("text", &NetworkMessageChat::_text, DataString, CompNone);
+  }
 };
 
 // Type 13: a radio message with its sentence as (string, float) pairs.
-class NetworkMessageRadioChat : public NetworkMessageChatHead
+class NetworkMessageRadioChat : public NetworkMessageChatHead<NetworkMessageRadioChat, NMTRadioChat>
 {
 public:
-  int32_t GetMessageType() const override { return NMTRadioChat; }
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
-
   RefString _text;
   WeightedStringArray _sentence;
+  template <class V> static void Items(V &&v)
+  {
+    HeadItems(v);
+    v("text", &NetworkMessageRadioChat::_text, DataString, CompNone);
+    v("sentence", &NetworkMessageRadioChat::_sentence, DataWeightedStringArray, CompNone);
+  }
 };
 
 // Type 14: a recorded radio message.
-class NetworkMessageRadioChatWave : public NetworkMessageChatHead
+class NetworkMessageRadioChatWave
+    : public NetworkMessageChatHead<NetworkMessageRadioChatWave, NMTRadioChatWave>
 {
 public:
-  int32_t GetMessageType() const override { return NMTRadioChatWave; }
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
-
   RefString _senderName;
   RefString _wave; // the sound's name
+  template <class V> static void Items(V &&v)
+  {
+    HeadItems(v);
+    v("senderName", &NetworkMessageRadioChatWave::_senderName, DataString, CompNone);
+    v("wave", &NetworkMessageRadioChatWave::_wave, DataString, CompNone);
+  }
 };
 
 // Type 45: a marker on a channel; the marker is nested data of type 165.
-class NetworkMessageMarkerCreate : public NetworkMessageChatHead
+class NetworkMessageMarkerCreate : public NetworkMessageChatHead<NetworkMessageMarkerCreate, NMTMarkerCreate>
 {
 public:
-  int32_t GetMessageType() const override { return NMTMarkerCreate; }
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
-
   Ref<NetworkMessage> _marker;
+  template <class V> static void Items(V &&v)
+  {
+    HeadItems(v);
+    v("marker", &NetworkMessageMarkerCreate::_marker, DataObject, CompNone, NMTMarker);
+  }
 };
 
 // Type 15: switches the speaker state of a player for a person (creator, id).
-class NetworkMessageSetSpeaker : public NetworkMessage
+class NetworkMessageSetSpeaker : public NetworkMessageItems<NetworkMessageSetSpeaker, NMTSetSpeaker>
 {
 public:
-  int32_t GetMessageType() const override { return NMTSetSpeaker; }
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
-
   int32_t _player = 0;
   bool _on = false;
   int32_t _creator = 0;
   int32_t _id = 0;
+  template <class V> static void Items(V &&v)
+  {
+    v("player", &NetworkMessageSetSpeaker::_player, DataInteger, CompNone);
+    v("on", &NetworkMessageSetSpeaker::_on, DataBool, CompNone);
+    v("creator", &NetworkMessageSetSpeaker::_creator, DataInteger, CompUnsigned);
+    v("id", &NetworkMessageSetSpeaker::_id, DataInteger, CompUnsigned);
+  }
 };
 
 // Type 46: deletes the marker of a name.
-class NetworkMessageMarkerDelete : public NetworkMessage
+class NetworkMessageMarkerDelete : public NetworkMessageItems<NetworkMessageMarkerDelete, NMTMarkerDelete>
 {
 public:
-  int32_t GetMessageType() const override { return NMTMarkerDelete; }
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
-
   RefString _name;
+  template <class V> static void Items(V &&v)
+  {
+    v("name", &NetworkMessageMarkerDelete::_name, DataString, CompNone);
+  }
 };
 
 // Type 218: a reaction in a conversation; each argument is nested data of type 10.
-class NetworkMessageKBReact : public NetworkMessage
+class NetworkMessageKBReact : public NetworkMessageItems<NetworkMessageKBReact, NMTKBReact>
 {
 public:
-  int32_t GetMessageType() const override { return NMTKBReact; }
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
-
   NetworkId _from, _to;
   RefString _topic, _message;
   NetworkMessageArray _arguments;
+  template <class V> static void Items(V &&v)
+  {
+    v("from", &NetworkMessageKBReact::_from, DataNetworkId, CompNone);
+    v("to", &NetworkMessageKBReact::_to, DataNetworkId, CompNone);
+    v("topic", &NetworkMessageKBReact::_topic, DataString, CompNone);
+    v("message", &NetworkMessageKBReact::_message, DataString, CompNone);
+    v("arguments", &NetworkMessageKBReact::_arguments, DataObjectArray, CompNone, NMTPublicVariable);
+  }
 };
 
 // The message object of type 12.
