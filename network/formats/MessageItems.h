@@ -114,6 +114,7 @@ template <class C> struct MessageItemsArchiver
 
   void Entry(const char *name, NetworkId &value) { SerializeMessageNetworkId(body, name, value, 1); }
   void Entry(const char *name, RefString &value) { body.SerializeString(name, value, 1); }
+  void Entry(const char *name, RawBytes &value) { SerializeMessageBytes(body, name, value, 1); }
   void Entry(const char *name, int32_t &value) { body.SerializeInt(name, value, 1); }
   void Entry(const char *name, float &value) { body.SerializeFloat(name, value, 1); }
   void Entry(const char *name, bool &value) { body.SerializeBool(name, value, 1); }

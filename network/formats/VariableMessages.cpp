@@ -61,89 +61,6 @@ NetworkMessage *NetworkMessagePublicVariable::New(int32_t)
   return new NetworkMessagePublicVariable();
 }
 
-NetworkMessageFormat &NetworkMessageTeamMemberSetVariable::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  format.AddItem("id", DataInteger, CompUnsigned);
-  format.AddItem("creator", DataInteger, CompUnsigned);
-  VariableMessagesFile::AddNameAndValue(format);
-  return format;
-}
-
-void NetworkMessageTeamMemberSetVariable::BindFormat(NetworkMessageFormatBase &format)
-{
-  format.Bind("id", &NetworkMessageTeamMemberSetVariable::_id);
-  format.Bind("creator", &NetworkMessageTeamMemberSetVariable::_creator);
-  format.Bind("name", &NetworkMessageTeamMemberSetVariable::_name);
-  format.Bind("value", &NetworkMessageTeamMemberSetVariable::_value);
-}
-
-NetworkMessage *NetworkMessageTeamMemberSetVariable::New(int32_t)
-{
-  return new NetworkMessageTeamMemberSetVariable();
-}
-
-int32_t NetworkMessageObjectSetVariable::Serialize(ParamArchive &archive)
-{
-  ParamArchive body;
-  if (OpenMessageBody(archive, *this, body))
-  {
-    SerializeMessageNetworkId(body, "object", _object, 1);
-    VariableMessagesFile::SerializeNameAndValue(body, _name, _value);
-    archive.CloseSubclass(body);
-  }
-  return 0;
-}
-
-NetworkMessageFormat &NetworkMessageObjectSetVariable::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  format.AddItem("object", DataNetworkId, CompNone);
-  VariableMessagesFile::AddNameAndValue(format);
-  return format;
-}
-
-void NetworkMessageObjectSetVariable::BindFormat(NetworkMessageFormatBase &format)
-{
-  format.Bind("object", &NetworkMessageObjectSetVariable::_object);
-  format.Bind("name", &NetworkMessageObjectSetVariable::_name);
-  format.Bind("value", &NetworkMessageObjectSetVariable::_value);
-}
-
-NetworkMessage *NetworkMessageObjectSetVariable::New(int32_t)
-{
-  return new NetworkMessageObjectSetVariable();
-}
-
-int32_t NetworkMessageGroupSetVariable::Serialize(ParamArchive &archive)
-{
-  ParamArchive body;
-  if (OpenMessageBody(archive, *this, body))
-  {
-    SerializeMessageNetworkId(body, "group", _group, 1);
-    VariableMessagesFile::SerializeNameAndValue(body, _name, _value);
-    archive.CloseSubclass(body);
-  }
-  return 0;
-}
-
-NetworkMessageFormat &NetworkMessageGroupSetVariable::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  format.AddItem("group", DataNetworkId, CompNone);
-  VariableMessagesFile::AddNameAndValue(format);
-  return format;
-}
-
-void NetworkMessageGroupSetVariable::BindFormat(NetworkMessageFormatBase &format)
-{
-  format.Bind("group", &NetworkMessageGroupSetVariable::_group);
-  format.Bind("name", &NetworkMessageGroupSetVariable::_name);
-  format.Bind("value", &NetworkMessageGroupSetVariable::_value);
-}
-
-NetworkMessage *NetworkMessageGroupSetVariable::New(int32_t)
-{
-  return new NetworkMessageGroupSetVariable();
-}
-
 int32_t PublicVariableMessage::GetMessageType(int32_t) const
 {
   return NMTPublicVariable;
@@ -198,15 +115,8 @@ bool InstallVariableMessageTypes()
   ok &= InstallMessageType(NMTPublicVariable,
                            {NetworkMessagePublicVariable::CreateFormat, NMCCreate,
                             NetworkMessagePublicVariable::BindFormat, NetworkMessagePublicVariable::New});
-  ok &= InstallMessageType(NMTTeamMemberSetVariable,
-                           {NetworkMessageTeamMemberSetVariable::CreateFormat, NMCCreate,
-                            NetworkMessageTeamMemberSetVariable::BindFormat,
-                            NetworkMessageTeamMemberSetVariable::New});
-  ok &= InstallMessageType(NMTObjectSetVariable, {NetworkMessageObjectSetVariable::CreateFormat, NMCCreate,
-                                                  NetworkMessageObjectSetVariable::BindFormat,
-                                                  NetworkMessageObjectSetVariable::New});
-  ok &= InstallMessageType(NMTGroupSetVariable,
-                           {NetworkMessageGroupSetVariable::CreateFormat, NMCCreate,
-                            NetworkMessageGroupSetVariable::BindFormat, NetworkMessageGroupSetVariable::New});
+  ok &= InstallMessageType(NMTTeamMemberSetVariable, NetworkMessageTeamMemberSetVariable::Row());
+  ok &= InstallMessageType(NMTObjectSetVariable, NetworkMessageObjectSetVariable::Row());
+  ok &= InstallMessageType(NMTGroupSetVariable, NetworkMessageGroupSetVariable::Row());
   return ok;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "network/NetworkObject.h"
+#include "network/formats/MessageItems.h"
 #include "network/formats/NetworkMessage.h"
 #include "network/formats/NetworkMessageFormat.h"
 
@@ -35,52 +36,55 @@ public:
 };
 
 // Type 11: a variable of a team member, named by its NetworkId (id first on the wire).
-class NetworkMessageTeamMemberSetVariable : public NetworkMessage
+class NetworkMessageTeamMemberSetVariable
+    : public NetworkMessageItems<NetworkMessageTeamMemberSetVariable, NMTTeamMemberSetVariable>
 {
 public:
-  int32_t GetMessageType() const override { return NMTTeamMemberSetVariable; }
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
-
   int32_t _id = 0;
   int32_t _creator = 0;
   RefString _name;
   RawBytes _value;
+  template <class V> static void Items(V &&v)
+  {
+    v("id", &NetworkMessageTeamMemberSetVariable::_id, DataInteger, CompUnsigned);
+    v("creator", &NetworkMessageTeamMemberSetVariable::_creator, DataInteger, CompUnsigned);
+    v("name", &NetworkMessageTeamMemberSetVariable::_name, DataString, CompNone);
+    v("value", &NetworkMessageTeamMemberSetVariable::_value, DataRawBytes, CompNone);
+  }
 };
 
-// Type 219: a variable of an object.
-class NetworkMessageObjectSetVariable : public NetworkMessage
+// Type 219: a variable of an object; saved as "type", then "object", "name" and "value" in
+// "MsgBody".
+class NetworkMessageObjectSetVariable
+    : public NetworkMessageSavedItems<NetworkMessageObjectSetVariable, NMTObjectSetVariable>
 {
 public:
-  int32_t GetMessageType() const override { return NMTObjectSetVariable; }
-  bool CanSerialize() const override { return true; }
-  // "type", then "object", "name" and "value" in "MsgBody".
-  int32_t Serialize(ParamArchive &archive) override;
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
-
   NetworkId _object;
   RefString _name;
   RawBytes _value;
+  template <class V> static void Items(V &&v)
+  {
+    v("object", &NetworkMessageObjectSetVariable::_object, DataNetworkId, CompNone);
+    v("name", &NetworkMessageObjectSetVariable::_name, DataString, CompNone);
+    v("value", &NetworkMessageObjectSetVariable::_value, DataRawBytes, CompNone);
+  }
 };
 
-// Type 223: a variable of a group.
-class NetworkMessageGroupSetVariable : public NetworkMessage
+// Type 223: a variable of a group; saved as "type", then "group", "name" and "value" in
+// "MsgBody".
+class NetworkMessageGroupSetVariable
+    : public NetworkMessageSavedItems<NetworkMessageGroupSetVariable, NMTGroupSetVariable>
 {
 public:
-  int32_t GetMessageType() const override { return NMTGroupSetVariable; }
-  bool CanSerialize() const override { return true; }
-  // "type", then "group", "name" and "value" in "MsgBody".
-  int32_t Serialize(ParamArchive &archive) override;
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
-
   NetworkId _group;
   RefString _name;
   RawBytes _value;
+  template <class V> static void Items(V &&v)
+  {
+    v("group", &NetworkMessageGroupSetVariable::_group, DataNetworkId, CompNone);
+    v("name", &NetworkMessageGroupSetVariable::_name, DataString, CompNone);
+    v("value", &NetworkMessageGroupSetVariable::_value, DataRawBytes, CompNone);
+  }
 };
 
 // The message object of type 10; also an argument of a conversation reaction (type 218).
