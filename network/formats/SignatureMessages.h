@@ -40,7 +40,8 @@ public:
 };
 
 // Type 185: further files whose signatures the server checks.
-class NetworkMessageAdditionalSignedFiles : public NetworkMessageItems<NetworkMessageAdditionalSignedFiles, NMTAdditionalSignedFiles>
+class NetworkMessageAdditionalSignedFiles
+    : public NetworkMessageItems<NetworkMessageAdditionalSignedFiles, NMTAdditionalSignedFiles>
 {
 public:
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
@@ -54,7 +55,8 @@ public:
 };
 
 // Type 186: asks for the signature of the data file with the given index at a check level.
-class NetworkMessageDataSignatureAsk : public NetworkMessageItems<NetworkMessageDataSignatureAsk, NMTDataSignatureAsk>
+class NetworkMessageDataSignatureAsk
+    : public NetworkMessageItems<NetworkMessageDataSignatureAsk, NMTDataSignatureAsk>
 {
 public:
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
@@ -70,7 +72,8 @@ public:
 };
 
 // Type 187: the answer to type 186: the file, the key, the signature, the hash, the signature version and the check level.
-class NetworkMessageDataSignatureAnswer : public NetworkMessageItems<NetworkMessageDataSignatureAnswer, NMTDataSignatureAnswer>
+class NetworkMessageDataSignatureAnswer
+    : public NetworkMessageItems<NetworkMessageDataSignatureAnswer, NMTDataSignatureAnswer>
 {
 public:
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
@@ -114,7 +117,8 @@ public:
 };
 
 // Type 240: asks for the signature of a named file at a check level.
-class NetworkMessageFileSignatureAsk : public NetworkMessageItems<NetworkMessageFileSignatureAsk, NMTFileSignatureAsk>
+class NetworkMessageFileSignatureAsk
+    : public NetworkMessageItems<NetworkMessageFileSignatureAsk, NMTFileSignatureAsk>
 {
 public:
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
@@ -130,7 +134,8 @@ public:
 };
 
 // Type 241: the answer to type 240: the file, the key, the signature, the data to hash, the signature version, the check level and an index.
-class NetworkMessageFileSignatureAnswer : public NetworkMessageItems<NetworkMessageFileSignatureAnswer, NMTFileSignatureAnswer>
+class NetworkMessageFileSignatureAnswer
+    : public NetworkMessageItems<NetworkMessageFileSignatureAnswer, NMTFileSignatureAnswer>
 {
 public:
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
@@ -158,7 +163,8 @@ public:
 };
 
 // Type 116: a question of an integrity investigation: its id and kind, a name, and the range it asks about.
-class NetworkMessageIntegrityQuestion : public NetworkMessageItems<NetworkMessageIntegrityQuestion, NMTIntegrityQuestion>
+class NetworkMessageIntegrityQuestion
+    : public NetworkMessageItems<NetworkMessageIntegrityQuestion, NMTIntegrityQuestion>
 {
 public:
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
@@ -180,7 +186,8 @@ public:
 };
 
 // Type 117: the answer to type 116: the question's id and kind, and the answer value.
-class NetworkMessageIntegrityAnswer : public NetworkMessageItems<NetworkMessageIntegrityAnswer, NMTIntegrityAnswer>
+class NetworkMessageIntegrityAnswer
+    : public NetworkMessageItems<NetworkMessageIntegrityAnswer, NMTIntegrityAnswer>
 {
 public:
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
