@@ -14,11 +14,13 @@
 #include <cstdint>
 
 // Writes the default of a new item through the accessor of its data type; for the
-// embedded-object types the number is the embedded message type.
+// embedded-object types the number is the embedded message type, for a time item the time.
 inline void SetItemDefault(NetworkDataValue &specs, int32_t value)
 {
   if (IsObjectDataType(specs.GetType()))
     *specs.GetObjectRef() = value;
+  else if (specs.GetType() == DataTime)
+    *specs.GetTime() = value;
   else
     *specs.GetInt() = value;
 }

@@ -3,171 +3,6 @@
 #include "network/formats/MessageFormats.h"
 #include "network/formats/MessageTransfer.h"
 
-NetworkMessageFormat &NetworkMessageAcceptedKey::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  format.AddItem("name", DataString, CompNone);
-  format.AddItem("content", DataRawBytes, CompNone);
-  return format;
-}
-
-void NetworkMessageAcceptedKey::BindFormat(NetworkMessageFormatBase &format)
-{
-  format.Bind("name", &NetworkMessageAcceptedKey::_name);
-  format.Bind("content", &NetworkMessageAcceptedKey::_content);
-}
-
-NetworkMessage *NetworkMessageAcceptedKey::New(int32_t) { return new NetworkMessageAcceptedKey(); }
-
-NetworkMessageFormat &NetworkMessageAdditionalSignedFiles::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  format.AddItem("list", DataStringArray, CompNone);
-  return format;
-}
-
-void NetworkMessageAdditionalSignedFiles::BindFormat(NetworkMessageFormatBase &format)
-{
-  format.Bind("list", &NetworkMessageAdditionalSignedFiles::_list);
-}
-
-NetworkMessage *NetworkMessageAdditionalSignedFiles::New(int32_t) { return new NetworkMessageAdditionalSignedFiles(); }
-
-NetworkMessageFormat &NetworkMessageDataSignatureAsk::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  *format.Specs(format.AddItem("index", DataInteger, CompSigned)).GetInt() = -1;
-  format.AddItem("level", DataInteger, CompUnsigned);
-  return format;
-}
-
-void NetworkMessageDataSignatureAsk::BindFormat(NetworkMessageFormatBase &format)
-{
-  format.Bind("index", &NetworkMessageDataSignatureAsk::_index);
-  format.Bind("level", &NetworkMessageDataSignatureAsk::_level);
-}
-
-NetworkMessage *NetworkMessageDataSignatureAsk::New(int32_t) { return new NetworkMessageDataSignatureAsk(); }
-
-NetworkMessageFormat &NetworkMessageDataSignatureAnswer::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  *format.Specs(format.AddItem("index", DataInteger, CompSigned)).GetInt() = -1;
-  format.AddItem("filename", DataString, CompNone);
-  format.AddItem("keyName", DataString, CompNone);
-  format.AddItem("keyContent", DataRawBytes, CompNone);
-  format.AddItem("signature", DataRawBytes, CompNone);
-  format.AddItem("hash", DataRawBytes, CompNone);
-  *format.Specs(format.AddItem("version", DataInteger, CompUnsigned)).GetInt() = 1;
-  format.AddItem("level", DataInteger, CompUnsigned);
-  return format;
-}
-
-void NetworkMessageDataSignatureAnswer::BindFormat(NetworkMessageFormatBase &format)
-{
-  format.Bind("index", &NetworkMessageDataSignatureAnswer::_index);
-  format.Bind("filename", &NetworkMessageDataSignatureAnswer::_filename);
-  format.Bind("keyName", &NetworkMessageDataSignatureAnswer::_keyName);
-  format.Bind("keyContent", &NetworkMessageDataSignatureAnswer::_keyContent);
-  format.Bind("signature", &NetworkMessageDataSignatureAnswer::_signature);
-  format.Bind("hash", &NetworkMessageDataSignatureAnswer::_hash);
-  format.Bind("version", &NetworkMessageDataSignatureAnswer::_version);
-  format.Bind("level", &NetworkMessageDataSignatureAnswer::_level);
-}
-
-NetworkMessage *NetworkMessageDataSignatureAnswer::New(int32_t) { return new NetworkMessageDataSignatureAnswer(); }
-
-NetworkMessageFormat &NetworkMessageHackedData::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  format.AddItem("type", DataInteger, CompUnsigned);
-  format.AddItem("filename", DataString, CompNone);
-  return format;
-}
-
-void NetworkMessageHackedData::BindFormat(NetworkMessageFormatBase &format)
-{
-  format.Bind("type", &NetworkMessageHackedData::_type);
-  format.Bind("filename", &NetworkMessageHackedData::_filename);
-}
-
-NetworkMessage *NetworkMessageHackedData::New(int32_t) { return new NetworkMessageHackedData(); }
-
-NetworkMessageFormat &NetworkMessageFileSignatureAsk::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  format.AddItem("file", DataString, CompNone);
-  format.AddItem("level", DataInteger, CompUnsigned);
-  return format;
-}
-
-void NetworkMessageFileSignatureAsk::BindFormat(NetworkMessageFormatBase &format)
-{
-  format.Bind("file", &NetworkMessageFileSignatureAsk::_file);
-  format.Bind("level", &NetworkMessageFileSignatureAsk::_level);
-}
-
-NetworkMessage *NetworkMessageFileSignatureAsk::New(int32_t) { return new NetworkMessageFileSignatureAsk(); }
-
-NetworkMessageFormat &NetworkMessageFileSignatureAnswer::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  format.AddItem("fileName", DataString, CompNone);
-  format.AddItem("keyName", DataString, CompNone);
-  format.AddItem("keyContent", DataRawBytes, CompNone);
-  format.AddItem("signature", DataRawBytes, CompNone);
-  format.AddItem("dataToHash", DataRawBytes, CompNone);
-  *format.Specs(format.AddItem("version", DataInteger, CompUnsigned)).GetInt() = 1;
-  format.AddItem("level", DataInteger, CompUnsigned);
-  *format.Specs(format.AddItem("index", DataInteger, CompSigned)).GetInt() = -1;
-  return format;
-}
-
-void NetworkMessageFileSignatureAnswer::BindFormat(NetworkMessageFormatBase &format)
-{
-  format.Bind("fileName", &NetworkMessageFileSignatureAnswer::_fileName);
-  format.Bind("keyName", &NetworkMessageFileSignatureAnswer::_keyName);
-  format.Bind("keyContent", &NetworkMessageFileSignatureAnswer::_keyContent);
-  format.Bind("signature", &NetworkMessageFileSignatureAnswer::_signature);
-  format.Bind("dataToHash", &NetworkMessageFileSignatureAnswer::_dataToHash);
-  format.Bind("version", &NetworkMessageFileSignatureAnswer::_version);
-  format.Bind("level", &NetworkMessageFileSignatureAnswer::_level);
-  format.Bind("index", &NetworkMessageFileSignatureAnswer::_index);
-}
-
-NetworkMessage *NetworkMessageFileSignatureAnswer::New(int32_t) { return new NetworkMessageFileSignatureAnswer(); }
-
-NetworkMessageFormat &NetworkMessageIntegrityQuestion::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  format.AddItem("id", DataInteger, CompUnsigned);
-  format.AddItem("type", DataInteger, CompUnsigned);
-  format.AddItem("name", DataString, CompNone);
-  format.AddItem("offset", DataInteger, CompUnsigned);
-  format.AddItem("size", DataInteger, CompUnsigned);
-  return format;
-}
-
-void NetworkMessageIntegrityQuestion::BindFormat(NetworkMessageFormatBase &format)
-{
-  format.Bind("id", &NetworkMessageIntegrityQuestion::_id);
-  format.Bind("type", &NetworkMessageIntegrityQuestion::_type);
-  format.Bind("name", &NetworkMessageIntegrityQuestion::_name);
-  format.Bind("offset", &NetworkMessageIntegrityQuestion::_offset);
-  format.Bind("size", &NetworkMessageIntegrityQuestion::_size);
-}
-
-NetworkMessage *NetworkMessageIntegrityQuestion::New(int32_t) { return new NetworkMessageIntegrityQuestion(); }
-
-NetworkMessageFormat &NetworkMessageIntegrityAnswer::CreateFormat(int32_t, NetworkMessageFormat &format)
-{
-  format.AddItem("id", DataInteger, CompUnsigned);
-  format.AddItem("type", DataInteger, CompUnsigned);
-  format.AddItem("answer", DataInteger, CompNone);
-  return format;
-}
-
-void NetworkMessageIntegrityAnswer::BindFormat(NetworkMessageFormatBase &format)
-{
-  format.Bind("id", &NetworkMessageIntegrityAnswer::_id);
-  format.Bind("type", &NetworkMessageIntegrityAnswer::_type);
-  format.Bind("answer", &NetworkMessageIntegrityAnswer::_answer);
-}
-
-NetworkMessage *NetworkMessageIntegrityAnswer::New(int32_t) { return new NetworkMessageIntegrityAnswer(); }
-
 int32_t DataSignatureAskMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageDataSignatureAsk>(context);
@@ -304,14 +139,14 @@ void FileSignatureAnswerMessage::GetHash(RawBytes &hash) const
 bool InstallSignatureMessageTypes()
 {
   bool ok = true;
-  ok &= InstallMessageType(NMTAcceptedKey, {NetworkMessageAcceptedKey::CreateFormat, NMCCreate, NetworkMessageAcceptedKey::BindFormat, NetworkMessageAcceptedKey::New});
-  ok &= InstallMessageType(NMTAdditionalSignedFiles, {NetworkMessageAdditionalSignedFiles::CreateFormat, NMCCreate, NetworkMessageAdditionalSignedFiles::BindFormat, NetworkMessageAdditionalSignedFiles::New});
-  ok &= InstallMessageType(NMTDataSignatureAsk, {NetworkMessageDataSignatureAsk::CreateFormat, NMCCreate, NetworkMessageDataSignatureAsk::BindFormat, NetworkMessageDataSignatureAsk::New});
-  ok &= InstallMessageType(NMTDataSignatureAnswer, {NetworkMessageDataSignatureAnswer::CreateFormat, NMCCreate, NetworkMessageDataSignatureAnswer::BindFormat, NetworkMessageDataSignatureAnswer::New});
-  ok &= InstallMessageType(NMTHackedData, {NetworkMessageHackedData::CreateFormat, NMCCreate, NetworkMessageHackedData::BindFormat, NetworkMessageHackedData::New});
-  ok &= InstallMessageType(NMTFileSignatureAsk, {NetworkMessageFileSignatureAsk::CreateFormat, NMCCreate, NetworkMessageFileSignatureAsk::BindFormat, NetworkMessageFileSignatureAsk::New});
-  ok &= InstallMessageType(NMTFileSignatureAnswer, {NetworkMessageFileSignatureAnswer::CreateFormat, NMCCreate, NetworkMessageFileSignatureAnswer::BindFormat, NetworkMessageFileSignatureAnswer::New});
-  ok &= InstallMessageType(NMTIntegrityQuestion, {NetworkMessageIntegrityQuestion::CreateFormat, NMCCreate, NetworkMessageIntegrityQuestion::BindFormat, NetworkMessageIntegrityQuestion::New});
-  ok &= InstallMessageType(NMTIntegrityAnswer, {NetworkMessageIntegrityAnswer::CreateFormat, NMCCreate, NetworkMessageIntegrityAnswer::BindFormat, NetworkMessageIntegrityAnswer::New});
+  ok &= InstallMessageType(NMTAcceptedKey, NetworkMessageAcceptedKey::Row());
+  ok &= InstallMessageType(NMTAdditionalSignedFiles, NetworkMessageAdditionalSignedFiles::Row());
+  ok &= InstallMessageType(NMTDataSignatureAsk, NetworkMessageDataSignatureAsk::Row());
+  ok &= InstallMessageType(NMTDataSignatureAnswer, NetworkMessageDataSignatureAnswer::Row());
+  ok &= InstallMessageType(NMTHackedData, NetworkMessageHackedData::Row());
+  ok &= InstallMessageType(NMTFileSignatureAsk, NetworkMessageFileSignatureAsk::Row());
+  ok &= InstallMessageType(NMTFileSignatureAnswer, NetworkMessageFileSignatureAnswer::Row());
+  ok &= InstallMessageType(NMTIntegrityQuestion, NetworkMessageIntegrityQuestion::Row());
+  ok &= InstallMessageType(NMTIntegrityAnswer, NetworkMessageIntegrityAnswer::Row());
   return ok;
 }

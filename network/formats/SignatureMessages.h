@@ -6,6 +6,7 @@
 #pragma once
 
 #include "files/DataSignature.h"
+#include "network/formats/MessageItems.h"
 #include "network/formats/NetworkMessage.h"
 #include "network/formats/NetworkMessageFormat.h"
 
@@ -23,55 +24,59 @@ constexpr int32_t NMTFileSignatureAsk = 240;
 constexpr int32_t NMTFileSignatureAnswer = 241;
 
 // Type 184: a public key for data signatures: its name and content.
-class NetworkMessageAcceptedKey : public NetworkMessage
+class NetworkMessageAcceptedKey : public NetworkMessageItems<NetworkMessageAcceptedKey, NMTAcceptedKey>
 {
 public:
-  int32_t GetMessageType() const override { return NMTAcceptedKey; }
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
 
   RefString _name;
   RawBytes _content;
+  template <class V> static void Items(V &&v)
+  {
+    using C = NetworkMessageAcceptedKey;
+    v("name", &C::_name, DataString, CompNone);
+    v("content", &C::_content, DataRawBytes, CompNone);
+  }
 };
 
 // Type 185: further files whose signatures the server checks.
-class NetworkMessageAdditionalSignedFiles : public NetworkMessage
+class NetworkMessageAdditionalSignedFiles
+    : public NetworkMessageItems<NetworkMessageAdditionalSignedFiles, NMTAdditionalSignedFiles>
 {
 public:
-  int32_t GetMessageType() const override { return NMTAdditionalSignedFiles; }
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
 
   StringArray _list;
+  template <class V> static void Items(V &&v)
+  {
+    using C = NetworkMessageAdditionalSignedFiles;
+    v("list", &C::_list, DataStringArray, CompNone);
+  }
 };
 
 // Type 186: asks for the signature of the data file with the given index at a check level.
-class NetworkMessageDataSignatureAsk : public NetworkMessage
+class NetworkMessageDataSignatureAsk
+    : public NetworkMessageItems<NetworkMessageDataSignatureAsk, NMTDataSignatureAsk>
 {
 public:
-  int32_t GetMessageType() const override { return NMTDataSignatureAsk; }
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
 
   int32_t _index = 0;
   int32_t _level = 0;
+  template <class V> static void Items(V &&v)
+  {
+    using C = NetworkMessageDataSignatureAsk;
+    v("index", &C::_index, DataInteger, CompSigned, -1);
+    v("level", &C::_level, DataInteger, CompUnsigned);
+  }
 };
 
 // Type 187: the answer to type 186: the file, the key, the signature, the hash, the signature version and the check level.
-class NetworkMessageDataSignatureAnswer : public NetworkMessage
+class NetworkMessageDataSignatureAnswer
+    : public NetworkMessageItems<NetworkMessageDataSignatureAnswer, NMTDataSignatureAnswer>
 {
 public:
-  int32_t GetMessageType() const override { return NMTDataSignatureAnswer; }
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
 
   int32_t _index = 0;
   RefString _filename;
@@ -81,45 +86,59 @@ public:
   RawBytes _hash;
   int32_t _version = 0;
   int32_t _level = 0;
+  template <class V> static void Items(V &&v)
+  {
+    using C = NetworkMessageDataSignatureAnswer;
+    v("index", &C::_index, DataInteger, CompSigned, -1);
+    v("filename", &C::_filename, DataString, CompNone);
+    v("keyName", &C::_keyName, DataString, CompNone);
+    v("keyContent", &C::_keyContent, DataRawBytes, CompNone);
+    v("signature", &C::_signature, DataRawBytes, CompNone);
+    v("hash", &C::_hash, DataRawBytes, CompNone);
+    v("version", &C::_version, DataInteger, CompUnsigned, 1);
+    v("level", &C::_level, DataInteger, CompUnsigned);
+  }
 };
 
 // Type 188: reports data that failed a check: a numbered kind and the file name.
-class NetworkMessageHackedData : public NetworkMessage
+class NetworkMessageHackedData : public NetworkMessageItems<NetworkMessageHackedData, NMTHackedData>
 {
 public:
-  int32_t GetMessageType() const override { return NMTHackedData; }
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
 
   int32_t _type = 0;
   RefString _filename;
+  template <class V> static void Items(V &&v)
+  {
+    using C = NetworkMessageHackedData;
+    v("type", &C::_type, DataInteger, CompUnsigned);
+    v("filename", &C::_filename, DataString, CompNone);
+  }
 };
 
 // Type 240: asks for the signature of a named file at a check level.
-class NetworkMessageFileSignatureAsk : public NetworkMessage
+class NetworkMessageFileSignatureAsk
+    : public NetworkMessageItems<NetworkMessageFileSignatureAsk, NMTFileSignatureAsk>
 {
 public:
-  int32_t GetMessageType() const override { return NMTFileSignatureAsk; }
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
 
   RefString _file;
   int32_t _level = 0;
+  template <class V> static void Items(V &&v)
+  {
+    using C = NetworkMessageFileSignatureAsk;
+    v("file", &C::_file, DataString, CompNone);
+    v("level", &C::_level, DataInteger, CompUnsigned);
+  }
 };
 
 // Type 241: the answer to type 240: the file, the key, the signature, the data to hash, the signature version, the check level and an index.
-class NetworkMessageFileSignatureAnswer : public NetworkMessage
+class NetworkMessageFileSignatureAnswer
+    : public NetworkMessageItems<NetworkMessageFileSignatureAnswer, NMTFileSignatureAnswer>
 {
 public:
-  int32_t GetMessageType() const override { return NMTFileSignatureAnswer; }
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
 
   RefString _fileName;
   RefString _keyName;
@@ -129,38 +148,60 @@ public:
   int32_t _version = 0;
   int32_t _level = 0;
   int32_t _index = 0;
+  template <class V> static void Items(V &&v)
+  {
+    using C = NetworkMessageFileSignatureAnswer;
+    v("fileName", &C::_fileName, DataString, CompNone);
+    v("keyName", &C::_keyName, DataString, CompNone);
+    v("keyContent", &C::_keyContent, DataRawBytes, CompNone);
+    v("signature", &C::_signature, DataRawBytes, CompNone);
+    v("dataToHash", &C::_dataToHash, DataRawBytes, CompNone);
+    v("version", &C::_version, DataInteger, CompUnsigned, 1);
+    v("level", &C::_level, DataInteger, CompUnsigned);
+    v("index", &C::_index, DataInteger, CompSigned, -1);
+  }
 };
 
 // Type 116: a question of an integrity investigation: its id and kind, a name, and the range it asks about.
-class NetworkMessageIntegrityQuestion : public NetworkMessage
+class NetworkMessageIntegrityQuestion
+    : public NetworkMessageItems<NetworkMessageIntegrityQuestion, NMTIntegrityQuestion>
 {
 public:
-  int32_t GetMessageType() const override { return NMTIntegrityQuestion; }
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
 
   int32_t _id = 0;
   int32_t _type = 0;
   RefString _name;
   int32_t _offset = 0;
   int32_t _size = 0;
+  template <class V> static void Items(V &&v)
+  {
+    using C = NetworkMessageIntegrityQuestion;
+    v("id", &C::_id, DataInteger, CompUnsigned);
+    v("type", &C::_type, DataInteger, CompUnsigned);
+    v("name", &C::_name, DataString, CompNone);
+    v("offset", &C::_offset, DataInteger, CompUnsigned);
+    v("size", &C::_size, DataInteger, CompUnsigned);
+  }
 };
 
 // Type 117: the answer to type 116: the question's id and kind, and the answer value.
-class NetworkMessageIntegrityAnswer : public NetworkMessage
+class NetworkMessageIntegrityAnswer
+    : public NetworkMessageItems<NetworkMessageIntegrityAnswer, NMTIntegrityAnswer>
 {
 public:
-  int32_t GetMessageType() const override { return NMTIntegrityAnswer; }
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
-  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
-  static void BindFormat(NetworkMessageFormatBase &format);
-  static NetworkMessage *New(int32_t type);
 
   int32_t _id = 0;
   int32_t _type = 0;
   int32_t _answer = 0;
+  template <class V> static void Items(V &&v)
+  {
+    using C = NetworkMessageIntegrityAnswer;
+    v("id", &C::_id, DataInteger, CompUnsigned);
+    v("type", &C::_type, DataInteger, CompUnsigned);
+    v("answer", &C::_answer, DataInteger, CompNone);
+  }
 };
 
 // Type 186: asks for the signature of the data file with the given index at a check level.
