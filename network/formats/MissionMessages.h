@@ -7,6 +7,7 @@
 
 #include "core/RefCount.h"
 #include "network/NetworkObject.h"
+#include "network/formats/MessageBuffer.h"
 #include "network/formats/MessageItems.h"
 #include "network/formats/NetworkMessage.h"
 #include "network/formats/NetworkMessageFormat.h"
