@@ -7,12 +7,15 @@
 
 #include "core/AutoArray.h"
 #include "core/RefString.h"
+#include "core/Vector3P.h"
 
 #include <cstdint>
 
+class NamedSelection;
 class SerializeBinStream;
 
-// What a selection reads of the level it belongs to.
+// What a selection reads of the level it belongs to, and what the skeleton and capsule code
+// read of a model's level (its named selections and their vertices).
 class ISelectionLevel
 {
 public:
@@ -22,6 +25,26 @@ public:
   // Fills sectionOfFace with the section index of every face, in face order (-1 for a face
   // outside every section).
   virtual void SelectionFaceSections(AutoArray<int32_t> &sectionOfFace) const = 0;
+  // Number of named selections of the level, and selection i of them.
+  virtual int32_t SelectionCount() const { return 0; }
+  virtual const NamedSelection *SelectionAt(int32_t i) const
+  {
+    (void)i;
+    return nullptr;
+  }
+  // Number of vertices, and the position of vertex i (below that number).
+  virtual int32_t SelectionVertexCount() const { return 0; }
+  virtual Vector3P SelectionVertexPosition(int32_t i) const
+  {
+    (void)i;
+    return Vector3P();
+  }
+  // The first vertex of the named selection; -1 when absent or empty.
+  virtual int32_t FindSelectionPoint(const char *name) const
+  {
+    (void)name;
+    return -1;
+  }
 };
 
 // Sorted 16-bit indices, each with a weight byte (255 when no weights are stored).

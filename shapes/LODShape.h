@@ -203,7 +203,7 @@ public:
   bool PrepareShadowVolumeForDrawing(bool flag);
   // Gives back a skeleton use; the last one releases the skeleton.
   void UnloadSkeleton();
-  // The skeleton source's flag byte; true without a source.
+  // The skeleton source's discrete flag; true without a source.
   bool SkeletonSourceFlag() const;
   // Centring moves: subtract offset from the vertices and keyframes of level index, or
   // from its box and the positions of its proxies.

@@ -157,10 +157,10 @@ bool SerializeShapeProperties(LODShape &shape, SerializeBinStream &f)
   if (!skeletonName.IsEmpty())
   {
     if (saving)
-      shape._skeletonSource->SerializeBinary(f);
+      shape._skeletonSource->SerializeBin(f);
     else
     {
-      SkeletonSource *source = GSkeletonSourceBank().NewFromBinary(skeletonName, f);
+      SkeletonSource *source = GSkeletonSourceBank().NewFromStream(InternedString(skeletonName.Text()), f);
       if (!source)
         return false;
       shape._skeletonSource = source;

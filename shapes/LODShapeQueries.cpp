@@ -192,7 +192,7 @@ void LODShape::UnloadSkeleton()
     _skeleton.Free();
 }
 
-bool LODShape::SkeletonSourceFlag() const { return !_skeletonSource || _skeletonSource->_flag != 0; }
+bool LODShape::SkeletonSourceFlag() const { return !_skeletonSource || _skeletonSource->IsDiscrete(); }
 
 void LODShape::MoveLevelVertices(int32_t index, const Vector3P &offset)
 {

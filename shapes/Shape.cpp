@@ -1,11 +1,11 @@
 #include "shapes/Shape.h"
 
+#include "animation/BoneHierarchy.h"
 #include "animation/Skeleton.h"
 #include "app/engine/Engine.h"
 #include "core/AppFrameFunctions.h"
 #include "core/ScalarMath.h"
 #include "core/StringFunctions.h"
-#include "shapes/BoneHierarchy.h"
 #include "shapes/ShapeBank.h"
 #include "shapes/ShapeRef.h"
 

@@ -128,7 +128,7 @@ public:
   int32_t FindNamedSel(const char *name) const;
   // The first vertex of the named selection; -1 when absent, or (with the line "No point
   // in selection %s.") when it has no vertex.
-  int32_t FindSelectionPoint(const char *name) const;
+  int32_t FindSelectionPoint(const char *name) const override;
   int32_t FindProperty(const char *name) const;
   const char *PropertyValue(const char *name) const;
   const char *PropertyValueInterned(const InternedString &name) const;
@@ -186,6 +186,10 @@ public:
   // What named selections read of the level.
   int32_t SelectionSectionCount() const override { return NSections(); }
   void SelectionFaceSections(AutoArray<int32_t> &sectionOfFace) const override;
+  int32_t SelectionCount() const override { return _namedSelections.Size(); }
+  const NamedSelection *SelectionAt(int32_t i) const override { return &_namedSelections[i]; }
+  int32_t SelectionVertexCount() const override { return NVertex(); }
+  Vector3P SelectionVertexPosition(int32_t i) const override { return Pos(i); }
 
 private:
   bool SerializeProxies(SerializeBinStream &f);

@@ -2,6 +2,7 @@
 
 #include "core/AppFrameFunctions.h"
 #include "shapes/LODShape.h"
+#include "shapes/ShapeModelView.h"
 
 ShapeBankKey ShapeBankTraits::GetKey(const LLink<LODShapeWithShadow> &link)
 {
@@ -173,6 +174,9 @@ ShapeBank &GShapeBank()
 {
   // Never destroyed: shapes released during exit still find their bank.
   static NoDestroy<ShapeBank> bank;
+  // The animation code reads pivots and capsule models through the bank's loader.
+  static const bool viewsRegistered = (RegisterShapeModelViews(), true);
+  (void)viewsRegistered;
   return bank._value;
 }
 

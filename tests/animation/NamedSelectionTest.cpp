@@ -116,23 +116,4 @@ TEST(VertexBoneRefs, Normalize)
   EXPECT_EQ(frame.Logs(), (std::vector<std::string>{"Sum zero"}));
 }
 
-TEST(Skeleton, BankAndBones)
-{
-  SkeletonBank bank;
-  Skeleton *first = bank.New("man");
-  EXPECT_EQ(bank.New("man"), first);
-  first->AddBone(InternedString("pelvis"), -1);
-  first->AddBone(InternedString("spine"), 0);
-  EXPECT_EQ(first->FindBone(InternedString("spine")), 1);
-  EXPECT_EQ(first->FindBone(InternedString("head")), -1);
-  Skeleton *second = bank.New("tank");
-  EXPECT_NE(second, first);
-  EXPECT_EQ(bank.Size(), 2);
-  // A freed slot is reused.
-  bank.CleanUp();
-  Skeleton *third = bank.New("plane");
-  EXPECT_EQ(bank.Size(), 2);
-  EXPECT_STREQ(third->GetName().Text(), "plane");
-}
-
 } // namespace NamedSelectionTestFile

@@ -327,7 +327,7 @@ TEST(ConvexComponent, ShadowAnswersWithoutShadowBuffers)
 TEST(ConvexComponent, SkeletonUsesAndCentringMoves)
 {
   Ref<LODShape> shape = MakeShape({1});
-  shape->_skeletonSource = new SkeletonSource(RefString("man"));
+  shape->_skeletonSource = new SkeletonSource(InternedString("man"));
   EXPECT_FALSE(shape->SkeletonSourceFlag());
   Skeleton *skeleton = shape->LoadSkeleton();
   ASSERT_NE(skeleton, nullptr);

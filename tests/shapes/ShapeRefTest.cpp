@@ -6,6 +6,7 @@
 #include "shapes/ShapeBank.h"
 #include "tests/support/ShapeBuilder.h"
 #include "tests/support/CaptureAppFrame.h"
+#include "tests/support/ConfigText.h"
 #include "textures/TextBank.h"
 
 #include <gtest/gtest.h>
@@ -181,8 +182,10 @@ TEST(ShapeRef, LevelArrival)
   Ref<TestManagedRef> managed(new TestManagedRef(shape->Level(1)));
   managed->_loaded = true;
   shape->SetLevelRef(1, managed.GetRef());
-  shape->_skeletonSource = new SkeletonSource(RefString("man"));
-  shape->_skeletonSource->_nBones = 2;
+  ParamFile config;
+  ParseConfigText(config, "class CfgSkeletons { class man { skeletonInherit = \"\"; isDiscrete = 0;"
+                          " skeletonBones[] = {\"pelvis\", \"\", \"spine\", \"pelvis\"}; }; };");
+  shape->_skeletonSource = new SkeletonSource((config >> "CfgSkeletons").GetEntry(), InternedString("man"));
   shape->AddLoadHandler(&handler);
   calls.clear();
 

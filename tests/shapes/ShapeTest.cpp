@@ -7,6 +7,7 @@
 #include "shapes/ShapeRef.h"
 #include "tests/support/ShapeBuilder.h"
 #include "tests/support/CaptureAppFrame.h"
+#include "tests/support/ConfigText.h"
 
 #include <gtest/gtest.h>
 
@@ -227,17 +228,21 @@ TEST(Shape, SelectionsAndProperties)
 TEST(Shape, BoneTreeAndWeightMapping)
 {
   CaptureAppFrame frame;
-  Ref<Skeleton> skeleton(new Skeleton(RefString("test")));
-  int32_t parents[] = {-1, 0, -1, 0};
-  for (int32_t i = 0; i < 4; i++)
-    skeleton->AddBone(InternedString(("bone" + std::to_string(i)).c_str()), parents[i]);
+  // Sorted into hierarchy order: bone0, bone1, bone3, bone2 (parents -1, 0, 0, -1).
+  ParamFile config;
+  ParseConfigText(config, "class CfgSkeletons { class test { skeletonInherit = \"\"; isDiscrete = 0;"
+                          " skeletonBones[] = {\"bone0\", \"\", \"bone1\", \"bone0\", \"bone2\", \"\","
+                          " \"bone3\", \"bone0\"}; }; };");
+  Ref<SkeletonSource> source(new SkeletonSource((config >> "CfgSkeletons").GetEntry(), InternedString("test")));
+  Ref<Skeleton> skeleton(new Skeleton());
+  skeleton->SetSource(source.GetRef());
   Ref<Shape> level(new Shape());
-  level->_subSkeletonToSkeleton.Add(3);
+  level->_subSkeletonToSkeleton.Add(2);
   level->BuildBoneTree(*skeleton);
   EXPECT_EQ(std::vector<uint8_t>(level->_boneTreeChildCounts.begin(), level->_boneTreeChildCounts.end()),
             (std::vector<uint8_t>{1, 1, 0}));
   EXPECT_EQ(std::vector<int32_t>(level->_boneTreeOrder.begin(), level->_boneTreeOrder.end()),
-            (std::vector<int32_t>{0, 3}));
+            (std::vector<int32_t>{0, 2}));
 
   level->_skeletonToSubSkeleton.Resize(2);
   level->_skeletonToSubSkeleton[0].Add(5);

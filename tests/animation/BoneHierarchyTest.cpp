@@ -1,7 +1,7 @@
 // The hierarchy code of skeletons: whole and marked trees, bones on cycles, nodes with too
 // many children, and the bone list rebuilt in hierarchy order.
 #include "core/RefString.h"
-#include "shapes/BoneHierarchy.h"
+#include "animation/BoneHierarchy.h"
 #include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>
