@@ -90,9 +90,9 @@ void BlendAnimSelections::Load(const Skeleton *skeleton, const ParamEntry &entry
       _items.Add(BlendAnimInfo{bone, entry[i + 1].GetFloat()});
   }
   _items.Realloc(_items.Size());
-  QSort(_items.Data(), _items.Size(), [](const BlendAnimInfo &a, const BlendAnimInfo &b) {
-    return a._bone < b._bone ? -1 : (a._bone > b._bone ? 1 : 0);
-  });
+  QSort(_items.Data(), _items.Size(),
+        [](const BlendAnimInfo &a, const BlendAnimInfo &b)
+        { return a._bone < b._bone ? -1 : (a._bone > b._bone ? 1 : 0); });
 }
 
 void BlendAnimSelections::AddScaled(const BlendAnimSelections &other, float factor)

@@ -12,9 +12,9 @@
 
 class AnimationContext
 {
-  AutoArray<Vector3P> _positions;     // copied vertex positions
-  AutoArray<uint8_t> _componentsOn;   // 1 when the component is enabled
-  int32_t _componentCount = 0;        // components of the level
+  AutoArray<Vector3P> _positions;   // copied vertex positions
+  AutoArray<uint8_t> _componentsOn; // 1 when the component is enabled
+  int32_t _componentCount = 0;      // components of the level
   bool _verticesCopied = false;
   bool _componentsCopied = false;
 

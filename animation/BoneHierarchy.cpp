@@ -45,7 +45,8 @@ int32_t Encode(AutoArray<uint8_t> &counts, const BoneParents &skeleton, int32_t 
   int32_t countsAtStart = counts.Size(), orderAtStart = order.Size();
   // The walk keeps its own stack, so a deep skeleton never deepens the call stack.
   AutoArray<Frame> stack;
-  auto enter = [&](int32_t bone) {
+  auto enter = [&](int32_t bone)
+  {
     stack.Add(Frame{bone, counts.Size(), bone < n ? firstChild[slotOf(bone)] : -1, 0});
     counts.Add(0);
     if (bone >= 0)
@@ -68,7 +69,8 @@ int32_t Encode(AutoArray<uint8_t> &counts, const BoneParents &skeleton, int32_t 
     }
     if (frame._children > MaxBoneChildren)
     {
-      ReportLine("Bone %d has %d children, more than a skeleton can code", int(frame._node), int(frame._children));
+      ReportLine("Bone %d has %d children, more than a skeleton can code", int(frame._node),
+                 int(frame._children));
       counts.Resize(countsAtStart);
       order.Resize(orderAtStart);
       return -1;

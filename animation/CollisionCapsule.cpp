@@ -6,45 +6,48 @@
 
 #include <cstring>
 
-bool CollisionCapsule::Init(const AutoArray<RefString> &vertexPattern, const AutoArray<int32_t> &componentPattern)
+bool CollisionCapsule::Init(const AutoArray<RefString> &vertexPattern,
+                            const AutoArray<int32_t> &componentPattern)
 {
   if (_initialised)
     return true;
   if (_loadFailed)
     return false;
   bool hasGeometry = false;
-  VisitModelWith(_name.Text(), false, [&](const IModelView &model) {
-    const ISelectionLevel *geometry = model.GeometryLevel();
-    if (!geometry)
-      return;
-    hasGeometry = true;
-    Vector3P offset = model.CentringOffset();
-    _points.Resize(vertexPattern.Size());
-    for (Vector3P &point : _points)
-      point = Vector3P();
-    for (int32_t s = 0; s < geometry->SelectionCount(); s++)
-    {
-      const NamedSelection *selection = geometry->SelectionAt(s);
-      if (!selection || selection->Points().Size() != 1)
-        continue;
-      const char *name = selection->GetName().Text();
-      int32_t k = -1;
-      for (int32_t i = 0; i < vertexPattern.Size() && k < 0; i++)
-        if (strcmp(vertexPattern[i].Text(), name) == 0)
-          k = i;
-      if (k < 0)
-      {
-        WarningMessage("Unknown selection %s in collision geometry pattern.", name);
-        continue;
-      }
-      int32_t vertex = selection->Points()[0];
-      if (vertex < geometry->SelectionVertexCount())
-        _points[k] = geometry->SelectionVertexPosition(vertex) + offset;
-    }
-    _componentFlags.Resize(componentPattern.Size());
-    for (int32_t j = 0; j < componentPattern.Size(); j++)
-      _componentFlags[j] = model.HasGeometryComponent(componentPattern[j]) ? 1 : 0;
-  });
+  VisitModelWith(_name.Text(), false,
+                 [&](const IModelView &model)
+                 {
+                   const ISelectionLevel *geometry = model.GeometryLevel();
+                   if (!geometry)
+                     return;
+                   hasGeometry = true;
+                   Vector3P offset = model.CentringOffset();
+                   _points.Resize(vertexPattern.Size());
+                   for (Vector3P &point : _points)
+                     point = Vector3P();
+                   for (int32_t s = 0; s < geometry->SelectionCount(); s++)
+                   {
+                     const NamedSelection *selection = geometry->SelectionAt(s);
+                     if (!selection || selection->Points().Size() != 1)
+                       continue;
+                     const char *name = selection->GetName().Text();
+                     int32_t k = -1;
+                     for (int32_t i = 0; i < vertexPattern.Size() && k < 0; i++)
+                       if (strcmp(vertexPattern[i].Text(), name) == 0)
+                         k = i;
+                     if (k < 0)
+                     {
+                       WarningMessage("Unknown selection %s in collision geometry pattern.", name);
+                       continue;
+                     }
+                     int32_t vertex = selection->Points()[0];
+                     if (vertex < geometry->SelectionVertexCount())
+                       _points[k] = geometry->SelectionVertexPosition(vertex) + offset;
+                   }
+                   _componentFlags.Resize(componentPattern.Size());
+                   for (int32_t j = 0; j < componentPattern.Size(); j++)
+                     _componentFlags[j] = model.HasGeometryComponent(componentPattern[j]) ? 1 : 0;
+                 });
   if (!hasGeometry)
   {
     // Reading the model again would fail the same way at every move that names it.

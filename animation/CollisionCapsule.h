@@ -16,9 +16,9 @@ class ISelectionLevel;
 
 class CollisionCapsule : public RemoveLinks
 {
-  RefString _name;                   // file name of the capsule's model
+  RefString _name; // file name of the capsule's model
   bool _initialised = false;
-  bool _loadFailed = false;          // the model had no geometry: not read again
+  bool _loadFailed = false; // the model had no geometry: not read again
   bool _notInitialisedReported = false;
   AutoArray<uint8_t> _componentFlags; // per component-pattern entry: 1 when the model has it
   AutoArray<Vector3P> _points;        // per vertex-pattern entry, model coordinates

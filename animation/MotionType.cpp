@@ -28,11 +28,15 @@ int16_t ConvertCost(float cost)
 void CheckGroupCount(const ParamEntry &holder, const char *name, int32_t count, int32_t group)
 {
   if (count % group != 0)
-    ReportLine("%s: item count not multiple of %d (is %d)", holder.GetContext(name).Text(), int(group), int(count));
+    ReportLine("%s: item count not multiple of %d (is %d)", holder.GetContext(name).Text(), int(group),
+               int(count));
 }
 
 // The item count of an array entry; 0 for anything else.
-int32_t ArraySize(const ParamEntryHandle &entry) { return entry->IsArray() ? entry->GetSize() : 0; }
+int32_t ArraySize(const ParamEntryHandle &entry)
+{
+  return entry->IsArray() ? entry->GetSize() : 0;
+}
 
 } // namespace MotionTypeFile
 
@@ -172,7 +176,8 @@ void MotionType::LoadGraph(const ParamEntryHandle &movesClass)
           SetTransition(ids[j], ids[k], TransitionInterpolated, cost);
   }
 
-  LoadTransitionList(moves, "transitionsInterpolated", TransitionInterpolated, "Bad ipol transition from %s to %s");
+  LoadTransitionList(moves, "transitionsInterpolated", TransitionInterpolated,
+                     "Bad ipol transition from %s to %s");
   LoadTransitionList(moves, "transitionsSimple", TransitionSimple, "Bad simple transition from %s to %s");
   for (int32_t i = 0; i < stateCount; i++)
     if (ParamEntryHandle state = states->GetEntry(i))
@@ -317,7 +322,10 @@ ActionMap *MotionType::GetActionMap(const ParamEntryHandle &cls)
   return map.GetRef();
 }
 
-void MotionType::SetNoActionsMap(const ParamEntryHandle &cls) { _noActions = GetActionMap(cls); }
+void MotionType::SetNoActionsMap(const ParamEntryHandle &cls)
+{
+  _noActions = GetActionMap(cls);
+}
 
 Ref<BlendAnimType> MotionType::GetBlendAnim(const ParamEntryHandle &cls)
 {

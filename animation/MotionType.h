@@ -26,8 +26,8 @@ enum TransitionKind : uint8_t
 struct MoveTransition
 {
   using RelocatableTag = void;
-  int16_t _to = -1;               // target MoveId
-  int16_t _cost = -1;             // thousandths of the configured cost
+  int16_t _to = -1;   // target MoveId
+  int16_t _cost = -1; // thousandths of the configured cost
   TransitionKind _kind = TransitionNone;
 };
 
@@ -43,8 +43,8 @@ protected:
   AutoArray<LLink<BlendAnimType>> _blendAnims;       // weak: a blend animation lives with its users
   AutoArray<AutoArray<MoveTransition>> _transitions; // per source move
   Ref<Skeleton> _skeleton;
-  Ref<ActionMap> _noActions;                         // "NoActions" of "Actions"
-  ParamEntryHandle _movesClass;                      // the moves class, kept loaded
+  Ref<ActionMap> _noActions;    // "NoActions" of "Actions"
+  ParamEntryHandle _movesClass; // the moves class, kept loaded
   int32_t _moveCount = 0;
 
 public:
@@ -101,7 +101,8 @@ public:
   virtual MoveId ResolveActionMove(bool secondaryLayer, const char *name) const;
 
 private:
-  void LoadTransitionList(const ParamEntry &holder, const char *listName, TransitionKind kind, const char *message);
+  void LoadTransitionList(const ParamEntry &holder, const char *listName, TransitionKind kind,
+                          const char *message);
   void LoadStateArrays(const ParamEntry &state, MoveId id);
   void LoadConnectAs(const ParamEntry &states);
   void LoadDisabled(const ParamEntry &holder);

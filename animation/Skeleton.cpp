@@ -90,7 +90,8 @@ void SkeletonSource::LoadBones(const ParamEntry &cls)
     if (inherit.IsEmpty())
       break;
     ParamEntryHandle base;
-    bool recursion = StrCmpI(inherit.Text(), current.GetName()) == 0 || chain.Size() >= MaxSkeletonInheritDepth;
+    bool recursion =
+        StrCmpI(inherit.Text(), current.GetName()) == 0 || chain.Size() >= MaxSkeletonInheritDepth;
     if (!recursion)
     {
       ParamEntryHandle parent = current.GetParent();
@@ -174,7 +175,8 @@ void SkeletonSource::WalkHierarchy(AutoArray<int32_t> &order)
     marks[i] = count < MaxBoneChildren ? 1 : 0;
     if (++count == MaxBoneChildren + 1)
       ReportLine("Skeleton %s: more than %d %s of %s, the rest dropped", _name.Text(), int(MaxBoneChildren),
-                 parent < 0 ? "roots" : "children", parent < 0 ? "the skeleton" : _bones[parent]._bone.Text());
+                 parent < 0 ? "roots" : "children",
+                 parent < 0 ? "the skeleton" : _bones[parent]._bone.Text());
   }
   _hierarchy.Clear();
   order.Clear();
@@ -206,7 +208,8 @@ void SkeletonSource::BuildHierarchy()
     const SkeletonFile::BoneSlot &slot = seen.Find(_bones[i]._bone.Text());
     if (seen.NotNull(slot))
     {
-      ReportLine("Skeleton %s: bone %s listed twice, the later entry dropped", _name.Text(), _bones[i]._bone.Text());
+      ReportLine("Skeleton %s: bone %s listed twice, the later entry dropped", _name.Text(),
+                 _bones[i]._bone.Text());
       _bones.Delete(i);
       repaired = true;
       continue;
@@ -257,7 +260,8 @@ bool SkeletonSource::SerializeBin(SerializeBinStream &f)
   _pivotsModel = InternedString();
   _isDiscrete = true;
   // A failed read leaves a usable source without bones.
-  auto fail = [this]() {
+  auto fail = [this]()
+  {
     _bones.Clear();
     _pivotsModel = InternedString();
     BuildHierarchy();
@@ -404,24 +408,26 @@ void Skeleton::SetSource(SkeletonSource *source)
 
 void Skeleton::LoadPivots(const char *modelName)
 {
-  VisitModelWith(modelName, true, [this](const IModelView &model) {
-    const ISelectionLevel *memory = model.MemoryLevel();
-    if (!memory)
-      return;
-    int32_t n = _boneNames.Size();
-    _pivots.Resize(n);
-    for (int32_t i = 0; i < n; i++)
-    {
-      int32_t vertex = memory->FindSelectionPoint(_boneNames[i].Text());
-      int32_t parent = GetParent(i);
-      if (vertex >= 0 && vertex < memory->SelectionVertexCount())
-        _pivots[i] = memory->SelectionVertexPosition(vertex);
-      else if (parent >= 0 && parent < i)
-        _pivots[i] = _pivots[parent];
-      else
-        _pivots[i] = Vector3P();
-    }
-  });
+  VisitModelWith(modelName, true,
+                 [this](const IModelView &model)
+                 {
+                   const ISelectionLevel *memory = model.MemoryLevel();
+                   if (!memory)
+                     return;
+                   int32_t n = _boneNames.Size();
+                   _pivots.Resize(n);
+                   for (int32_t i = 0; i < n; i++)
+                   {
+                     int32_t vertex = memory->FindSelectionPoint(_boneNames[i].Text());
+                     int32_t parent = GetParent(i);
+                     if (vertex >= 0 && vertex < memory->SelectionVertexCount())
+                       _pivots[i] = memory->SelectionVertexPosition(vertex);
+                     else if (parent >= 0 && parent < i)
+                       _pivots[i] = _pivots[parent];
+                     else
+                       _pivots[i] = Vector3P();
+                   }
+                 });
 }
 
 int32_t Skeleton::FindBone(const InternedString &name) const

@@ -32,13 +32,13 @@ inline constexpr int32_t MaxSkeletonInheritDepth = 64;
 
 class SkeletonSource : public RefCount
 {
-  InternedString _name;                 // as asked for (the config class name)
-  bool _isDiscrete = false;             // every vertex takes one bone only
-  AutoArray<SkeletonBonePair> _bones;   // hierarchy pre-order; index = bone index
-  InternedString _pivotsModel;          // file name of the pivots model; empty = none
-  AutoArray<uint8_t> _hierarchy;        // [0] root count, then child count per pre-order bone
-  AutoArray<int32_t> _preOrder;         // bone indices in pre-order (read from a model only)
-  AutoArray<int32_t> _parents;          // parent index per bone, -1 for a root
+  InternedString _name;               // as asked for (the config class name)
+  bool _isDiscrete = false;           // every vertex takes one bone only
+  AutoArray<SkeletonBonePair> _bones; // hierarchy pre-order; index = bone index
+  InternedString _pivotsModel;        // file name of the pivots model; empty = none
+  AutoArray<uint8_t> _hierarchy;      // [0] root count, then child count per pre-order bone
+  AutoArray<int32_t> _preOrder;       // bone indices in pre-order (read from a model only)
+  AutoArray<int32_t> _parents;        // parent index per bone, -1 for a root
 
 public:
   // An empty source of that name, filled by SerializeBin.
@@ -116,10 +116,10 @@ class Skeleton : public RemoveLinks
   InternedString _name;
   AutoArray<InternedString> _boneNames; // the source's order
   bool _isDiscrete = false;
-  Ref<SkeletonSource> _source;          // null for the empty name
+  Ref<SkeletonSource> _source; // null for the empty name
   AutoArray<RefString> _collisionVertexPattern;
   AutoArray<int32_t> _collisionComponentPattern;
-  AutoArray<Vector3P> _pivots;          // one per bone, or empty (no usable pivots model)
+  AutoArray<Vector3P> _pivots; // one per bone, or empty (no usable pivots model)
 
 public:
   // An empty skeleton, not discrete.

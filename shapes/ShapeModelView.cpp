@@ -77,4 +77,7 @@ bool Load(const char *name, bool banked, IModelViewVisitor &visitor)
 
 } // namespace ShapeModelViewFile
 
-void RegisterShapeModelViews() { SetModelViewLoader(&ShapeModelViewFile::Load); }
+void RegisterShapeModelViews()
+{
+  SetModelViewLoader(&ShapeModelViewFile::Load);
+}

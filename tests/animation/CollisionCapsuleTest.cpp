@@ -1,5 +1,5 @@
-#include "animation/AnimationContext.h"
 #include "animation/CollisionCapsule.h"
+#include "animation/AnimationContext.h"
 #include "animation/Skeleton.h"
 #include "config/ParamFile.h"
 #include "shapes/LODShape.h"
@@ -65,7 +65,8 @@ void WriteCapsuleModel(const char *file)
   Ref<Shape> visual(new Shape()), geometry(new Shape());
   ShapeBuilderTriangles(*visual, 2);
   ShapeFixtureBox(*geometry, Vector3P(-1, 0, -1), Vector3P(1, 2, 1), "component01");
-  NamedSelection::PointEntry first[] = {{0, 255}}, second[] = {{1, 255}}, third[] = {{2, 255}}, pair[] = {{3, 255}, {4, 255}};
+  NamedSelection::PointEntry first[] = {{0, 255}}, second[] = {{1, 255}}, third[] = {{2, 255}},
+                             pair[] = {{3, 255}, {4, 255}};
   geometry->AddNamedSel(NamedSelection("head", first, 1, nullptr, 0));
   geometry->AddNamedSel(NamedSelection("foot", second, 1, nullptr, 0));
   geometry->AddNamedSel(NamedSelection("head", third, 1, nullptr, 0)); // the later one wins
@@ -79,7 +80,10 @@ void WriteCapsuleModel(const char *file)
   ASSERT_TRUE(shape->SaveBinarized(file));
 }
 
-bool Same(const Vector3P &a, const Vector3P &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Same(const Vector3P &a, const Vector3P &b)
+{
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 TEST(CollisionCapsule, InitReadsPointsAndComponentFlags)
 {
@@ -92,7 +96,8 @@ TEST(CollisionCapsule, InitReadsPointsAndComponentFlags)
   ASSERT_TRUE(loaded->LoadFromFile("capsule.p3d", false));
   Shape *geometry = loaded->Level(loaded->_geometryLevel);
   ASSERT_NE(geometry, nullptr);
-  Vector3P head = geometry->Pos(2) + loaded->_boundingCenter, foot = geometry->Pos(1) + loaded->_boundingCenter;
+  Vector3P head = geometry->Pos(2) + loaded->_boundingCenter,
+           foot = geometry->Pos(1) + loaded->_boundingCenter;
   EXPECT_TRUE(Same(loaded->_boundingCenter, Vector3P(0.5f, 1, -2)));
   frame.Clear();
 
@@ -112,8 +117,8 @@ TEST(CollisionCapsule, InitReadsPointsAndComponentFlags)
   ASSERT_EQ(capsule->NComponentFlags(), 2);
   EXPECT_TRUE(capsule->GetComponentFlag(0));
   EXPECT_FALSE(capsule->GetComponentFlag(1));
-  EXPECT_EQ(frame.Reports(),
-            (std::vector<std::string>{"Warning Message: Unknown selection tail in collision geometry pattern."}));
+  EXPECT_EQ(frame.Reports(), (std::vector<std::string>{
+                                 "Warning Message: Unknown selection tail in collision geometry pattern."}));
 
   // Initialised: answered without reading the model again.
   std::filesystem::remove("capsule.p3d");

@@ -1,7 +1,7 @@
 #include "animation/MotionType.h"
 #include "config/GameConfig.h"
-#include "config/ParamVector.h"
 #include "config/ParamFile.h"
+#include "config/ParamVector.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ConfigText.h"
 
@@ -220,8 +220,8 @@ TEST_F(MotionTypeTest, BlendAnimationsAreSharedAndSorted)
   ParamEntryHandle upper = _moves >> "BlendAnims" >> "upper";
   Ref<BlendAnimType> blend = type.GetBlendAnim(upper);
   EXPECT_EQ(Items(*blend), (std::vector<std::pair<int32_t, float>>{{-1, 0.0f}, {1, 0.5f}}));
-  EXPECT_EQ(frame.Reports(),
-            (std::vector<std::string>{"Error: Bad bone name ghost in " + std::string(upper->GetContext().Text())}));
+  EXPECT_EQ(frame.Reports(), (std::vector<std::string>{"Error: Bad bone name ghost in " +
+                                                       std::string(upper->GetContext().Text())}));
   EXPECT_EQ(type.GetBlendAnim(upper), blend);
   BlendAnimType *old = blend.GetRef();
   blend.Free();
@@ -251,7 +251,8 @@ namespace MotionTypeTestFile
 TEST(GetVector, ExactlyThreeNumbers)
 {
   ParamFile config;
-  ASSERT_EQ(ParseConfigText(config, R"(v[] = {1, 2.5, -3}; two[] = {1, 2}; four[] = {1, 2, 3, 4}; plain = 5;)"), 0);
+  ASSERT_EQ(
+      ParseConfigText(config, R"(v[] = {1, 2.5, -3}; two[] = {1, 2}; four[] = {1, 2, 3, 4}; plain = 5;)"), 0);
   struct Case
   {
     const char *_name;

@@ -100,10 +100,19 @@ TEST(SkeletonSource, ReadsConfigSkeletons)
        {-1, -1},
        {2, 0, 0},
        {"Unknown: Invalid parent bone 'ghost' for 'b'", "Unknown: Invalid parent bone 'ghost' for 'b'"}},
-      {"Mutual", {"r"}, {-1}, {1, 0}, {"Skeleton Mutual contains bones unaccessible by hierarchy chain (cycles?)"}},
+      {"Mutual",
+       {"r"},
+       {-1},
+       {1, 0},
+       {"Skeleton Mutual contains bones unaccessible by hierarchy chain (cycles?)"}},
       {"Odd", {"a"}, {-1}, {1, 0}, {"Error: Bad entry count in " + at("Odd") + " skeleton"}},
       {"$private", {}, {}, {0}, {}},
-      {"Legacy", {"hull", "turret"}, {-1, 0}, {1, 1, 0}, {"Obsolete CfgSkeletons for Legacy, move to model.cfg"}, true},
+      {"Legacy",
+       {"hull", "turret"},
+       {-1, 0},
+       {1, 1, 0},
+       {"Obsolete CfgSkeletons for Legacy, move to model.cfg"},
+       true},
   };
   for (const SkeletonCase &c : cases)
   {
@@ -198,8 +207,9 @@ TEST(SkeletonSource, DamagedBlocksAreRepairedOrRefused)
   EXPECT_EQ(Hierarchy(*source), (std::vector<uint8_t>{1, 2, 0, 0}));
   EXPECT_EQ(std::vector<int32_t>(source->GetPreOrder().begin(), source->GetPreOrder().end()),
             (std::vector<int32_t>{0, 1, 2}));
-  EXPECT_EQ(frame.Reports(), (std::vector<std::string>{"Skeleton block: bone a listed twice, the later entry dropped",
-                                                       "Skeleton block: bones not in hierarchy order, sorted"}));
+  EXPECT_EQ(frame.Reports(),
+            (std::vector<std::string>{"Skeleton block: bone a listed twice, the later entry dropped",
+                                      "Skeleton block: bones not in hierarchy order, sorted"}));
 
   // Counts the data cannot hold, a name cut off: the load fails, the source stays empty.
   for (const std::vector<uint8_t> &bytes :

@@ -292,6 +292,82 @@ class CfgDifficulties
   };
 };
 
+// Skeletons models and moves classes name: pairs of bone and parent ("" for a root).
+class CfgSkeletons
+{
+  class SampleMan
+  {
+    skeletonInherit = "";
+    isDiscrete = 0;
+    skeletonBones[] = {"pelvis", "", "spine", "pelvis", "head", "spine", "leftLeg", "pelvis", "rightLeg", "pelvis"};
+  };
+};
+
+// The moves of a small character: three states and their transitions.
+class CfgMovesSample
+{
+  skeletonName = "SampleMan";
+  collisionVertexPattern[] = {"head", "pelvis"};
+  collisionGeomCompPattern[] = {1, 2};
+  class ManActions
+  {
+    stop = "";
+    walk = "";
+  };
+  class Actions
+  {
+    class NoActions
+    {
+      turnSpeed = 1;
+      upDegree = -1;
+      limitFast = 1;
+      useFastMove = 0;
+      stop = "";
+      walk = "";
+    };
+    class StandActions
+    {
+      turnSpeed = 4;
+      upDegree = 1;
+      limitFast = 5;
+      useFastMove = 1;
+      stop = "Stand";
+      walk = "Walk";
+    };
+  };
+  class BlendAnims
+  {
+    upperBody[] = {"spine", 1, "head", 0.5};
+  };
+  class Interpolations
+  {
+    standing[] = {0.1, "Stand", "Walk"};
+  };
+  transitionsInterpolated[] = {};
+  transitionsSimple[] = {"Stand", "Crouch", 1};
+  transitionsDisabled[] = {};
+  class States
+  {
+    class Stand
+    {
+      connectFrom[] = {};
+      connectTo[] = {};
+      interpolateWith[] = {};
+      interpolateTo[] = {};
+      interpolateFrom[] = {};
+      connectAs = "";
+    };
+    class Walk: Stand
+    {
+      interpolateTo[] = {"Crouch", 0.5};
+    };
+    class Crouch: Stand
+    {
+      connectTo[] = {"Stand", 1.5};
+    };
+  };
+};
+
 // Config classes kept in memory and searched quickly from the start.
 class PreloadConfig
 {
