@@ -333,3 +333,46 @@ TEST(Skeleton, PivotsComeFromThePivotsModel)
 }
 
 } // namespace SkeletonTestFile
+
+namespace SkeletonTestFile
+{
+
+TEST(SkeletonSource, BinarizedModelsCarryTheirSkeleton)
+{
+  TempFolder folder;
+  CaptureAppFrame frame;
+  GSkeletonSourceBank().Clear();
+  ParamFile model;
+  ASSERT_EQ(ParseConfigText(model, R"(class CfgSkeletons { class Rig { skeletonInherit = ""; isDiscrete = 1;
+      skeletonBones[] = {"hull", "", "turret", "hull", "gun", "turret"}; }; };)"),
+            0);
+  {
+    Ref<LODShape> shape(new LODShape());
+    Ref<Shape> visual(new Shape());
+    ShapeBuilderTriangles(*visual, 2);
+    shape->SetName("rig.p3d");
+    shape->AddLevel(visual.GetRef(), 1);
+    shape->FindSpecialLevels();
+    shape->_skeletonSource = new SkeletonSource((model >> "CfgSkeletons").GetEntry(), InternedString("Rig"));
+    ASSERT_TRUE(shape->SaveBinarized("rig.p3d"));
+  }
+  Ref<LODShapeWithShadow> loaded(new LODShapeWithShadow("rig.p3d", false));
+  ASSERT_TRUE(loaded->LoadFromFile("rig.p3d", false));
+  SkeletonSource *source = loaded->_skeletonSource.GetRef();
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(GSkeletonSourceBank().Find("Rig"), source);
+  EXPECT_EQ(BoneNames(*source), (std::vector<std::string>{"hull", "turret", "gun"}));
+  EXPECT_EQ(Parents(*source), (std::vector<int32_t>{-1, 0, 1}));
+  EXPECT_TRUE(source->IsDiscrete());
+  EXPECT_TRUE(loaded->SkeletonSourceFlag());
+  // The model's skeleton binds to the banked source.
+  Skeleton *skeleton = loaded->LoadSkeleton();
+  ASSERT_NE(skeleton, nullptr);
+  EXPECT_EQ(skeleton->GetSource(), source);
+  EXPECT_TRUE(frame.Reports().empty());
+  loaded->UnloadSkeleton();
+  GSkeletonBank().Clear();
+  GSkeletonSourceBank().Clear();
+}
+
+} // namespace SkeletonTestFile
