@@ -269,3 +269,38 @@ TEST(GetVector, ExactlyThreeNumbers)
 }
 
 } // namespace MotionTypeTestFile
+
+namespace MotionTypeTestFile
+{
+
+std::string Context2(const ParamFile &config, const char *path)
+{
+  return std::string(config.FindClassByPath(path)->GetContext().Text());
+}
+
+TEST_F(MotionTypeTest, AtMost32767MovesAreLoaded)
+{
+  std::string text =
+      "class Many { skeletonName = \"TestSkeleton\"; class Interpolations {}; transitionsInterpolated[] = {};"
+      " transitionsSimple[] = {\"s0\", \"s32767\", 1}; transitionsDisabled[] = {}; class States {"
+      " class s0 { connectFrom[] = {}; connectTo[] = {}; interpolateWith[] = {}; interpolateTo[] = {};"
+      " interpolateFrom[] = {}; connectAs = \"\"; };";
+  for (int32_t i = 1; i <= MaxMotionMoves; i++)
+    text += " class s" + std::to_string(i) + ": s0 {};";
+  text += " }; };";
+  ParamFile config;
+  ASSERT_EQ(ParseConfigText(config, text), 0);
+  CaptureAppFrame frame;
+  MotionType type;
+  type.LoadGraph(config >> "Many");
+  EXPECT_EQ(type.NMoves(), MaxMotionMoves);
+  EXPECT_EQ(type.GetMoveId("s32767"), -1);
+  EXPECT_EQ(type.GetMoveName(MaxMotionMoves - 1), RefString("s32766"));
+  EXPECT_EQ(frame.Reports(),
+            (std::vector<std::string>{"Obsolete CfgSkeletons for TestSkeleton, move to model.cfg",
+                                      Context2(config, "Many/States") +
+                                          ": 32768 moves, only the first 32767 are loaded",
+                                      "Bad simple transition from s0 to s32767"}));
+}
+
+} // namespace MotionTypeTestFile
