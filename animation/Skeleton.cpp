@@ -135,7 +135,7 @@ void SkeletonSource::LoadOwnBones(const ParamEntry &cls)
   }
 }
 
-void SkeletonSource::ResolveParents()
+void SkeletonSource::ResolveParents(bool report)
 {
   int32_t n = _bones.Size();
   _parents.Resize(n);
@@ -151,13 +151,13 @@ void SkeletonSource::ResolveParents()
     const SkeletonFile::BoneSlot &slot = byName.Find(_bones[i]._parent.Text());
     if (byName.NotNull(slot))
       _parents[i] = slot._index;
-    else
+    else if (report)
       ReportLine("%s: Invalid parent bone '%s' for '%s'", _name.Text(), _bones[i]._parent.Text(),
                  _bones[i]._bone.Text());
   }
 }
 
-void SkeletonSource::WalkHierarchy(AutoArray<int32_t> &order)
+void SkeletonSource::WalkHierarchy(AutoArray<int32_t> &order, bool report)
 {
   int32_t n = _bones.Size();
   // A hierarchy byte counts at most 255 children (or roots): the later ones are left out,
@@ -173,7 +173,7 @@ void SkeletonSource::WalkHierarchy(AutoArray<int32_t> &order)
     int32_t parent = _parents[i];
     int32_t &count = childCounts[parent < 0 ? n : parent];
     marks[i] = count < MaxBoneChildren ? 1 : 0;
-    if (++count == MaxBoneChildren + 1)
+    if (++count == MaxBoneChildren + 1 && report)
       ReportLine("Skeleton %s: more than %d %s of %s, the rest dropped", _name.Text(), int(MaxBoneChildren),
                  parent < 0 ? "roots" : "children",
                  parent < 0 ? "the skeleton" : _bones[parent]._bone.Text());
@@ -188,6 +188,12 @@ void SkeletonSource::SortBones()
   ResolveParents();
   AutoArray<int32_t> order;
   WalkHierarchy(order);
+  TakeBones(order);
+  ResolveParents();
+}
+
+void SkeletonSource::TakeBones(const AutoArray<int32_t> &order)
+{
   if (order.Size() < _bones.Size())
     ReportLine("Skeleton %s contains bones unaccessible by hierarchy chain (cycles?)", _name.Text());
   AutoArray<SkeletonBonePair> sorted;
@@ -195,28 +201,28 @@ void SkeletonSource::SortBones()
   for (int32_t bone : order)
     sorted.Add(_bones[bone]);
   _bones = static_cast<AutoArray<SkeletonBonePair> &&>(sorted);
-  ResolveParents();
 }
 
 void SkeletonSource::BuildHierarchy()
 {
   // The block is outside input: a name listed twice keeps its first entry.
   MapStringToClass<SkeletonFile::BoneSlot> seen;
-  bool repaired = false;
-  for (int32_t i = 0; i < _bones.Size();)
+  int32_t kept = 0;
+  for (int32_t i = 0; i < _bones.Size(); i++)
   {
     const SkeletonFile::BoneSlot &slot = seen.Find(_bones[i]._bone.Text());
     if (seen.NotNull(slot))
     {
       ReportLine("Skeleton %s: bone %s listed twice, the later entry dropped", _name.Text(),
                  _bones[i]._bone.Text());
-      _bones.Delete(i);
-      repaired = true;
       continue;
     }
-    seen.Insert(SkeletonFile::BoneSlot{_bones[i]._bone, i});
-    i++;
+    seen.Insert(SkeletonFile::BoneSlot{_bones[i]._bone, kept});
+    if (kept != i)
+      _bones[kept] = _bones[i];
+    kept++;
   }
+  _bones.Resize(kept);
   ResolveParents();
   WalkHierarchy(_preOrder);
   bool inOrder = _preOrder.Size() == _bones.Size();
@@ -224,13 +230,14 @@ void SkeletonSource::BuildHierarchy()
     inOrder = _preOrder[k] == k;
   if (!inOrder)
   {
-    // A parent after its child (or a bone no root reaches): sorted as config skeletons are.
+    // A parent after its child (or a bone no root reaches): sorted as config skeletons are,
+    // each problem said once.
     ReportLine("Skeleton %s: bones not in hierarchy order, sorted", _name.Text());
-    SortBones();
-    repaired = true;
+    AutoArray<int32_t> order = static_cast<AutoArray<int32_t> &&>(_preOrder);
+    TakeBones(order);
+    ResolveParents(false);
+    WalkHierarchy(_preOrder, false);
   }
-  if (repaired)
-    WalkHierarchy(_preOrder);
   _hierarchy.Realloc(_hierarchy.Size());
   _preOrder.Realloc(_preOrder.Size());
 }

@@ -76,14 +76,16 @@ private:
   void LoadBones(const ParamEntry &cls);
   // Reads the pairs of one class's "skeletonBones" (the chain already handled).
   void LoadOwnBones(const ParamEntry &cls);
-  // Parent table from the parent names; invalid parents are reported and become roots.
-  void ResolveParents();
+  // Parent table from the parent names; invalid parents become roots (reported when asked).
+  void ResolveParents(bool report = true);
   // Reorders the bones into hierarchy pre-order, dropping (with a report) bones no root
   // reaches and children beyond what a hierarchy byte holds.
   void SortBones();
   // The pre-order walk over the bones that fit the hierarchy bytes; fills the hierarchy
   // and answers the visited bones in order.
-  void WalkHierarchy(AutoArray<int32_t> &order);
+  void WalkHierarchy(AutoArray<int32_t> &order, bool report = true);
+  // Keeps the bones of order, in that order.
+  void TakeBones(const AutoArray<int32_t> &order);
 };
 
 // The skeleton sources, kept until exit; looked up by exact name.

@@ -232,7 +232,10 @@ TEST(SkeletonSource, DamagedBlocksAreRepairedOrRefused)
   Ref<SkeletonSource> wide = ReadBlock(MakeBlock(0, 301, names, ""), 48);
   EXPECT_EQ(wide->NBones(), 256);
   EXPECT_EQ(wide->GetHierarchy()[1], 255);
-  EXPECT_EQ(frame.Reports().front(), "Skeleton block: more than 255 children of root, the rest dropped");
+  EXPECT_EQ(frame.Reports(),
+            (std::vector<std::string>{"Skeleton block: more than 255 children of root, the rest dropped",
+                                      "Skeleton block: bones not in hierarchy order, sorted",
+                                      "Skeleton block contains bones unaccessible by hierarchy chain (cycles?)"}));
 }
 
 TEST(SkeletonSource, BanksShareSourcesAndSkeletons)
