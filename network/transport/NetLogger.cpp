@@ -118,9 +118,12 @@ void NetLogger::WriteLineV(const char *format, va_list args)
 
 void NetLogger::Open()
 {
-  if (_file)
-    return;
   _mutex.Lock();
+  if (_file)
+  {
+    _mutex.Unlock();
+    return;
+  }
   _file = std::fopen(_fileName, "a+");
   _lineCount = 0;
   if (_file)
