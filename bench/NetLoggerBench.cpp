@@ -14,6 +14,12 @@
 namespace
 {
 
+// The benchmarks run as the server does without "netlog": no "net.log" in the working folder.
+const bool NetLoggerBenchOff = [] {
+  NetLogEnabled = false;
+  return true;
+}();
+
 void BM_NetLogLineOff(benchmark::State &state)
 {
   bool previous = NetLogEnabled.exchange(false);
