@@ -175,6 +175,9 @@ public:
   // The folder (program form) under which the files of player from are stored: the base
   // answers "tmp\players\" and the player's escaped name (or number).
   virtual RefString GetReceivedFilesFolder(int32_t from) const;
+  // The bytes received and the size of the files being received: both 0 when none, else
+  // the figures of the last one begun.
+  void GetFileTransferProgress(int32_t &received, int32_t &total) const;
   // The last file received as "." (one per program).
   static AutoArray<uint8_t> &ReceivedMemoryFile();
 

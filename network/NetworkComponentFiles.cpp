@@ -125,6 +125,17 @@ RefString NetworkComponent::GetReceivedFilesFolder(int32_t from) const
   return RefString("tmp\\players\\") + escaped;
 }
 
+void NetworkComponent::GetFileTransferProgress(int32_t &received, int32_t &total) const
+{
+  received = 0;
+  total = 0;
+  for (const IncomingFile &file : _incomingFiles)
+  {
+    received = int32_t(file._receivedBytes);
+    total = file._totSize;
+  }
+}
+
 AutoArray<uint8_t> &NetworkComponent::ReceivedMemoryFile()
 {
   static AutoArray<uint8_t> file;

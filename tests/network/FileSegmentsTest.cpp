@@ -131,8 +131,15 @@ TEST(FileSegmentsTest, SegmentsInAnyOrderAssembleInTheSendersFolder)
   ASSERT_EQ(segments.size(), 3u);
 
   NetworkComponent receiver;
+  int32_t received = -1, total = -1;
+  receiver.GetFileTransferProgress(received, total);
+  EXPECT_EQ(received, 0);
+  EXPECT_EQ(total, 0);
   // Two senders of the same path interleave without mixing.
   EXPECT_EQ(receiver.ReceiveFileSegment(5, segments[2]), 0);
+  receiver.GetFileTransferProgress(received, total);
+  EXPECT_EQ(received, 76);
+  EXPECT_EQ(total, 1000);
   EXPECT_EQ(receiver.ReceiveFileSegment(6, segments[1]), 0);
   EXPECT_EQ(receiver.ReceiveFileSegment(5, segments[0]), 0);
   EXPECT_EQ(receiver.ReceiveFileSegment(5, segments[0]), 0); // a repeat changes nothing
