@@ -29,7 +29,7 @@
 #include "files/LSError.h"
 #include "files/ModFolders.h"
 #include "landscape/Landscape.h"
-#include "network/NetLogger.h"
+#include "network/transport/NetLogger.h"
 #include "network/NetworkLayer.h"
 #include "network/BuiltinStringIdsHook.h"
 #include "network/GameStateCommandsHook.h"

@@ -1,6 +1,6 @@
 #include "app/ConsolePrint.h"
 
-#include "network/NetLogger.h"
+#include "network/transport/NetLogger.h"
 #include "network/NetworkManager.h"
 
 #include <cstdio>

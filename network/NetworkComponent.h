@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class NetworkObject;
+class TransferFileMessage;
 
 // Send flags.
 constexpr int32_t SendGuaranteed = 1;      // resent until acknowledged
@@ -157,6 +158,29 @@ public:
   void StatsReceived(int32_t peer, int32_t size);
   PeerStats GetStats(int32_t peer) { return Peer(peer)._stats; }
 
+  // --- Files (NetworkComponentFiles.cpp) ---
+  // Cuts the file source (the open banks first, then the disk) into segments of type 20
+  // for path at the receiver; an empty or unreadable file gives none.
+  void PrepareFileSegments(AutoArray<TransferFileMessage> &segments, const char *path, const char *source);
+  // Sends the file source to player to at once, one guaranteed message per segment.
+  void SendFile(int32_t to, const char *path, const char *source);
+  // Stores one segment received from player from. Its path is kept under that sender's
+  // folder (GetReceivedFilesFolder); "." (only from the server) keeps the file in memory
+  // (ReceivedMemoryFile). A file larger than maxSize bytes (below 0: "MaxCustomFileSize"),
+  // an unsafe path and a segment that cannot be placed are refused with a log line; a
+  // segment that disagrees with the file's earlier ones abandons the file. 0 while segments
+  // are missing, 1 when the file is complete and stored, -1 when it is refused or cannot be
+  // written.
+  int32_t ReceiveFileSegment(int32_t from, const TransferFileMessage &segment, int64_t maxSize = -1);
+  // The folder (program form) under which the files of player from are stored: the base
+  // answers "tmp\players\" and the player's escaped name (or number).
+  virtual RefString GetReceivedFilesFolder(int32_t from) const;
+  // The bytes received and the size of the files being received: both 0 when none, else
+  // the figures of the last one begun.
+  void GetFileTransferProgress(int32_t &received, int32_t &total) const;
+  // The last file received as "." (one per program).
+  static AutoArray<uint8_t> &ReceivedMemoryFile();
+
 protected:
   // Queue a message for a later frame (the send queues of the peer).
   virtual void EnqueueNonGuaranteed(int32_t to, NetworkMessage *message, int32_t type);
@@ -198,5 +222,20 @@ private:
   bool _encoding = false;             // _sendBuffer is in use
   int32_t _guaranteedThreshold = 1438; // bytes above which a message goes guaranteed
   bool _loggedMissingObject = false;  // an embedded object was missing once
+
+  // A file being received: its key (sender and path as sent), sizes fixed by its first
+  // segment, the segments in and the bytes so far.
+  struct IncomingFile
+  {
+    using RelocatableTag = void;
+    int32_t _from = 0;
+    RefString _path;
+    int32_t _totSize = 0;
+    AutoArray<uint8_t> _received; // one flag per segment
+    AutoArray<uint8_t> _data;     // _totSize bytes
+    int64_t _receivedBytes = 0;
+  };
+  AutoArray<IncomingFile> _incomingFiles; // in order of their first segment
+  int32_t StoreReceivedFile(IncomingFile &file);
   int32_t _objectsLeft = 0;           // embedded objects the current walk may still visit
 };

@@ -6,6 +6,7 @@
 // every preload is ready.
 #pragma once
 
+#include "core/AutoArray.h"
 #include "core/RefCount.h"
 #include "core/RefString.h"
 #include "sound/SoundPars.h"
@@ -13,6 +14,18 @@
 #include <cstdint>
 
 class Entity;
+class EntityAIType;
+class TurretType;
+
+// What EntityAIType::ForEachTurret calls for each turret: the vehicle type, the turret's
+// type and the path of indices from the top-level turret list down to it; true stops the
+// walk.
+class ITurretTypeVisitor
+{
+public:
+  virtual ~ITurretTypeVisitor() = default;
+  virtual bool Visit(const EntityAIType &vehicle, const TurretType &turret, const AutoArray<int32_t> &path) = 0;
+};
 
 class EntityType : public RefCount
 {
@@ -67,6 +80,14 @@ class EntityAIType : public EntityType
 {
 public:
   explicit EntityAIType(const char *name) : EntityType(name) {}
+  // Visits the type's turrets depth first, each before its sub-turrets; 1 when the visitor
+  // stopped the walk, else 0. Stand-in: an AI entity type has no turrets; the crewed
+  // vehicle types walk theirs.
+  virtual int32_t ForEachTurret(ITurretTypeVisitor &visitor) const
+  {
+    (void)visitor;
+    return 0;
+  }
 };
 
 // The empty sound parameters that types without a sound answer.

@@ -14,3 +14,14 @@ extern "C" const char *__tsan_default_options()
 {
   return "halt_on_error=1:second_deadlock_stack=1";
 }
+
+// The transport log starts on in a program (unless "nolog.txt" exists); tests keep it off
+// so that no "net.log" appears in the build folder, and a test that wants lines turns it on.
+#include "network/transport/NetLogger.h"
+namespace SanitizerDefaultsFile
+{
+const bool NetLogOff = [] {
+  NetLogEnabled = false;
+  return true;
+}();
+} // namespace SanitizerDefaultsFile

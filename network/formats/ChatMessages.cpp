@@ -25,10 +25,11 @@ int32_t ChatMessage::GetMessageType(int32_t) const
 
 int32_t ChatMessage::TransferMsg(NetworkMessageContext &context)
 {
-  auto &data = static_cast<NetworkMessageChat &>(*context._message);
-  ChatMessagesFile::TransferHead(context, *this, data);
-  TransferValue(context, _name, data._name);
-  return TransferValue(context, _text, data._text);
+  auto *data = TransferData<NetworkMessageChat>(context);
+  if (!data)
+    return -1;
+  ChatMessagesFile::TransferHead(context, *this, *data);
+  return TransferMembers(context, _name, data->_name, _text, data->_text);
 }
 
 int32_t RadioChatMessage::GetMessageType(int32_t) const
@@ -38,10 +39,11 @@ int32_t RadioChatMessage::GetMessageType(int32_t) const
 
 int32_t RadioChatMessage::TransferMsg(NetworkMessageContext &context)
 {
-  auto &data = static_cast<NetworkMessageRadioChat &>(*context._message);
-  ChatMessagesFile::TransferHead(context, *this, data);
-  TransferValue(context, _text, data._text);
-  return TransferValue(context, _sentence, data._sentence);
+  auto *data = TransferData<NetworkMessageRadioChat>(context);
+  if (!data)
+    return -1;
+  ChatMessagesFile::TransferHead(context, *this, *data);
+  return TransferMembers(context, _text, data->_text, _sentence, data->_sentence);
 }
 
 int32_t RadioChatWaveMessage::GetMessageType(int32_t) const
@@ -51,10 +53,11 @@ int32_t RadioChatWaveMessage::GetMessageType(int32_t) const
 
 int32_t RadioChatWaveMessage::TransferMsg(NetworkMessageContext &context)
 {
-  auto &data = static_cast<NetworkMessageRadioChatWave &>(*context._message);
-  ChatMessagesFile::TransferHead(context, *this, data);
-  TransferValue(context, _senderName, data._senderName);
-  return TransferValue(context, _wave, data._wave);
+  auto *data = TransferData<NetworkMessageRadioChatWave>(context);
+  if (!data)
+    return -1;
+  ChatMessagesFile::TransferHead(context, *this, *data);
+  return TransferMembers(context, _senderName, data->_senderName, _wave, data->_wave);
 }
 
 int32_t SetSpeakerMessage::GetMessageType(int32_t) const
@@ -64,11 +67,10 @@ int32_t SetSpeakerMessage::GetMessageType(int32_t) const
 
 int32_t SetSpeakerMessage::TransferMsg(NetworkMessageContext &context)
 {
-  auto &data = static_cast<NetworkMessageSetSpeaker &>(*context._message);
-  TransferValue(context, _player, data._player);
-  TransferValue(context, _on, data._on);
-  TransferValue(context, _creator, data._creator);
-  return TransferValue(context, _id, data._id);
+  auto *data = TransferData<NetworkMessageSetSpeaker>(context);
+  return data ? TransferMembers(context, _player, data->_player, _on, data->_on, _creator, data->_creator,
+                                _id, data->_id)
+              : -1;
 }
 
 int32_t MarkerDeleteMessage::GetMessageType(int32_t) const
@@ -78,8 +80,8 @@ int32_t MarkerDeleteMessage::GetMessageType(int32_t) const
 
 int32_t MarkerDeleteMessage::TransferMsg(NetworkMessageContext &context)
 {
-  auto &data = static_cast<NetworkMessageMarkerDelete &>(*context._message);
-  return TransferValue(context, _name, data._name);
+  auto *data = TransferData<NetworkMessageMarkerDelete>(context);
+  return data ? TransferMembers(context, _name, data->_name) : -1;
 }
 
 int32_t KBReactMessage::GetMessageType(int32_t) const
@@ -89,12 +91,14 @@ int32_t KBReactMessage::GetMessageType(int32_t) const
 
 int32_t KBReactMessage::TransferMsg(NetworkMessageContext &context)
 {
-  auto &data = static_cast<NetworkMessageKBReact &>(*context._message);
-  context.TransferRef(data._from, _from);
-  context.TransferRef(data._to, _to);
-  TransferValue(context, _topic, data._topic);
-  TransferValue(context, _message, data._message);
-  return TransferEmbeddedArray(context, _arguments, data._arguments);
+  auto *data = TransferData<NetworkMessageKBReact>(context);
+  if (!data)
+    return -1;
+  int32_t result = TransferMembers(context, _from, data->_from, _to, data->_to, _topic, data->_topic,
+                                   _message, data->_message);
+  if (!TransferGoesOn(result))
+    return result;
+  return TransferEmbeddedArray(context, _arguments, data->_arguments);
 }
 
 bool InstallChatMessageTypes()

@@ -16,220 +16,130 @@ NetworkMessage *NetworkMessageTransferFile::New(int32_t type)
 int32_t CustomFileInfo::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageCustomFile>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _dst, data->_dst);
-  TransferValue(context, _crc, data->_crc);
-  TransferValue(context, _len, data->_len);
-  return 0;
+  return data ? TransferMembers(context, _dst, data->_dst, _crc, data->_crc, _len, data->_len) : -1;
 }
 
 int32_t MissionHeaderMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageMissionHeader>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _gameType, data->_gameType);
-  TransferValue(context, _island, data->_island);
-  TransferValue(context, _name, data->_name);
-  TransferValue(context, _description, data->_description);
-  TransferValue(context, _fileName, data->_fileName);
-  TransferValue(context, _fileDir, data->_fileDir);
-  TransferValue(context, _fileSizeL, data->_fileSizeL);
-  TransferValue(context, _fileSizeH, data->_fileSizeH);
-  TransferValue(context, _fileCRC, data->_fileCRC);
-  TransferValue(context, _respawn, data->_respawn);
-  TransferValue(context, _respawnDelay, data->_respawnDelay);
-  TransferValue(context, _respawnVehicleDelay, data->_respawnVehicleDelay);
-  TransferValue(context, _teamSwitchEnabled, data->_teamSwitchEnabled);
-  TransferValue(context, _diffName, data->_diffName);
-  TransferValue(context, _disabledAI, data->_disabledAI);
-  TransferValue(context, _enableAIDisable, data->_enableAIDisable);
-  TransferValue(context, _aiKills, data->_aiKills);
-  TransferValue(context, _updateOnly, data->_updateOnly);
-  TransferValue(context, _hasMissionParams, data->_hasMissionParams);
-  TransferValue(context, _noCopy, data->_noCopy);
-  TransferValue(context, _diffArmor, data->_diffArmor);
-  TransferValue(context, _diffFriendlyTag, data->_diffFriendlyTag);
-  TransferValue(context, _diffEnemyTag, data->_diffEnemyTag);
-  TransferValue(context, _diffHUD, data->_diffHUD);
-  TransferValue(context, _diffHUDPerm, data->_diffHUDPerm);
-  TransferValue(context, _diffHUDWp, data->_diffHUDWp);
-  TransferValue(context, _diffHUDWpPerm, data->_diffHUDWpPerm);
-  TransferValue(context, _diffHUDGroupInfo, data->_diffHUDGroupInfo);
-  TransferValue(context, _diffAutoSpot, data->_diffAutoSpot);
-  TransferValue(context, _diffMap, data->_diffMap);
-  TransferValue(context, _diffWeaponCursor, data->_diffWeaponCursor);
-  TransferValue(context, _diffAutoGuideAT, data->_diffAutoGuideAT);
-  TransferValue(context, _diffClockIndicator, data->_diffClockIndicator);
-  TransferValue(context, _diff3rdPersonView, data->_diff3rdPersonView);
-  TransferValue(context, _diffUltraAI, data->_diffUltraAI);
-  TransferValue(context, _diffAutoAim, data->_diffAutoAim);
-  TransferValue(context, _diffUnlimitedSaves, data->_diffUnlimitedSaves);
-  TransferValue(context, _diffDeathMessages, data->_diffDeathMessages);
-  TransferValue(context, _diffNetStats, data->_diffNetStats);
-  TransferValue(context, _diffVonID, data->_diffVonID);
-  TransferValue(context, _addOns, data->_addOns);
-  TransferValue(context, _estimatedEndTime, data->_estimatedEndTime);
-  TransferValue(context, _titleParam1, data->_titleParam1);
-  TransferValue(context, _valuesParam1, data->_valuesParam1);
-  TransferValue(context, _textsParam1, data->_textsParam1);
-  TransferValue(context, _defValueParam1, data->_defValueParam1);
-  TransferValue(context, _titleParam2, data->_titleParam2);
-  TransferValue(context, _valuesParam2, data->_valuesParam2);
-  TransferValue(context, _textsParam2, data->_textsParam2);
-  TransferValue(context, _defValueParam2, data->_defValueParam2);
-  TransferValue(context, _sizesParamArray, data->_sizesParamArray);
-  TransferValue(context, _textsParamArray, data->_textsParamArray);
-  TransferValue(context, _valuesParamArray, data->_valuesParamArray);
-  TransferValue(context, _titleParamArray, data->_titleParamArray);
-  TransferValue(context, _defaultParamArray, data->_defaultParamArray);
-  return 0;
+  return data ? TransferMembers(
+                    context, _gameType, data->_gameType, _island, data->_island, _name, data->_name,
+                    _description, data->_description, _fileName, data->_fileName, _fileDir, data->_fileDir,
+                    _fileSizeL, data->_fileSizeL, _fileSizeH, data->_fileSizeH, _fileCRC, data->_fileCRC,
+                    _respawn, data->_respawn, _respawnDelay, data->_respawnDelay, _respawnVehicleDelay,
+                    data->_respawnVehicleDelay, _teamSwitchEnabled, data->_teamSwitchEnabled, _diffName,
+                    data->_diffName, _disabledAI, data->_disabledAI, _enableAIDisable, data->_enableAIDisable,
+                    _aiKills, data->_aiKills, _updateOnly, data->_updateOnly, _hasMissionParams,
+                    data->_hasMissionParams, _noCopy, data->_noCopy, _diffArmor, data->_diffArmor,
+                    _diffFriendlyTag, data->_diffFriendlyTag, _diffEnemyTag, data->_diffEnemyTag, _diffHUD,
+                    data->_diffHUD, _diffHUDPerm, data->_diffHUDPerm, _diffHUDWp, data->_diffHUDWp,
+                    _diffHUDWpPerm, data->_diffHUDWpPerm, _diffHUDGroupInfo, data->_diffHUDGroupInfo,
+                    _diffAutoSpot, data->_diffAutoSpot, _diffMap, data->_diffMap, _diffWeaponCursor,
+                    data->_diffWeaponCursor, _diffAutoGuideAT, data->_diffAutoGuideAT, _diffClockIndicator,
+                    data->_diffClockIndicator, _diff3rdPersonView, data->_diff3rdPersonView, _diffUltraAI,
+                    data->_diffUltraAI, _diffAutoAim, data->_diffAutoAim, _diffUnlimitedSaves,
+                    data->_diffUnlimitedSaves, _diffDeathMessages, data->_diffDeathMessages, _diffNetStats,
+                    data->_diffNetStats, _diffVonID, data->_diffVonID, _addOns, data->_addOns,
+                    _estimatedEndTime, data->_estimatedEndTime, _titleParam1, data->_titleParam1,
+                    _valuesParam1, data->_valuesParam1, _textsParam1, data->_textsParam1, _defValueParam1,
+                    data->_defValueParam1, _titleParam2, data->_titleParam2, _valuesParam2,
+                    data->_valuesParam2, _textsParam2, data->_textsParam2, _defValueParam2,
+                    data->_defValueParam2, _sizesParamArray, data->_sizesParamArray, _textsParamArray,
+                    data->_textsParamArray, _valuesParamArray, data->_valuesParamArray, _titleParamArray,
+                    data->_titleParamArray, _defaultParamArray, data->_defaultParamArray)
+              : -1;
 }
 
 int32_t PlayerRoleUpdateMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessagePlayerRoleUpdate>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _index, data->_index);
-  TransferValue(context, _player, data->_player);
-  TransferValue(context, _lifeState, data->_lifeState);
-  return 0;
+  return data ? TransferMembers(context, _index, data->_index, _player, data->_player, _lifeState,
+                                data->_lifeState)
+              : -1;
 }
 
 int32_t SelectPlayerMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageSelectPlayer>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _player, data->_player);
-  TransferValue(context, _creator, data->_creator);
-  TransferValue(context, _id, data->_id);
-  TransferValue(context, _position, data->_position);
-  TransferValue(context, _respawn, data->_respawn);
-  return 0;
+  return data ? TransferMembers(context, _player, data->_player, _creator, data->_creator, _id, data->_id,
+                                _position, data->_position, _respawn, data->_respawn)
+              : -1;
 }
 
 int32_t JoinIntoUnitMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageJoinIntoUnit>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _dpnid, data->_dpnid);
-  TransferValue(context, _roleIndex, data->_roleIndex);
-  context.TransferRef(data->_unit, _unit);
-  context.TransferRef(data->_group, _group);
-  return 0;
+  return data ? TransferMembers(context, _dpnid, data->_dpnid, _roleIndex, data->_roleIndex, _unit,
+                                data->_unit, _group, data->_group)
+              : -1;
 }
 
 int32_t SetRoleIndexMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageSetRoleIndex>(context);
-  if (!data)
-    return -1;
-  context.TransferRef(data->_unit, _unit);
-  TransferValue(context, _roleIndex, data->_roleIndex);
-  return 0;
+  return data ? TransferMembers(context, _unit, data->_unit, _roleIndex, data->_roleIndex) : -1;
 }
 
 int32_t VoteMissionMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageVoteMission>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _name, data->_name);
-  TransferValue(context, _diff, data->_diff);
-  return 0;
+  return data ? TransferMembers(context, _name, data->_name, _diff, data->_diff) : -1;
 }
 
 int32_t VotingMissionProgressMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageVotingMissionProgress>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _missions, data->_missions);
-  TransferValue(context, _missionVotes, data->_missionVotes);
-  TransferValue(context, _diff, data->_diff);
-  return 0;
+  return data ? TransferMembers(context, _missions, data->_missions, _missionVotes, data->_missionVotes,
+                                _diff, data->_diff)
+              : -1;
 }
 
 int32_t MissionStatsMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageMissionStats>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _toCreate, data->_toCreate);
-  TransferValue(context, _toUpdate, data->_toUpdate);
-  return 0;
+  return data ? TransferMembers(context, _toCreate, data->_toCreate, _toUpdate, data->_toUpdate) : -1;
 }
 
 int32_t AskForTeamSwitchMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageAskForTeamSwitch>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _player, data->_player);
-  context.TransferRef(data->_from, _from);
-  context.TransferRef(data->_to, _to);
-  context.TransferRef(data->_killer, _killer);
-  TransferValue(context, _respawn, data->_respawn);
-  return 0;
+  return data ? TransferMembers(context, _player, data->_player, _from, data->_from, _to, data->_to, _killer,
+                                data->_killer, _respawn, data->_respawn)
+              : -1;
 }
 
 int32_t TeamSwitchResultMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageTeamSwitchResult>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _player, data->_player);
-  context.TransferRef(data->_from, _from);
-  context.TransferRef(data->_to, _to);
-  context.TransferRef(data->_killer, _killer);
-  TransferValue(context, _respawn, data->_respawn);
-  TransferValue(context, _result, data->_result);
-  return 0;
+  return data ? TransferMembers(context, _player, data->_player, _from, data->_from, _to, data->_to, _killer,
+                                data->_killer, _respawn, data->_respawn, _result, data->_result)
+              : -1;
 }
 
 int32_t FinishTeamSwitchMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageFinishTeamSwitch>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _player, data->_player);
-  context.TransferRef(data->_from, _from);
-  context.TransferRef(data->_to, _to);
-  context.TransferRef(data->_killer, _killer);
-  TransferValue(context, _respawn, data->_respawn);
-  context.TransferRef(data->_fromGroup, _fromGroup);
-  context.TransferRef(data->_fromLeader, _fromLeader);
-  return 0;
+  return data ? TransferMembers(context, _player, data->_player, _from, data->_from, _to, data->_to, _killer,
+                                data->_killer, _respawn, data->_respawn, _fromGroup, data->_fromGroup,
+                                _fromLeader, data->_fromLeader)
+              : -1;
 }
 
 int32_t AskForStatsWriteMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageAskForStatsWrite>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _board, data->_board);
-  TransferValue(context, _stats, data->_stats);
-  TransferValue(context, _boardTotal, data->_boardTotal);
-  TransferValue(context, _statsTotal, data->_statsTotal);
-  return 0;
+  return data ? TransferMembers(context, _board, data->_board, _stats, data->_stats, _boardTotal,
+                                data->_boardTotal, _statsTotal, data->_statsTotal)
+              : -1;
 }
 
 int32_t TransferFileMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageTransferFile>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _path, data->_path);
-  TransferValue(context, _data, data->_data);
-  TransferValue(context, _totSize, data->_totSize);
-  TransferValue(context, _offset, data->_offset);
-  TransferValue(context, _totSegments, data->_totSegments);
-  TransferValue(context, _curSegment, data->_curSegment);
-  return 0;
+  return data ? TransferMembers(context, _path, data->_path, _data, data->_data, _totSize, data->_totSize,
+                                _offset, data->_offset, _totSegments, data->_totSegments, _curSegment,
+                                data->_curSegment)
+              : -1;
 }
 
 int32_t CustomFileListMessage::TransferMsg(NetworkMessageContext &context)
@@ -247,11 +157,7 @@ int32_t CustomFileListMessage::TransferMsg(NetworkMessageContext &context)
 int32_t CustomFilesWantedMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageCustomFilesWanted>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _player, data->_player);
-  TransferValue(context, _filesWanted, data->_filesWanted);
-  return 0;
+  return data ? TransferMembers(context, _player, data->_player, _filesWanted, data->_filesWanted) : -1;
 }
 
 bool InstallMissionAndFileMessageTypes()
@@ -270,11 +176,17 @@ bool InstallMissionAndFileMessageTypes()
   ok &= InstallMessageType(NMTTeamSwitchResult, NetworkMessageTeamSwitchResult::Row());
   ok &= InstallMessageType(NMTFinishTeamSwitch, NetworkMessageFinishTeamSwitch::Row());
   ok &= InstallMessageType(NMTAskForStatsWrite, NetworkMessageAskForStatsWrite::Row());
-  ok &= InstallMessageType(NMTTransferFile, {NetworkMessageTransferFile::CreateFormat, NMCCreate, NetworkMessageTransferFile::BindFormat, NetworkMessageTransferFile::New});
+  ok &= InstallMessageType(NMTTransferFile,
+                           {NetworkMessageTransferFile::CreateFormat, NMCCreate,
+                            NetworkMessageTransferFile::BindFormat, NetworkMessageTransferFile::New});
   ok &= InstallMessageType(NMTCustomFile, NetworkMessageCustomFile::Row());
   ok &= InstallMessageType(NMTCustomFileList, NetworkMessageCustomFileList::Row());
   ok &= InstallMessageType(NMTCustomFilesWanted, NetworkMessageCustomFilesWanted::Row());
-  ok &= InstallMessageType(NMTTransferMissionFile, {NetworkMessageTransferFile::CreateFormat, NMCCreate, NetworkMessageTransferFile::BindFormat, NetworkMessageTransferFile::New});
-  ok &= InstallMessageType(NMTTransferFileToServer, {NetworkMessageTransferFile::CreateFormat, NMCCreate, NetworkMessageTransferFile::BindFormat, NetworkMessageTransferFile::New});
+  ok &= InstallMessageType(NMTTransferMissionFile,
+                           {NetworkMessageTransferFile::CreateFormat, NMCCreate,
+                            NetworkMessageTransferFile::BindFormat, NetworkMessageTransferFile::New});
+  ok &= InstallMessageType(NMTTransferFileToServer,
+                           {NetworkMessageTransferFile::CreateFormat, NMCCreate,
+                            NetworkMessageTransferFile::BindFormat, NetworkMessageTransferFile::New});
   return ok;
 }

@@ -741,16 +741,25 @@ public:
 class TransferFileMessage : public NetworkSimpleObject
 {
 public:
+  // A string handle, a byte array and numbers; nothing points at a segment, so the arrays
+  // of segments move them by copying their bytes.
+  using RelocatableTag = void;
+
   int32_t GetMessageType(int32_t) const override { return NMTTransferFile; }
   int32_t TransferMsg(NetworkMessageContext &context) override;
 
-  RefString _path;
-  RawBytes _data;
-  int32_t _totSize = 0;
-  int32_t _offset = 0;
-  int32_t _totSegments = 0;
-  int32_t _curSegment = 0;
+  RefString _path;         // name under which the receiver keeps the file; ".": kept in memory
+  RawBytes _data;          // the bytes of this segment
+  int32_t _totSize = 0;    // bytes of the whole file
+  int32_t _offset = 0;     // position of this segment's first byte in the file
+  int32_t _totSegments = 1; // segments of the file
+  int32_t _curSegment = 0; // number of this segment, from 0
 };
+
+// Every segment of one file, in segment order, prepared before sending.
+using FileSegments = AutoArray<TransferFileMessage>;
+// Bytes of one segment at most; the last segment of a file holds the rest.
+constexpr int32_t FileSegmentSize = 462;
 
 // Type 225: the custom files of a player.
 class CustomFileListMessage : public NetworkSimpleObject

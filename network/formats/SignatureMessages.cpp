@@ -6,55 +6,33 @@
 int32_t DataSignatureAskMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageDataSignatureAsk>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _index, data->_index);
-  TransferValue(context, _level, data->_level);
-  return 0;
+  return data ? TransferMembers(context, _index, data->_index, _level, data->_level) : -1;
 }
 
 int32_t HackedDataMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageHackedData>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _type, data->_type);
-  TransferValue(context, _filename, data->_filename);
-  return 0;
+  return data ? TransferMembers(context, _type, data->_type, _filename, data->_filename) : -1;
 }
 
 int32_t FileSignatureAskMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageFileSignatureAsk>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _file, data->_file);
-  TransferValue(context, _level, data->_level);
-  return 0;
+  return data ? TransferMembers(context, _file, data->_file, _level, data->_level) : -1;
 }
 
 int32_t IntegrityQuestionMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageIntegrityQuestion>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _id, data->_id);
-  TransferValue(context, _type, data->_type);
-  TransferValue(context, _name, data->_name);
-  TransferValue(context, _offset, data->_offset);
-  TransferValue(context, _size, data->_size);
-  return 0;
+  return data ? TransferMembers(context, _id, data->_id, _type, data->_type, _name, data->_name, _offset,
+                                data->_offset, _size, data->_size)
+              : -1;
 }
 
 int32_t IntegrityAnswerMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageIntegrityAnswer>(context);
-  if (!data)
-    return -1;
-  TransferValue(context, _id, data->_id);
-  TransferValue(context, _type, data->_type);
-  TransferValue(context, _answer, data->_answer);
-  return 0;
+  return data ? TransferMembers(context, _id, data->_id, _type, data->_type, _answer, data->_answer) : -1;
 }
 
 int32_t AcceptedKeyMessage::TransferMsg(NetworkMessageContext &context)

@@ -10,14 +10,11 @@ int32_t PlaySoundMessage::GetMessageType(int32_t) const
 
 int32_t PlaySoundMessage::TransferMsg(NetworkMessageContext &context)
 {
-  auto &data = static_cast<NetworkMessagePlaySound &>(*context._message);
-  TransferValue(context, _name, data._name);
-  TransferValue(context, _position, data._position);
-  TransferValue(context, _speed, data._speed);
-  TransferValue(context, _volume, data._volume);
-  TransferValue(context, _frequency, data._frequency);
-  TransferValue(context, _creator, data._creator);
-  return TransferValue(context, _soundId, data._soundId);
+  auto *data = TransferData<NetworkMessagePlaySound>(context);
+  return data ? TransferMembers(context, _name, data->_name, _position, data->_position, _speed, data->_speed,
+                                _volume, data->_volume, _frequency, data->_frequency, _creator,
+                                data->_creator, _soundId, data->_soundId)
+              : -1;
 }
 
 int32_t SoundStateMessage::GetMessageType(int32_t) const
@@ -27,10 +24,10 @@ int32_t SoundStateMessage::GetMessageType(int32_t) const
 
 int32_t SoundStateMessage::TransferMsg(NetworkMessageContext &context)
 {
-  auto &data = static_cast<NetworkMessageSoundState &>(*context._message);
-  TransferValue(context, _state, data._state);
-  TransferValue(context, _creator, data._creator);
-  return TransferValue(context, _soundId, data._soundId);
+  auto *data = TransferData<NetworkMessageSoundState>(context);
+  return data ? TransferMembers(context, _state, data->_state, _creator, data->_creator, _soundId,
+                                data->_soundId)
+              : -1;
 }
 
 int32_t VoiceOnMessage::GetMessageType(int32_t) const
@@ -40,9 +37,8 @@ int32_t VoiceOnMessage::GetMessageType(int32_t) const
 
 int32_t VoiceOnMessage::TransferMsg(NetworkMessageContext &context)
 {
-  auto &data = static_cast<NetworkMessageVoiceOn &>(*context._message);
-  TransferValue(context, _dpnid, data._dpnid);
-  return TransferValue(context, _voiceOn, data._voiceOn);
+  auto *data = TransferData<NetworkMessageVoiceOn>(context);
+  return data ? TransferMembers(context, _dpnid, data->_dpnid, _voiceOn, data->_voiceOn) : -1;
 }
 
 int32_t AskConnectVoiceMessage::GetMessageType(int32_t) const
@@ -52,12 +48,11 @@ int32_t AskConnectVoiceMessage::GetMessageType(int32_t) const
 
 int32_t AskConnectVoiceMessage::TransferMsg(NetworkMessageContext &context)
 {
-  auto &data = static_cast<NetworkMessageAskConnectVoice &>(*context._message);
-  TransferValue(context, _publicAddr, data._publicAddr);
-  TransferValue(context, _privateAddr, data._privateAddr);
-  TransferValue(context, _voicePort, data._voicePort);
-  TransferValue(context, _serverAcc, data._serverAcc);
-  return TransferValue(context, _verNo, data._verNo);
+  auto *data = TransferData<NetworkMessageAskConnectVoice>(context);
+  return data ? TransferMembers(context, _publicAddr, data->_publicAddr, _privateAddr, data->_privateAddr,
+                                _voicePort, data->_voicePort, _serverAcc, data->_serverAcc, _verNo,
+                                data->_verNo)
+              : -1;
 }
 
 int32_t ConnectVoiceDirectMessage::GetMessageType(int32_t) const
@@ -67,10 +62,8 @@ int32_t ConnectVoiceDirectMessage::GetMessageType(int32_t) const
 
 int32_t ConnectVoiceDirectMessage::TransferMsg(NetworkMessageContext &context)
 {
-  auto &data = static_cast<NetworkMessageConnectVoiceDirect &>(*context._message);
-  TransferValue(context, _dpnid, data._dpnid);
-  TransferValue(context, _addr, data._addr);
-  return TransferValue(context, _port, data._port);
+  auto *data = TransferData<NetworkMessageConnectVoiceDirect>(context);
+  return data ? TransferMembers(context, _dpnid, data->_dpnid, _addr, data->_addr, _port, data->_port) : -1;
 }
 
 int32_t ConnectVoiceNatNegMessage::GetMessageType(int32_t) const
@@ -80,10 +73,10 @@ int32_t ConnectVoiceNatNegMessage::GetMessageType(int32_t) const
 
 int32_t ConnectVoiceNatNegMessage::TransferMsg(NetworkMessageContext &context)
 {
-  auto &data = static_cast<NetworkMessageConnectVoiceNatNeg &>(*context._message);
-  TransferValue(context, _dpnid, data._dpnid);
-  TransferValue(context, _cookie, data._cookie);
-  return TransferValue(context, _clientIndex, data._clientIndex);
+  auto *data = TransferData<NetworkMessageConnectVoiceNatNeg>(context);
+  return data ? TransferMembers(context, _dpnid, data->_dpnid, _cookie, data->_cookie, _clientIndex,
+                                data->_clientIndex)
+              : -1;
 }
 
 int32_t NatNegResultMessage::GetMessageType(int32_t) const
@@ -93,9 +86,8 @@ int32_t NatNegResultMessage::GetMessageType(int32_t) const
 
 int32_t NatNegResultMessage::TransferMsg(NetworkMessageContext &context)
 {
-  auto &data = static_cast<NetworkMessageNatNegResult &>(*context._message);
-  TransferValue(context, _dpnid, data._dpnid);
-  return TransferValue(context, _result, data._result);
+  auto *data = TransferData<NetworkMessageNatNegResult>(context);
+  return data ? TransferMembers(context, _dpnid, data->_dpnid, _result, data->_result) : -1;
 }
 
 bool InstallSoundVoiceMessageTypes()

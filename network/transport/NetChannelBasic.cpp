@@ -1,6 +1,6 @@
 #include "network/transport/NetChannelBasic.h"
 
-#include "network/NetLogger.h"
+#include "network/transport/NetLogger.h"
 #include "network/transport/NetAddress.h"
 #include "network/transport/NetMessagePool.h"
 #include "network/transport/TransportClock.h"

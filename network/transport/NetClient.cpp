@@ -3,7 +3,7 @@
 #include "core/AppFrameFunctions.h"
 #include "core/MemFunctions.h"
 #include "core/Progress.h"
-#include "network/NetLogger.h"
+#include "network/transport/NetLogger.h"
 #include "network/matchmaking/MatchmakingKit.h"
 #include "network/transport/NetMessagePool.h"
 #include "network/transport/NetPool.h"

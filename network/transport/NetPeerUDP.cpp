@@ -1,7 +1,7 @@
 #include "network/transport/NetPeerUDP.h"
 
 #include "core/ThreadFunctions.h"
-#include "network/NetLogger.h"
+#include "network/transport/NetLogger.h"
 #include "network/transport/DatagramHeader.h"
 #include "network/transport/NetPool.h"
 #include "network/transport/NetSocket.h"

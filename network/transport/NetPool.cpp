@@ -1,6 +1,6 @@
 #include "network/transport/NetPool.h"
 
-#include "network/NetLogger.h"
+#include "network/transport/NetLogger.h"
 #include "network/transport/NetChannelBasic.h"
 #include "network/transport/NetTransportParams.h"
 

@@ -5,7 +5,7 @@
 #include "core/AppFrameFunctions.h"
 #include "core/CheckedFormat.h"
 #include "core/MemFunctions.h"
-#include "network/NetLogger.h"
+#include "network/transport/NetLogger.h"
 #include "network/matchmaking/MatchmakingKit.h"
 #include "network/transport/NetClient.h"
 #include "network/transport/NetMessagePool.h"

@@ -6,7 +6,7 @@
 #include "config/ParamEntryHandle.h"
 #include "core/AppFrameFunctions.h"
 #include "core/Mutex.h"
-#include "network/NetLogger.h"
+#include "network/transport/NetLogger.h"
 
 #include <atomic>
 #include <cmath>

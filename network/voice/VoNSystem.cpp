@@ -2,7 +2,7 @@
 
 #include "core/AppFrameFunctions.h"
 #include "core/MemFunctions.h"
-#include "network/NetLogger.h"
+#include "network/transport/NetLogger.h"
 #include "network/transport/NetServer.h"
 #include "network/transport/NetTransport.h"
 

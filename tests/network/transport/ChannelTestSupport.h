@@ -3,7 +3,7 @@
 // link through the impairment model, driven as the peers' network threads drive them.
 #pragma once
 
-#include "network/NetLogger.h"
+#include "network/transport/NetLogger.h"
 #include "network/transport/DatagramHeader.h"
 #include "network/transport/NetAddress.h"
 #include "network/transport/NetChannelBasic.h"

@@ -2,7 +2,7 @@
 // tests with their stepped clock and the peer and server tests with real threads share it.
 #pragma once
 
-#include "network/NetLogger.h"
+#include "network/transport/NetLogger.h"
 
 #include <cstdio>
 #include <cstdlib>

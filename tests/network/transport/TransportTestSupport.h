@@ -3,7 +3,7 @@
 // speaks the datagram format by hand, and the control messages a client sends.
 #pragma once
 
-#include "network/NetLogger.h"
+#include "network/transport/NetLogger.h"
 #include "network/transport/DatagramHeader.h"
 #include "network/transport/NetServer.h"
 #include "tests/network/transport/TransportLogCapture.h"
