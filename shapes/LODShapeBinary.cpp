@@ -7,6 +7,7 @@
 #include "core/StringFunctions.h"
 #include "core/UnixPath.h"
 #include "files/LSError.h"
+#include "files/QFBankPointer.h"
 #include "files/QIFStreamB.h"
 #include "files/QIStream.h"
 #include "files/QOFStream.h"
@@ -14,7 +15,9 @@
 #include "files/SerializeBinStream.h"
 #include "shapes/LODShape.h"
 #include "shapes/ModelArrays.h"
+#include "shapes/ShapeBank.h"
 #include "shapes/ShapeRef.h"
+#include "shapes/ShapeRefLoadable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -316,6 +319,11 @@ bool SerializeShapeBinary(LODShape &shape, SerializeBinStream &f)
 {
   using namespace LODShapeBinary;
   bool saving = f.IsSaving();
+  // Every level is written from memory: levels the bank manages are made resident first.
+  if (saving)
+    for (int32_t k = 0; k < shape._levelCount; k++)
+      if (ShapeRef *ref = shape.LevelRef(k); ref && (ref->GetManaged() || (ref->GetLevel() && ref->GetLevel()->_loadSource)))
+        shape.MakeLevelResident(k, false);
   if (!f.CheckMagicRange(Magic, Magic))
   {
     f.SetError(1);
@@ -454,24 +462,27 @@ bool SerializeShapeBinary(LODShape &shape, SerializeBinStream &f)
       f.SetError(LSUnsupportedFormat);
       return false;
     }
-  // Summaries of the levels that stay on disk: read past here; every level is read with
-  // the shape below.
+  // Levels that stay on disk: a reference over the level's part of the file, with the
+  // summary read here.
   for (int32_t k = 0; k < n; k++)
     if (!resident[k])
     {
-      int32_t summary[4];
-      for (int32_t &value : summary)
-        f.Transfer(value);
-      if (version >= 39)
+      Ref<QFBankPointer> part = GetFilePointer(shape.GetName().Text(), starts[k], ends[k] - starts[k]);
+      Ref<ShapeRefLoadable> ref(new ShapeRefLoadable(part.GetRef(), &shape, k, f, version, f.GetUseLZO(),
+                                                     shape._skeletonSource.NotNull()));
+      if (!ref->SummaryRead())
       {
-        uint8_t bones = 0;
-        f.TransferBinary(&bones, 1);
+        f.SetError(LSUnsupportedFormat);
+        return false;
       }
+      shape.SetLevelRef(k, ref.GetRef());
     }
   std::stable_sort(order, order + n, [&](int32_t a, int32_t b) { return starts[a] < starts[b]; });
   for (int32_t i = 0; i < n; i++)
   {
     int32_t k = order[i];
+    if (!resident[k])
+      continue;
     f.SeekG(starts[k]);
     Ref<Shape> level(new Shape());
     int64_t vs, ve, fs, fe;
@@ -615,6 +626,41 @@ bool LODShape::LoadBinarized(QIStream &in)
   return true;
 }
 
+void LODShape::ReportBadFileFormat()
+{
+  char text[1200];
+  snprintf(text, sizeof(text), "Bad file format in p3d file '%s'.", _name.Text());
+  ReportBadModel(text);
+}
+
+void LODShape::MakeLevelResident(int32_t index, bool keepAsIs)
+{
+  Ref<ShapeRef> ref(LevelRef(index));
+  if (!ref)
+    return;
+  ShapeRefManaged *managed = ref->GetManaged();
+  Ref<Shape> level(ref->GetLevel());
+  if (managed)
+  {
+    ref->Lock();
+    level = ref->GetLevel();
+    ref->Unlock();
+  }
+  else if (keepAsIs)
+    return;
+  if (level && !keepAsIs)
+  {
+    level->LoadFromSource();
+    level->CloseLoadSource();
+    GShapeBank().ForgetLevel(level.GetRef());
+  }
+  if (managed)
+  {
+    GShapeBank().ForgetReference(managed);
+    SetPermanentLevel(index, level.GetRef());
+  }
+}
+
 void LODShape::ReportBadModel(const char *text)
 {
   // While the server starts a bad model is fatal; later it fails only this load.
@@ -690,20 +736,7 @@ bool LODShape::LoadFromStream(QIStream &in, const RefString &name, bool reversed
 
 void Shape::Reverse()
 {
-  if (VertexTableData *data = GetData())
-  {
-    for (Vector3P &p : data->_pos)
-      p.x = -p.x, p.z = -p.z;
-    CondensedArray<PackedNormal> &norm = data->_norm;
-    if (norm.IsCondensed())
-      norm.SetCondensed(RotatePackedNormal180(norm.Value()), norm.CondensedCount());
-    else
-      for (int32_t i = 0; i < norm.DataSize(); i++)
-        norm.Set(i) = RotatePackedNormal180(norm.Set(i));
-    if (data->_st.Size() == _nVertex)
-      for (STPair &pair : data->_st)
-        pair = STPair{RotatePackedNormal180(pair.s), RotatePackedNormal180(pair.t)};
-  }
+  ReverseVertices();
   Vector3P min = _min, max = _max;
   _min = Vector3P(-max.x, min.y, -max.z);
   _max = Vector3P(-min.x, max.y, -min.z);

@@ -2,6 +2,7 @@
 // table and resident rule, the array forms, and damaged data failing the load cleanly.
 #include "app/MainLoop.h"
 #include "files/QIStream.h"
+#include "files/QOFStream.h"
 #include "files/QOStream.h"
 #include "files/SerializeBinStream.h"
 #include "shapes/LODShape.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -441,8 +443,16 @@ std::vector<uint8_t> SaveModel(LODShape &shape)
   return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetLength());
 }
 
+// Reads bytes as the model "test\\model.p3d"; the bytes are also that file in the working
+// folder, from which the levels that stay on disk are read.
 bool LoadModel(const std::vector<uint8_t> &bytes, LODShape &shape)
 {
+  std::filesystem::create_directories("test");
+  QOFStream file;
+  file.Open("test/model.p3d");
+  file.Write(bytes.data(), bytes.size());
+  file.Close();
+  EXPECT_FALSE(file.Fail());
   shape.SetName("test\\model.p3d");
   QIStrStream in(bytes.data(), bytes.size());
   return shape.LoadBinarized(in);
@@ -472,6 +482,8 @@ const uint8_t *ResidentFlags(const std::vector<uint8_t> &bytes, int32_t n)
 
 class ShapeBinaryModel : public ShapeBinaryRecord
 {
+protected:
+  TempFolder _folder;
 };
 
 TEST_F(ShapeBinaryModel, RoundTripThroughTheFileFollowsTheSaveOrder)
@@ -488,12 +500,24 @@ TEST_F(ShapeBinaryModel, RoundTripThroughTheFileFollowsTheSaveOrder)
   EXPECT_TRUE(_frame.Fatals().empty()) << testing::PrintToString(_frame.Fatals());
   ASSERT_EQ(loaded->NLevels(), 4);
   for (int32_t i = 0; i < 4; i++)
-  {
     EXPECT_EQ(loaded->Resolution(i), shape->Resolution(i));
+  for (int32_t i = 1; i < 4; i++)
     ASSERT_NE(loaded->Level(i), nullptr);
-  }
-  ExpectSameLevel(*shape->Level(0), *loaded->Level(0), false);
   EXPECT_EQ(loaded->Level(1)->NFaces(), 150);
+  // Level 0 stays in the file; its summary answers until it is used.
+  ShapeRef *streamed = loaded->LevelRef(0);
+  EXPECT_EQ(loaded->Level(0), nullptr);
+  EXPECT_EQ(streamed->NFaces(), shape->Level(0)->NFaces());
+  EXPECT_EQ(streamed->Color(), shape->Level(0)->_color);
+  EXPECT_EQ(streamed->HasBoneMapping(), shape->Level(0)->_subSkeletonToSkeleton.Size() > 0);
+  streamed->Lock();
+  ASSERT_NE(loaded->Level(0), nullptr);
+  EXPECT_FALSE(loaded->Level(0)->HasData());
+  GShapeBank().LockLevel(loaded->Level(0));
+  // A streamed level keeps its point tables as written.
+  ExpectSameLevel(*shape->Level(0), *loaded->Level(0), true);
+  GShapeBank().UnlockLevel(loaded->Level(0));
+  streamed->Unlock();
   EXPECT_EQ(loaded->_geometryLevel, 2);
   EXPECT_EQ(loaded->_memoryLevel, 3);
   EXPECT_EQ(loaded->_mass, 10);
@@ -539,8 +563,8 @@ TEST_F(ShapeBinaryModel, OneVisualLevelIsResidentOnlyWhenSmall)
     EXPECT_EQ(flags[0], c.resident) << c.faces;
     Ref<LODShapeWithShadow> loaded(new LODShapeWithShadow());
     ASSERT_TRUE(LoadModel(bytes, *loaded));
-    ASSERT_NE(loaded->Level(0), nullptr);
-    EXPECT_EQ(loaded->Level(0)->NFaces(), c.faces);
+    EXPECT_EQ(loaded->Level(0) != nullptr, c.resident != 0);
+    EXPECT_EQ(loaded->LevelRef(0)->NFaces(), c.faces);
   }
 }
 
@@ -608,7 +632,17 @@ TEST_F(ShapeBinaryModel, TheBankLoadsModelsFromTheirFilesTurnedWhenAsked)
   Ref<LODShapeWithShadow> turned = GShapeBank().New("model.p3d", 1);
   ASSERT_TRUE(turned);
   EXPECT_NE(turned.GetRef(), plain.GetRef());
+  // Level 0 stays in the file: its record and then its geometry are read when used.
+  EXPECT_EQ(plain->Level(0), nullptr);
+  plain->LevelRef(0)->Lock();
+  turned->LevelRef(0)->Lock();
+  ASSERT_NE(plain->Level(0), nullptr);
+  ASSERT_NE(turned->Level(0), nullptr);
+  GShapeBank().LockLevel(plain->Level(0));
+  GShapeBank().LockLevel(turned->Level(0));
   const Shape &a = *plain->Level(0), &b = *turned->Level(0);
+  ASSERT_GT(a.NVertex(), 0);
+  ASSERT_TRUE(a.HasData() && b.HasData());
   for (int32_t i = 0; i < a.NVertex(); i++)
   {
     EXPECT_EQ(b.Pos(i).x, -a.Pos(i).x);
@@ -617,6 +651,11 @@ TEST_F(ShapeBinaryModel, TheBankLoadsModelsFromTheirFilesTurnedWhenAsked)
   }
   EXPECT_EQ(turned->Level(0)->_proxies[0]->_transform.Position().z, -plain->Level(0)->_proxies[0]->_transform.Position().z);
   EXPECT_EQ(turned->_minMax[0].x, -plain->_minMax[1].x);
+  for (LODShapeWithShadow *shape : {plain.GetRef(), turned.GetRef()})
+  {
+    GShapeBank().UnlockLevel(shape->Level(0));
+    shape->LevelRef(0)->Unlock();
+  }
 
   // Missing files and names that could leave the content folders are missing models.
   for (const char *name : {"missing.p3d", "../model.p3d", "/model.p3d"})
