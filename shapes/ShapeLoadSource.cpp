@@ -192,7 +192,10 @@ void Shape::ReleaseGeometry()
 {
   if (!IsGeometryReady())
     return;
+  // The vertex count stays: the record's faces, selections and the next read rely on it.
+  int32_t count = _nVertex;
   ClearData();
+  _nVertex = count;
   _faces.SetData(nullptr);
 }
 

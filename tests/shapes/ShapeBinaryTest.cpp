@@ -1,6 +1,7 @@
 // Binarized model files: level records in every version, whole files with their level
 // table and resident rule, the array forms, and damaged data failing the load cleanly.
 #include "app/MainLoop.h"
+#include "files/QFBankPointer.h"
 #include "files/QIStream.h"
 #include "files/QOFStream.h"
 #include "files/QOStream.h"
@@ -9,6 +10,7 @@
 #include "shapes/ModelArrays.h"
 #include "shapes/Shape.h"
 #include "shapes/ShapeBank.h"
+#include "shapes/ShapeRefLoadable.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ShapeBuilder.h"
 #include "tests/support/TempFolder.h"
@@ -830,6 +832,56 @@ TEST(ShapeBinaryVersions, EveryVersionReadsItsOwnForms)
     Vector3P normal = UnpackNormal10(level.Norm(0));
     EXPECT_NEAR(normal.z, version == 45 ? -1 : 1, 1e-3f);
   }
+}
+
+} // namespace ShapeBinaryTestFile
+
+namespace ShapeBinaryTestFile
+{
+
+TEST(ShapeBinaryVersions, AStreamedLevelBefore39TakesItsBoneMappingFromTheSkeletonUntilRead)
+{
+  CaptureAppFrame frame;
+  TempFolder folder;
+  std::vector<uint8_t> record = LegacyRecord(38);
+  QOFStream file;
+  file.Open("old.p3d");
+  file.Write(record.data(), record.size());
+  file.Close();
+  Ref<LODShapeWithShadow> shape(new LODShapeWithShadow());
+  shape->SetName("old.p3d");
+  Ref<Shape> placeholder(new Shape());
+  shape->AddLevel(placeholder.GetRef(), 1);
+  // The summary of a version-38 file has no bone-mapping byte.
+  std::vector<uint8_t> summary(16, 0);
+  summary[0] = 1;
+  QIStrStream in(summary.data(), summary.size());
+  SerializeBinStream f(&in);
+  f.SetVersion(38);
+  Ref<ShapeRefLoadable> ref(new ShapeRefLoadable(GetFilePointer("old.p3d", 0, uint32_t(record.size())).GetRef(),
+                                                 shape.GetRef(), 0, f, 38, false, true));
+  EXPECT_TRUE(ref->SummaryRead());
+  EXPECT_EQ(f.TellG(), 16);
+  shape->SetLevelRef(0, ref.GetRef());
+  EXPECT_EQ(ref->NFaces(), 1);
+  EXPECT_TRUE(ref->HasBoneMapping());
+  // Once read, the level's own (empty) bone map answers.
+  ref->Lock();
+  ASSERT_NE(shape->Level(0), nullptr);
+  EXPECT_FALSE(ref->HasBoneMapping());
+  // The geometry is read in the legacy forms of its version.
+  Shape &level = *shape->Level(0);
+  GShapeBank().LockLevel(&level);
+  ASSERT_TRUE(level.HasData());
+  EXPECT_EQ(level.NVertex(), 3);
+  EXPECT_EQ(level.NFaces(), 1);
+  EXPECT_EQ(level.GetData()->_st.Size(), 3);
+  EXPECT_NEAR(level.UV().GetU(1), 1, 1e-4f);
+  GShapeBank().UnlockLevel(&level);
+  GShapeBank().ForgetLevel(&level);
+  ref->Unlock();
+  GShapeBank().ForgetReference(ref.GetRef());
+  EXPECT_TRUE(frame.Fatals().empty()) << testing::PrintToString(frame.Fatals());
 }
 
 } // namespace ShapeBinaryTestFile
