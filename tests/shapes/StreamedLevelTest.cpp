@@ -193,6 +193,12 @@ TEST_F(StreamedLevel, RequestLoadUnloadAndReloadThroughTheBank)
   EXPECT_TRUE(ref->Request(true));
   EXPECT_FALSE(managed->IsStored());
   ref->Unlock();
+  // A copy holds every level in memory, the streamed one with its geometry.
+  bank.FreeOneReference();
+  Ref<LODShapeWithShadow> copy(new LODShapeWithShadow(*shape));
+  ASSERT_NE(copy->Level(0), nullptr);
+  ExpectSameGeometry(*_source, *copy->Level(0));
+  EXPECT_TRUE(copy->Level(0)->_loadSource.IsNull());
   shape->RemoveLoadHandler(&handler);
   EXPECT_TRUE(_frame.Fatals().empty()) << testing::PrintToString(_frame.Fatals());
 }
