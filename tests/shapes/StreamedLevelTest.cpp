@@ -4,10 +4,12 @@
 #include "app/MainLoop.h"
 #include "files/QFBankPointer.h"
 #include "files/QOFStream.h"
+#include "files/QOStream.h"
 #include "shapes/LODShape.h"
 #include "shapes/Shape.h"
 #include "shapes/ShapeBank.h"
 #include "shapes/ShapeRef.h"
+#include "tests/files/BankFixture.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ShapeBuilder.h"
 #include "tests/support/TempFolder.h"
@@ -298,6 +300,42 @@ TEST_F(StreamedLevel, ADamagedRecordOrBlockIsReportedAndLeavesAnEmptyLevel)
       ref->Unlock();
       bank.ForgetReference(ref->GetManaged());
     }
+}
+
+using StreamedLevelInBank = BankFixture;
+
+TEST_F(StreamedLevelInBank, ALevelStreamsFromItsBankEntry)
+{
+  CaptureAppFrame frame;
+  Ref<Shape> source(new Shape()), coarse(new Shape());
+  ShapeBuilderFullLevel(*source);
+  ShapeBuilderTriangles(*coarse, 150);
+  std::string bytes;
+  {
+    Ref<LODShapeWithShadow> shape(new LODShapeWithShadow());
+    shape->AddLevel(source.GetRef(), 1);
+    shape->AddLevel(coarse.GetRef(), 2);
+    shape->FindSpecialLevels();
+    QOStrStream out;
+    ASSERT_TRUE(shape->SerializeBinarizedOut(out));
+    bytes.assign(out.GetData(), out.GetLength());
+  }
+  // The entry lies after another one, so that its parts start inside the bank file.
+  WriteBytes("addons/models.pbo", BankBytes::Build({{"other.txt", std::string(1000, 'x')}, {"model.p3d", bytes}}));
+  ASSERT_STREQ(OpenBankWithPrefix("addons\\models", "models\\").Text(), "models\\");
+  Ref<LODShapeWithShadow> shape = GShapeBank().New("models\\model.p3d", 0);
+  ASSERT_TRUE(shape);
+  ShapeRef *ref = shape->LevelRef(0);
+  ASSERT_NE(ref->GetManaged(), nullptr);
+  ref->Lock();
+  ASSERT_NE(shape->Level(0), nullptr);
+  GShapeBank().LockLevel(shape->Level(0));
+  ExpectSameGeometry(*source, *shape->Level(0));
+  GShapeBank().UnlockLevel(shape->Level(0));
+  GShapeBank().ForgetLevel(shape->Level(0));
+  ref->Unlock();
+  GShapeBank().ForgetReference(ref->GetManaged());
+  EXPECT_TRUE(frame.Fatals().empty()) << testing::PrintToString(frame.Fatals());
 }
 
 TEST(StreamedGeometry, OnlyLevelsWithVerticesGetASource)
