@@ -96,9 +96,17 @@ void ReadModel(const std::string &bytes)
   if (!binarized)
     return;
   const std::string quoted = "'" + name + "'";
+  // A damaged file leaves the failure state (one empty level); a damaged level the file
+  // keeps on disk (read already while the load settles the special levels) is left empty
+  // and the shape goes on.
   bool damaged = !frame.Fatals().empty();
+  bool failed = shape->NLevels() == 1 && shape->Level(0) && shape->Level(0)->NVertex() == 0 &&
+                !shape->LevelRef(0)->GetManaged();
+  bool streamed = false;
+  for (int32_t i = 0; i < shape->NLevels(); i++)
+    streamed = streamed || (shape->LevelRef(i) && shape->LevelRef(i)->GetManaged());
   if (damaged)
-    FuzzCheck(shape->NLevels() == 1 && shape->Level(0) && shape->Level(0)->NVertex() == 0);
+    FuzzCheck(failed || streamed);
   FuzzCheck(shape->NLevels() >= 0 && shape->NLevels() <= LODShape::MaxLevels);
   FuzzCheck(shape->_shadowLevel >= 0 && shape->_shadowLevel <= shape->NLevels());
   for (int32_t i = 0; i < shape->NLevels(); i++)
