@@ -763,9 +763,21 @@ void LODShape::Reverse()
 {
   _aimingCenter.x = -_aimingCenter.x;
   _aimingCenter.z = -_aimingCenter.z;
+  // A level built already whose geometry stays in the file (one the load itself used) is
+  // turned with its geometry held; the levels still on disk turn when they arrive.
   for (int32_t i = 0; i < _levelCount; i++)
-    if (Shape *level = Level(i); level && (level->HasData() || level->NVertex() == 0))
+  {
+    Ref<Shape> level(Level(i));
+    if (!level)
+      continue;
+    bool streamed = level->_loadSource.NotNull();
+    if (streamed)
+      GShapeBank().LockLevel(level.GetRef());
+    if (level->HasData() || level->NVertex() == 0)
       level->Reverse();
+    if (streamed)
+      GShapeBank().UnlockLevel(level.GetRef());
+  }
   Vector3P min = _minMax[0], max = _minMax[1];
   _minMax[0] = Vector3P(-max.x, min.y, -max.z);
   _minMax[1] = Vector3P(-min.x, max.y, -min.z);
