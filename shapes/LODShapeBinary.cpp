@@ -601,7 +601,26 @@ bool LODShape::LoadBinarized(QIStream &in)
   }
   UpdateVisualShadowFlag();
   ScanLevels();
+  // The components and the aiming centre are built from the special levels: a level the
+  // file keeps on disk is read, with its geometry, for the time it takes.
+  const int32_t used[] = {_geometryLevel,          _fireGeometryLevel,      _viewGeometryLevel,
+                          _viewPilotGeometryLevel, _viewGunnerGeometryLevel, _viewCargoGeometryLevel,
+                          _roadwayLevel,           _memoryLevel};
+  Ref<ShapeRef> held[sizeof(used) / sizeof(used[0])];
+  for (size_t i = 0; i < sizeof(used) / sizeof(used[0]); i++)
+    if (ShapeRef *ref = LevelRef(used[i]); ref && ref->GetManaged())
+    {
+      held[i] = ref;
+      ref->Lock();
+      GShapeBank().LockLevel(ref->GetLevel());
+    }
   InitConvexComponents();
+  for (Ref<ShapeRef> &ref : held)
+    if (ref)
+    {
+      GShapeBank().UnlockLevel(ref->GetLevel());
+      ref->Unlock();
+    }
   float x = 1 - 1.5f * float(_color >> 24) / 255;
   _viewDensity = x >= 0.99f ? 0 : x > 0.01f ? 4 * std::log(x) : -100;
   Shape *geometry = _geometryLevel >= 0 ? Level(_geometryLevel) : nullptr;

@@ -667,6 +667,70 @@ TEST_F(ShapeBinaryModel, TheBankLoadsModelsFromTheirFilesTurnedWhenAsked)
   }
 }
 
+// The file of BuildModel with its geometry level (2) kept on disk as well: its flag is
+// cleared, its summary follows that of level 0, and every offset moves by the summary.
+std::vector<uint8_t> GeometryOnDisk(const std::vector<uint8_t> &bytes)
+{
+  const uint8_t *flags = ResidentFlags(bytes, 4);
+  EXPECT_NE(flags, nullptr);
+  if (!flags)
+    return bytes;
+  std::vector<uint8_t> patched = bytes;
+  size_t at = size_t(flags - bytes.data());
+  patched[at + 2] = 0;
+  const uint8_t summary[17] = {12}; // 12 faces, the rest zero
+  patched.insert(patched.begin() + int64_t(at + 4 + 17), summary, summary + 17);
+  for (int32_t i = 0; i < 8; i++)
+  {
+    size_t offset = at - 32 + size_t(4 * i);
+    int32_t value = ReadInt(patched, int64_t(offset)) + 17;
+    memcpy(patched.data() + offset, &value, 4);
+  }
+  return patched;
+}
+
+TEST_F(ShapeBinaryModel, AGeometryLevelOnDiskIsReadForTheLoadAndTurnedWithItsGeometry)
+{
+  Ref<LODShapeWithShadow> shape(new LODShapeWithShadow());
+  BuildModel(*shape, _material.GetRef());
+  std::vector<uint8_t> bytes = GeometryOnDisk(SaveModel(*shape));
+  // The load itself reads the streamed geometry level (its properties and components).
+  Ref<LODShapeWithShadow> plain(new LODShapeWithShadow());
+  ASSERT_TRUE(LoadModel(bytes, *plain));
+  ASSERT_NE(plain->LevelRef(2)->GetManaged(), nullptr);
+  EXPECT_EQ(plain->LevelRef(2)->NFaces(), 12);
+  ASSERT_NE(plain->Level(2), nullptr);
+  ASSERT_EQ(plain->_geomComponents->Size(), 1);
+  // The component was built from the level's geometry, read for the purpose.
+  EXPECT_EQ((*plain->_geomComponents)[0].Max().y, 2);
+  EXPECT_TRUE(_frame.Fatals().empty()) << testing::PrintToString(_frame.Fatals());
+
+  Ref<LODShapeWithShadow> turned(new LODShapeWithShadow());
+  ASSERT_TRUE(turned->LoadFromFile("test\\model.p3d", true));
+  ASSERT_NE(turned->Level(2), nullptr);
+  for (int32_t pass = 0; pass < 2; pass++)
+  {
+    SCOPED_TRACE(pass);
+    const Shape &a = *plain->Level(2), &b = *turned->Level(2);
+    GShapeBank().LockLevel(plain->Level(2));
+    GShapeBank().LockLevel(turned->Level(2));
+    ASSERT_TRUE(a.HasData() && b.HasData());
+    EXPECT_EQ(b.Min().x, -a.Max().x);
+    for (int32_t i = 0; i < a.NVertex(); i++)
+    {
+      EXPECT_EQ(b.Pos(i).x, -a.Pos(i).x);
+      EXPECT_EQ(b.Pos(i).z, -a.Pos(i).z);
+    }
+    GShapeBank().UnlockLevel(plain->Level(2));
+    GShapeBank().UnlockLevel(turned->Level(2));
+    // The bank lets both geometries go; the next use reads them again.
+    while (GShapeBank().FreeOneLevel() > 0)
+    {
+    }
+  }
+  EXPECT_TRUE(_frame.Fatals().empty()) << testing::PrintToString(_frame.Fatals());
+}
+
 TEST_F(ShapeBinaryModel, ViewDensityComesFromTheColourAlpha)
 {
   const struct
