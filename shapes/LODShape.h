@@ -214,6 +214,7 @@ public:
   void AddLoadHandler(LODShapeLoadHandler *handler);
   void RemoveLoadHandler(LODShapeLoadHandler *handler);
   bool HasLoadHandler(LODShapeLoadHandler *handler) const;
+  // The registered handlers, in registration order.
   int32_t NLoadHandlers() const { return _loadHandlers.Size(); }
   LODShapeLoadHandler *GetLoadHandler(int32_t index) const { return _loadHandlers[index]; }
   void NotifyLevelUnloaded(int32_t level);
