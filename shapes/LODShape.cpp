@@ -380,13 +380,22 @@ LODShapeWithShadow::LODShapeWithShadow(const char *name, bool reversed)
 
 LODShapeWithShadow::LODShapeWithShadow(const LODShapeWithShadow &source) : LODShape()
 {
-  // Each level is copied with its vertices, faces, sections, selections and properties.
+  // Each level is copied with its vertices, faces, sections, selections and properties; a
+  // level the source streams from its file is read in for the copy and given back after.
   for (int32_t i = 0; i < source._levelCount; i++)
   {
     _resolutions[i] = source._resolutions[i];
-    Shape *from = source.Level(i);
-    if (!from)
+    Ref<ShapeRef> ref(source.LevelRef(i));
+    if (!ref)
       continue;
+    ref->Lock();
+    Ref<Shape> from(ref->GetLevel());
+    if (!from)
+    {
+      ref->Unlock();
+      continue;
+    }
+    GShapeBank().LockLevel(from.GetRef());
     Ref<Shape> level(new Shape());
     level->Copy(*from, true, true);
     level->Faces() = from->Faces();
@@ -398,6 +407,8 @@ LODShapeWithShadow::LODShapeWithShadow(const LODShapeWithShadow &source) : LODSh
     level->_namedSelections = from->_namedSelections;
     level->_properties = from->_properties;
     SetPermanentLevel(i, level.GetRef());
+    GShapeBank().UnlockLevel(from.GetRef());
+    ref->Unlock();
   }
   _levelCount = source._levelCount;
   FindSpecialLevels();

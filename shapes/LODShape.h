@@ -214,6 +214,9 @@ public:
   void AddLoadHandler(LODShapeLoadHandler *handler);
   void RemoveLoadHandler(LODShapeLoadHandler *handler);
   bool HasLoadHandler(LODShapeLoadHandler *handler) const;
+  // The registered handlers, in registration order.
+  int32_t NLoadHandlers() const { return _loadHandlers.Size(); }
+  LODShapeLoadHandler *GetLoadHandler(int32_t index) const { return _loadHandlers[index]; }
   void NotifyLevelUnloaded(int32_t level);
   // The per-level work when level index arrives: the shadow-volume material, texture
   // flags and tree crown, then every handler hears of it.
@@ -241,6 +244,13 @@ public:
   void Reverse();
   // Drops the levels and leaves one empty level of resolution 0.
   void EnterFailureState();
+  // "Bad file format in p3d file '%s'." for this shape: fatal while the server starts, a
+  // report line later.
+  void ReportBadFileFormat();
+  // Makes level index stay in memory for the shape's life: a bank-managed level is loaded
+  // and put under a permanent reference; unless keepAsIs, its geometry is read from its
+  // source and the source closed.
+  void MakeLevelResident(int32_t index, bool keepAsIs);
   // Drops unusable levels and chooses the shadow level (not for bank-managed levels), then
   // settles the special levels.
   void ScanLevels();

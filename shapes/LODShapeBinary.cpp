@@ -7,6 +7,7 @@
 #include "core/StringFunctions.h"
 #include "core/UnixPath.h"
 #include "files/LSError.h"
+#include "files/QFBankPointer.h"
 #include "files/QIFStreamB.h"
 #include "files/QIStream.h"
 #include "files/QOFStream.h"
@@ -14,7 +15,9 @@
 #include "files/SerializeBinStream.h"
 #include "shapes/LODShape.h"
 #include "shapes/ModelArrays.h"
+#include "shapes/ShapeBank.h"
 #include "shapes/ShapeRef.h"
+#include "shapes/ShapeRefLoadable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -316,6 +319,11 @@ bool SerializeShapeBinary(LODShape &shape, SerializeBinStream &f)
 {
   using namespace LODShapeBinary;
   bool saving = f.IsSaving();
+  // Every level is written from memory: levels the bank manages are made resident first.
+  if (saving)
+    for (int32_t k = 0; k < shape._levelCount; k++)
+      if (ShapeRef *ref = shape.LevelRef(k); ref && (ref->GetManaged() || (ref->GetLevel() && ref->GetLevel()->_loadSource)))
+        shape.MakeLevelResident(k, false);
   if (!f.CheckMagicRange(Magic, Magic))
   {
     f.SetError(1);
@@ -454,24 +462,27 @@ bool SerializeShapeBinary(LODShape &shape, SerializeBinStream &f)
       f.SetError(LSUnsupportedFormat);
       return false;
     }
-  // Summaries of the levels that stay on disk: read past here; every level is read with
-  // the shape below.
+  // Levels that stay on disk: a reference over the level's part of the file, with the
+  // summary read here.
   for (int32_t k = 0; k < n; k++)
     if (!resident[k])
     {
-      int32_t summary[4];
-      for (int32_t &value : summary)
-        f.Transfer(value);
-      if (version >= 39)
+      Ref<QFBankPointer> part = GetFilePointer(shape.GetName().Text(), starts[k], ends[k] - starts[k]);
+      Ref<ShapeRefLoadable> ref(new ShapeRefLoadable(part.GetRef(), &shape, k, f, version, f.GetUseLZO(),
+                                                     shape._skeletonSource.NotNull()));
+      if (!ref->SummaryRead())
       {
-        uint8_t bones = 0;
-        f.TransferBinary(&bones, 1);
+        f.SetError(LSUnsupportedFormat);
+        return false;
       }
+      shape.SetLevelRef(k, ref.GetRef());
     }
   std::stable_sort(order, order + n, [&](int32_t a, int32_t b) { return starts[a] < starts[b]; });
   for (int32_t i = 0; i < n; i++)
   {
     int32_t k = order[i];
+    if (!resident[k])
+      continue;
     f.SeekG(starts[k]);
     Ref<Shape> level(new Shape());
     int64_t vs, ve, fs, fe;
@@ -590,7 +601,26 @@ bool LODShape::LoadBinarized(QIStream &in)
   }
   UpdateVisualShadowFlag();
   ScanLevels();
+  // The components and the aiming centre are built from the special levels: a level the
+  // file keeps on disk is read, with its geometry, for the time it takes.
+  const int32_t used[] = {_geometryLevel,          _fireGeometryLevel,      _viewGeometryLevel,
+                          _viewPilotGeometryLevel, _viewGunnerGeometryLevel, _viewCargoGeometryLevel,
+                          _roadwayLevel,           _memoryLevel};
+  Ref<ShapeRef> held[sizeof(used) / sizeof(used[0])];
+  for (size_t i = 0; i < sizeof(used) / sizeof(used[0]); i++)
+    if (ShapeRef *ref = LevelRef(used[i]); ref && ref->GetManaged())
+    {
+      held[i] = ref;
+      ref->Lock();
+      GShapeBank().LockLevel(ref->GetLevel());
+    }
   InitConvexComponents();
+  for (Ref<ShapeRef> &ref : held)
+    if (ref)
+    {
+      GShapeBank().UnlockLevel(ref->GetLevel());
+      ref->Unlock();
+    }
   float x = 1 - 1.5f * float(_color >> 24) / 255;
   _viewDensity = x >= 0.99f ? 0 : x > 0.01f ? 4 * std::log(x) : -100;
   Shape *geometry = _geometryLevel >= 0 ? Level(_geometryLevel) : nullptr;
@@ -613,6 +643,41 @@ bool LODShape::LoadBinarized(QIStream &in)
     if (LevelRef(i) && LevelRef(i)->IsLoaded())
       OnLevelLoaded(i);
   return true;
+}
+
+void LODShape::ReportBadFileFormat()
+{
+  char text[1200];
+  snprintf(text, sizeof(text), "Bad file format in p3d file '%s'.", _name.Text());
+  ReportBadModel(text);
+}
+
+void LODShape::MakeLevelResident(int32_t index, bool keepAsIs)
+{
+  Ref<ShapeRef> ref(LevelRef(index));
+  if (!ref)
+    return;
+  ShapeRefManaged *managed = ref->GetManaged();
+  Ref<Shape> level(ref->GetLevel());
+  if (managed)
+  {
+    ref->Lock();
+    level = ref->GetLevel();
+    ref->Unlock();
+  }
+  else if (keepAsIs)
+    return;
+  if (level && !keepAsIs)
+  {
+    level->LoadFromSource();
+    level->CloseLoadSource();
+    GShapeBank().ForgetLevel(level.GetRef());
+  }
+  if (managed)
+  {
+    GShapeBank().ForgetReference(managed);
+    SetPermanentLevel(index, level.GetRef());
+  }
 }
 
 void LODShape::ReportBadModel(const char *text)
@@ -690,20 +755,7 @@ bool LODShape::LoadFromStream(QIStream &in, const RefString &name, bool reversed
 
 void Shape::Reverse()
 {
-  if (VertexTableData *data = GetData())
-  {
-    for (Vector3P &p : data->_pos)
-      p.x = -p.x, p.z = -p.z;
-    CondensedArray<PackedNormal> &norm = data->_norm;
-    if (norm.IsCondensed())
-      norm.SetCondensed(RotatePackedNormal180(norm.Value()), norm.CondensedCount());
-    else
-      for (int32_t i = 0; i < norm.DataSize(); i++)
-        norm.Set(i) = RotatePackedNormal180(norm.Set(i));
-    if (data->_st.Size() == _nVertex)
-      for (STPair &pair : data->_st)
-        pair = STPair{RotatePackedNormal180(pair.s), RotatePackedNormal180(pair.t)};
-  }
+  ReverseVertices();
   Vector3P min = _min, max = _max;
   _min = Vector3P(-max.x, min.y, -max.z);
   _max = Vector3P(-min.x, max.y, -min.z);
@@ -730,9 +782,21 @@ void LODShape::Reverse()
 {
   _aimingCenter.x = -_aimingCenter.x;
   _aimingCenter.z = -_aimingCenter.z;
+  // A level built already whose geometry stays in the file (one the load itself used) is
+  // turned with its geometry held; the levels still on disk turn when they arrive.
   for (int32_t i = 0; i < _levelCount; i++)
-    if (Shape *level = Level(i); level && (level->HasData() || level->NVertex() == 0))
+  {
+    Ref<Shape> level(Level(i));
+    if (!level)
+      continue;
+    bool streamed = level->_loadSource.NotNull();
+    if (streamed)
+      GShapeBank().LockLevel(level.GetRef());
+    if (level->HasData() || level->NVertex() == 0)
       level->Reverse();
+    if (streamed)
+      GShapeBank().UnlockLevel(level.GetRef());
+  }
   Vector3P min = _minMax[0], max = _minMax[1];
   _minMax[0] = Vector3P(-max.x, min.y, -max.z);
   _minMax[1] = Vector3P(-min.x, max.y, -min.z);

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 class LODShape;
+class QFBankPointer;
 class SerializeBinStream;
 class ShapeRef;
 class Skeleton;
@@ -59,7 +60,7 @@ public:
 private:
   ShapeRef *_levelRef = nullptr;                        // the reference holding this level (not counted)
 public:
-  Ref<ShapeLoadSourceQFStreamB> _loadSource;            // where data is read on demand; null when resident
+  Ref<IShapeLoadSource> _loadSource;                    // where geometry is read on demand (owned); null when resident
   int32_t _loadSourceUses = 0;                          // geometry uses counted for the load source
 private:
   ShapeFaces _faces;                                    // face stream and sections
@@ -179,6 +180,36 @@ public:
   // bone references, neighbours. The level must have vertex data.
   bool TransferVertexBlock(SerializeBinStream &f);
 
+  // Streamed geometry: the faces and vertex data of a level read on demand from its model
+  // file. A new source over the two file parts (none for a level without vertices).
+  void SetLoadSource(QFBankPointer *vertexPart, QFBankPointer *facePart, LODShape *shape, int32_t version, bool lzo);
+  // Forgets the source and its geometry uses.
+  void DropLoadSource();
+  // Reads the geometry from the source and drops it: the level is resident for good.
+  void CloseLoadSource();
+  // Reads the geometry through the source (nothing without one).
+  void LoadFromSource();
+  // Asks for the geometry to be read ahead; true when it is ready. A level without a
+  // source reports that and counts as ready.
+  bool RequestGeometry();
+  // Asks for a file part to be read ahead (priority 10); true when the data is ready. The
+  // first form answers true at once when the level has vertex data already.
+  bool RequestFilePart(QFBankPointer *part);
+  bool RequestFilePartAlways(QFBankPointer *part);
+  // Reads the vertex block from its part (from its size field on), turned and moved as the
+  // shape was; false when the level has vertex data already. A damaged block is reported
+  // and leaves the level empty.
+  bool LoadVertexBlock(QFBankPointer *part, LODShape *shape, int32_t version, bool lzo);
+  // Reads the face block from its part unless the level has faces; a damaged block is
+  // reported and leaves the level empty.
+  void LoadFaceBlock(QFBankPointer *part, LODShape *shape, int32_t version, bool lzo);
+  // Lets go of the vertex data and the faces (the source stays, to read them again).
+  void ReleaseGeometry();
+  // Turns positions, normals and tangents (when present) by 180 degrees.
+  void ReverseVertices();
+  // The proxy count and records of the level record.
+  bool SerializeProxies(SerializeBinStream &f);
+
   // Bones.
   void BuildBoneTree(const Skeleton &skeleton);
   VertexBoneRefs MapWeightsToSubSkeleton(const VertexBoneRefs &weights, int32_t minBone, int32_t maxBone) const;
@@ -192,10 +223,12 @@ public:
   Vector3P SelectionVertexPosition(int32_t i) const override { return Pos(i); }
 
 private:
-  bool SerializeProxies(SerializeBinStream &f);
   bool CheckLoadedIndices(SerializeBinStream &f, int32_t faceBytes, const AutoArray<int32_t> &faceOffsets,
                           int32_t skeletonBones);
   bool CheckLoadedVertices(SerializeBinStream &f);
   // Whether the face at offset lies in the stream and names only existing vertices.
   bool FaceValid(int32_t offset) const;
+  // A damaged streamed block: reported for the shape, and the level left without
+  // vertices, faces or anything that addresses them.
+  void EmptyDamagedLevel(LODShape *shape);
 };

@@ -65,9 +65,10 @@ void ShapeBank::LockLevel(Shape *level)
     _geometryBytes -= level->GetStoredSize();
     level->Unlink();
     level->ClearStored();
+    return;
   }
-  // Otherwise the level's faces and vertices would be read from its source here; no level
-  // is streamed yet.
+  // Not waiting on the list: the faces and vertices are read again from the file.
+  level->LoadFromSource();
 }
 
 void ShapeBank::UnlockLevel(Shape *level)
@@ -90,6 +91,17 @@ void ShapeBank::ForgetLevel(Shape *level)
   _geometryBytes -= level->GetStoredSize();
   level->Unlink();
   level->ClearStored();
+}
+
+int32_t ShapeBank::FreeOneLevel()
+{
+  if (_geometryList.IsEmptyList())
+    return 0;
+  Shape *level = static_cast<Shape *>(static_cast<LinkBidirWithFrameStoreT<FrameStoreTraits> *>(_geometryList.Next()));
+  int32_t size = level->GetStoredSize();
+  ForgetLevel(level);
+  level->ReleaseGeometry();
+  return size;
 }
 
 namespace ShapeBankFile

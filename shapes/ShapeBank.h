@@ -2,7 +2,8 @@
 // the list of streamed levels whose data it may release while nobody uses them, and the list
 // of idle bank-managed level references.
 // Stand-in: the bank keeps no idle shapes (a released named shape is deleted) and frees level data and
-// references only when asked to (it is not yet a memory user of the free-on-demand list).
+// references only when asked to (FreeOneLevel, FreeOneReference; it is not yet a memory user of the
+// free-on-demand list).
 #pragma once
 
 #include "core/Links.h"
@@ -68,6 +69,9 @@ public:
   void UnlockLevel(Shape *level);
   // Takes a level off the release list for good.
   void ForgetLevel(Shape *level);
+  // Releases the geometry of the oldest level on the release list; returns its bytes, 0
+  // when the list is empty.
+  int32_t FreeOneLevel();
   // Bytes of the levels on the release list, and the age stamp the next one gets.
   int64_t GetGeometryBytes() const { return _geometryBytes; }
   int32_t GetAgeStamp() const { return _ageStamp; }

@@ -338,7 +338,7 @@ TEST(LODShape, BankGeometryList)
   int64_t before = bank.GetGeometryBytes();
   Ref<Shape> streamed(new Shape());
   ShapeFixtureBuild(*streamed, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
-  streamed->_loadSource = new ShapeLoadSourceQFStreamB();
+  streamed->_loadSource = new ShapeLoadSourceQFStreamB(nullptr, nullptr, nullptr, 48, true);
   bank.LockLevel(streamed.GetRef());
   bank.LockLevel(streamed.GetRef());
   bank.UnlockLevel(streamed.GetRef());

@@ -1,13 +1,16 @@
 // Binarized model files: level records in every version, whole files with their level
 // table and resident rule, the array forms, and damaged data failing the load cleanly.
 #include "app/MainLoop.h"
+#include "files/QFBankPointer.h"
 #include "files/QIStream.h"
+#include "files/QOFStream.h"
 #include "files/QOStream.h"
 #include "files/SerializeBinStream.h"
 #include "shapes/LODShape.h"
 #include "shapes/ModelArrays.h"
 #include "shapes/Shape.h"
 #include "shapes/ShapeBank.h"
+#include "shapes/ShapeRefLoadable.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ShapeBuilder.h"
 #include "tests/support/TempFolder.h"
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -441,8 +445,16 @@ std::vector<uint8_t> SaveModel(LODShape &shape)
   return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetLength());
 }
 
+// Reads bytes as the model "test\\model.p3d"; the bytes are also that file in the working
+// folder, from which the levels that stay on disk are read.
 bool LoadModel(const std::vector<uint8_t> &bytes, LODShape &shape)
 {
+  std::filesystem::create_directories("test");
+  QOFStream file;
+  file.Open("test/model.p3d");
+  file.Write(bytes.data(), bytes.size());
+  file.Close();
+  EXPECT_FALSE(file.Fail());
   shape.SetName("test\\model.p3d");
   QIStrStream in(bytes.data(), bytes.size());
   return shape.LoadBinarized(in);
@@ -472,6 +484,8 @@ const uint8_t *ResidentFlags(const std::vector<uint8_t> &bytes, int32_t n)
 
 class ShapeBinaryModel : public ShapeBinaryRecord
 {
+protected:
+  TempFolder _folder;
 };
 
 TEST_F(ShapeBinaryModel, RoundTripThroughTheFileFollowsTheSaveOrder)
@@ -488,12 +502,24 @@ TEST_F(ShapeBinaryModel, RoundTripThroughTheFileFollowsTheSaveOrder)
   EXPECT_TRUE(_frame.Fatals().empty()) << testing::PrintToString(_frame.Fatals());
   ASSERT_EQ(loaded->NLevels(), 4);
   for (int32_t i = 0; i < 4; i++)
-  {
     EXPECT_EQ(loaded->Resolution(i), shape->Resolution(i));
+  for (int32_t i = 1; i < 4; i++)
     ASSERT_NE(loaded->Level(i), nullptr);
-  }
-  ExpectSameLevel(*shape->Level(0), *loaded->Level(0), false);
   EXPECT_EQ(loaded->Level(1)->NFaces(), 150);
+  // Level 0 stays in the file; its summary answers until it is used.
+  ShapeRef *streamed = loaded->LevelRef(0);
+  EXPECT_EQ(loaded->Level(0), nullptr);
+  EXPECT_EQ(streamed->NFaces(), shape->Level(0)->NFaces());
+  EXPECT_EQ(streamed->Color(), shape->Level(0)->_color);
+  EXPECT_EQ(streamed->HasBoneMapping(), shape->Level(0)->_subSkeletonToSkeleton.Size() > 0);
+  streamed->Lock();
+  ASSERT_NE(loaded->Level(0), nullptr);
+  EXPECT_FALSE(loaded->Level(0)->HasData());
+  GShapeBank().LockLevel(loaded->Level(0));
+  // A streamed level keeps its point tables as written.
+  ExpectSameLevel(*shape->Level(0), *loaded->Level(0), true);
+  GShapeBank().UnlockLevel(loaded->Level(0));
+  streamed->Unlock();
   EXPECT_EQ(loaded->_geometryLevel, 2);
   EXPECT_EQ(loaded->_memoryLevel, 3);
   EXPECT_EQ(loaded->_mass, 10);
@@ -539,8 +565,8 @@ TEST_F(ShapeBinaryModel, OneVisualLevelIsResidentOnlyWhenSmall)
     EXPECT_EQ(flags[0], c.resident) << c.faces;
     Ref<LODShapeWithShadow> loaded(new LODShapeWithShadow());
     ASSERT_TRUE(LoadModel(bytes, *loaded));
-    ASSERT_NE(loaded->Level(0), nullptr);
-    EXPECT_EQ(loaded->Level(0)->NFaces(), c.faces);
+    EXPECT_EQ(loaded->Level(0) != nullptr, c.resident != 0);
+    EXPECT_EQ(loaded->LevelRef(0)->NFaces(), c.faces);
   }
 }
 
@@ -608,7 +634,17 @@ TEST_F(ShapeBinaryModel, TheBankLoadsModelsFromTheirFilesTurnedWhenAsked)
   Ref<LODShapeWithShadow> turned = GShapeBank().New("model.p3d", 1);
   ASSERT_TRUE(turned);
   EXPECT_NE(turned.GetRef(), plain.GetRef());
+  // Level 0 stays in the file: its record and then its geometry are read when used.
+  EXPECT_EQ(plain->Level(0), nullptr);
+  plain->LevelRef(0)->Lock();
+  turned->LevelRef(0)->Lock();
+  ASSERT_NE(plain->Level(0), nullptr);
+  ASSERT_NE(turned->Level(0), nullptr);
+  GShapeBank().LockLevel(plain->Level(0));
+  GShapeBank().LockLevel(turned->Level(0));
   const Shape &a = *plain->Level(0), &b = *turned->Level(0);
+  ASSERT_GT(a.NVertex(), 0);
+  ASSERT_TRUE(a.HasData() && b.HasData());
   for (int32_t i = 0; i < a.NVertex(); i++)
   {
     EXPECT_EQ(b.Pos(i).x, -a.Pos(i).x);
@@ -617,6 +653,11 @@ TEST_F(ShapeBinaryModel, TheBankLoadsModelsFromTheirFilesTurnedWhenAsked)
   }
   EXPECT_EQ(turned->Level(0)->_proxies[0]->_transform.Position().z, -plain->Level(0)->_proxies[0]->_transform.Position().z);
   EXPECT_EQ(turned->_minMax[0].x, -plain->_minMax[1].x);
+  for (LODShapeWithShadow *shape : {plain.GetRef(), turned.GetRef()})
+  {
+    GShapeBank().UnlockLevel(shape->Level(0));
+    shape->LevelRef(0)->Unlock();
+  }
 
   // Missing files and names that could leave the content folders are missing models.
   for (const char *name : {"missing.p3d", "../model.p3d", "/model.p3d"})
@@ -624,6 +665,70 @@ TEST_F(ShapeBinaryModel, TheBankLoadsModelsFromTheirFilesTurnedWhenAsked)
     _frame.Clear();
     EXPECT_FALSE(GShapeBank().New(name, 0)) << name;
   }
+}
+
+// The file of BuildModel with its geometry level (2) kept on disk as well: its flag is
+// cleared, its summary follows that of level 0, and every offset moves by the summary.
+std::vector<uint8_t> GeometryOnDisk(const std::vector<uint8_t> &bytes)
+{
+  const uint8_t *flags = ResidentFlags(bytes, 4);
+  EXPECT_NE(flags, nullptr);
+  if (!flags)
+    return bytes;
+  std::vector<uint8_t> patched = bytes;
+  size_t at = size_t(flags - bytes.data());
+  patched[at + 2] = 0;
+  const uint8_t summary[17] = {12}; // 12 faces, the rest zero
+  patched.insert(patched.begin() + int64_t(at + 4 + 17), summary, summary + 17);
+  for (int32_t i = 0; i < 8; i++)
+  {
+    size_t offset = at - 32 + size_t(4 * i);
+    int32_t value = ReadInt(patched, int64_t(offset)) + 17;
+    memcpy(patched.data() + offset, &value, 4);
+  }
+  return patched;
+}
+
+TEST_F(ShapeBinaryModel, AGeometryLevelOnDiskIsReadForTheLoadAndTurnedWithItsGeometry)
+{
+  Ref<LODShapeWithShadow> shape(new LODShapeWithShadow());
+  BuildModel(*shape, _material.GetRef());
+  std::vector<uint8_t> bytes = GeometryOnDisk(SaveModel(*shape));
+  // The load itself reads the streamed geometry level (its properties and components).
+  Ref<LODShapeWithShadow> plain(new LODShapeWithShadow());
+  ASSERT_TRUE(LoadModel(bytes, *plain));
+  ASSERT_NE(plain->LevelRef(2)->GetManaged(), nullptr);
+  EXPECT_EQ(plain->LevelRef(2)->NFaces(), 12);
+  ASSERT_NE(plain->Level(2), nullptr);
+  ASSERT_EQ(plain->_geomComponents->Size(), 1);
+  // The component was built from the level's geometry, read for the purpose.
+  EXPECT_EQ((*plain->_geomComponents)[0].Max().y, 2);
+  EXPECT_TRUE(_frame.Fatals().empty()) << testing::PrintToString(_frame.Fatals());
+
+  Ref<LODShapeWithShadow> turned(new LODShapeWithShadow());
+  ASSERT_TRUE(turned->LoadFromFile("test\\model.p3d", true));
+  ASSERT_NE(turned->Level(2), nullptr);
+  for (int32_t pass = 0; pass < 2; pass++)
+  {
+    SCOPED_TRACE(pass);
+    const Shape &a = *plain->Level(2), &b = *turned->Level(2);
+    GShapeBank().LockLevel(plain->Level(2));
+    GShapeBank().LockLevel(turned->Level(2));
+    ASSERT_TRUE(a.HasData() && b.HasData());
+    EXPECT_EQ(b.Min().x, -a.Max().x);
+    for (int32_t i = 0; i < a.NVertex(); i++)
+    {
+      EXPECT_EQ(b.Pos(i).x, -a.Pos(i).x);
+      EXPECT_EQ(b.Pos(i).z, -a.Pos(i).z);
+    }
+    GShapeBank().UnlockLevel(plain->Level(2));
+    GShapeBank().UnlockLevel(turned->Level(2));
+    // The bank lets both geometries go; the next use reads them again.
+    while (GShapeBank().FreeOneLevel() > 0)
+    {
+    }
+  }
+  EXPECT_TRUE(_frame.Fatals().empty()) << testing::PrintToString(_frame.Fatals());
 }
 
 TEST_F(ShapeBinaryModel, ViewDensityComesFromTheColourAlpha)
@@ -791,6 +896,56 @@ TEST(ShapeBinaryVersions, EveryVersionReadsItsOwnForms)
     Vector3P normal = UnpackNormal10(level.Norm(0));
     EXPECT_NEAR(normal.z, version == 45 ? -1 : 1, 1e-3f);
   }
+}
+
+} // namespace ShapeBinaryTestFile
+
+namespace ShapeBinaryTestFile
+{
+
+TEST(ShapeBinaryVersions, AStreamedLevelBefore39TakesItsBoneMappingFromTheSkeletonUntilRead)
+{
+  CaptureAppFrame frame;
+  TempFolder folder;
+  std::vector<uint8_t> record = LegacyRecord(38);
+  QOFStream file;
+  file.Open("old.p3d");
+  file.Write(record.data(), record.size());
+  file.Close();
+  Ref<LODShapeWithShadow> shape(new LODShapeWithShadow());
+  shape->SetName("old.p3d");
+  Ref<Shape> placeholder(new Shape());
+  shape->AddLevel(placeholder.GetRef(), 1);
+  // The summary of a version-38 file has no bone-mapping byte.
+  std::vector<uint8_t> summary(16, 0);
+  summary[0] = 1;
+  QIStrStream in(summary.data(), summary.size());
+  SerializeBinStream f(&in);
+  f.SetVersion(38);
+  Ref<ShapeRefLoadable> ref(new ShapeRefLoadable(GetFilePointer("old.p3d", 0, uint32_t(record.size())).GetRef(),
+                                                 shape.GetRef(), 0, f, 38, false, true));
+  EXPECT_TRUE(ref->SummaryRead());
+  EXPECT_EQ(f.TellG(), 16);
+  shape->SetLevelRef(0, ref.GetRef());
+  EXPECT_EQ(ref->NFaces(), 1);
+  EXPECT_TRUE(ref->HasBoneMapping());
+  // Once read, the level's own (empty) bone map answers.
+  ref->Lock();
+  ASSERT_NE(shape->Level(0), nullptr);
+  EXPECT_FALSE(ref->HasBoneMapping());
+  // The geometry is read in the legacy forms of its version.
+  Shape &level = *shape->Level(0);
+  GShapeBank().LockLevel(&level);
+  ASSERT_TRUE(level.HasData());
+  EXPECT_EQ(level.NVertex(), 3);
+  EXPECT_EQ(level.NFaces(), 1);
+  EXPECT_EQ(level.GetData()->_st.Size(), 3);
+  EXPECT_NEAR(level.UV().GetU(1), 1, 1e-4f);
+  GShapeBank().UnlockLevel(&level);
+  GShapeBank().ForgetLevel(&level);
+  ref->Unlock();
+  GShapeBank().ForgetReference(ref.GetRef());
+  EXPECT_TRUE(frame.Fatals().empty()) << testing::PrintToString(frame.Fatals());
 }
 
 } // namespace ShapeBinaryTestFile
