@@ -43,6 +43,9 @@ public:
   int32_t GetSessionState() const { return _sessionState; }
   // Whether this program runs the server component.
   bool IsServer() const { return _server; }
+  // Whether the client has heard nothing from the server for more than 10 seconds; false
+  // without a client component. Stand-in: no client component yet.
+  bool IsConnectionLost() const { return false; }
   // The client sends a hacked-data message naming file to the server.
   void ReportHackedData(const char *file)
   {
