@@ -24,6 +24,8 @@ constinit NoDestroy<NetworkManager> TheNetworkManager;
 
 NetworkManager &GetNetworkManager() { return TheNetworkManager._value; }
 
+RefString NetworkManager::GetLocalPlayerName() const { return GetOptions()._playerName; }
+
 bool NetworkManager::CreateObject(Object *object, bool)
 {
   if (!object)

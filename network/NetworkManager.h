@@ -43,6 +43,8 @@ public:
   int32_t GetSessionState() const { return _sessionState; }
   // Whether this program runs the server component.
   bool IsServer() const { return _server; }
+  // The client component's player name when a client exists, else the "name=" option.
+  RefString GetLocalPlayerName() const;
   // Whether the client has heard nothing from the server for more than 10 seconds; false
   // without a client component. Stand-in: no client component yet.
   bool IsConnectionLost() const { return false; }
