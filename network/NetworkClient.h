@@ -14,6 +14,7 @@ public:
 
   // Registry formats for 0 to 3, the server's for 4 to 241 (none until it arrived).
   NetworkMessageFormatBase *GetFormat(int32_t type) override;
+  const char *GetDebugName() const override { return "Client"; }
   // Fills the bound members with the defaults of the client's own format of type.
   void PresetDefaults(NetworkMessage &message, int32_t type) override;
   // Format messages rebuild formats; every other message goes to OnReceived.

@@ -24,9 +24,14 @@ constexpr int32_t NetworkObjectNoUpdateTime = -2147483647;
 // Replicated objects are counted: besides soft links, messages may hold strong references
 // (Ref) that keep an object alive while the message lives, and game code holds weak links
 // (LLink) to them.
-class NetworkObject : public RemoveSoftLinks<NetworkSoftLinkTraits>, public RemoveLLinks
+class NetworkObject : public RemoveSoftLinks<NetworkSoftLinkTraits>, public RemoveLLinks, public NetworkSimpleObject
 {
 public:
+  // The type the object sends for a message class; -1 where a class names none.
+  int32_t GetMessageType(int32_t messageClass = NMCCreate) const override { return (void)messageClass, -1; }
+  // Moves the object's members; the base moves only the object head (TransferMsgBase).
+  int32_t TransferMsg(NetworkMessageContext &context) override { return TransferMsgBase(context); }
+
   // The object's network identity; creator 0 for an object without one.
   virtual NetworkId GetNetworkId() const = 0;
   // The object's name in log lines (empty for none).

@@ -23,6 +23,9 @@ public:
   int32_t GetClientState(int32_t player) const;
   void SetClientState(int32_t player, int32_t state);
   const char *FindIdentityName(int32_t player) const override;
+  // Player 2 is the server's own, in-process client.
+  bool IsLocalPlayer(int32_t player) const override { return player == PlayerLocalClientId; }
+  const char *GetDebugName() const override { return "Server"; }
 
   // Refuses unknown players, and messages of types above 3 to a player whose formats are
   // not registered yet (client state below 2), each with a log line and -1.

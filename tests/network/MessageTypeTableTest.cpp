@@ -40,7 +40,8 @@ bool MessageTypeTableHas(const std::vector<int32_t> &list, int32_t type)
 TEST(MessageTypeTableTest, EveryTypeMakesItsDataClass)
 {
   ASSERT_EQ(MessageTypeTableUpdateTypes.size(), 49u);
-  InstallMessageTypeOwners();
+  if (!AreMessageFormatsBuilt())
+    InstallMessageTypeOwners();
   CaptureAppFrame frame;
   for (int32_t type = 0; type < NMTCount; type++)
   {
