@@ -70,8 +70,9 @@ constexpr int32_t NetworkManagerGuaranteedThreshold = 1490 - 52;
 // The port of a remote host whose entry names none.
 constexpr int32_t NetworkManagerDefaultHostPort = 2302;
 
-// Seconds after which a running enumeration starts again.
-constexpr float NetworkManagerEnumerationRestart = 3.0f;
+// Milliseconds after which a running enumeration starts again (compared in whole
+// milliseconds: 3000 ms times a float 0.001 would already count as more than 3 s).
+constexpr int32_t NetworkManagerEnumerationRestart = 3000;
 // Milliseconds after which an unrefreshed voice-chat state switches voice off.
 constexpr int32_t NetworkManagerVoiceChatTimeout = 1000;
 // Milliseconds WaitForSession waits for answers before it asks again.
@@ -107,7 +108,8 @@ bool NetworkManager::Init(const RefString &address, int32_t port, bool startSear
   ParamFile settings;
   ParseSettingsFile(settings);
   GetNetPool();
-  NetTranspSessionEnum *sessionEnum = CreateNetSessionEnum(settings);
+  NetTranspSessionEnum *sessionEnum =
+      _sessionEnumFactory ? _sessionEnumFactory(settings) : CreateNetSessionEnum(settings);
   delete _sessionEnum;
   _sessionEnum = sessionEnum;
   if (!_sessionEnum || !_sessionEnum->Init(NetApplicationMagic))
@@ -289,7 +291,7 @@ void NetworkManager::OnSimulate()
   GetMatchmakingKit().Think();
   UnlockNatNegotiation();
   if (_sessionEnum && _sessionEnum->IsSearching() &&
-      float(TickDifference(uint32_t(GGameClockMs), uint32_t(_enumerationStart))) * 0.001f > NetworkManagerEnumerationRestart)
+      TickDifference(uint32_t(GGameClockMs), uint32_t(_enumerationStart)) > NetworkManagerEnumerationRestart)
     StartEnumeration();
   if (_client && _client->HasTransport())
     _client->OnSimulate();

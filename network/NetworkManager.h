@@ -85,6 +85,11 @@ public:
   // Who makes the client component (tests replace it); null: the in-process client.
   using ClientFactory = NetworkClient *(*)(NetworkManager &manager, NetworkServer *server);
   void SetClientFactory(ClientFactory factory) { _clientFactory = factory; }
+  // Who makes the session enumerator (tests replace it); null: the UDP transport's.
+  using SessionEnumFactory = NetTranspSessionEnum *(*)(const ParamEntry &settings);
+  void SetSessionEnumFactory(SessionEnumFactory factory) { _sessionEnumFactory = factory; }
+  // The session enumerator, null when none.
+  NetTranspSessionEnum *GetSessionEnum() const { return _sessionEnum; }
   // Who makes the server component (tests replace it); null: NetworkServer.
   using ServerFactory = NetworkServer *(*)(NetworkManager &manager, const RefString &sessionName,
                                            const RefString &password, int32_t maxPlayers, int32_t port);
@@ -223,6 +228,7 @@ public:
   int32_t _voiceChatStamp = 0;        // ms of game time when it was set
   ClientFactory _clientFactory = nullptr;
   ServerFactory _serverFactory = nullptr;
+  SessionEnumFactory _sessionEnumFactory = nullptr;
 
 private:
   // Deletes the client and the server, and with enumerator the session enumerator.

@@ -187,3 +187,49 @@ TEST(NetworkManagerTest, PollListenersRunInOrderUntilRemoved)
   EXPECT_EQ(order, (std::vector<int>{1, 2, 2}));
   EXPECT_FALSE(manager.WaitForSession()); // no enumerator: nothing to wait for
 }
+
+TEST(NetworkManagerTest, EnumerationUsesTheHostsOnlyWithoutAnAddressAndRestartsAfterThreeSeconds)
+{
+  InstallPreprocessorFunctions();
+  TempFolder folder;
+  NetworkManagerTestClock clock;
+  std::ofstream("hosts.txt") << "alpha = \"10.0.0.5:2400\";\nbeta = \"10.0.0.6\";\n";
+  FakeNetSessionEnum::Next() = {};
+  NetworkManager manager;
+  manager.SetSessionEnumFactory(&FakeNetSessionEnum::Create);
+  GGameClockMs = 2147482000; // the 3 s pass across the wrap of the game clock
+  ASSERT_TRUE(manager.Init(RefString(), 2302, true));
+  EXPECT_EQ(FakeNetSessionEnum::Next().searches, 1);
+  EXPECT_EQ(FakeNetSessionEnum::Next().lastHostCount, 2);
+  GGameClockMs = int32_t(2147482000u + 3000u);
+  manager.OnSimulate();
+  EXPECT_EQ(FakeNetSessionEnum::Next().searches, 1);
+  GGameClockMs = int32_t(2147482000u + 3001u);
+  manager.OnSimulate();
+  EXPECT_EQ(FakeNetSessionEnum::Next().searches, 2);
+  manager.OnSimulate(); // the start time was reset
+  EXPECT_EQ(FakeNetSessionEnum::Next().searches, 2);
+
+  // With an address only that host is asked.
+  ASSERT_TRUE(manager.Init(RefString("10.1.1.1"), 2400, true));
+  EXPECT_EQ(FakeNetSessionEnum::Next().lastHost, "10.1.1.1");
+  EXPECT_EQ(FakeNetSessionEnum::Next().lastHostCount, -1);
+
+  // Creating a server stops the search; a failed creation starts it again.
+  {
+    NetworkManagerTestTransport transport;
+    FakeNetTranspServer::Next().bind = false;
+    int32_t searches = FakeNetSessionEnum::Next().searches;
+    EXPECT_FALSE(manager.CreateServer(RefString(), RefString(), 65, false, 2302, true, RefString()));
+    EXPECT_EQ(FakeNetSessionEnum::Next().stops, 1);
+    EXPECT_EQ(FakeNetSessionEnum::Next().searches, searches + 1);
+  }
+  FakeNetSessionEnum::Next().sessions = 1;
+  EXPECT_TRUE(manager.WaitForSession());
+
+  // An enumerator that cannot start leaves none.
+  FakeNetSessionEnum::Next().init = false;
+  EXPECT_FALSE(manager.Init(RefString(), 2302, true));
+  EXPECT_EQ(manager.GetSessionEnum(), nullptr);
+  manager.Done();
+}

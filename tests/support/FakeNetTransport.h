@@ -3,8 +3,10 @@
 #pragma once
 
 #include "network/transport/NetTranspServer.h"
+#include "network/transport/NetTranspSessionEnum.h"
 
 #include <cstdio>
+#include <string>
 
 class FakeNetTranspServer : public NetTranspServer
 {
@@ -75,4 +77,49 @@ public:
 private:
   RefString _name;
   uint16_t _port = 0;
+};
+
+// A session enumerator without sockets: it records its searches; whether it starts and how
+// many sessions it has found are chosen by the test.
+class FakeNetSessionEnum : public NetTranspSessionEnum
+{
+public:
+  struct Options
+  {
+    bool init = true;         // Init succeeds
+    int32_t sessions = 0;     // sessions found
+    int32_t searches = 0;     // StartSearch calls
+    int32_t stops = 0;        // StopSearch calls
+    int32_t lastHostCount = -1; // hosts of the last search; -1 for none given
+    std::string lastHost;     // host text of the last search
+  };
+  static Options &Next()
+  {
+    static Options options;
+    return options;
+  }
+  static NetTranspSessionEnum *Create(const ParamEntry &) { return new FakeNetSessionEnum(); }
+
+  bool Init(uint32_t) override { return Next().init; }
+  bool IsSearching() override { return _searching; }
+  bool StartSearch(const RefString &host, int32_t, const AutoArray<SessionSearchHost> *hosts) override
+  {
+    Next().searches++;
+    Next().lastHost = host.Text();
+    Next().lastHostCount = hosts ? hosts->Size() : -1;
+    _searching = true;
+    return true;
+  }
+  void StopSearch() override
+  {
+    Next().stops++;
+    _searching = false;
+  }
+  int32_t GetSessionCount() override { return Next().sessions; }
+  void GetSessions(AutoArray<SessionInfo> &sessions) override { sessions.Resize(0); }
+  RefString MakeAddressText(const RefString &host, int32_t) override { return host; }
+  void ClearSessions() override {}
+
+private:
+  bool _searching = false;
 };
