@@ -56,7 +56,7 @@ const uint32_t FinalSleepMs = 500;
 // The save kind of the save on exit ("Continue").
 const int SaveKindContinue = 2;
 
-void PollNetworkSockets() { GetNetworkManager().PollSockets(); }
+void PollNetworkSockets() { GetNetworkManager().FastUpdate(); }
 
 constinit FramePacing Pacing{GetTickCountMs, SleepMs, PollNetworkSockets};
 
@@ -217,7 +217,7 @@ void ShutdownApplication()
     DestroyWorld();
     ShapeBankCleanUnused();
   }
-  GetNetworkManager().Shutdown();
+  GetNetworkManager().Done();
   NetworkLayerRemoveUser();
   ReleaseCoreData();
   DestroySoundSystem();

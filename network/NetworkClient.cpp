@@ -1,6 +1,8 @@
 #include "network/NetworkClient.h"
 
+#include "app/CommandLine.h"
 #include "core/AppFrameFunctions.h"
+#include "network/NetworkHelpers.h"
 #include "network/formats/MessageFormats.h"
 
 NetworkMessageFormatBase *NetworkClient::GetFormat(int32_t type)
@@ -82,3 +84,18 @@ void NetworkClient::ReceiveFormat(const NetworkMessageMsgFormat &message)
   }
   _arrived[index - NMTFirstExchanged] = true;
 }
+
+NetworkClient::NetworkClient(NetworkManager *manager, NetworkServer *server) : NetworkComponent(manager)
+{
+  InitLocal(server);
+}
+
+void NetworkClient::InitLocal(NetworkServer *)
+{
+  _local = true;
+  _playerId = PlayerLocalClientId;
+  _playerName = GetOptions()._playerName;
+  SetNetworkTmpDir(GetNetworkPort());
+}
+
+void NetworkClient::OnSimulate() { ReceiveLocalMessages(); }

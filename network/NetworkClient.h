@@ -1,19 +1,50 @@
 // The client component: decodes with the formats its server sent (types 4 to 241) and the
 // fixed ones (0 to 3), rebuilding each from the server's format message and binding it to its
 // own data classes by item name.
-// Stand-in: no session, players, objects or message handlers yet; received messages other
-// than formats go to OnReceived.
+// On the dedicated server it is the in-process client (player 2), which reaches the server
+// only through the local queues.
+// Stand-in: no remote session, players, objects or message handlers yet; received messages
+// other than formats go to OnReceived.
 #pragma once
 
 #include "network/NetworkComponent.h"
+
+class NetworkServer;
 
 class NetworkClient : public NetworkComponent
 {
 public:
   NetworkClient() = default;
+  // The in-process client of server (InitLocal).
+  NetworkClient(NetworkManager *manager, NetworkServer *server);
+
+  // Becomes the in-process client: own id 2, the player name of the "name=" option, the
+  // session folder of the "port=" option; it never connects over the network.
+  void InitLocal(NetworkServer *server);
+  // Whether the client has its link to a server (the in-process one counts).
+  virtual bool HasTransport() const { return _local; }
+  // The own player id (2 for the in-process client, 0 before).
+  int32_t GetPlayerId() const { return _playerId; }
+  const RefString &GetPlayerName() const { return _playerName; }
+  // The creator half of the NetworkIds of objects this client creates.
+  void SetCreatorNumber(int32_t number) { _creatorNumber = number; }
+  int32_t GetCreatorNumber() const { return _creatorNumber; }
+  // The local IPv4 address of the client's transport and its voice port; false without a
+  // network transport (the in-process client).
+  virtual bool GetLocalAddress(uint32_t &address, int32_t &voicePort) const
+  {
+    return (void)address, (void)voicePort, false;
+  }
+  // Nothing heard from the server for more than 10 s (never for the in-process client).
+  bool IsConnectionLost() const { return false; }
+  // The per-frame step: the messages the in-process server delivered.
+  virtual void OnSimulate();
+  // The quick poll between frames (nothing to do).
+  void FastUpdate() {}
 
   // Registry formats for 0 to 3, the server's for 4 to 241 (none until it arrived).
   NetworkMessageFormatBase *GetFormat(int32_t type) override;
+  const char *GetDebugName() const override { return "Client"; }
   // Fills the bound members with the defaults of the client's own format of type.
   void PresetDefaults(NetworkMessage &message, int32_t type) override;
   // Format messages rebuild formats; every other message goes to OnReceived.
@@ -31,4 +62,8 @@ private:
   NetworkMessageFormatBase _received[ReceivedSlots]; // formats of types 4 to 241
   bool _arrived[ReceivedSlots] = {};                  // whether each has arrived
   int32_t _receivedCount = 0;                         // entries in use (highest index - 3)
+  bool _local = false;        // the in-process client
+  int32_t _playerId = 0;      // own dpnid
+  int32_t _creatorNumber = 0; // creator half of own objects' ids
+  RefString _playerName;
 };

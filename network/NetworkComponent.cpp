@@ -336,7 +336,7 @@ int32_t NetworkComponent::SendAggregate(int32_t to, const NetworkMessageQueue &q
 
 int32_t NetworkComponent::SendAndReport(int32_t to, const MessageBuffer &buffer, int32_t flags)
 {
-  StatsSent(to, buffer.Size());
+  AddSentTraffic(to, buffer.Size());
   int32_t messageId = -1;
   bool sent = SendRawData(to, buffer.Data(), buffer.Size(), messageId, flags);
   GlobalAlive();
@@ -392,7 +392,8 @@ void NetworkComponent::SendQueue(int32_t to, NetworkMessageQueue &queue, int32_t
 
 void NetworkComponent::DecodeMessage(int32_t from, const uint8_t *data, int32_t size)
 {
-  StatsReceived(from, size);
+  AddReceivedTraffic(from, size);
+  CountReceived(size);
   _decodingFrom = from;
   MessageBuffer buffer(data, size);
   uint32_t type;
@@ -669,14 +670,14 @@ void NetworkComponent::SetInProcessComponents(NetworkComponent *server, NetworkC
   ComponentInProcessClient = client;
 }
 
-void NetworkComponent::StatsSent(int32_t peer, int32_t size)
+void NetworkComponent::AddSentTraffic(int32_t peer, int32_t size)
 {
   PeerStats &stats = Peer(peer)._stats;
   stats.sentMessages++;
   stats.sentBytes += size;
 }
 
-void NetworkComponent::StatsReceived(int32_t peer, int32_t size)
+void NetworkComponent::AddReceivedTraffic(int32_t peer, int32_t size)
 {
   PeerStats &stats = Peer(peer)._stats;
   stats.receivedMessages++;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class NetworkManager;
 class NetworkObject;
 class TransferFileMessage;
 
@@ -64,7 +65,8 @@ private:
 class NetworkComponent
 {
 public:
-  NetworkComponent() = default;
+  // The manager that owns the component (none in tests that run a component alone).
+  explicit NetworkComponent(NetworkManager *manager = nullptr) : _manager(manager) {}
   NetworkComponent(const NetworkComponent &) = delete;
   NetworkComponent &operator=(const NetworkComponent &) = delete;
   virtual ~NetworkComponent() = default;
@@ -154,9 +156,19 @@ public:
   {
     int32_t sentMessages = 0, sentBytes = 0, receivedMessages = 0, receivedBytes = 0;
   };
-  void StatsSent(int32_t peer, int32_t size);
-  void StatsReceived(int32_t peer, int32_t size);
+  // Counts one message of size bytes sent to, or received from, peer.
+  void AddSentTraffic(int32_t peer, int32_t size);
+  void AddReceivedTraffic(int32_t peer, int32_t size);
   PeerStats GetStats(int32_t peer) { return Peer(peer)._stats; }
+
+  // --- Component identity ---
+  // The owning manager, or null.
+  NetworkManager *GetManager() const { return _manager; }
+  // "Server" or "Client" in log lines.
+  virtual const char *GetDebugName() const { return "Component"; }
+  // Counts a received payload into the component's own statistics (the server's); the base
+  // keeps none.
+  virtual void CountReceived(int32_t bytes) { (void)bytes; }
 
   // --- Files (NetworkComponentFiles.cpp) ---
   // Cuts the file source (the open banks first, then the disk) into segments of type 20
@@ -214,6 +226,7 @@ private:
                     int32_t depth);
   bool DecodeGeneric(MessageBuffer &buffer, NetworkDataValue &value);
 
+  NetworkManager *_manager = nullptr; // the owner, not owned
   AutoArray<PeerRecord> _peers;       // by first use
   AutoArray<LocalEntry> _localQueue;  // messages from the in-process peer
   int32_t _decodingFrom = 0;          // the sender of the buffer being decoded

@@ -1,16 +1,27 @@
 #include "network/NetworkManager.h"
 
 #include "app/CommandLine.h"
+#include "app/SettingsFile.h"
+#include "config/GameConfig.h"
 #include "config/ParamFile.h"
 #include "core/AppFrameFunctions.h"
 #include "core/GlobalAliveInterface.h"
 #include "core/MemFunctions.h"
+#include "core/TimeFunctions.h"
+#include "network/NetworkClient.h"
+#include "network/NetworkLimits.h"
+#include "network/NetworkServerComponent.h"
+#include "network/formats/MessageFormats.h"
+#include "network/matchmaking/MatchmakingKit.h"
 #include "network/transport/NetLogger.h"
 #include "network/transport/NetServer.h"
+#include "network/transport/NetSessionEnum.h"
 #include "network/transport/NetTransport.h"
-#include "network/NetworkLimits.h"
-#include "network/formats/MessageFormats.h"
+#include "network/voice/VoNSystem.h"
 #include "script/GameDataNamespace.h"
+#include "world/World.h"
+
+#include <arpa/inet.h>
 
 #include <cerrno>
 #include <climits>
@@ -23,6 +34,18 @@ constinit NoDestroy<NetworkManager> TheNetworkManager;
 }
 
 NetworkManager &GetNetworkManager() { return TheNetworkManager._value; }
+
+RefString NetworkManager::GetLocalPlayerName() const
+{
+  return _client ? _client->GetPlayerName() : GetOptions()._playerName;
+}
+
+bool NetworkManager::IsConnectionLost() const { return _client && _client->IsConnectionLost(); }
+
+NetTranspServer *NetworkManager::GetTransportServer() const
+{
+  return _serverComponent ? _serverComponent->GetTransportServer() : nullptr;
+}
 
 bool NetworkManager::CreateObject(Object *object, bool)
 {
@@ -40,61 +63,6 @@ void NetworkManager::RegisterCenter(AICenter *center)
 
 void NetworkManager::SendVehicleInit(const VehicleInitMessage &) { _sentVehicleInits++; }
 
-namespace NetworkManagerFile
-{
-void PlayerCreated(int32_t player, bool local, uint8_t, const char *name, const char *, uint32_t, void *)
-{
-  NetLogLine("Srv: player %d '%s' created%s", player, name, local ? " (local)" : "");
-}
-void PlayerDestroyed(int32_t player, void *) { NetLogLine("Srv: player %d destroyed", player); }
-void MessageReceived(int32_t player, const uint8_t *, uint32_t size, void *)
-{
-  NetLogLine("Srv: %u bytes from player %d dropped", size, player);
-}
-void SendFinished(uint32_t message, bool delivered, void *)
-{
-  NetLogLine("Srv: message %u %s", message, delivered ? "delivered" : "not delivered");
-}
-} // namespace NetworkManagerFile
-
-bool NetworkManager::CreateTransportServer(const ParamEntry &settings, const RefString &hostname,
-                                           const RefString &password, int32_t maxPlayers)
-{
-  if (_transportServer)
-    return true;
-  NetTranspServer *server = CreateNetServer(settings);
-  server->ReloadParams(settings);
-  NetVersionInfo version;
-  if (!server->Init(hostname, password, maxPlayers, GetTransportGamePort(), 0, 0, version, false, NetApplicationMagic))
-  {
-    delete server;
-    return false;
-  }
-  _transportServer = server;
-  _server = true;
-  return true;
-}
-
-void NetworkManager::Simulate()
-{
-  _steps++;
-  if (!_transportServer)
-    return;
-  _transportServer->ProcessPlayerChanges(&NetworkManagerFile::PlayerCreated, &NetworkManagerFile::PlayerDestroyed,
-                                         nullptr);
-  _transportServer->ProcessReceivedMessages(&NetworkManagerFile::MessageReceived, nullptr);
-  _transportServer->ProcessSendResults(&NetworkManagerFile::SendFinished, nullptr);
-}
-
-void NetworkManager::Shutdown()
-{
-  NetTranspServer *server = _transportServer;
-  _transportServer = nullptr;
-  _server = false;
-  delete server;
-  ShutdownTransport();
-}
-
 namespace
 {
 
@@ -103,7 +71,20 @@ constexpr int32_t NetworkManagerGuaranteedThreshold = 1490 - 52;
 // The port of a remote host whose entry names none.
 constexpr int32_t NetworkManagerDefaultHostPort = 2302;
 
+// Milliseconds after which a running enumeration starts again (compared in whole
+// milliseconds: 3000 ms times a float 0.001 would already count as more than 3 s).
+constexpr int32_t NetworkManagerEnumerationRestart = 3000;
+// Milliseconds after which an unrefreshed voice-chat state switches voice off.
+constexpr int32_t NetworkManagerVoiceChatTimeout = 1000;
+// Milliseconds WaitForSession waits for answers before it asks again.
+constexpr uint32_t NetworkManagerSessionWait = 2501;
+
 void NetworkManagerKeepAliveCallback() { GetNetworkManager().KeepAlive(); }
+
+NetworkClient *NetworkManagerLocalClient(NetworkManager &manager, NetworkServer *server)
+{
+  return new NetworkClient(&manager, server);
+}
 
 // Builds the formats and starts the keep-alive step: what both initialisations do first.
 bool NetworkManagerInitCommon(NetworkManager &manager)
@@ -121,15 +102,262 @@ bool NetworkManagerInitCommon(NetworkManager &manager)
 
 bool NetworkManager::Init(const RefString &address, int32_t port, bool startSearch)
 {
-  (void)startSearch;
   bool ok = NetworkManagerInitCommon(*this);
+  LoadIndicatorResources("RscPendingInvitation");
   _sessionAddress = address;
   _sessionPort = port;
+  ParamFile settings;
+  ParseSettingsFile(settings);
+  GetNetPool();
+  NetTranspSessionEnum *sessionEnum =
+      _sessionEnumFactory ? _sessionEnumFactory(settings) : CreateNetSessionEnum(settings);
+  delete _sessionEnum;
+  _sessionEnum = sessionEnum;
+  if (!_sessionEnum || !_sessionEnum->Init(NetApplicationMagic))
+  {
+    delete _sessionEnum;
+    _sessionEnum = nullptr;
+    return false;
+  }
   ReadRemoteHosts("hosts.txt");
+  if (startSearch)
+    return StartEnumeration() && ok;
   return ok;
 }
 
-bool NetworkManager::InitWithoutEnumeration() { return NetworkManagerInitCommon(*this); }
+bool NetworkManager::InitWithoutEnumeration()
+{
+  bool ok = NetworkManagerInitCommon(*this);
+  GetNetPool();
+  return ok;
+}
+
+bool NetworkManager::StartEnumeration()
+{
+  if (!_sessionEnum)
+    return true;
+  _enumerationStart = GGameClockMs;
+  if (!_sessionAddress.IsEmpty())
+    return _sessionEnum->StartSearch(_sessionAddress, _sessionPort, nullptr);
+  AutoArray<SessionSearchHost> hosts;
+  for (const RemoteHost &host : _remoteHosts)
+  {
+    SessionSearchHost &entry = hosts.Append();
+    entry._host = host.address;
+    entry._port = host.port;
+  }
+  return _sessionEnum->StartSearch(_sessionAddress, _sessionPort, &hosts);
+}
+
+bool NetworkManager::WaitForSession()
+{
+  // Without an enumerator nothing can ever be found: say so at once instead of waiting.
+  if (!_sessionEnum)
+    return false;
+  for (;;)
+  {
+    StartEnumeration();
+    uint32_t start = GetTickCountMs();
+    while (GetTickCountMs() - start < NetworkManagerSessionWait)
+    {
+      if (_sessionEnum->GetSessionCount() > 0)
+      {
+        _sessionEnum->StopSearch();
+        return true;
+      }
+      SleepMs(100);
+      GlobalAlive();
+    }
+  }
+}
+
+void NetworkManager::LoadIndicatorResources(const char *className)
+{
+  ParamEntryHandle cls = GetGameConfig().FindEntry(className);
+  if (!cls || !cls->IsClass())
+    return;
+  static const char *const rectangle[4] = {"x", "y", "w", "h"};
+  for (int32_t i = 0; i < 4; i++)
+    if (ParamEntryHandle entry = cls->FindEntry(rectangle[i]))
+      _indicator[i] = entry->GetFloat();
+  static const char *const pictures[4] = {"textureConnectionQualityPoor", "textureConnectionQualityBad",
+                                          "textureDesyncLow", "textureDesyncHigh"};
+  for (int32_t i = 0; i < 4; i++)
+    if (ParamEntryHandle entry = cls->FindEntry(pictures[i]))
+      _indicatorPictures[i] = entry->GetValue();
+  if (!cls->FindEntry(pictures[2]) || !cls->FindEntry(pictures[3]))
+  {
+    _indicatorPictures[2] = _indicatorPictures[0];
+    _indicatorPictures[3] = _indicatorPictures[1];
+  }
+}
+
+bool NetworkManager::CreateServer(const RefString &sessionName, const RefString &password, int32_t maxPlayers,
+                                  bool notPublic, int32_t port, bool loadConfig, const RefString &configName,
+                                  const ParamFile *parsed)
+{
+  if (_sessionEnum)
+    _sessionEnum->StopSearch();
+  SetServerPort(port);
+  delete _serverComponent;
+  _serverComponent = _serverFactory ? _serverFactory(*this, sessionName, password, maxPlayers, port)
+                                    : new NetworkServer(this, sessionName, password, maxPlayers, port);
+  if (!_serverComponent)
+  {
+    StartEnumeration();
+    return false;
+  }
+  if (!_serverComponent->GetTransportServer())
+  {
+    DestroyComponents(false);
+    StartEnumeration();
+    return false;
+  }
+  char address[512];
+  if (!_serverComponent->GetTransportAddress(address, sizeof address))
+  {
+    DestroyComponents(false);
+    StartEnumeration();
+    GlobalAlive();
+    return false;
+  }
+  delete _client;
+  _client = (_clientFactory ? _clientFactory : NetworkManagerLocalClient)(*this, _serverComponent);
+  if (!_client || !_client->HasTransport())
+  {
+    DestroyComponents(false);
+    StartEnumeration();
+    return false;
+  }
+  NetworkComponent::SetInProcessComponents(_serverComponent, _client);
+
+  // The session keys of the server config; missing keys keep their defaults.
+  {
+    GameDataNamespace space(nullptr, "", false, true);
+    ParamFile own;
+    if (!parsed && !configName.IsEmpty() && own.Parse(configName.Text(), nullptr, nullptr, &space) != 0)
+      own.Clear();
+    const ParamFile &config = parsed ? *parsed : own;
+    ParamEntryHandle voice = config.FindEntry("disableVoN");
+    _voiceDisabled = voice ? voice->GetBool() : false;
+    ParamEntryHandle quality = config.FindEntry("VoNCodecQuality");
+    _voiceCodecQuality = quality ? quality->GetInt() : 3;
+    if (ParamEntryHandle log = config.FindEntry("logFile"))
+      _logFileName = log->GetValue();
+  }
+
+  if (loadConfig)
+  {
+    if (!_serverComponent->LoadConfig(configName))
+    {
+      DestroyComponents(false);
+      StartEnumeration();
+      return false;
+    }
+    _client->SetCreatorNumber(_serverComponent->TakePlayerNumber());
+  }
+  _serverComponent->OnPlayerConnected(PlayerLocalClientId, _client->GetPlayerName().Text(), false, "127.0.0.1");
+  uint32_t localAddress = 0;
+  int32_t voicePort = 0;
+  if (loadConfig && _serverComponent->GetClientState(PlayerLocalClientId) >= 0 &&
+      _client->GetLocalAddress(localAddress, voicePort))
+    _serverComponent->SetPlayerAddresses(PlayerLocalClientId, localAddress, voicePort);
+  _serverComponent->InitMatchmaking(notPublic);
+  return true;
+}
+
+void NetworkManager::DestroyComponents() { DestroyComponents(true); }
+
+void NetworkManager::DestroyComponents(bool enumerator)
+{
+  NetworkComponent::SetInProcessComponents(nullptr, nullptr);
+  NetworkClient *client = _client;
+  _client = nullptr;
+  delete client;
+  NetworkServer *server = _serverComponent;
+  _serverComponent = nullptr;
+  delete server;
+  if (!enumerator)
+    return;
+  NetTranspSessionEnum *sessionEnum = _sessionEnum;
+  _sessionEnum = nullptr;
+  delete sessionEnum;
+}
+
+void NetworkManager::OnSimulate()
+{
+  _steps++;
+  KeepAlive();
+  LockNatNegotiation();
+  GetMatchmakingKit().Think();
+  UnlockNatNegotiation();
+  if (_sessionEnum && _sessionEnum->IsSearching() &&
+      TickDifference(uint32_t(GGameClockMs), uint32_t(_enumerationStart)) > NetworkManagerEnumerationRestart)
+    StartEnumeration();
+  if (_client && _client->HasTransport())
+    _client->OnSimulate();
+  if (_serverComponent)
+  {
+    if (_serverComponent->GetTransportServer())
+      _serverComponent->OnSimulate();
+    else
+      CloseSession();
+  }
+}
+
+void NetworkManager::FastUpdate()
+{
+  _polls++;
+  // A listener may remove itself while it polls: walk a copy.
+  AutoArray<PollListener *> listeners(_pollListeners);
+  for (PollListener *listener : listeners)
+    listener->Poll();
+  if (_serverComponent)
+    _serverComponent->PumpMatchmaking();
+  if (_client)
+    _client->FastUpdate();
+}
+
+void NetworkManager::AddPollListener(PollListener *listener)
+{
+  if (listener)
+    _pollListeners.Add(listener);
+}
+
+void NetworkManager::RemovePollListener(PollListener *listener)
+{
+  for (int32_t i = 0; i < _pollListeners.Size(); i++)
+    if (_pollListeners[i] == listener)
+    {
+      _pollListeners.Delete(i, 1);
+      return;
+    }
+}
+
+void NetworkManager::SetVoiceChatState(int32_t state)
+{
+  _voiceChatState = state;
+  _voiceChatStamp = GGameClockMs;
+}
+
+void NetworkManager::CloseSession()
+{
+  DestroyComponents(false);
+  ReleaseVoiceSystem();
+  CloseLogFile();
+  StartEnumeration();
+  GlobalAlive();
+}
+
+void NetworkManager::Done()
+{
+  DestroyComponents(true);
+  CloseLogFile();
+  GlobalAliveRemoveCallback(NetworkManagerKeepAliveCallback);
+  for (RefString &picture : _indicatorPictures)
+    picture = RefString();
+  ShutdownTransport();
+}
 
 bool NetworkManager::InitForServer()
 {
@@ -144,6 +372,11 @@ void NetworkManager::KeepAlive()
   if (_keepAliveRunning)
     return;
   _keepAliveRunning = true;
+  // A voice-chat state nobody refreshed for a second: voice goes off (no voice client in
+  // this program yet, so only the state goes back to idle).
+  if (_voiceChatState != 0 &&
+      TickDifference(uint32_t(GGameClockMs), uint32_t(_voiceChatStamp)) > NetworkManagerVoiceChatTimeout)
+    SetVoiceChatState(0);
   _keepAliveRunning = false;
 }
 

@@ -1,8 +1,9 @@
-// The network manager: owns the server and client components, drives them every frame and
-// polls their sockets; one global object.
-// Stand-in: it has no components, sockets or network log file yet; the states it answers,
-// the session state and the respawn times are the values it was given, and its steps and
-// reports are only counted.
+// The network manager: owns the session enumerator and the server and client components,
+// drives them every frame and between frames, runs the keep-alive step and closes and shuts
+// down sessions; one global object that is never destroyed (the shut-down path calls Done).
+// Stand-in: the states it answers, the session state and the respawn times are the values
+// it was given; object registration and hacked-data reports are only counted; no network
+// log file yet.
 #pragma once
 
 #include "core/AutoArray.h"
@@ -13,8 +14,12 @@
 
 class ParamArchive;
 class ParamEntry;
+class ParamFile;
 class AICenter;
 class NetTranspServer;
+class NetTranspSessionEnum;
+class NetworkClient;
+class NetworkServer;
 class Object;
 class VehicleInitMessage;
 
@@ -29,11 +34,66 @@ public:
   // Session state of the client while the game runs.
   static constexpr int32_t SessionStateGame = 10;
 
-  // Pumps every registered socket handler and the server's matchmaking socket work.
-  void PollSockets() { _polls++; }
-  // The per-frame network step: takes what the transport server gathered (player changes,
-  // received messages, finished sends; logged and dropped until the server component exists).
-  void Simulate();
+  // --- Lifecycle ---
+  // The per-frame step: keep-alive, the kit's NAT negotiations, the enumeration restart
+  // after 3 s, the client's and the server's steps; a server that lost its transport
+  // closes the session.
+  void OnSimulate();
+  // The quick poll between frames: every poll listener, the server's matchmaking pump,
+  // the client's poll.
+  void FastUpdate();
+  // Creates the server component on port and the in-process client (player 2); false
+  // after undoing everything when the port cannot be bound, the server has no transport
+  // address, the client has no transport or the server config cannot be loaded (then the
+  // enumeration restarts). A caller that parsed configName already hands it as parsed, so
+  // that its syntax errors are reported once.
+  bool CreateServer(const RefString &sessionName, const RefString &password, int32_t maxPlayers, bool notPublic,
+                    int32_t port, bool loadConfig, const RefString &configName, const ParamFile *parsed = nullptr);
+  // Deletes both components, releases the voice system, closes the log, restarts the
+  // enumeration and runs one keep-alive tick.
+  void CloseSession();
+  // The full shut-down: components and enumerator deleted, log closed, keep-alive step
+  // removed, pictures released, the transport's global objects released (every peer thread
+  // joined).
+  void Done();
+  // Deletes the client, the server and the session enumerator, nothing else.
+  void DestroyComponents();
+  // Restarts the session enumeration (true without an enumerator).
+  bool StartEnumeration();
+  // Waits until the enumeration finds a session; false at once without an enumerator.
+  bool WaitForSession();
+  // Reads the connection indicator's rectangle and pictures from the config class name.
+  void LoadIndicatorResources(const char *className);
+  // The components, null when none runs.
+  NetworkServer *GetServer() const { return _serverComponent; }
+  NetworkClient *GetClient() const { return _client; }
+  // Server config values of the session.
+  bool IsVoiceDisabled() const { return _voiceDisabled; }
+  int32_t GetVoiceCodecQuality() const { return _voiceCodecQuality; }
+  const RefString &GetLogFileName() const { return _logFileName; }
+  // The voice-chat display's state (1 or 2; 0 idle), stamped with the game time.
+  void SetVoiceChatState(int32_t state);
+  int32_t GetVoiceChatState() const { return _voiceChatState; }
+  // Objects whose Poll runs in every FastUpdate (not owned; they remove themselves).
+  struct PollListener
+  {
+    virtual ~PollListener() = default;
+    virtual void Poll() = 0;
+  };
+  void AddPollListener(PollListener *listener);
+  void RemovePollListener(PollListener *listener);
+  // Who makes the client component (tests replace it); null: the in-process client.
+  using ClientFactory = NetworkClient *(*)(NetworkManager &manager, NetworkServer *server);
+  void SetClientFactory(ClientFactory factory) { _clientFactory = factory; }
+  // Who makes the session enumerator (tests replace it); null: the UDP transport's.
+  using SessionEnumFactory = NetTranspSessionEnum *(*)(const ParamEntry &settings);
+  void SetSessionEnumFactory(SessionEnumFactory factory) { _sessionEnumFactory = factory; }
+  // The session enumerator, null when none.
+  NetTranspSessionEnum *GetSessionEnum() const { return _sessionEnum; }
+  // Who makes the server component (tests replace it); null: NetworkServer.
+  using ServerFactory = NetworkServer *(*)(NetworkManager &manager, const RefString &sessionName,
+                                           const RefString &password, int32_t maxPlayers, int32_t port);
+  void SetServerFactory(ServerFactory factory) { _serverFactory = factory; }
   // The network sound step: deltaT in seconds, paused while the world does not simulate,
   // and the sound-pause switch.
   void SimulateSound(float deltaT, bool paused, bool soundPaused) { (void)deltaT, (void)paused, (void)soundPaused, _soundSteps++; }
@@ -42,7 +102,12 @@ public:
   // The client's session state (above 1: a session exists; 10 while the game runs).
   int32_t GetSessionState() const { return _sessionState; }
   // Whether this program runs the server component.
-  bool IsServer() const { return _server; }
+  bool IsServer() const { return _serverComponent != nullptr; }
+  // The client component's player name when a client exists, else the "name=" option.
+  RefString GetLocalPlayerName() const;
+  // Whether the client has heard nothing from the server for more than 10 seconds; false
+  // without a client component.
+  bool IsConnectionLost() const;
   // The client sends a hacked-data message naming file to the server.
   void ReportHackedData(const char *file)
   {
@@ -58,25 +123,13 @@ public:
 
   int32_t _gameState = 0;         // the client's game state
   int32_t _sessionState = 0;      // the client's session state
-  bool _server = false;           // this program runs the server component
-  int32_t _polls = 0;             // socket polls
-  int32_t _steps = 0;             // per-frame steps
+  int32_t _polls = 0;             // quick polls (FastUpdate)
+  int32_t _steps = 0;             // per-frame steps (OnSimulate)
   int32_t _soundSteps = 0;        // sound steps
   int32_t _hackedDataReports = 0; // hacked-data reports sent
   RefString _lastHackedData;      // the file of the last report
-  // Destroys the client and server components and the session enumeration, then the
-  // transport (every peer thread is joined before it returns).
-  void Shutdown();
-
-  // --- Transport server (stand-in for the server component) ---
-  // Creates the transport server on the game port with the "sockets" parameters of
-  // settings and starts the session; false (with the creation-failure text) when no port
-  // could be bound.
-  bool CreateTransportServer(const ParamEntry &settings, const RefString &hostname, const RefString &password,
-                             int32_t maxPlayers);
-  // The transport server, null before creation and after the shut-down.
-  NetTranspServer *GetTransportServer() const { return _transportServer; }
-  NetTranspServer *_transportServer = nullptr; // owned
+  // The server component's transport server, null when none runs.
+  NetTranspServer *GetTransportServer() const;
   // Closes the network log file named by the server config, when open.
   void CloseLogFile() {}
   // The open network log file, or null.
@@ -136,17 +189,18 @@ public:
     RefString address; // the host part of its value
     int32_t port = 0;  // the port part; 2302 when the value names none
   };
-  // Builds the message formats (once), runs and registers the keep-alive step, keeps the
-  // session address and port and reads the remote hosts from "hosts.txt". False when the
-  // formats cannot be bound (the program cannot talk to peers). Stand-in: no peer pool,
-  // session enumerator or session search yet (startSearch is not acted on).
+  // Builds the message formats (once), runs and registers the keep-alive step, loads the
+  // indicator, keeps the session address and port, makes the session enumerator (false,
+  // and none, when it cannot start) and reads the remote hosts from "hosts.txt"; with
+  // startSearch the result of StartEnumeration. False too when the formats cannot be bound.
   bool Init(const RefString &address, int32_t port, bool startSearch);
-  // The part of Init that needs no session enumerator: formats and keep-alive step.
+  // The part of Init that needs no session enumerator: formats, keep-alive step, peer pool.
   bool InitWithoutEnumeration();
   // The server's start-up: InitWithoutEnumeration when "gamertag=" gave a name, else Init
   // with no address, the session port ("port=", 2302) and no search.
   bool InitForServer();
-  // The keep-alive step (not re-entered while it runs). Stand-in: nothing is deferred yet.
+  // The keep-alive step (not re-entered while it runs): a voice-chat state not refreshed
+  // for more than 1000 ms of game time switches voice off.
   void KeepAlive();
   // Fills the list of remote hosts from the text config fileName (through the
   // preprocessor): one host per entry of its root class. A missing file gives an empty list;
@@ -160,8 +214,26 @@ public:
   int32_t _sessionPort = 0;           // the session's port
   AutoArray<RemoteHost> _remoteHosts; // from "hosts.txt"
   bool _keepAliveRunning = false;     // the keep-alive step is running
+  NetTranspSessionEnum *_sessionEnum = nullptr; // owned; null when none
+  int32_t _enumerationStart = 0;      // ms of game time when the enumeration (re)started
+  NetworkServer *_serverComponent = nullptr; // owned
+  NetworkClient *_client = nullptr;   // owned
+  bool _voiceDisabled = false;        // "disableVoN"
+  int32_t _voiceCodecQuality = 3;     // "VoNCodecQuality"
+  RefString _logFileName;             // "logFile"
+  float _indicator[4] = {0, 0, 0, 0}; // x, y, w, h of the connection indicator
+  RefString _indicatorPictures[4];    // poor, bad, desync low, desync high
+  AutoArray<PollListener *> _pollListeners; // not owned
+  int32_t _voiceChatState = 0;        // 0 idle, else set by the voice-chat display
+  int32_t _voiceChatStamp = 0;        // ms of game time when it was set
+  ClientFactory _clientFactory = nullptr;
+  ServerFactory _serverFactory = nullptr;
+  SessionEnumFactory _sessionEnumFactory = nullptr;
 
 private:
+  // Deletes the client and the server, and with enumerator the session enumerator.
+  void DestroyComponents(bool enumerator);
+
   bool _multiplayerGame = false;  // a multiplayer game runs
   bool _teamSwitch = false;       // team switching allowed by the mission header
   int32_t _createdObjects = 0;    // objects registered

@@ -1,7 +1,7 @@
-// The base of everything the network replicates: its network identity and the items every
-// object message starts with.
-// Stand-in: the common format head and the soft-link tracker slot; identities and
-// transfers come later.
+// The base of everything the network replicates: its network identity, the items every
+// object message starts with, the update timing of a copy owned elsewhere and the estimate of
+// how far the other machines' copies have drifted. Also the table of the message types each
+// replicated class sends for each message class.
 #pragma once
 
 #include "core/Links.h"
@@ -17,18 +17,76 @@ using NetworkSoftLinkTraits = SoftLinkIdTraits<int32_t, ObjectIdAutoDestroy>;
 template <class T> using SoftLink = SoftLinkT<T, NetworkSoftLinkTraits>;
 template <class T> using LockedSoftLink = LockedSoftLinkT<T, NetworkSoftLinkTraits>;
 
+// The update times of an object that never received a position update: earlier than any
+// real game time (milliseconds).
+constexpr int32_t NetworkObjectNoUpdateTime = -2147483647;
+
 // Replicated objects are counted: besides soft links, messages may hold strong references
 // (Ref) that keep an object alive while the message lives, and game code holds weak links
 // (LLink) to them.
-class NetworkObject : public RemoveSoftLinks<NetworkSoftLinkTraits>, public RemoveLLinks
+class NetworkObject : public RemoveSoftLinks<NetworkSoftLinkTraits>, public RemoveLLinks, public NetworkSimpleObject
 {
 public:
+  // The type the object sends for a message class; -1 where a class names none.
+  int32_t GetMessageType(int32_t messageClass = NMCCreate) const override { return (void)messageClass, -1; }
+  // Moves the object's members; the base moves only the object head (TransferMsgBase).
+  int32_t TransferMsg(NetworkMessageContext &context) override { return TransferMsgBase(context); }
+
   // The object's network identity; creator 0 for an object without one.
   virtual NetworkId GetNetworkId() const = 0;
   // The object's name in log lines (empty for none).
   virtual RefString GetLogName() const { return RefString(); }
+  // The position the object's messages carry, in metres (the origin where a class states
+  // none yet).
+  virtual Vector3P GetCurrentPosition() const { return Vector3P(); }
+  // Whether this machine owns the object and sends its updates (world objects: always).
+  virtual bool IsLocal() const { return true; }
+  // Seconds within which the next position update of a copy is expected.
+  virtual float GetUpdateTimeout(const NetworkMessageContext &context) const
+  {
+    return (void)context, 10.0f;
+  }
+  // Whether the state here is stale: for an owned object, whether the connection to the
+  // server is lost; for a copy, whether the game time passed the next update time (also
+  // before the first position update arrived).
+  virtual bool NeedsUpdate() const;
+  // The error of the receivers' copy judged against the context's message (the last one of
+  // its class that went out): its age in seconds times 0.005 for a position update, 0.002
+  // for any other class. Classes add their own terms.
+  virtual float CalculateError(const NetworkMessageContext &context) const;
+  // Whether the soft-link tracker still names this object's link id; logs "Bad link
+  // tracker for %s" when not.
+  virtual bool CheckLinkTracker() const;
+
+  // The first step of every transfer: sending writes the id halves and the current
+  // position into the object head of the message; receiving a position update moves the
+  // update times on. Always 0.
+  int32_t TransferMsgBase(NetworkMessageContext &context);
+
+  // Game time (ms) of the last received position update, and by when the next is due.
+  int32_t GetLastUpdateTime() const { return _lastUpdateTime; }
+  int32_t GetNextUpdateTime() const { return _nextUpdateTime; }
 
   // Adds the head items of every object format ("objectCreator", "objectId",
   // "objectPosition", "guaranteed"), the same for every message class; returns format.
   static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
+
+private:
+  int32_t _lastUpdateTime = NetworkObjectNoUpdateTime; // ms of game time
+  int32_t _nextUpdateTime = NetworkObjectNoUpdateTime; // ms of game time
 };
+
+// The message types a replicated class sends, by message class (create, update, position,
+// damage). NetworkClassTypeInherit passes the class to the base class; the root answers -1.
+constexpr int32_t NetworkClassTypeInherit = -2;
+struct NetworkClassTypes
+{
+  const char *name;     // the replicated class
+  const char *base;     // the class it derives from among these, or null
+  int32_t types[4];     // for message classes -1, 0, 1, 2
+};
+// The row of a replicated class, or null.
+const NetworkClassTypes *FindNetworkClassTypes(const char *className);
+// The type className sends for messageClass (-1 to 2), following the base classes; -1 for
+// none, an unknown class or message class.
+int32_t GetNetworkClassMessageType(const char *className, int32_t messageClass);

@@ -96,6 +96,8 @@ bool CreateServer(const RefString &configName)
   ParamFile config;
   if (!configName.IsEmpty() && IsServerConfigReadable(configName))
     config.Parse(configName.Text());
+  // The session is announced under "hostname" with the configured player limit until the
+  // server's own config loading takes them over.
   RefString hostname = ServerConfigText(config, "hostname");
   RefString password = ServerConfigText(config, "password");
   ParamEntryHandle maxPlayersEntry = config.FindEntry("maxPlayers");
@@ -103,11 +105,11 @@ bool CreateServer(const RefString &configName)
   // With a process-id file the server binds its own port only: a supervisor that watches
   // the file expects the server on that port.
   SetTransportPorts(GetNetworkPort(), !GetPidFileName().IsEmpty());
-  ParamFile settings;
-  ParseSettingsFile(settings);
   SetNetServerConsolePrint(&PrintTransportLine);
   NetworkManager &manager = GetNetworkManager();
-  if (!manager.InitForServer() || !manager.CreateTransportServer(settings, hostname, password, maxPlayers))
+  manager.InitForServer();
+  manager.CreateServer(hostname, password, maxPlayers, false, GetNetworkPort(), true, configName, &config);
+  if (!manager.GetTransportServer())
   {
     PrintLine("Server creation failed : %d", GetNetworkPort());
     return false;

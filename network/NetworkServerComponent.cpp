@@ -1,7 +1,109 @@
 #include "network/NetworkServerComponent.h"
 
+#include "app/SettingsFile.h"
+#include "config/ParamFile.h"
 #include "core/AppFrameFunctions.h"
+#include "network/NetLogger.h"
+#include "network/NetworkHelpers.h"
 #include "network/formats/MessageFormats.h"
+#include "network/matchmaking/MatchmakingKit.h"
+#include "network/transport/NetServer.h"
+#include "network/transport/NetTransport.h"
+
+
+namespace
+{
+NetworkServer::TransportFactory ServerComponentTransportFactory = nullptr;
+
+NetTranspServer *ServerComponentDefaultTransport(const ParamEntry &settings) { return CreateNetServer(settings); }
+
+void ServerComponentPlayerCreated(int32_t player, bool local, uint8_t, const char *name, const char *, uint32_t, void *)
+{
+  NetLogLine("Srv: player %d '%s' created%s", player, name, local ? " (local)" : "");
+}
+void ServerComponentPlayerDestroyed(int32_t player, void *) { NetLogLine("Srv: player %d destroyed", player); }
+void ServerComponentMessageReceived(int32_t player, const uint8_t *, uint32_t size, void *)
+{
+  NetLogLine("Srv: %u bytes from player %d dropped", size, player);
+}
+void ServerComponentSendFinished(uint32_t message, bool delivered, void *)
+{
+  NetLogLine("Srv: message %u %s", message, delivered ? "delivered" : "not delivered");
+}
+} // namespace
+
+void NetworkServer::SetTransportFactory(TransportFactory factory) { ServerComponentTransportFactory = factory; }
+
+NetworkServer::NetworkServer(NetworkManager *manager, const RefString &sessionName, const RefString &password,
+                             int32_t maxPlayers, int32_t port)
+    : NetworkComponent(manager)
+{
+  ParamFile settings;
+  ParseSettingsFile(settings);
+  TransportFactory factory = ServerComponentTransportFactory ? ServerComponentTransportFactory
+                                                             : ServerComponentDefaultTransport;
+  NetTranspServer *transport = factory(settings);
+  if (!transport)
+    return;
+  transport->ReloadParams(settings);
+  NetVersionInfo version;
+  if (!transport->Init(sessionName, password, maxPlayers, port, 0, 0, version, false, NetApplicationMagic))
+  {
+    delete transport;
+    return;
+  }
+  _transport = transport;
+  SetNetworkTmpDir(int32_t(_transport->GetPort()));
+}
+
+NetworkServer::~NetworkServer() { LoseTransport(); }
+
+void NetworkServer::LoseTransport()
+{
+  NetTranspServer *transport = _transport;
+  _transport = nullptr;
+  delete transport;
+}
+
+bool NetworkServer::GetTransportAddress(char *buffer, size_t size)
+{
+  return _transport && _transport->GetAddressText(buffer, size);
+}
+
+bool NetworkServer::LoadConfig(const RefString &) { return true; }
+
+void NetworkServer::OnPlayerConnected(int32_t player, const char *name, bool, const char *)
+{
+  AddPlayer(player, name);
+}
+
+void NetworkServer::SetPlayerAddresses(int32_t player, uint32_t address, int32_t voicePort)
+{
+  if (PlayerRecord *record = const_cast<PlayerRecord *>(FindPlayer(player)))
+  {
+    record->publicAddress = record->privateAddress = address;
+    record->voicePort = voicePort;
+  }
+}
+
+void NetworkServer::InitMatchmaking(bool) { _matchmakingStarted = true; }
+
+void NetworkServer::PumpMatchmaking()
+{
+  if (_matchmakingStarted)
+    GetMatchmakingKit().Think();
+}
+
+void NetworkServer::OnSimulate()
+{
+  if (_transport)
+  {
+    _transport->ProcessPlayerChanges(&ServerComponentPlayerCreated, &ServerComponentPlayerDestroyed, nullptr);
+    _transport->ProcessReceivedMessages(&ServerComponentMessageReceived, nullptr);
+    _transport->ProcessSendResults(&ServerComponentSendFinished, nullptr);
+  }
+  ReceiveLocalMessages();
+}
 
 bool NetworkServer::SendFormats(int32_t player)
 {

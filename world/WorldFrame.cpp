@@ -67,13 +67,13 @@ void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
   // The camera object stays present for the whole frame.
   LockedSoftLink<Object> camera(_cameraOn.GetLink());
   bool enabled = IsSimulationEnabled();
-  network.PollSockets();
+  network.FastUpdate();
   if (_ui)
     _ui->Simulate(step);
-  network.Simulate();
+  network.OnSimulate();
   if (enabled)
     SimulateEntities(step, camera.GetLink());
-  network.PollSockets();
+  network.FastUpdate();
   SimulateScripts(step, _loadingDisplayShown ? DefaultScriptBudget : _scriptBudget);
   if (_cameraEffect && _cameraEffect->IsTerminated())
     SetCameraEffect(nullptr);
@@ -166,7 +166,7 @@ void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
   UpdateCamera(_engine, step);
   if (_engine)
     _engine->InitNoDraw();
-  network.PollSockets();
+  network.FastUpdate();
 
   // Maintenance and the AI and sound step run only while a landscape exists.
   if (_landscape)
@@ -174,14 +174,14 @@ void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
     MaintainEntities();
     waitingWork->Run();
   }
-  network.PollSockets();
-  network.PollSockets();
+  network.FastUpdate();
+  network.FastUpdate();
   if (_engine)
   {
     _engine->NextFrameNoDraw(false);
     _engine->EndFrame(false);
   }
-  network.PollSockets();
+  network.FastUpdate();
 
   if (enabled && step > 0)
     PlanCenters();

@@ -331,7 +331,7 @@ void NetworkMessageNetworkObject::BindFormat(NetworkMessageFormatBase &format)
   format.Bind("guaranteed", &NetworkMessageNetworkObject::_guaranteed);
 }
 
-NetworkMessage *NetworkMessageNetworkObject::New(int32_t) { return new NetworkMessageNetworkObject(); }
+NetworkMessage *NetworkMessageNetworkObject::New(int32_t type) { return new NetworkMessageObjectHead(type); }
 
 
 const char *MessageTypeName(int32_t type)
@@ -345,6 +345,13 @@ const char *MessageTypeName(int32_t type)
   size_t size = type >= 0 && type < NMTCount ? sizeof names[0] : sizeof other;
   std::snprintf(buffer, size, "Type_%d", int(type));
   return buffer;
+}
+
+RefString GetMessageTypeName(int32_t type)
+{
+  char name[24];
+  std::snprintf(name, sizeof name, "Type_%d", int(type));
+  return RefString(name);
 }
 
 bool HasMessageDataClass(int32_t type) { return type >= 0 && type < NMTCount && MessageFormatsTypeNames[type]; }
@@ -432,7 +439,7 @@ Ref<NetworkMessage> CreateNetworkMessage(int32_t type)
 {
   if (!HasMessageDataClass(type))
   {
-    LogLine("Unregistered message type %s", MessageTypeName(type));
+    LogLine("Unregistered message type %s", GetMessageTypeName(type).Text());
     return Ref<NetworkMessage>();
   }
   const MessageTypeRow &row = GetMessageTypeRow(type);

@@ -45,6 +45,8 @@ void ReleaseMessageFormats();
 // A new, empty data object of type's data class; for a number without one, the line
 // "Unregistered message type %s" and null.
 Ref<NetworkMessage> CreateNetworkMessage(int32_t type);
+// The name of a type in log lines: "Type_%d" with its number.
+RefString GetMessageTypeName(int32_t type);
 // Whether type has a data class (0 to 241 except 193 to 196 and 214).
 bool HasMessageDataClass(int32_t type);
 

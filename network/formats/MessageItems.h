@@ -81,7 +81,7 @@ template <class C, int32_t Type> class NetworkMessageItems : public NetworkMessa
 {
 public:
   static constexpr int32_t MessageType = Type;
-  int32_t GetMessageType() const override { return Type; }
+  int32_t GetMessageType() const override { return ReportedMessageType(Type); }
 
   // Adds the items of the list, whatever the message class; returns format.
   static NetworkMessageFormat &CreateFormat(int32_t, NetworkMessageFormat &format)

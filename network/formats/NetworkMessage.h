@@ -29,6 +29,28 @@ constexpr int32_t NMCUpdateGeneric = 0;
 constexpr int32_t NMCUpdatePosition = 1;
 constexpr int32_t NMCUpdateDamage = 2;
 
+// Whether type is one of the 49 update, position-update and damage-update types whose data
+// classes report no type of their own (-1): the object's message class decides it.
+constexpr bool IsObjectUpdateMessageType(int32_t type)
+{
+  if (type >= 90 && type <= 109)
+    return true;
+  if (type >= 118 && type <= 122)
+    return true;
+  switch (type)
+  {
+  case 64: case 66: case 67: case 70: case 72: case 79: case 82: case 84: case 86: case 88:
+  case 112: case 113: case 124: case 134: case 137: case 144: case 145: case 167: case 190:
+  case 191: case 213: case 232: case 234: case 235:
+    return true;
+  default:
+    return false;
+  }
+}
+// What the data class of type answers as its message type: -1 for the update types,
+// otherwise the type itself.
+constexpr int32_t ReportedMessageType(int32_t type) { return IsObjectUpdateMessageType(type) ? -1 : type; }
+
 // The name of a message type's data class ("NetworkMessageChat" for 12); "Type_%d" for
 // numbers without one. The text lives until the program ends.
 const char *MessageTypeName(int32_t type);
@@ -141,7 +163,7 @@ class NetworkMessageUnbound : public NetworkMessage
 public:
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   explicit NetworkMessageUnbound(int32_t type) : _type(type) {}
-  int32_t GetMessageType() const override { return _type; }
+  int32_t GetMessageType() const override { return ReportedMessageType(_type); }
 
 private:
   int32_t _type;
@@ -181,12 +203,25 @@ public:
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
   // Binds the four head items of an object format.
   static void BindFormat(NetworkMessageFormatBase &format);
-  // A new data object of the head alone (the factory of object messages whose own class
-  // does not exist yet).
+  // A new data object of the head alone that reports type as its data class would (the
+  // factory of object messages whose own class does not exist yet).
   static NetworkMessage *New(int32_t type);
 
   int32_t _objectCreator = 0;  // the object's NetworkId
   int32_t _objectId = 0;
   Vector3P _objectPosition;    // metres, where the object was when the message was filled
   bool _guaranteed = false;    // sent with guaranteed delivery
+};
+
+// The data object of an object message whose own class does not exist yet: the head alone,
+// answering the type of the message it stands for.
+class NetworkMessageObjectHead : public NetworkMessageNetworkObject
+{
+public:
+  explicit NetworkMessageObjectHead(int32_t type) : _type(type) {}
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
+  int32_t GetMessageType() const override { return ReportedMessageType(_type); }
+
+private:
+  int32_t _type;
 };

@@ -117,7 +117,7 @@ class NetworkMessagePlayerUpdate : public NetworkMessage
 {
 public:
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
-  int32_t GetMessageType() const override { return NMTPlayerUpdate; }
+  int32_t GetMessageType() const override { return ReportedMessageType(NMTPlayerUpdate); }
   // The weighted differences of the statistics (the player id does not count); the scaled
   // estimate is 0.
   float CalculateError(const NetworkMessage &other) const override;
@@ -163,7 +163,7 @@ class NetworkMessageUpdateClientInfo : public NetworkMessageNetworkObject
 {
 public:
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
-  int32_t GetMessageType() const override { return NMTUpdateClientInfo; }
+  int32_t GetMessageType() const override { return ReportedMessageType(NMTUpdateClientInfo); }
   // The distance in metres between the two camera positions (the player id of type 232
   // does not count); the scaled estimate is 0.
   float CalculateError(const NetworkMessage &other) const override;
@@ -181,7 +181,7 @@ class NetworkMessageUpdateClientInfoDpid : public NetworkMessageUpdateClientInfo
 {
 public:
   int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
-  int32_t GetMessageType() const override { return NMTUpdateClientInfoDpid; }
+  int32_t GetMessageType() const override { return ReportedMessageType(NMTUpdateClientInfoDpid); }
   static void BindFormat(NetworkMessageFormatBase &format);
   static NetworkMessage *New(int32_t type);
 

@@ -114,6 +114,18 @@ void FileSignatureAnswerMessage::GetHash(RawBytes &hash) const
   }
 }
 
+RefString FileSignatureAnswerMessage::GetDataFileName() const
+{
+  int32_t start = _version == 1 ? 20 : _version == 2 ? 40 : -1;
+  int32_t size = _dataToHash.Size();
+  if (start < 0 || size <= start || _dataToHash[start] == 0)
+    return RefString();
+  int32_t end = start;
+  while (end < size && _dataToHash[end] != 0)
+    end++;
+  return RefString::FromChars(reinterpret_cast<const char *>(_dataToHash.Data() + start), end - start);
+}
+
 bool InstallSignatureMessageTypes()
 {
   bool ok = true;

@@ -322,6 +322,10 @@ public:
   // The hash the answer's data holds: the first 20 bytes of dataToHash when it holds more
   // than 20 (version 1) or more than 40 bytes (version 2); otherwise hash is left as it is.
   void GetHash(RawBytes &hash) const;
+  // The file name that follows the hash in dataToHash (from byte 20 in version 1, byte 40
+  // in version 2, up to the first zero byte); empty when none follows or the version is
+  // another.
+  RefString GetDataFileName() const;
 
   RefString _fileName;
   RefString _keyName;

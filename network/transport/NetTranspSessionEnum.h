@@ -37,6 +37,11 @@ struct SessionInfo
   int32_t _value3 = 0;
   RefString _text;
   int32_t _value = 0;
+  bool _versionTooOld = false; // the session runs a version before this program's
+  bool _versionTooNew = false; // the session requires a version after this program's
+
+  // Sets the two version flags from the session's version numbers.
+  void CheckVersion();
 };
 
 // One further host to search: host text ("host" or "host:port") and base port.

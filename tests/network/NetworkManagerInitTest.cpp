@@ -102,6 +102,8 @@ TEST(NetworkManagerInitTest, SecondInitKeepsTheRegistryAndRereadsTheHosts)
   EXPECT_STREQ(manager.GetSessionAddress().Text(), "10.0.0.1");
   EXPECT_EQ(manager.GetSessionPort(), 2400);
   EXPECT_TRUE(manager.InitWithoutEnumeration());
+  // The enumerator's peer threads end before the test does.
+  manager.Done();
 }
 
 TEST(NetworkManagerInitTest, MessageSizeLimitsAreClampedToThePayload)

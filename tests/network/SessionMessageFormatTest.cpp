@@ -171,7 +171,7 @@ TEST(SessionMessageFormatTest, EveryTypeRoundTripsWithValuesOtherThanItsDefaults
     Ref<NetworkMessage> blank = CreateNetworkMessage(type);
     Ref<NetworkMessage> sent = CreateNetworkMessage(type);
     ASSERT_TRUE(sent);
-    EXPECT_EQ(sent->GetMessageType(), type);
+    EXPECT_EQ(sent->GetMessageType(), ReportedMessageType(type));
     SessionFormatTestFill(*sent, format, type);
     std::vector<uint8_t> bytes = SessionFormatTestEncode(server, *sent, type);
     ASSERT_FALSE(bytes.empty());
@@ -181,7 +181,7 @@ TEST(SessionMessageFormatTest, EveryTypeRoundTripsWithValuesOtherThanItsDefaults
     client.DecodeMessage(1, bytes.data(), int32_t(bytes.size()));
     ASSERT_EQ(client._received.size(), 1u);
     NetworkMessage &got = *client._received[0];
-    EXPECT_EQ(got.GetMessageType(), type);
+    EXPECT_EQ(got.GetMessageType(), ReportedMessageType(type));
     EXPECT_EQ(SessionFormatTestEncode(server, got, type), bytes);
   }
 

@@ -1,0 +1,59 @@
+#include "network/NetworkHelpers.h"
+
+#include "app/CommandLine.h"
+#include "core/UnixPath.h"
+#include "files/HttpRequest.h"
+#include "network/NetworkManager.h"
+#include "network/transport/NetTranspSessionEnum.h"
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+namespace
+{
+// Set by the components on the main thread; read there too.
+RefString &NetworkHelpersTmpDir()
+{
+  static NoDestroy<RefString> dir;
+  return dir._value;
+}
+} // namespace
+
+RefString GetClientTmpFolder() { return RefString("tmp"); }
+
+RefString GetNetworkTmpDir() { return NetworkHelpersTmpDir(); }
+
+void SetNetworkTmpDir(int32_t port)
+{
+  char name[24];
+  std::snprintf(name, sizeof name, "Tmp%d", int(port));
+  NetworkHelpersTmpDir() = RefString(name);
+}
+
+RefString GetLocalPlayerName() { return GetNetworkManager().GetLocalPlayerName(); }
+
+int32_t GetFileSize(const RefString &path)
+{
+  // A copy of any length: the path is converted whole, never cut.
+  std::string converted(path.Text());
+  ConvertToUnixPath(converted.data());
+  struct stat status;
+  if (stat(converted.c_str(), &status) != 0)
+    return INT32_MAX;
+  int64_t size = int64_t(status.st_size);
+  return size > INT32_MAX ? INT32_MAX : size < 0 ? 0 : int32_t(size);
+}
+
+void SessionInfo::CheckVersion()
+{
+  _versionTooOld = _actualVersion <= NetworkProgramVersion - 1;
+  _versionTooNew = _requiredVersion > NetworkProgramVersion;
+}
+
+int32_t DownloadToFileContext::Run()
+{
+  DownloadToFile(_url.Text(), _file.Text(), _proxy.IsEmpty() ? nullptr : _proxy.Text());
+  return 0;
+}

@@ -1,0 +1,125 @@
+// Test helper: a transport server without sockets. Whether it binds its port and reports an
+// address is chosen by the test; it counts the players it was told of and what was sent.
+#pragma once
+
+#include "network/transport/NetTranspServer.h"
+#include "network/transport/NetTranspSessionEnum.h"
+
+#include <cstdio>
+#include <string>
+
+class FakeNetTranspServer : public NetTranspServer
+{
+public:
+  // What the next fake made by Create does.
+  struct Options
+  {
+    bool bind = true;    // Init succeeds (the port is free)
+    bool address = true; // GetAddressText succeeds
+    int32_t created = 0; // fakes made
+    int32_t alive = 0;   // fakes not yet deleted
+    int32_t sends = 0;   // SendMsg calls of all fakes
+  };
+  static Options &Next()
+  {
+    static Options options;
+    return options;
+  }
+  // The transport factory the server component calls.
+  static NetTranspServer *Create(const ParamEntry &)
+  {
+    Next().created++;
+    return new FakeNetTranspServer();
+  }
+
+  FakeNetTranspServer() { Next().alive++; }
+  ~FakeNetTranspServer() override { Next().alive--; }
+
+  bool Init(const RefString &sessionName, const RefString &, int32_t, int32_t port, int32_t, int32_t,
+            const NetVersionInfo &, bool, uint32_t) override
+  {
+    _name = sessionName;
+    _port = uint16_t(port);
+    return Next().bind;
+  }
+  void SetMaxPlayers(int32_t) override {}
+  void SetPasswordProtected(uint8_t) override {}
+  bool InitVoice() override { return false; }
+  RefString GetSessionName() override { return _name; }
+  uint16_t GetPort() override { return _port; }
+  bool SendMsg(int32_t, const uint8_t *, uint32_t, uint32_t &messageId, int32_t) override
+  {
+    messageId = uint32_t(++Next().sends);
+    return true;
+  }
+  void CancelAllMessages() override {}
+  void GetSendQueueInfo(int32_t, uint32_t &a, uint32_t &b, uint32_t &c, uint32_t &d) override { a = b = c = d = 0; }
+  bool GetConnectionInfo(int32_t, int32_t &, int32_t &) override { return false; }
+  float GetTimeSinceLastMessage(int32_t) override { return 0; }
+  void SetSessionInfo(int32_t, const char *, int32_t, const char *, const char *, int32_t, int32_t) override {}
+  void KickOff(int32_t, int32_t, const char *) override {}
+  bool GetAddressText(char *buffer, size_t size) override
+  {
+    if (!Next().address)
+      return false;
+    std::snprintf(buffer, size, "127.0.0.1:%u", unsigned(_port));
+    return true;
+  }
+  bool GetAddress(sockaddr_in &) override { return false; }
+  bool GetPlayerAddress(int32_t, sockaddr_in &) override { return false; }
+  void ProcessReceivedMessages(NetServerReceiveCallback, void *) override {}
+  void DiscardReceivedMessages() override {}
+  void ProcessSendResults(NetSendResultCallback, void *) override {}
+  void DiscardSendResults() override {}
+  void ProcessPlayerChanges(NetPlayerCreatedCallback, NetPlayerDestroyedCallback, void *) override {}
+  void DiscardPlayerChanges() override {}
+
+private:
+  RefString _name;
+  uint16_t _port = 0;
+};
+
+// A session enumerator without sockets: it records its searches; whether it starts and how
+// many sessions it has found are chosen by the test.
+class FakeNetSessionEnum : public NetTranspSessionEnum
+{
+public:
+  struct Options
+  {
+    bool init = true;         // Init succeeds
+    int32_t sessions = 0;     // sessions found
+    int32_t searches = 0;     // StartSearch calls
+    int32_t stops = 0;        // StopSearch calls
+    int32_t lastHostCount = -1; // hosts of the last search; -1 for none given
+    std::string lastHost;     // host text of the last search
+  };
+  static Options &Next()
+  {
+    static Options options;
+    return options;
+  }
+  static NetTranspSessionEnum *Create(const ParamEntry &) { return new FakeNetSessionEnum(); }
+
+  bool Init(uint32_t) override { return Next().init; }
+  bool IsSearching() override { return _searching; }
+  bool StartSearch(const RefString &host, int32_t, const AutoArray<SessionSearchHost> *hosts) override
+  {
+    Next().searches++;
+    Next().lastHost = host.Text();
+    Next().lastHostCount = hosts ? hosts->Size() : -1;
+    _searching = true;
+    return true;
+  }
+  void StopSearch() override
+  {
+    Next().stops++;
+    _searching = false;
+  }
+  int32_t GetSessionCount() override { return Next().sessions; }
+  void GetSessions(AutoArray<SessionInfo> &sessions) override { sessions.Resize(0); }
+  RefString MakeAddressText(const RefString &host, int32_t) override { return host; }
+  void ClearSessions() override {}
+
+private:
+  bool _searching = false;
+};
