@@ -3,10 +3,10 @@
 #include "app/SettingsFile.h"
 #include "config/ParamFile.h"
 #include "core/AppFrameFunctions.h"
-#include "network/NetLogger.h"
 #include "network/NetworkHelpers.h"
 #include "network/formats/MessageFormats.h"
 #include "network/matchmaking/MatchmakingKit.h"
+#include "network/transport/NetLogger.h"
 #include "network/transport/NetServer.h"
 #include "network/transport/NetTransport.h"
 
