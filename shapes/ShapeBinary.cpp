@@ -189,15 +189,10 @@ static bool ShapeBinarySection(SerializeBinStream &f, Shape &level, ShapeSection
       section._material = nullptr;
       if (!name.IsEmpty())
       {
+        // The bank takes a material that waits in its cache back out of it before the
+        // section holds it again, and loads it if needed.
         RefString lower = ShapeBinary::LowerCase(name);
-        TexMaterial *found = GTexMaterialBank().Find(lower.Text());
-        if (found)
-        {
-          TexMaterial::LoadIfNeeded(found);
-          section._material = found;
-        }
-        else
-          section._material = GTexMaterialBank().New(lower.Text());
+        section._material = GTexMaterialBank().New(lower.Text());
       }
     }
   }

@@ -211,6 +211,30 @@ TEST_F(ShapeBinaryRecord, RoundTripKeepsEveryPartAndReportsTheBlocks)
   EXPECT_EQ(Save(loaded), bytes);
 }
 
+TEST_F(ShapeBinaryRecord, ASectionMaterialWaitingInTheBankLeavesItsCacheWhileLevelsHoldIt)
+{
+  Ref<TexMaterial> material = GTexMaterialBank().New("shape\\cached.rvmat");
+  std::vector<uint8_t> bytes;
+  {
+    Shape level;
+    ShapeBuilderFullLevel(level, material.GetRef());
+    bytes = Save(level);
+  }
+  TexMaterial *raw = material.GetRef();
+  material.Free();
+  ASSERT_TRUE(raw->IsStored());
+  {
+    Shape first, second;
+    ASSERT_TRUE(Load(bytes, first));
+    EXPECT_FALSE(raw->IsStored());
+    ASSERT_TRUE(Load(bytes, second));
+  }
+  // Both levels gone: the material waits once, and releasing the cache frees it once.
+  EXPECT_TRUE(raw->IsStored());
+  GTexMaterialBank().ReleaseIdle();
+  EXPECT_EQ(GTexMaterialBank().Find("shape\\cached.rvmat"), nullptr);
+}
+
 TEST_F(ShapeBinaryRecord, WithoutGeometryKeepsSummaryAndStopsAfterTheVertexBlock)
 {
   Positions saved;
