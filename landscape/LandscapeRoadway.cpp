@@ -134,12 +134,6 @@ void Landscape::GridRangeForSegment(const Vector3P &begin, const Vector3P &end, 
   z1 = LandCellClamped(std::fmax(begin.z, end.z) + margin);
 }
 
-ObjectListLock Landscape::LockObjectList(int32_t x, int32_t z, int32_t flag)
-{
-  (void)flag; // every list is resident: nothing is loaded
-  return ObjectListLock(IsInsideLand(x, z) ? _objectLists.Get(x, z) : nullptr);
-}
-
 bool Landscape::MayHoldRoadways(int32_t x, int32_t z) const
 {
   const ObjectListFull *list = _objectLists.Get(x, z);

@@ -52,6 +52,10 @@ public:
   virtual const SoundPars &GetSupersonicCrackFar() const;
   // Loads the shape and the textures seen at distance metres; true when all are ready.
   virtual bool PreloadDistance(float distance) { (void)distance; return true; }
+  // Asks for the type's data with a read priority; true when it is ready.
+  virtual bool PreloadType(int32_t priority) { return (void)priority, true; }
+  // Whether the static objects of this type keep their cell's list loaded.
+  virtual bool KeepsCellLoaded() const { return true; }
   // A new entity of this type (not yet in any list of the world).
   virtual Entity *CreateEntity();
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class EntityType;
+class Landscape;
 class ParamArchive;
 class Object;
 
@@ -179,6 +180,13 @@ public:
   virtual bool NeedsSaving() const { return false; }
   // Writes or reads the object's own state; it has none yet.
   virtual int32_t Serialize(ParamArchive &archive) { return (void)archive, 0; }
+  // Bytes the object is estimated to take (a plain object: 60).
+  float GetMemoryUsage() const override { return 60.0f; }
+  // Whether a static object keeps the height its record stores instead of following the
+  // terrain of the placement level (false for a plain object).
+  virtual bool KeepsStoredHeight() const { return false; }
+  // Called once a static object's frame is set from its record; may adjust the frame.
+  virtual void PlaceInLandscape(Landscape *landscape) { (void)landscape; }
   // Whether the roadway level still carries (false once destruction removed it).
   virtual bool IsRoadwayActive() const { return true; }
   // The inverse of the object's frame: world points into model space.

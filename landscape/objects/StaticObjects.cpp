@@ -4,6 +4,7 @@
 #include "config/archive/ParamArchive.h"
 #include "core/AppFrameFunctions.h"
 #include "core/QSort.h"
+#include "app/MainLoop.h"
 #include "landscape/ObjectId.h"
 
 #include <cstdio>
@@ -135,8 +136,12 @@ int32_t Landscape::NewObjectId(int32_t plainId, int32_t x, int32_t z)
 {
   if (x >= ObjectIdMaxCells || z >= ObjectIdMaxCells || x < 0 || z < 0)
   {
-    FatalErrorMessage("{error} LandGrid reference exceeded the range [%d, %d], it is [%d, %d]", 1023, 1023, int(x),
-                      int(z));
+    // Fatal while the program starts; a cell streamed later only loses the object.
+    if (IsFrameReady())
+      ReportLine("{error} LandGrid reference exceeded the range [%d, %d], it is [%d, %d]", 1023, 1023, int(x), int(z));
+    else
+      FatalErrorMessage("{error} LandGrid reference exceeded the range [%d, %d], it is [%d, %d]", 1023, 1023,
+                        int(x), int(z));
     return 0;
   }
   // The indices the cell's static objects hold, gathered once: the walk over the indices
@@ -155,7 +160,10 @@ int32_t Landscape::NewObjectId(int32_t plainId, int32_t x, int32_t z)
   {
     if (budget <= 0)
     {
-      FatalErrorMessage("Too many objects in grid rectangle %d,%d", int(x), int(z));
+      if (IsFrameReady())
+        ReportLine("Too many objects in grid rectangle %d,%d", int(x), int(z));
+      else
+        FatalErrorMessage("Too many objects in grid rectangle %d,%d", int(x), int(z));
       return 0;
     }
     index = (index + StaticObjectsIndexStep) & (ObjectIdMaxPerCell - 1);
@@ -163,7 +171,7 @@ int32_t Landscape::NewObjectId(int32_t plainId, int32_t x, int32_t z)
   return MakeStaticObjectId(x, z, index);
 }
 
-Object *Landscape::GetObject(int32_t id) const
+Object *Landscape::GetObject(int32_t id)
 {
   char text[64];
   ObjectIdText(id, text, int32_t(sizeof(text)));
@@ -178,8 +186,12 @@ Object *Landscape::GetObject(int32_t id) const
     ReportLine("Accessing static object outside landscape (%s in %d,%d)", text, int(_landRange), int(_landRange));
     return nullptr;
   }
-  if (Object *found = StaticObjectsFind(_objectLists.Get(x, z), id))
-    return found;
+  {
+    // A streamed cell is loaded by the lock.
+    ObjectListLock lock = LockObjectList(x, z, LockLoad);
+    if (Object *found = StaticObjectsFind(lock.GetList(), id))
+      return found;
+  }
   LogLine("Object id %x (%d) not found in slot %d,%d", unsigned(id), int(StaticObjectIdIndex(id)), int(x), int(z));
   LogLine("Link cannot be resolved");
   // An object moved out of its cell may stand in a neighbouring one.
@@ -192,7 +204,8 @@ Object *Landscape::GetObject(int32_t id) const
       {
         if (!IsInsideLand(cx, cz))
           continue;
-        if (Object *found = StaticObjectsFind(_objectLists.Get(cx, cz), id))
+        ObjectListLock lock = LockObjectList(cx, cz, LockLoad);
+        if (Object *found = StaticObjectsFind(lock.GetList(), id))
         {
           LogLine("Landscape::GetObject(ObjId) found %s in %d area", found->GetLogName().Text(), int(r));
           return found;
