@@ -330,6 +330,14 @@ public:
   // of up to 4 cells around it (logged); null for a non-static identifier, a cell outside
   // the grid or no such object.
   Object *GetObject(int32_t id);
+  // The object of plain ID found in cell (x, z) or, ring by ring, in the cells around it
+  // (searches beyond ten rings are reported); the null link when none has it.
+  LockedSoftLink<Object> FindObjectByPlainId(int32_t plainId, int32_t x, int32_t z);
+  // The identifier of that object (0 for none); cell (x, z) stays locked during the search.
+  int32_t FindObjectIdByPlainId(int32_t plainId, int32_t x, int32_t z);
+  // The two searches from the cell under position (clamped into the grid).
+  LockedSoftLink<Object> FindObjectNear(int32_t plainId, const Vector3P &position);
+  int32_t FindObjectIdNear(int32_t plainId, const Vector3P &position);
   // The identifier of a new static object of plain ID in cell (x, z): index plainId & 2047,
   // stepped on by 211 while another static object of the cell holds it. A cell beyond
   // what an identifier addresses, or a full cell, is a fatal error (0 when the program

@@ -84,14 +84,11 @@ public:
   // Gives the object its network identity (creator 0 takes it back).
   void SetNetworkId(const NetworkId &id) { _networkId = id; }
 
-  // A locked link keeps the object present (not unloaded) while it holds it.
-  void LockPresence() override { _presenceLocks++; }
+  // A locked link keeps the object present (not unloaded) while it holds it; a static
+  // object keeps its cell's streamed list loaded.
+  void LockPresence() override;
   // A locked link lets go of the object.
-  void UnlockPresence() override
-  {
-    if (_presenceLocks > 0)
-      _presenceLocks--;
-  }
+  void UnlockPresence() override;
   // The number of locked links holding the object.
   int32_t GetPresenceLocks() const { return _presenceLocks; }
 
