@@ -269,6 +269,7 @@ void Landscape::ClearWorldFileState()
   _clutterCoverage2.Clear();
   _clutterTypes.Clear();
   _objectIndex->Init(1, 1);
+  _missingModels.Clear();
   _mapObjectOffsets.Dim(1, 1);
   _mapObjectOffsets.Fill(-1);
   _mapObjectsEnd = -1;

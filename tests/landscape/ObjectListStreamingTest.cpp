@@ -149,11 +149,23 @@ TEST_F(ObjectListStreamingTest, RecordsTerminatorsAndModelIndexesAreReadAsLaidOu
   for (const std::string &line : _frame.Reports())
     modelReports += line.find("Model index") == 0;
   EXPECT_EQ(modelReports, 1); // one per cell
+  // Models without a file make shapeless objects that keep their identifiers; each such
+  // model is reported once.
+  EXPECT_EQ(byId[10]->GetShape(), nullptr);
+  auto missing = [this]()
+  {
+    int32_t n = 0;
+    for (const std::string &line : _frame.Reports())
+      n += line.find("Cannot load model") == 0;
+    return n;
+  };
+  EXPECT_EQ(missing(), 2);
   // The next cell starts where this one ended.
   ObjectListLock next = _land.LockObjectList(3, 1, Landscape::LockLoad);
   ASSERT_NE(next.GetList(), nullptr);
   ASSERT_EQ(next.GetList()->Size(), 1);
   EXPECT_EQ((*next.GetList())[0]->GetPlainId(), 14);
+  EXPECT_EQ(missing(), 2);
 }
 
 TEST_F(ObjectListStreamingTest, AnEmptyRangeIsNeverReadAndAnUnlockedEmptyListIsFreed)
