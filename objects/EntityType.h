@@ -6,6 +6,8 @@
 // every preload is ready.
 #pragma once
 
+#include "core/AutoArray.h"
+#include "core/Matrix4P.h"
 #include "core/RefCount.h"
 #include "core/RefString.h"
 #include "sound/SoundPars.h"
@@ -13,6 +15,18 @@
 #include <cstdint>
 
 class Entity;
+class EntityType;
+class LODShape;
+
+// A proxy object that a type places in a level of its model: the proxy's model, its type
+// (null for a plain model) and its placement in the level's model space.
+struct EntityTypeProxy
+{
+  using RelocatableTag = void; // counted handles and a matrix
+  Ref<LODShape> _shape;
+  Ref<EntityType> _type;
+  Matrix4P _transform = Matrix4P(M3Identity, Vector3P());
+};
 
 class EntityType : public RefCount
 {
@@ -52,6 +66,8 @@ public:
   virtual const SoundPars &GetSupersonicCrackFar() const;
   // Loads the shape and the textures seen at distance metres; true when all are ready.
   virtual bool PreloadDistance(float distance) { (void)distance; return true; }
+  // The proxy objects the type places in level of its model (none for a plain type).
+  virtual const AutoArray<EntityTypeProxy> *GetLevelProxies(int32_t level) const { return (void)level, nullptr; }
   // Asks for the type's data with a read priority; true when it is ready.
   virtual bool PreloadType(int32_t priority) { return (void)priority, true; }
   // Whether the static objects of this type keep their cell's list loaded.
