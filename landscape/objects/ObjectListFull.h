@@ -49,6 +49,13 @@ public:
   // Bytes counted for the list: the objects' memory, 4 per reserved slot and 96.
   int32_t GetMemoryUsage() const { return _objectMemory + 4 * MaxSize() + 96; }
 
+  // The land cell whose grid slot holds the list (-1, -1 for a list outside a grid).
+  void SetCell(int32_t x, int32_t z)
+  {
+    _cellX = x;
+    _cellZ = z;
+  }
+  int32_t _cellX = -1, _cellZ = -1;
   int32_t _nRoadways = 0;    // objects of the list whose shape has a roadway level
   int32_t _objectMemory = 0; // memory estimate of the objects the last load created, in bytes
 

@@ -185,6 +185,7 @@ bool Landscape::LoadObjectList(int32_t x, int32_t z, bool checkReady)
   if (!list)
   {
     list = new ObjectListFull();
+    list->SetCell(x, z);
     _objectLists.Set(x, z, list);
   }
   list->_lockCount++; // the loader's lock: the list stays while its objects are made

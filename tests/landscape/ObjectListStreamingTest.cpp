@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -192,6 +193,23 @@ TEST_F(ObjectListStreamingTest, AnEmptyRangeIsNeverReadAndAnUnlockedEmptyListIsF
   EXPECT_EQ(Slot(0, 0), nullptr);
   copy.Release(); // a copy of the freed list must not touch it
   EXPECT_EQ(Slot(0, 0), nullptr);
+}
+
+TEST_F(ObjectListStreamingTest, ACellWhoseRecordsMadeNoObjectIsFreedWhenTheCacheLetsItGo)
+{
+  StreamedWorldBuilder b(8, 50);
+  b.Cell(6, 2).push_back({-1, 0, 0, 0, 0});
+  b.Add(6, 2, 3, 0);
+  b.Cell(6, 2).back()._y = std::numeric_limits<float>::quiet_NaN();
+  Load(b);
+  {
+    ObjectListLock lock = _land.LockObjectList(6, 2, Landscape::LockLoad);
+    ASSERT_NE(lock.GetList(), nullptr);
+    EXPECT_EQ(lock.GetList()->Size(), 0);
+  }
+  EXPECT_NE(Slot(6, 2), nullptr); // parked: the cell has records
+  _land.GetObjectListCache().FreeOneItem();
+  EXPECT_EQ(Slot(6, 2), nullptr);
 }
 
 TEST_F(ObjectListStreamingTest, TheLastReleaseOfACellWithoutRecordsKeepsOnlyDynamicObjects)
