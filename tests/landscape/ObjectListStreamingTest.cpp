@@ -7,6 +7,7 @@
 #include "core/MemFunctions.h"
 #include "core/MemoryFreeOnDemand.h"
 #include "core/Random.h"
+#include "landscape/NearestObjectSearch.h"
 #include "landscape/ObjectId.h"
 #include "shapes/TimeBudget.h"
 #include "tests/support/CaptureAppFrame.h"
@@ -280,6 +281,30 @@ TEST_F(ObjectListStreamingTest, RoadwayQueriesLoadOnlyCellsThatMayHoldRoadways)
   // Once loaded, the list's own counter answers: no roadway objects, no lock.
   _land.RoadSurfaceYAtPoint(Vector3P(3 * 50 + 40, 10, 3 * 50 + 25));
   EXPECT_TRUE(ObjectListCache::IsCached(Slot(4, 3)));
+}
+
+TEST_F(ObjectListStreamingTest, ASegmentQueryLoadsTheCellsItCrossesAndGivesThemBack)
+{
+  Load(SampleCells());
+  AutoArray<Landscape::ObjectHit> hits;
+  const Landscape &land = _land;
+  land.ObjectCollisionLine(hits, Vector3P(75, 5, 25), Vector3P(76, 5, 26), nullptr);
+  // Cells (0..2, 0..1) around cell (1, 0): those with records are loaded and parked again.
+  for (int32_t z = 0; z <= 1; z++)
+    for (int32_t x = 0; x <= 2; x++)
+    {
+      int64_t start = -1, end = -1;
+      _land.GetCellRecordRange(x, z, start, end);
+      ObjectListFull *list = Slot(x, z);
+      EXPECT_EQ(list != nullptr, start < end) << x << "," << z;
+      if (list)
+        EXPECT_TRUE(ObjectListCache::IsCached(list)) << x << "," << z;
+    }
+  // The nearest-object search loads what it looks at too.
+  Object *nearest = NearestObjectSearch(land, Vector3P(5 * 50 + 20, 0, 3 * 50 + 25), 10, nullptr);
+  ASSERT_NE(nearest, nullptr);
+  EXPECT_EQ(StaticObjectIdX(nearest->GetObjectId()), 5);
+  EXPECT_EQ(StaticObjectIdZ(nearest->GetObjectId()), 3);
 }
 
 TEST_F(ObjectListStreamingTest, LoadsAreChargedToCategoryThreeAndRefusedWithoutTime)
