@@ -2,6 +2,8 @@
 // points spread over the whole map (the query every simulated object makes each step).
 #include "landscape/Landscape.h"
 #include "landscape/objects/ObjectListCache.h"
+#include "shapes/TimeBudget.h"
+#include "tests/support/StreamedWorldBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -141,5 +143,62 @@ void BM_LandscapeVertexHeightOutside(benchmark::State &state)
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LandscapeVertexHeightOutside);
+
+// A streamed world of 16 x 16 cells: cell (3, 3) holds records records (models without a
+// file: the records, identifiers and lists are measured, not model loading), cell (4, 3)
+// ten; the landscape is the global one while it lives.
+struct LandscapeBenchStreamed
+{
+  explicit LandscapeBenchStreamed(int32_t records)
+  {
+    StreamedWorldBuilder b(16, 50);
+    for (int32_t i = 0; i < records; i++)
+      b.Add(3, 3, i, 0, float(i % 40) - 20, float(i / 40) - 10);
+    for (int32_t i = 0; i < 10; i++)
+      b.Add(4, 3, records + i, 0);
+    WorldFileWriter w;
+    w._models = {""};
+    b.Fill(w);
+    _previous = GLandscape;
+    GLandscape = &_land;
+    GTimeBudget.Reset(1.0f);
+    LoadStreamedWorld(_land, w.Bytes());
+  }
+  ~LandscapeBenchStreamed() { GLandscape = _previous; }
+  Landscape _land{nullptr, nullptr};
+  Landscape *_previous = nullptr;
+};
+
+// A reader locking a cell whose list waits in the cache and releasing it again: out of
+// the cache and back in, through the landscape's handles.
+void BM_LandscapeCachedLockRelease(benchmark::State &state)
+{
+  LandscapeBenchStreamed world(100);
+  world._land.LockObjectList(4, 3, Landscape::LockLoad).Release();
+  for (auto _ : state)
+  {
+    ObjectListLock lock = world._land.LockObjectList(4, 3, Landscape::LockLoad);
+    benchmark::DoNotOptimize(lock.GetList());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LandscapeCachedLockRelease);
+
+// A cold cell of 500 records: read from the open file, identifiers allocated, objects made
+// and filed; then the cache gives the list back.
+void BM_LandscapeColdCellLoad(benchmark::State &state)
+{
+  LandscapeBenchStreamed world(500);
+  for (auto _ : state)
+  {
+    {
+      ObjectListLock lock = world._land.LockObjectList(3, 3, Landscape::LockLoad);
+      benchmark::DoNotOptimize(lock.GetList());
+    }
+    world._land.GetObjectListCache().FreeOneItem();
+  }
+  state.SetItemsProcessed(state.iterations() * 500);
+}
+BENCHMARK(BM_LandscapeColdCellLoad);
 
 } // namespace

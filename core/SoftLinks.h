@@ -137,10 +137,16 @@ private:
   SoftLinkTracker<Traits> *_tracker;
 };
 
+template <class T, class Traits> class LockedSoftLinkT;
+
 // A weak link to an object of class T (derived from RemoveSoftLinks<Traits>).
 template <class T, class Traits> class SoftLinkT
 {
 public:
+  // A locked link (lock count 1) to the object of identifier id, looked up at once: the
+  // null link for 0 or when nothing is found.
+  static LockedSoftLinkT<T, Traits> FromObjectId(typename Traits::Id id);
+
   using RelocatableTag = void; // one tracker pointer; nothing points at the link
   SoftLinkT() = default;
   SoftLinkT(T *object) { *this = object; }
@@ -192,6 +198,19 @@ public:
   T *operator->() const { return GetLink(); }
   SoftLinkTracker<Traits> *GetTracker() const { return _handle.GetTracker(); }
   int32_t GetLockCount() const { return _locks; }
+
+  // Marks the construction from an identifier.
+  struct FromIdTag
+  {
+  };
+  // A link that starts as a tracker holding only id (none for 0), then is looked up.
+  LockedSoftLinkT(FromIdTag, typename Traits::Id id)
+  {
+    if (!(id == typename Traits::Id()))
+      _handle.Take(new SoftLinkTracker<Traits>(nullptr, id));
+    _locks = 1;
+    PresenceStep();
+  }
   // One more lock on the held target (made present once more).
   void Lock()
   {
@@ -232,3 +251,9 @@ private:
   SoftLinkHandle<Traits> _handle;
   int32_t _locks = 0;
 };
+
+template <class T, class Traits>
+LockedSoftLinkT<T, Traits> SoftLinkT<T, Traits>::FromObjectId(typename Traits::Id id)
+{
+  return LockedSoftLinkT<T, Traits>(typename LockedSoftLinkT<T, Traits>::FromIdTag(), id);
+}

@@ -56,6 +56,8 @@ const ParamEntry *LandscapeWorldClass(const char *name)
 Landscape::Landscape(Engine *engine, World *world, int32_t flag) : _flag(flag)
 {
   _objectIdHolders.InitHead();
+  _objectIndex = new ObjectRectIndex();
+  _objectListCache = new ObjectListCache();
   SetDimensions(DefaultRange, DefaultRange, DefaultRange, DefaultRange, DefaultLandGrid);
   Init(engine, world);
   InitWorldConfig(LandscapeWorldClass("DefaultWorld"));
@@ -67,6 +69,8 @@ Landscape::~Landscape()
 {
   CleanUp();
   ReleaseObjects();
+  // The cache gives its lists back before the grid that owns them goes.
+  _objectListCache = nullptr;
   _objectLists.Clear();
   _mapObjectLists.Clear();
   ClearCaches();
@@ -135,8 +139,10 @@ bool Landscape::SetDimensions(int32_t landRangeX, int32_t landRangeZ, int32_t te
   _envTypes.Fill(0);
   _textureIndex.Dim(landRangeX, landRangeZ);
   _textureIndex.Fill(0);
+  ResetListCaches();
   _objectLists.Dim(landRangeX, landRangeZ);
   _objectLists.Fill(nullptr);
+  CreateObjectRectIndex();
   _mapObjectLists.Dim(landRangeX, landRangeZ);
   _mapObjectLists.Fill(nullptr);
   _placedEntities.Clear();
@@ -326,6 +332,7 @@ ObjectListFull &Landscape::CellList(int32_t x, int32_t z)
   if (!list)
   {
     list = new ObjectListFull();
+    list->SetCell(x, z);
     _objectLists.Set(x, z, list);
   }
   return *list;
@@ -354,6 +361,7 @@ int32_t Landscape::CountObjects() const
 void Landscape::ReleaseObjects()
 {
   _staticAIObjects.Clear();
+  ResetListCaches();
   _objectLists.Fill(nullptr);
 }
 

@@ -3,7 +3,7 @@
 // lists), the static objects placed on it and the queries on them; one global object that
 // start-up creates and the world switches from one world file to the next.
 // Stand-in: the world file's texture names, model names, object offsets and clutter grids
-// are kept as read; no materials, sky, locations, water waves or cell loading yet.
+// are kept as read; no materials, sky, locations or water waves yet.
 #pragma once
 
 #include "config/archive/SerializeClass.h"
@@ -17,7 +17,9 @@
 #include "landscape/ObjectId.h"
 #include "landscape/StaticAIObjectTable.h"
 #include "landscape/objects/MapObjectListFull.h"
+#include "landscape/objects/ObjectListCache.h"
 #include "landscape/objects/ObjectListFull.h"
+#include "landscape/objects/ObjectRectIndex.h"
 #include "landscape/worldfile/QuadTree.h"
 #include "objects/Object.h"
 #include "textures/Texture.h"
@@ -255,9 +257,65 @@ public:
   // Takes list out of the slot of cell (x, z) and destroys it; nothing when the slot holds
   // another list (a handle may still point at a list the cell no longer holds).
   void FreeObjectList(int32_t x, int32_t z, ObjectListFull *list);
-  // Locks the object list of land cell (x, z); the handle holds null outside the grid or
-  // for a cell without a list. Stand-in: every list is resident; flag loads nothing.
-  ObjectListLock LockObjectList(int32_t x, int32_t z, int32_t flag);
+
+  // --- Object lists per cell: locks, streaming loads and the cache ---
+  // Lock modes of LockObjectList.
+  static constexpr int32_t LockLoad = 0;      // lock, loading the list when needed
+  static constexpr int32_t LockIfReady = 1;   // lock, loading only when the data is ready now
+  static constexpr int32_t LockPeek = 2;      // no load, no lock
+  // The frame time budget's category charged for object-list loads.
+  static constexpr int32_t ObjectListBudgetCategory = 3;
+  // A handle on the object list of land cell (x, z) (null outside the grid or for a cell
+  // without a list). Streaming worlds load the cell's records on the first lock (mode 0;
+  // mode 1 only when they are ready at once) and count the lock; resident worlds count
+  // nothing. A peek handle (mode 2) never loads or counts.
+  ObjectListLock LockObjectList(int32_t x, int32_t z, int32_t mode);
+  // Reads the records of cell (x, z) from the open world file into its list; false when
+  // nothing was read (resident world, no records, or not ready when checkReady). The list
+  // keeps the loader's lock, which the caller gives back.
+  bool LoadObjectList(int32_t x, int32_t z, bool checkReady);
+  // Whether the bytes [start, end) of the world file and the models they name are ready
+  // (asked of the file with priority); charged to the object-list budget category.
+  bool PreloadObjectListData(int32_t priority, int32_t x, int32_t z, int64_t start, int64_t end);
+  // 1: nothing to do (resident, no records, already locked); 0: not ready or no time left
+  // in the budget category; 2: loaded now and parked in the cache.
+  int32_t PreloadObjectList(int32_t priority, int32_t x, int32_t z);
+  // Whether a record of cell (x, z) names a model whose entity type keeps its cell loaded;
+  // waits for the cell's bytes. False for resident worlds and cells without records.
+  bool CellHasTypedObjects(int32_t x, int32_t z);
+  // One more lock on list; a cached list leaves the cache, the lock taking its reference.
+  void AddListLock(ObjectListFull *list);
+  // The last lock of the list of cell (x, z) went: a cell with records parks it in the
+  // cache; otherwise its static objects are released and an emptied list freed.
+  void ReleaseLastListLock(int32_t x, int32_t z, ObjectListFull *list);
+  // A lock on the loaded list of cell (x, z) without loading (streaming only), and its
+  // matching unlock.
+  void LockCellList(int32_t x, int32_t z);
+  void UnlockCellList(int32_t x, int32_t z);
+  // Keeps the list of cell (x, z) loaded apart from any handle (streaming only), and lets
+  // it go again.
+  void KeepCellListLoaded(int32_t x, int32_t z);
+  void ReleaseKeptCellList(int32_t x, int32_t z);
+  // Resident: true; streaming: the list exists and is locked.
+  bool IsCellListLoaded(int32_t x, int32_t z) const;
+  // The record range [start, end) of cell (x, z) in the open world file (empty when the
+  // cell has none or the world is resident).
+  void GetCellRecordRange(int32_t x, int32_t z, int64_t &start, int64_t &end) const;
+  // The list cell (x, z) holds now (null outside the grid or for none); never loads.
+  ObjectListFull *PeekCellList(int32_t x, int32_t z) const;
+  // A new, empty object index of landRange x landRange cells (the old one is released).
+  void CreateObjectRectIndex();
+  // The object index (model names and record offsets).
+  ObjectRectIndex &GetObjectIndex() const { return *_objectIndex; }
+  // The cache of unlocked streamed lists.
+  ObjectListCache &GetObjectListCache() const { return *_objectListCache; }
+  // A new, empty object-list cache (the old one gives its lists back).
+  void ResetListCaches();
+  // Makes the object of a world-file record (model name may be empty) with its identifier
+  // in cell (x, z) and enters it into the cell's list. transform: orientation rows, then
+  // position. A model the shape bank cannot give makes a shapeless object (reported once).
+  Ref<Object> CreateStaticObject(int32_t plainId, const RefString &model, int32_t shapeFlags,
+                                 const float transform[12], int32_t x, int32_t z, bool noBounds);
   // Distance along the ray from eye in the unit direction at which it first meets the
   // terrain or the sea surface, searched from minDistance to maxDistance metres; maxDistance
   // when it meets neither within them.
@@ -271,7 +329,15 @@ public:
   // The static object of the identifier: found in the cell it encodes, else in the rings
   // of up to 4 cells around it (logged); null for a non-static identifier, a cell outside
   // the grid or no such object.
-  Object *GetObject(int32_t id) const;
+  Object *GetObject(int32_t id);
+  // The object of plain ID found in cell (x, z) or, ring by ring, in the cells around it
+  // (searches beyond ten rings are reported); the null link when none has it.
+  LockedSoftLink<Object> FindObjectByPlainId(int32_t plainId, int32_t x, int32_t z);
+  // The identifier of that object (0 for none); cell (x, z) stays locked during the search.
+  int32_t FindObjectIdByPlainId(int32_t plainId, int32_t x, int32_t z);
+  // The two searches from the cell under position (clamped into the grid).
+  LockedSoftLink<Object> FindObjectNear(int32_t plainId, const Vector3P &position);
+  int32_t FindObjectIdNear(int32_t plainId, const Vector3P &position);
   // The identifier of a new static object of plain ID in cell (x, z): index plainId & 2047,
   // stepped on by 211 while another static object of the cell holds it. A cell beyond
   // what an identifier addresses, or a full cell, is a fatal error (0 when the program
@@ -405,13 +471,13 @@ public:
   const AutoArray<uint8_t> &GetClutterCoverage2() const { return _clutterCoverage2; }
   const AutoArray<uint8_t> &GetClutterTypes() const { return _clutterTypes; }
   // The model-name table of the world's objects.
-  const AutoArray<RefString> &GetModelNames() const { return _modelNames; }
+  const AutoArray<RefString> &GetModelNames() const { return _objectIndex->_modelNames; }
   // The object and map-object offset indexes: per land cell the absolute file position of
   // its first record, -1 for none; and the end of each block. Both empty (every cell -1)
   // when the world has no such block.
-  const QuadTree<int32_t> &GetObjectOffsets() const { return _objectOffsets; }
+  const QuadTree<int32_t> &GetObjectOffsets() const { return _objectIndex->_recordOffsets; }
   const QuadTree<int32_t> &GetMapObjectOffsets() const { return _mapObjectOffsets; }
-  int64_t GetObjectsEnd() const { return _objectsEnd; }
+  int64_t GetObjectsEnd() const { return _objectIndex->_endOfBlock; }
   int64_t GetMapObjectsEnd() const { return _mapObjectsEnd; }
   // Whether the object lists stream from the open file (worlds of version 15 and later).
   bool IsStreamingObjects() const { return _streamingObjects; }
@@ -518,6 +584,8 @@ private:
   // Whether land cell (x, z) (inside the grid) may hold roadways: its list's roadway
   // counter when loaded, else bit 14 of its cell word.
   bool MayHoldRoadways(int32_t x, int32_t z) const;
+  // Whether the model's data (its shape, or its entity type) is ready for a cell load.
+  bool ModelDataReady(int32_t priority, const RefString &model, int32_t flags);
   // Writes or reads the rain state of the weather.
   int32_t SerializeRainState(ParamArchive &archive);
   // Height y at (x, z) lifted to the water surface as SurfaceYAboveWater does.
@@ -590,10 +658,10 @@ private:
   AutoArray<uint8_t> _clutterCoverage;  // per terrain vertex
   AutoArray<uint8_t> _clutterCoverage2; // its second copy
   AutoArray<uint8_t> _clutterTypes;     // per terrain vertex
-  AutoArray<RefString> _modelNames;     // model-name table
-  QuadTree<int32_t> _objectOffsets;     // first object record per cell (file position)
+  Ref<ObjectRectIndex> _objectIndex;    // model names and record offsets of the objects block
+  Ref<ObjectListCache> _objectListCache; // unlocked streamed lists
+  AutoArray<RefString> _missingModels;  // models reported as not loadable (once each)
   QuadTree<int32_t> _mapObjectOffsets;  // first map-object record per cell
-  int64_t _objectsEnd = -1;             // end of the objects block
   int64_t _mapObjectsEnd = -1;          // end of the map-objects block
   bool _streamingObjects = false;       // object lists stream from the open file
   bool _outsideTerrainEnabled = false;  // the terrain beyond the map is generated

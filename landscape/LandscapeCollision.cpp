@@ -15,15 +15,19 @@ void Landscape::ObjectCollisionLine(AutoArray<ObjectHit> &hits, const Vector3P &
   int32_t x1 = LandCellClamped(std::max(begin.x, end.x)) + 1;
   int32_t z0 = LandCellClamped(std::min(begin.z, end.z)) - 1;
   int32_t z1 = LandCellClamped(std::max(begin.z, end.z)) + 1;
+  // Locking a streamed cell loads its list: a fill of the landscape's caches that changes
+  // nothing a caller of this query can see, so the query stays a const one.
+  Landscape &self = const_cast<Landscape &>(*this);
   for (int32_t z = z0; z <= z1; z++)
     for (int32_t x = x0; x <= x1; x++)
     {
       if (!IsInsideLand(x, z))
         continue;
-      const ObjectList &list = GetObjects(x, z);
-      for (int32_t i = 0; i < list.Size(); i++)
+      ObjectListLock lock = self.LockObjectList(x, z, LockLoad);
+      const ObjectListFull *list = lock.GetList();
+      for (int32_t i = 0; list && i < list->Size(); i++)
       {
-        Object *object = list[i].GetRef();
+        Object *object = (*list)[i].GetRef();
         float t = 0;
         if (object && object != exclude && object->IntersectSegment(begin, end, t))
           hits.Add(ObjectHit{object, t});

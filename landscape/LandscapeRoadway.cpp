@@ -3,6 +3,7 @@
 // of objects, and the texture of the roadway under a point.
 #include "landscape/Landscape.h"
 
+#include "objects/EntityType.h"
 #include "textures/SurfaceInfo.h"
 
 #include <cmath>
@@ -122,6 +123,81 @@ float RoadwayAnswer(RoadwayHeight found, const RoadwayHeight &terrain, float *dX
   return found.y;
 }
 
+
+// Deepest chain of proxies searched inside one object (proxies may nest without end).
+constexpr int32_t RoadwayProxyDepth = 4;
+// A proxy placement whose axes are this short on average (squared) is left out.
+constexpr float RoadwayMinProxyScale2 = 0.001f;
+
+// The upward roadway faces of a proxy's level at or below point raise best: heights and
+// slopes are in the world frame (frame places the level's model space in the world).
+void RoadwayProxyFaces(const Shape &level, const Matrix4P &frame, const Vector3P &point, RoadwayHeight &best,
+                       Object *owner)
+{
+  Matrix4P inv;
+  if (!inv.SetInvertGeneral(frame))
+    return;
+  Vector3P model = inv * point;
+  if (model.x < level.Min().x || model.x > level.Max().x || model.z < level.Min().z || model.z > level.Max().z)
+    return;
+  Vector3P up = inv.Orientation().Up();
+  const FaceData &data = *level.Faces().GetData();
+  for (int32_t s = 0; s < level.NSections(); s++)
+  {
+    const ShapeSection &section = level.GetSection(s);
+    for (int32_t offset = section._beg; offset < section._end && offset < data.Length();
+         offset = data.NextFace(offset))
+    {
+      ShapePlane plane = level.FacePlane(offset);
+      if (-up.DotProduct(plane._normal) < RoadwayMinUpFacing)
+        continue;
+      float h, fdX, fdZ;
+      if (!RoadwayFaceHeightAtXZ(level, offset, plane, model.x, model.z, h, fdX, fdZ))
+        continue;
+      float u = (frame * Vector3P(model.x, h, model.z)).y;
+      if (point.y >= u && u > best.y)
+      {
+        RoadwaySlopesToWorld(frame.Orientation(), fdX, fdZ);
+        best = {u, fdX, fdZ, section._texture.GetRef(), owner, false};
+      }
+    }
+  }
+}
+
+// Searches the proxies that type places in level of a model placed by frame, and their
+// own proxies, at most RoadwayProxyDepth levels of proxies; a proxy whose model is one of
+// its ancestors' (path holds the depth models above it, the object's first) is skipped. A
+// face found is reported as owner's.
+void RoadwayProxies(const EntityType *type, int32_t levelIndex, const Matrix4P &frame, const Vector3P &point,
+                    const LODShape **path, int32_t depth, RoadwayHeight &best, Object *owner)
+{
+  const AutoArray<EntityTypeProxy> *proxies =
+      type && depth <= RoadwayProxyDepth ? type->GetLevelProxies(levelIndex) : nullptr;
+  for (int32_t i = 0; proxies && i < proxies->Size(); i++)
+  {
+    const EntityTypeProxy &proxy = (*proxies)[i];
+    const LODShape *shape = proxy._shape.GetRef();
+    if (!shape || shape->_roadwayLevel < 0)
+      continue;
+    bool ancestor = false;
+    for (int32_t d = 0; d < depth && !ancestor; d++)
+      ancestor = path[d] == shape;
+    if (ancestor)
+      continue;
+    const Matrix3P &o = proxy._transform.Orientation();
+    float scale2 = (o.Aside().SquareSize() + o.Up().SquareSize() + o.Direction().SquareSize()) / 3;
+    if (!(scale2 >= RoadwayMinProxyScale2))
+      continue;
+    Shape *level = shape->Level(shape->_roadwayLevel);
+    if (!level || !level->Faces().GetData())
+      continue;
+    Matrix4P proxyFrame = frame * proxy._transform;
+    RoadwayProxyFaces(*level, proxyFrame, point, best, owner);
+    path[depth] = shape;
+    RoadwayProxies(proxy._type.GetRef(), shape->_roadwayLevel, proxyFrame, point, path, depth + 1, best, owner);
+  }
+}
+
 } // namespace
 
 void Landscape::GridRangeForSegment(const Vector3P &begin, const Vector3P &end, float radius, int32_t &x0,
@@ -132,12 +208,6 @@ void Landscape::GridRangeForSegment(const Vector3P &begin, const Vector3P &end, 
   x1 = LandCellClamped(std::fmax(begin.x, end.x) + margin);
   z0 = LandCellClamped(std::fmin(begin.z, end.z) - margin);
   z1 = LandCellClamped(std::fmax(begin.z, end.z) + margin);
-}
-
-ObjectListLock Landscape::LockObjectList(int32_t x, int32_t z, int32_t flag)
-{
-  (void)flag; // every list is resident: nothing is loaded
-  return ObjectListLock(IsInsideLand(x, z) ? _objectLists.Get(x, z) : nullptr);
 }
 
 bool Landscape::MayHoldRoadways(int32_t x, int32_t z) const
@@ -295,6 +365,17 @@ float Landscape::RoadSurfaceYAtPoint(const Vector3P &point, float *dX, float *dZ
               bestObject = object, faceSlopes = true;
             }
           }
+        }
+        // Proxies placed on the roadway (a pier on a bridge) may carry higher faces.
+        if (object->GetEntityType())
+        {
+          if (faceSlopes && bestObject)
+            RoadwaySlopesToWorld(bestObject->_orientation, bestDX, bestDZ);
+          RoadwayHeight sofar{best, bestDX, bestDZ, bestTexture, bestObject, false};
+          const LODShape *path[RoadwayProxyDepth + 1] = {object->GetShape()};
+          RoadwayProxies(object->GetEntityType(), levelIndex, frame, point, path, 1, sofar, object);
+          best = sofar.y, bestDX = sofar.dX, bestDZ = sofar.dZ, bestTexture = sofar.texture;
+          bestObject = sofar.object, faceSlopes = false;
         }
         object->Deanimate(levelIndex);
       }

@@ -13,13 +13,17 @@ Object *NearestObjectSearch(const Landscape &landscape, const Vector3P &position
   int32_t z1 = landscape.LandCellClamped(position.z + radius);
   Object *nearest = nullptr;
   float nearest2 = radius * radius;
+  // Locking a streamed cell loads its list: a fill of the landscape's caches, invisible to
+  // the caller of this query.
+  Landscape &land = const_cast<Landscape &>(landscape);
   for (int32_t z = z0; z <= z1; z++)
     for (int32_t x = x0; x <= x1; x++)
     {
-      const ObjectList &list = landscape.GetObjects(x, z);
-      for (int32_t i = 0; i < list.Size(); i++)
+      ObjectListLock lock = land.LockObjectList(x, z, Landscape::LockLoad);
+      const ObjectListFull *list = lock.GetList();
+      for (int32_t i = 0; list && i < list->Size(); i++)
       {
-        Object *object = list[i].GetRef();
+        Object *object = (*list)[i].GetRef();
         Vector3P offset = object->WorldPosition() - position;
         float distance2 = offset.x * offset.x + offset.z * offset.z;
         if (distance2 <= nearest2 && (!filter || filter(object)))

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/AutoArray.h"
+#include "core/Matrix4P.h"
 #include "core/RefCount.h"
 #include "core/RefString.h"
 #include "sound/SoundPars.h"
@@ -15,6 +16,8 @@
 
 class Entity;
 class EntityAIType;
+class EntityType;
+class LODShape;
 class TurretType;
 
 // What EntityAIType::ForEachTurret calls for each turret: the vehicle type, the turret's
@@ -25,6 +28,16 @@ class ITurretTypeVisitor
 public:
   virtual ~ITurretTypeVisitor() = default;
   virtual bool Visit(const EntityAIType &vehicle, const TurretType &turret, const AutoArray<int32_t> &path) = 0;
+};
+
+// A proxy object that a type places in a level of its model: the proxy's model, its type
+// (null for a plain model) and its placement in the level's model space.
+struct EntityTypeProxy
+{
+  using RelocatableTag = void; // counted handles and a matrix
+  Ref<LODShape> _shape;
+  Ref<EntityType> _type;
+  Matrix4P _transform = Matrix4P(M3Identity, Vector3P());
 };
 
 class EntityType : public RefCount
@@ -65,6 +78,12 @@ public:
   virtual const SoundPars &GetSupersonicCrackFar() const;
   // Loads the shape and the textures seen at distance metres; true when all are ready.
   virtual bool PreloadDistance(float distance) { (void)distance; return true; }
+  // The proxy objects the type places in level of its model (none for a plain type).
+  virtual const AutoArray<EntityTypeProxy> *GetLevelProxies(int32_t level) const { return (void)level, nullptr; }
+  // Asks for the type's data with a read priority; true when it is ready.
+  virtual bool PreloadType(int32_t priority) { return (void)priority, true; }
+  // Whether the static objects of this type keep their cell's list loaded.
+  virtual bool KeepsCellLoaded() const { return true; }
   // A new entity of this type (not yet in any list of the world).
   virtual Entity *CreateEntity();
 

@@ -4,6 +4,8 @@
 #include "core/AutoArray.h"
 #include "core/AppFrameFunctions.h"
 #include "core/MemFunctions.h"
+#include "landscape/Landscape.h"
+#include "landscape/ObjectId.h"
 
 #include <cstdio>
 
@@ -26,6 +28,22 @@ Object::Object(int32_t id) : _id(id)
     _registry._index = Registered().Size();
     Registered().Add(this);
   }
+}
+
+void Object::LockPresence()
+{
+  _presenceLocks++;
+  if (IsStaticObjectId(_id) && GLandscape)
+    GLandscape->LockCellList(StaticObjectIdX(_id), StaticObjectIdZ(_id));
+}
+
+void Object::UnlockPresence()
+{
+  if (_presenceLocks <= 0)
+    return;
+  _presenceLocks--;
+  if (IsStaticObjectId(_id) && GLandscape)
+    GLandscape->UnlockCellList(StaticObjectIdX(_id), StaticObjectIdZ(_id));
 }
 
 Object::~Object()

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class EntityType;
+class Landscape;
 class ParamArchive;
 class Object;
 
@@ -83,14 +84,11 @@ public:
   // Gives the object its network identity (creator 0 takes it back).
   void SetNetworkId(const NetworkId &id) { _networkId = id; }
 
-  // A locked link keeps the object present (not unloaded) while it holds it.
-  void LockPresence() override { _presenceLocks++; }
+  // A locked link keeps the object present (not unloaded) while it holds it; a static
+  // object keeps its cell's streamed list loaded.
+  void LockPresence() override;
   // A locked link lets go of the object.
-  void UnlockPresence() override
-  {
-    if (_presenceLocks > 0)
-      _presenceLocks--;
-  }
+  void UnlockPresence() override;
   // The number of locked links holding the object.
   int32_t GetPresenceLocks() const { return _presenceLocks; }
 
@@ -179,6 +177,13 @@ public:
   virtual bool NeedsSaving() const { return false; }
   // Writes or reads the object's own state; it has none yet.
   virtual int32_t Serialize(ParamArchive &archive) { return (void)archive, 0; }
+  // Bytes the object is estimated to take (a plain object: 60).
+  float GetMemoryUsage() const override { return 60.0f; }
+  // Whether a static object keeps the height its record stores instead of following the
+  // terrain of the placement level (false for a plain object).
+  virtual bool KeepsStoredHeight() const { return false; }
+  // Called once a static object's frame is set from its record; may adjust the frame.
+  virtual void PlaceInLandscape(Landscape *landscape) { (void)landscape; }
   // Whether the roadway level still carries (false once destruction removed it).
   virtual bool IsRoadwayActive() const { return true; }
   // The inverse of the object's frame: world points into model space.

@@ -16,6 +16,27 @@ Ref<EntityType> VehicleTypeBank::New(const char *name, const char *shape)
   return Ref<EntityType>(NewAtDepth(name, 0));
 }
 
+bool VehicleTypeBank::AcceptsClassName(const char *name)
+{
+  if (!name || !*name)
+    return false;
+  for (int32_t i = 0; i < _types.Size(); i++)
+    if (StrICmp(_types[i]->GetName().Text(), name) == 0)
+      return true;
+  PreloadConfig();
+  ParamEntryHandle root = GetGameConfig().FindEntry("CfgVehicles");
+  if (!root.GetEntry() || !root.GetEntry()->IsClass())
+    return false;
+  ParamEntryHandle cls = root.GetEntry()->FindEntry(name);
+  return cls.GetEntry() && cls.GetEntry()->IsClass();
+}
+
+bool IsPlainLoadedModel(const RefString &model, int32_t flags)
+{
+  (void)model, (void)flags;
+  return false;
+}
+
 void VehicleTypeBank::Add(EntityType *type)
 {
   if (type)

@@ -20,6 +20,9 @@ public:
   // The type of the class name, created on first use; null for an empty name or a class
   // that is in none of the bank's config classes. shape is the model name (may be null).
   Ref<EntityType> New(const char *name, const char *shape = nullptr);
+  // Whether a type of the class name can be had: the bank holds one, or CfgVehicles has
+  // a class of that name.
+  bool AcceptsClassName(const char *name);
   // Puts a type into the bank (it is found by its name from then on).
   void Add(EntityType *type);
   // Readies the bank's config classes CfgVehicles, CfgAmmo and CfgNonAIVehicles once;
@@ -53,6 +56,11 @@ void ClearVehicleTypeBank();
 void ReleaseWeaponAndMagazineTypes();
 // Releases the shared data of the AI-capable entities.
 void ReleaseEntityAISharedData();
+
+// Whether the model's shape is loaded already and is plain: its class property empty or
+// one of "treehard", "treesoft", "bushhard", "bushsoft". Stand-in: the shape bank cannot
+// be asked without loading, so no model counts as loaded.
+bool IsPlainLoadedModel(const RefString &model, int32_t flags);
 
 // The config class name of a model: "Land_" and the model file's base name (after the last
 // backslash, up to the first dot), blanks replaced by underscores.

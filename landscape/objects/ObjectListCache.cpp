@@ -51,6 +51,12 @@ void CacheTraits<ObjectListFull>::Release(ObjectListFull *list)
   }
   if (list->Size() > 0)
     return;
+  // A list whose records made no object names no cell through them: its own cell does.
+  if (x < 0 || z < 0)
+  {
+    x = list->_cellX;
+    z = list->_cellZ;
+  }
   if (x >= 0 && z >= 0 && GLandscape)
     GLandscape->FreeObjectList(x, z, list);
 }

@@ -1,8 +1,7 @@
 // ObjectListFull, the object list of one land cell, owned by the landscape's grid of
 // object lists (a cell without objects has none), and ObjectListLock, the handle through
 // which a reader holds a cell's list.
-// Stand-in: lists are resident; a lock only points at the list the cell holds and counts
-// nothing yet.
+// Stand-in: a list keeps no box, radius or shape groups yet.
 #pragma once
 
 #include "core/AutoArray.h"
@@ -39,9 +38,24 @@ public:
   // Takes out the objects that the world file provides (kind 1 or 2), keeping the others;
   // x and z receive the cell named by their identifiers (left alone when none had one).
   void ReleaseStaticObjects(int32_t &x, int32_t &z);
+  // Number of static objects (negative identifiers).
+  int32_t CountStaticObjects() const
+  {
+    int32_t count = 0;
+    for (int32_t i = 0; i < Size(); i++)
+      count += (*this)[i] && (*this)[i]->GetObjectId() < 0;
+    return count;
+  }
   // Bytes counted for the list: the objects' memory, 4 per reserved slot and 96.
   int32_t GetMemoryUsage() const { return _objectMemory + 4 * MaxSize() + 96; }
 
+  // The land cell whose grid slot holds the list (-1, -1 for a list outside a grid).
+  void SetCell(int32_t x, int32_t z)
+  {
+    _cellX = x;
+    _cellZ = z;
+  }
+  int32_t _cellX = -1, _cellZ = -1;
   int32_t _nRoadways = 0;    // objects of the list whose shape has a roadway level
   int32_t _objectMemory = 0; // memory estimate of the objects the last load created, in bytes
 
@@ -53,18 +67,36 @@ private:
   }
 };
 
-// The handle of a locked object list: the list while held, null once released or when
-// the cell has none.
+class Landscape;
+
+// The handle through which a reader holds a cell's object list. A locked handle holds one
+// of the list's locks (streaming worlds count them; resident worlds do not) and gives it
+// back when released or destroyed; a peek handle has no landscape and its release does
+// nothing. Handles are values: a copy of a locked handle takes a lock of its own.
 class ObjectListLock
 {
 public:
   ObjectListLock() = default;
-  explicit ObjectListLock(ObjectListFull *list) : _list(list) {}
+  // A handle on list of cell (x, z); when lock is asked and the list exists, the landscape
+  // takes a lock for it (AddListLock). landscape may be null (a peek handle).
+  ObjectListLock(ObjectListFull *list, bool lock, Landscape *landscape, int32_t x, int32_t z);
+  ObjectListLock(const ObjectListLock &other);
+  ObjectListLock &operator=(const ObjectListLock &other);
+  ~ObjectListLock() { Release(); }
+
   // The list held, or null.
   ObjectListFull *GetList() const { return _list; }
-  // Gives the list back; the handle holds nothing afterwards.
-  void Release() { _list = nullptr; }
+  // Whether the handle holds one of the list's locks.
+  bool IsLocked() const { return _locked; }
+  // Gives the lock back (the last lock of a streamed list parks it in the cache); an
+  // unlocked handle frees an empty, unheld list of its cell. The handle holds nothing
+  // afterwards.
+  void Release();
 
 private:
+  friend class Landscape; // a loaded list's loader lock passes to the handle
   ObjectListFull *_list = nullptr;
+  bool _locked = false;
+  Landscape *_landscape = nullptr;
+  int32_t _x = 0, _z = 0;
 };

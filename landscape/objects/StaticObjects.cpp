@@ -4,6 +4,7 @@
 #include "config/archive/ParamArchive.h"
 #include "core/AppFrameFunctions.h"
 #include "core/QSort.h"
+#include "app/MainLoop.h"
 #include "landscape/ObjectId.h"
 
 #include <cstdio>
@@ -18,6 +19,8 @@ constexpr int32_t StaticObjectsIndexStep = 211;
 constexpr int32_t StaticObjectsRetryBudget = 2046;
 // Rings of cells around the encoded cell searched for an object that is not in it.
 constexpr int32_t StaticObjectsSearchRings = 4;
+// The ring from which a search by plain ID counts as very large.
+constexpr int32_t StaticObjectsFarRing = 10;
 
 // The object of list whose identifier is id, or null.
 Object *StaticObjectsFind(const ObjectListFull *list, int32_t id)
@@ -26,6 +29,30 @@ Object *StaticObjectsFind(const ObjectListFull *list, int32_t id)
     if ((*list)[i] && (*list)[i]->GetObjectId() == id)
       return (*list)[i].GetRef();
   return nullptr;
+}
+
+// The object of list whose plain ID is plainId, or null.
+Object *StaticObjectsFindPlain(const ObjectListFull *list, int32_t plainId)
+{
+  for (int32_t i = 0; list && i < list->Size(); i++)
+    if ((*list)[i] && (*list)[i]->GetPlainId() == plainId)
+      return (*list)[i].GetRef();
+  return nullptr;
+}
+
+// Visits the cells of ring r around (x, z) (those at Chebyshev distance r) row by row: the
+// first and last rows whole, the rows between at their two ends only. visit answers true
+// to stop; the answer is whether it stopped.
+template <class Visit> bool StaticObjectsVisitRing(int32_t x, int32_t z, int32_t r, Visit visit)
+{
+  for (int32_t cz = z - r; cz <= z + r; cz++)
+  {
+    bool edgeRow = cz == z - r || cz == z + r;
+    for (int32_t cx = x - r; cx <= x + r; cx += edgeRow ? 1 : 2 * r)
+      if (visit(cx, cz))
+        return true;
+  }
+  return false;
 }
 
 // An object met by the walk over all cells, with its place in the walk.
@@ -135,8 +162,12 @@ int32_t Landscape::NewObjectId(int32_t plainId, int32_t x, int32_t z)
 {
   if (x >= ObjectIdMaxCells || z >= ObjectIdMaxCells || x < 0 || z < 0)
   {
-    FatalErrorMessage("{error} LandGrid reference exceeded the range [%d, %d], it is [%d, %d]", 1023, 1023, int(x),
-                      int(z));
+    // Fatal while the program starts; a cell streamed later only loses the object.
+    if (IsFrameReady())
+      ReportLine("{error} LandGrid reference exceeded the range [%d, %d], it is [%d, %d]", 1023, 1023, int(x), int(z));
+    else
+      FatalErrorMessage("{error} LandGrid reference exceeded the range [%d, %d], it is [%d, %d]", 1023, 1023,
+                        int(x), int(z));
     return 0;
   }
   // The indices the cell's static objects hold, gathered once: the walk over the indices
@@ -155,7 +186,10 @@ int32_t Landscape::NewObjectId(int32_t plainId, int32_t x, int32_t z)
   {
     if (budget <= 0)
     {
-      FatalErrorMessage("Too many objects in grid rectangle %d,%d", int(x), int(z));
+      if (IsFrameReady())
+        ReportLine("Too many objects in grid rectangle %d,%d", int(x), int(z));
+      else
+        FatalErrorMessage("Too many objects in grid rectangle %d,%d", int(x), int(z));
       return 0;
     }
     index = (index + StaticObjectsIndexStep) & (ObjectIdMaxPerCell - 1);
@@ -163,7 +197,7 @@ int32_t Landscape::NewObjectId(int32_t plainId, int32_t x, int32_t z)
   return MakeStaticObjectId(x, z, index);
 }
 
-Object *Landscape::GetObject(int32_t id) const
+Object *Landscape::GetObject(int32_t id)
 {
   char text[64];
   ObjectIdText(id, text, int32_t(sizeof(text)));
@@ -178,28 +212,87 @@ Object *Landscape::GetObject(int32_t id) const
     ReportLine("Accessing static object outside landscape (%s in %d,%d)", text, int(_landRange), int(_landRange));
     return nullptr;
   }
-  if (Object *found = StaticObjectsFind(_objectLists.Get(x, z), id))
-    return found;
+  {
+    // A streamed cell is loaded by the lock.
+    ObjectListLock lock = LockObjectList(x, z, LockLoad);
+    if (Object *found = StaticObjectsFind(lock.GetList(), id))
+      return found;
+  }
   LogLine("Object id %x (%d) not found in slot %d,%d", unsigned(id), int(StaticObjectIdIndex(id)), int(x), int(z));
   LogLine("Link cannot be resolved");
   // An object moved out of its cell may stand in a neighbouring one.
   int32_t rings = _landRange < StaticObjectsSearchRings ? _landRange : StaticObjectsSearchRings;
-  for (int32_t r = 1; r <= rings; r++)
-    for (int32_t cz = z - r; cz <= z + r; cz++)
-    {
-      bool edgeRow = cz == z - r || cz == z + r;
-      for (int32_t cx = x - r; cx <= x + r; cx += edgeRow ? 1 : 2 * r)
-      {
-        if (!IsInsideLand(cx, cz))
-          continue;
-        if (Object *found = StaticObjectsFind(_objectLists.Get(cx, cz), id))
-        {
-          LogLine("Landscape::GetObject(ObjId) found %s in %d area", found->GetLogName().Text(), int(r));
-          return found;
-        }
-      }
-    }
-  return nullptr;
+  Object *found = nullptr;
+  for (int32_t r = 1; r <= rings && !found; r++)
+    StaticObjectsVisitRing(x, z, r,
+                           [&](int32_t cx, int32_t cz)
+                           {
+                             if (!IsInsideLand(cx, cz))
+                               return false;
+                             ObjectListLock lock = LockObjectList(cx, cz, LockLoad);
+                             found = StaticObjectsFind(lock.GetList(), id);
+                             if (found)
+                               LogLine("Landscape::GetObject(ObjId) found %s in %d area",
+                                       found->GetLogName().Text(), int(r));
+                             return found != nullptr;
+                           });
+  return found;
+}
+
+LockedSoftLink<Object> Landscape::FindObjectByPlainId(int32_t plainId, int32_t x, int32_t z)
+{
+  {
+    ObjectListLock lock = LockObjectList(x, z, LockLoad);
+    if (Object *found = StaticObjectsFindPlain(lock.GetList(), plainId))
+      return LockedSoftLink<Object>(found);
+  }
+  // The link is made while the cell that holds the object is still locked.
+  for (int32_t r = 1; r <= _landRange; r++)
+  {
+    if (r == StaticObjectsFarRing)
+      ReportLine("Performance warning: Very large search for %d (>%.0f m)", int(plainId),
+                 double(_landGrid * float(StaticObjectsFarRing)));
+    ObjectListLock holder;
+    Object *found = nullptr;
+    StaticObjectsVisitRing(x, z, r,
+                           [&](int32_t cx, int32_t cz)
+                           {
+                             if (!IsInsideLand(cx, cz))
+                               return false;
+                             ObjectListLock lock = LockObjectList(cx, cz, LockLoad);
+                             found = StaticObjectsFindPlain(lock.GetList(), plainId);
+                             if (found)
+                               holder = lock;
+                             return found != nullptr;
+                           });
+    if (!found)
+      continue;
+    if (r >= StaticObjectsFarRing)
+      ReportLine("Performance warning: Search for %s was very large (%.0f m)", found->GetLogName().Text(),
+                 double(float(r) * _landGrid));
+    return LockedSoftLink<Object>(found);
+  }
+  if (_landRange + 1 >= StaticObjectsFarRing)
+    ReportLine("Performance warning: Unsucessfull search for %d was very large (%.0f m)", int(plainId),
+               double(float(_landRange + 1) * _landGrid));
+  return LockedSoftLink<Object>();
+}
+
+int32_t Landscape::FindObjectIdByPlainId(int32_t plainId, int32_t x, int32_t z)
+{
+  ObjectListLock lock = LockObjectList(x, z, LockLoad);
+  LockedSoftLink<Object> link = FindObjectByPlainId(plainId, x, z);
+  return link.GetLink() ? link.GetLink()->GetObjectId() : 0;
+}
+
+LockedSoftLink<Object> Landscape::FindObjectNear(int32_t plainId, const Vector3P &position)
+{
+  return FindObjectByPlainId(plainId, LandCellClamped(position.x), LandCellClamped(position.z));
+}
+
+int32_t Landscape::FindObjectIdNear(int32_t plainId, const Vector3P &position)
+{
+  return FindObjectIdByPlainId(plainId, LandCellClamped(position.x), LandCellClamped(position.z));
 }
 
 int32_t Landscape::SerializeRainState(ParamArchive &archive)

@@ -268,12 +268,11 @@ void Landscape::ClearWorldFileState()
   _clutterCoverage.Clear();
   _clutterCoverage2.Clear();
   _clutterTypes.Clear();
-  _modelNames.Clear();
-  _objectOffsets.Dim(1, 1);
-  _objectOffsets.Fill(-1);
+  _objectIndex->Init(1, 1);
+  _missingModels.Clear();
   _mapObjectOffsets.Dim(1, 1);
   _mapObjectOffsets.Fill(-1);
-  _objectsEnd = _mapObjectsEnd = -1;
+  _mapObjectsEnd = -1;
   _outsideTerrainEnabled = false;
 }
 
@@ -488,15 +487,15 @@ void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldCla
   int32_t models = WorldFileLoadCount(f, 1, "model", file);
   if (models < 0)
     return;
-  _modelNames.Reserve(models, models);
+  _objectIndex->_modelNames.Reserve(models, models);
   for (int32_t i = 0; i < models; i++)
-    _modelNames.Add(f.LoadString());
+    _objectIndex->_modelNames.Add(f.LoadString());
   if (!WorldFileSectionRead(f, "model names", file))
     return;
   int32_t month = 0, day = 0;
   GWorldFileDate(month, day);
   if (month == 12 && (day == 24 || day == 25))
-    for (RefString &model : _modelNames)
+    for (RefString &model : _objectIndex->_modelNames)
       if (StrICmp(model.Text(), "data3d\\str_smrcicicek.p3d") == 0)
         model = "data3d\\pa_sx.p3d";
   advance();
@@ -561,8 +560,8 @@ bool Landscape::SerializeStreamingPart(SerializeBinStream &f)
 {
   const char *file = _worldName.Text();
   QIStream &in = *f.GetLoadStream();
-  _objectOffsets.Dim(_landRange, _landRange);
-  _objectOffsets.LoadRoot(f);
+  _objectIndex->_recordOffsets.Dim(_landRange, _landRange);
+  _objectIndex->_recordOffsets.LoadRoot(f);
   int32_t objectsSize = f.LoadInt();
   if (!WorldFileSectionRead(f, "object offsets", file))
     return false;
@@ -594,11 +593,12 @@ bool Landscape::SerializeStreamingPart(SerializeBinStream &f)
   // Offsets become file positions; the blocks must end within the file and within what a
   // 32-bit position holds.
   const int64_t dataSize = in.GetDataSize() < INT32_MAX ? in.GetDataSize() : INT32_MAX;
-  _objectsEnd = WorldFileBlock(_objectOffsets, objectsAt, objectsSize, dataSize, "object", file);
+  _objectIndex->_endOfBlock =
+      WorldFileBlock(_objectIndex->_recordOffsets, objectsAt, objectsSize, dataSize, "object", file);
   // Without an objects block the model names go with the object index.
-  if (_objectsEnd < 0)
-    _modelNames.Clear();
-  int64_t mapObjectsAt = _objectsEnd >= 0 ? _objectsEnd : objectsAt;
+  if (_objectIndex->_endOfBlock < 0)
+    _objectIndex->_modelNames.Clear();
+  int64_t mapObjectsAt = _objectIndex->_endOfBlock >= 0 ? _objectIndex->_endOfBlock : objectsAt;
   _mapObjectsEnd =
       WorldFileBlock(_mapObjectOffsets, mapObjectsAt, mapObjectsSize, dataSize, "map-object", file);
   // The road network reads its block; the objects block follows the block whatever the
@@ -637,7 +637,7 @@ void Landscape::SerializeResidentObjects(SerializeBinStream &f)
       f.Transfer(value);
     highest = id > highest ? id : highest;
     Vector3P position(m[9], m[10], m[11]);
-    if (model < 0 || model >= _modelNames.Size() || !std::isfinite(position.x) ||
+    if (model < 0 || model >= _objectIndex->_modelNames.Size() || !std::isfinite(position.x) ||
         !std::isfinite(position.y) || !std::isfinite(position.z))
     {
       ReportLine("Bad object %d in landscape %s", int(id), file);
@@ -664,7 +664,7 @@ void Landscape::SerializeResidentObjects(SerializeBinStream &f)
   CheckDoubleIds();
   _lastObjectIDAtLoad = _lastObjectID;
   // The objects are made: the model names and the road network of this form go.
-  _modelNames.Clear();
+  _objectIndex->_modelNames.Clear();
   DeleteRoadNet();
   _roadNet = new RoadNet();
 }

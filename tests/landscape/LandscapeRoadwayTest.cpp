@@ -4,6 +4,7 @@
 #include "landscape/Landscape.h"
 
 #include "app/engine/TextureDummy.h"
+#include "objects/EntityType.h"
 #include "tests/support/CaptureAppFrame.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,31 @@ struct RoadwayQuad
   bool _facingDown = false; // wound the other way: the face looks down
 };
 
+// A type that places the same proxies in every level of its model.
+class LandscapeRoadwayProxyType : public EntityType
+{
+public:
+  LandscapeRoadwayProxyType() : EntityType("#proxies") {}
+  const AutoArray<EntityTypeProxy> *GetLevelProxies(int32_t level) const override { return (void)level, &_proxies; }
+  // Places shape (with its own type, may be null) lifted by dy metres.
+  void Place(LODShape *shape, EntityType *type, float dy)
+  {
+    EntityTypeProxy &proxy = _proxies.Append();
+    proxy._shape = shape;
+    proxy._type = type;
+    proxy._transform = Matrix4P(M3Identity, Vector3P(0, dy, 0));
+  }
+  AutoArray<EntityTypeProxy> _proxies;
+};
+
+// An object of such a type.
+class LandscapeRoadwayProxyObject : public Object
+{
+public:
+  EntityType *GetEntityType() const override { return _type.GetRef(); }
+  Ref<EntityType> _type;
+};
+
 class LandscapeRoadwayTest : public ::testing::Test
 {
 protected:
@@ -44,6 +70,16 @@ protected:
   // the texture and special flags given).
   Object *AddRoadwayObject(const Vector3P &position, const std::vector<RoadwayQuad> &quads,
                            int32_t special = 0, Texture *texture = nullptr)
+  {
+    Ref<Object> object(new Object());
+    object->SetShape(RoadwayShape(quads, special, texture).GetRef());
+    object->SetPosition(position);
+    _land.AddObject(object.GetRef());
+    return object.GetRef();
+  }
+  // A model whose roadway level holds the quads.
+  static Ref<LODShape> RoadwayShape(const std::vector<RoadwayQuad> &quads, int32_t special = 0,
+                                    Texture *texture = nullptr)
   {
     Ref<Shape> level(new Shape());
     for (const RoadwayQuad &q : quads)
@@ -78,11 +114,7 @@ protected:
     shape->AddLevel(new Shape(), 1);
     shape->_roadwayLevel = int8_t(shape->AddLevel(level.GetRef(), 3e15f));
     shape->SetBoundingSphere(30);
-    Ref<Object> object(new Object());
-    object->SetShape(shape.GetRef());
-    object->SetPosition(position);
-    _land.AddObject(object.GetRef());
-    return object.GetRef();
+    return shape;
   }
 
   CaptureAppFrame _frame;
@@ -221,6 +253,61 @@ TEST_F(LandscapeRoadwayTest, OddPointsGiveFiniteAnswers)
     EXPECT_TRUE(std::isfinite(_land.RoadSurfaceYAboveWaterAtPoint(Vector3P(5, v, v))));
     EXPECT_TRUE(std::isfinite(_land.RoadSurfaceYAboveWater(Vector3P(v, 0, v))));
   }
+}
+
+TEST_F(LandscapeRoadwayTest, ProxiesOnARoadwayCarryUpToFourLevelsDeepAndNeverTheirAncestors)
+{
+  // A deck 6 m up whose type places a pier 7 m up; the pier's face lies 1 m above its
+  // origin (8 m in the world).
+  Ref<LODShape> deckShape = RoadwayShape({{-10, 10, -4, 4, 6}});
+  Ref<LandscapeRoadwayProxyType> deckType(new LandscapeRoadwayProxyType());
+  Ref<LandscapeRoadwayProxyObject> deck(new LandscapeRoadwayProxyObject());
+  deck->_type = deckType.GetRef();
+  deck->SetShape(deckShape.GetRef());
+  deck->SetPosition(Vector3P(100, 0, 100));
+  _land.AddObject(deck.GetRef());
+  // A chain of six piers, each 1 m above the one it stands on; the first also lists the
+  // deck itself and itself (ancestors: never searched again).
+  std::vector<Ref<LODShape>> piers;
+  std::vector<Ref<LandscapeRoadwayProxyType>> types;
+  for (int32_t i = 0; i < 6; i++)
+  {
+    piers.push_back(RoadwayShape({{-2, 2, -2, 2, 1}}));
+    types.push_back(Ref<LandscapeRoadwayProxyType>(new LandscapeRoadwayProxyType()));
+  }
+  for (int32_t i = 0; i + 1 < 6; i++)
+    types[i]->Place(piers[i + 1].GetRef(), types[i + 1].GetRef(), 1);
+  types[0]->Place(deckShape.GetRef(), deckType.GetRef(), 20);
+  types[0]->Place(piers[0].GetRef(), types[0].GetRef(), 30);
+  struct
+  {
+    int32_t _piers; // piers placed on the deck: none, or the chain
+    float _pointY;
+    float _expected;
+  } cases[] = {
+      {0, 50, 6},  // the deck alone
+      {1, 50, 11}, // four levels of the chain: 8, 9, 10, 11 (not 12, nor 26 or 38)
+      {1, 9.5f, 9}, // under the point only
+      {1, 7, 6},   // below the first pier: the deck
+  };
+  for (const auto &c : cases)
+  {
+    deckType->_proxies.Clear();
+    if (c._piers)
+      deckType->Place(piers[0].GetRef(), types[0].GetRef(), 7);
+    Object *hit = nullptr;
+    float dX = 3, dZ = 3;
+    EXPECT_NEAR(_land.RoadSurfaceYAtPoint(Vector3P(100, c._pointY, 101), &dX, &dZ, nullptr, 0, &hit), c._expected,
+                1e-4f)
+        << c._pointY;
+    EXPECT_EQ(hit, deck.GetRef()) << c._pointY;
+    EXPECT_NEAR(dX, 0, 1e-5f);
+    EXPECT_NEAR(dZ, 0, 1e-5f);
+  }
+  // The types refer to each other (and one to itself): the cycles are broken here.
+  deckType->_proxies.Clear();
+  for (auto &type : types)
+    type->_proxies.Clear();
 }
 
 } // namespace LandscapeRoadwayTestFile
