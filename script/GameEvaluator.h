@@ -73,6 +73,13 @@ public:
     _errorPos = SourceDocPos();
   }
 
+  // Whether the context is as Reset leaves it, but for its local variables.
+  bool IsClean() const
+  {
+    return _error == EvalOK && !_checkOnly && _errorText.IsEmpty() && _errorPos._sourceFile.IsEmpty() &&
+           _errorPos._content.IsEmpty() && _errorPos._sourceLine == 1 && _errorPos._pos == 0;
+  }
+
   GameVarSpace *_localVariables; // local variables of the code running here; not owned
   bool _checkOnly = false;       // the evaluation only checks types
   int32_t _error = EvalOK;       // the first error, 0 when there is none

@@ -60,6 +60,22 @@ public:
   // instruction.
   void TakeBreak(GameState *state);
 
+  // Asked by the run when the child of this frame's last push has run its code to the end
+  // and is still on top of the call stack, its evaluation context open and without error.
+  // A loop that goes on with the child builds it again in place (RestartChild) and answers
+  // true, leaving the frame, the value stack and the variables as its Step would; the run
+  // then goes on with the child as if the step had pushed it again, without removing and
+  // pushing the frame or closing and opening its context. False, with nothing changed, when
+  // the step would do anything else (end the loop, wait, record an error): the child is then
+  // removed and this frame stepped as usual.
+  virtual bool ContinueChild(GameState *) { return false; }
+  // Whether frame is the child of this frame's last push, held by nobody but this frame and
+  // the call stack.
+  bool IsLastChild(const CallStackItem *frame) const
+  {
+    return _spareChild.GetRef() == frame && frame->RefCounter() == 2;
+  }
+
   // --- Saving and loading (the archive's params are the script state; the context being
   // saved or loaded is the state's running context)
   // A frame of the kind named by "typeName" below the frame at "parent" of the context
@@ -98,6 +114,11 @@ public:
                                const GameVariableName *declared = nullptr);
 
 protected:
+  // Builds the child of the last push again in place while it is still on top of the call
+  // stack (ContinueChild), running code from stackBottom; declared as for PushChild.
+  CallStackItemData *RestartChild(GameState *state, GameDataCode *code, int32_t stackBottom,
+                                  const GameVariableName *declared = nullptr);
+
   // The frame PushChild built last, kept to be built again in place for the next child
   // once the run has let it go (a loop pushes one child per iteration); not saved.
   Ref<CallStackItem> _spareChild;

@@ -126,10 +126,26 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
         return false;
       break;
     default:
+      if (status == StepDone && ContinueInPlace(state, top, opened, level))
+        break;
       RemoveTopFrame(state, opened, level);
       break;
     }
   }
+}
+
+bool VMContext::ContinueInPlace(GameState *state, int32_t top, int32_t opened, int32_t level)
+{
+  // Only a child whose context this run opened, and that nothing has marked: the parent's
+  // step then sees what it would see after the usual removal (no flag is raised between a
+  // frame's last step and its removal, and an empty context closes without a report).
+  if (top == 0 || opened != top || top <= level)
+    return false;
+  CallStackItem *parent = _callStack[top - 1].GetRef();
+  if (!parent->IsLastChild(_callStack[top].GetRef()) || !state->GetCurrentContext()->IsClean())
+    return false;
+  KeepLastInstruction();
+  return parent->ContinueChild(state);
 }
 
 int32_t VMContext::PushFrame(CallStackItem *frame)
