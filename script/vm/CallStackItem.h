@@ -106,6 +106,9 @@ public:
   int32_t _stackBottom;    // value-stack size at which the frame's values begin
   int32_t _stackLast;      // value-stack size expected after the frame's current instruction
   RefString _scopeName;    // the target name of breakTo and breakOut; empty by default
+  // The frame is a CallStackItemData (or derived): its steps are NextInstruction's until
+  // its code ends. Read by the run without a virtual call.
+  bool _runsCodeValue = false;
 
   // Pushes a frame running code as this frame's child, its values beginning at stackBottom.
   // declared: the name the caller declares in the child's own variables next, if any (a
@@ -182,6 +185,18 @@ public:
   const char *GetTypeName() const override;
   // "code", "ip".
   int32_t Serialize(ParamArchive &archive) override;
+
+  // The step's instruction, moving past what it runs; null at the end of the code (the step
+  // is then done).
+  const GameInstruction *NextInstruction()
+  {
+    if (!_code || _ip >= _code->GetCode().Size())
+      return nullptr;
+    // A fused instruction runs the instructions of the compiled list it stands for.
+    const GameInstruction *instruction = _code->GetRunCode()[_ip].GetRef();
+    _ip += instruction->_span;
+    return instruction;
+  }
   const char *CheckLoaded(const VMContext &vm) const override;
 
   Ref<GameDataCode> _code; // the code; its list is read at every step

@@ -107,17 +107,28 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
         RemoveTopFrame(state, opened, level);
         break;
       }
-      frame->_stackLast = _stack.Size() + (instruction->_hasFixedChange ? instruction->_fixedChange
-                                                                        : instruction->GetStackChange(*this));
-      _lastRunning = instruction;
-      if (instruction->Execute(state, *this))
+      // A frame that runs a code value goes on with its next instruction here while it stays
+      // on top and nothing needs the checks above; its last step, the end, goes round.
+      for (;;)
       {
-        CloseContexts(state, opened, level);
-        KeepLastInstruction();
-        return true;
+        frame->_stackLast = _stack.Size() + (instruction->_hasFixedChange ? instruction->_fixedChange
+                                                                          : instruction->GetStackChange(*this));
+        _lastRunning = instruction;
+        if (instruction->Execute(state, *this))
+        {
+          CloseContexts(state, opened, level);
+          KeepLastInstruction();
+          return true;
+        }
+        if (instruction->_startsStatement && interrupt.IsInterrupted() && Suspend(state, opened, level))
+          return false;
+        if (!frame->_runsCodeValue || _callStack.Size() != top + 1 || _callStack[top].GetRef() != frame ||
+            _overflow || _exceptionThrown || _break || state->IsRunAborted())
+          break;
+        instruction = static_cast<CallStackItemData *>(frame)->NextInstruction();
+        if (!instruction)
+          break;
       }
-      if (instruction->_startsStatement && interrupt.IsInterrupted() && Suspend(state, opened, level))
-        return false;
       break;
     case StepContinue:
       break;
