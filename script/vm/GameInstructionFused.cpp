@@ -103,6 +103,22 @@ bool GameInstructionOperatorFused::Execute(GameState *state, VMContext &context)
       innerLeft && innerRight ? _inner->ReadingEntry(*innerLeft, *innerRight) : nullptr;
   if (!innerEntry)
     return ExecuteEach(state, context);
+  if (ScalarFunction innerScalar = innerEntry->_op->_scalar)
+  {
+    // Both operations of numbers: the inner number goes to the outer operation without a
+    // value made for it (neither reports, so no position is named meanwhile).
+    const BinaryOperatorEntry *entry = left->IsNil() ? nullptr : _operator->Choose(left->GetType(), GameScalar);
+    if (entry && entry->_op->_readsOnly && entry->_op->_scalar)
+    {
+      float right = innerScalar(innerLeft->GetScalar(), innerRight->GetScalar());
+      GameValue result(entry->_op->_scalar(left->GetScalar(), right));
+      if (_left)
+        stack.Add(std::move(result));
+      else
+        stack[size - 1] = std::move(result);
+      return false;
+    }
+  }
   context.SetRunningInstruction(_inner);
   GameValue right = innerEntry->_op->_callback(state, *innerLeft, *innerRight);
   context.SetRunningInstruction(this);
