@@ -72,6 +72,13 @@ TEST_F(GameInstructionFusedTest, FusedRunsReportWhatTheCompiledListReports)
       {"_a = [1]; _b = 2; _b + (_a select 5)", "scalar", "scalar"},
       {"_a = [\"x\"]; 1 + (_a select 0)", "<null>", "<null>"},
       {"_a = [1]; 1 + (_a select 0) * 3", "4", "4"},
+      // Both operations of numbers: the inner number goes to the outer operation directly,
+      // unless the left operand is not a number that operation takes.
+      {"_a = 2; _b = 3; _a + _b * 4 - _a * 0.5", "13", "13"},
+      {"_a = 16777216; _b = 1; _a + _b * 1", "1.67772e+07", "1.67772e+07"},
+      {"_s = \"x\"; _b = 3; _s + _b * 2", "<null>", "<null>"},
+      {"_b = 3; _b + _undefined * 2", "scalar", "scalar"},
+      {"_b = 3; _undefined + _b * 2", "scalar", "scalar"},
   };
   for (const FusedCase &c : cases)
   {
