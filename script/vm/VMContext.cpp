@@ -228,7 +228,7 @@ void VMContext::RemoveTopFrame(GameState *state, int32_t &opened, int32_t level)
     CloseContext(state, opened);
   KeepLastInstruction();
   Ref<CallStackItem> frame = std::move(_callStack[index]);
-  _callStack.Delete(index);
+  _callStack.Resize(index);
   frame->OnLeave(state);
 }
 
