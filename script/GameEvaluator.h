@@ -69,8 +69,22 @@ public:
     _localVariables = localVariables;
     _checkOnly = false;
     _error = EvalOK;
-    _errorText.Free();
-    _errorPos = SourceDocPos();
+    // Contexts are reset at every step of a loop: texts are released only when held.
+    if (!_errorText.IsEmpty())
+      _errorText.Free();
+    if (!_errorPos._sourceFile.IsEmpty())
+      _errorPos._sourceFile.Free();
+    if (!_errorPos._content.IsEmpty())
+      _errorPos._content.Free();
+    _errorPos._sourceLine = 1;
+    _errorPos._pos = 0;
+  }
+
+  // Whether the context is as Reset leaves it, but for its local variables.
+  bool IsClean() const
+  {
+    return _error == EvalOK && !_checkOnly && _errorText.IsEmpty() && _errorPos._sourceFile.IsEmpty() &&
+           _errorPos._content.IsEmpty() && _errorPos._sourceLine == 1 && _errorPos._pos == 0;
   }
 
   GameVarSpace *_localVariables; // local variables of the code running here; not owned

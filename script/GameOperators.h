@@ -23,6 +23,8 @@ using NularFunction = GameValue (*)(GameState *state);
 using UnaryFunction = GameValue (*)(GameState *state, const GameValue &argument);
 // The operation of a binary operator.
 using BinaryFunction = GameValue (*)(GameState *state, const GameValue &left, const GameValue &right);
+// A binary operation of two numbers giving a number, without any report.
+using ScalarFunction = float (*)(float left, float right);
 // Makes an empty frame of one class (count 0; the caller holds it through a shared
 // reference) below parent, its variable space hanging below parentVariables.
 using CallStackFactory = CallStackItem *(*)(CallStackItem *parent, GameVarSpace *parentVariables, GameState *state,
@@ -70,6 +72,11 @@ public:
   // changes no variable, so the virtual machine may hand it values that stay where they
   // are (in a variable, in an instruction) instead of counted copies.
   bool _readsOnly = false;
+  // The same operation on the operands' numbers when it is one of two numbers giving a number
+  // that never reports (the callback then gives a number of what this gives): the virtual
+  // machine may then compute it without making values for the operands or the result. Null
+  // for the others.
+  ScalarFunction _scalar = nullptr;
 };
 
 // A nular operator as registered: its name as written, the lower-case name, the operator.

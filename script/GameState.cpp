@@ -300,7 +300,7 @@ void GameState::BeginContext(GameVarSpace *localVariables)
   if (spare > 0)
   {
     _contexts.Add(std::move(_spareContexts[spare - 1]));
-    _spareContexts.Delete(spare - 1);
+    _spareContexts.Resize(spare - 1);
     _currentContext = _contexts[_contexts.Size() - 1].GetRef();
     _currentContext->_localVariables = localVariables;
     return;
@@ -325,7 +325,7 @@ void GameState::EndContext()
     _contexts[top]->Reset(nullptr);
     _spareContexts.Add(std::move(_contexts[top]));
   }
-  _contexts.Delete(top);
+  _contexts.Resize(top);
   if (_contexts.MaxSize() > 2 * _contexts.Size() && _contexts.MaxSize() > LocalContexts)
     _contexts.Realloc(_contexts.Size());
   _currentContext = _contexts[_contexts.Size() - 1].GetRef();

@@ -9,6 +9,7 @@
 #include "script/debug/IDebugVariable.h"
 
 #include <cstdint>
+#include <cstring>
 
 class ParamArchive;
 
@@ -51,8 +52,15 @@ public:
 // and in insertion order within a bucket; a failed lookup gives a shared not-found slot.
 // Its storage is recycled: frames declare "_this" or "_x" in a table of their own at every
 // step of a loop.
+// Names are compared as texts; the same text (a name compiled once and shared by the
+// variables made from it) is equal at once.
+struct GameVariableTraits : MapClassTraits<GameVariable>
+{
+  static int CmpKey(const char *a, const char *b) { return a == b ? 0 : std::strcmp(a, b); }
+};
+
 using GameVariableTable = MapStringToClass<GameVariable, AutoArray<GameVariable, MemAllocScriptPool>,
-                                           MapClassTraits<GameVariable>, MemAllocScriptPool>;
+                                           GameVariableTraits, MemAllocScriptPool>;
 
 // A variable table that takes a new stamp, unique in the process, whenever variables are
 // added or removed or the table is emptied or rebuilt. While the stamp stays the same the

@@ -154,13 +154,29 @@ const BinaryFunction CoreReadingOperators[] = {
     Max,
 };
 
-// Marks the core operators that only read their operands.
+// The core operators of two numbers giving a number (see BinaryOperator::_scalar).
+const struct
+{
+  BinaryFunction _callback;
+  ScalarFunction _scalar;
+} CoreScalarOperators[] = {
+    {Multiply, MultiplyScalars},
+    {Add, AddScalars},
+    {Subtract, SubtractScalars},
+};
+
+// Marks the core operators that only read their operands, and those of two numbers.
 void MarkReadingOperators()
 {
   for (const BinaryOperatorEntry &entry : CoreBinaryOperators)
+  {
     for (BinaryFunction reading : CoreReadingOperators)
       if (entry._op->_callback == reading)
         entry._op->_readsOnly = true;
+    for (const auto &scalar : CoreScalarOperators)
+      if (entry._op->_callback == scalar._callback)
+        entry._op->_scalar = scalar._scalar;
+  }
 }
 
 void DestroyGlobalState()

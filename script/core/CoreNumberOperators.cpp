@@ -32,9 +32,14 @@ GameValue Power(GameState *, const GameValue &a, const GameValue &b)
   return GameValue(float(std::pow(double(a.GetScalar()), double(b.GetScalar()))));
 }
 
+float MultiplyScalars(float a, float b)
+{
+  return a * b;
+}
+
 GameValue Multiply(GameState *, const GameValue &a, const GameValue &b)
 {
-  return GameValue(a.GetScalar() * b.GetScalar());
+  return GameValue(MultiplyScalars(a.GetScalar(), b.GetScalar()));
 }
 
 GameValue Divide(GameState *state, const GameValue &a, const GameValue &b)
@@ -64,14 +69,24 @@ GameValue Atan2(GameState *, const GameValue &a, const GameValue &b)
   return GameValue(ToDegrees(float(std::atan2(double(a.GetScalar()), double(b.GetScalar())))));
 }
 
+float AddScalars(float a, float b)
+{
+  return a + b;
+}
+
 GameValue Add(GameState *, const GameValue &a, const GameValue &b)
 {
-  return GameValue(a.GetScalar() + b.GetScalar());
+  return GameValue(AddScalars(a.GetScalar(), b.GetScalar()));
+}
+
+float SubtractScalars(float a, float b)
+{
+  return a - b;
 }
 
 GameValue Subtract(GameState *, const GameValue &a, const GameValue &b)
 {
-  return GameValue(a.GetScalar() - b.GetScalar());
+  return GameValue(SubtractScalars(a.GetScalar(), b.GetScalar()));
 }
 
 GameValue GreaterOrEqual(GameState *, const GameValue &a, const GameValue &b)

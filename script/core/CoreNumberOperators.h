@@ -15,6 +15,10 @@ namespace CoreOperators
 GameValue Power(GameState *state, const GameValue &a, const GameValue &b);
 // a * b.
 GameValue Multiply(GameState *state, const GameValue &a, const GameValue &b);
+// The numbers of Multiply, Add and Subtract.
+float MultiplyScalars(float a, float b);
+float AddScalars(float a, float b);
+float SubtractScalars(float a, float b);
 // a / b; DIV_ZERO and 0 for a zero divisor (a NaN divisor is not zero).
 GameValue Divide(GameState *state, const GameValue &a, const GameValue &b);
 // a % b and a mod b: the floating remainder (sign of a), in double precision; DIV_ZERO and

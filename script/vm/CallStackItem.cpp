@@ -130,6 +130,14 @@ CallStackItemData *CallStackItem::PushChild(GameState *state, GameDataCode *code
   return child;
 }
 
+CallStackItemData *CallStackItem::RestartChild(GameState *state, GameDataCode *code, int32_t stackBottom,
+                                               const GameVariableName *declared)
+{
+  auto *child = static_cast<CallStackItemData *>(_spareChild.GetRef());
+  child->Restart(code, stackBottom, state->GetCurrentVM()->_varsSerializable, declared);
+  return child;
+}
+
 bool CallStackItem::CheckResult(GameState *state) const
 {
   VMContext::ValueStack &stack = state->GetCurrentVM()->_stack;
@@ -197,6 +205,7 @@ CallStackItemData::CallStackItemData(CallStackItem *parent, GameVarSpace *parent
                                      int32_t stackBottom, bool serialize, GameDataCode *code)
     : CallStackItem(parent, parentVariables, stackBottom, serialize), _code(code)
 {
+  _runsCodeValue = true;
 }
 
 void CallStackItemData::Restart(GameDataCode *code, int32_t stackBottom, bool serialize,
@@ -227,16 +236,9 @@ CallStackItem *CallStackItemData::CreateObject(CallStackItem *parent, GameVarSpa
 
 const GameInstruction *CallStackItemData::Step(int32_t &status, GameState *)
 {
-  if (_code && _ip < _code->GetCode().Size())
-  {
-    status = StepInstruction;
-    // A fused instruction runs the instructions of the compiled list it stands for.
-    const GameInstruction *instruction = _code->GetRunCode()[_ip].GetRef();
-    _ip += instruction->_span;
-    return instruction;
-  }
-  status = StepDone;
-  return nullptr;
+  const GameInstruction *instruction = NextInstruction();
+  status = instruction ? StepInstruction : StepDone;
+  return instruction;
 }
 
 const char *CallStackItemData::GetTypeName() const

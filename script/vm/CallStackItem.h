@@ -60,6 +60,22 @@ public:
   // instruction.
   void TakeBreak(GameState *state);
 
+  // Asked by the run when the child of this frame's last push has run its code to the end
+  // and is still on top of the call stack, its evaluation context open and without error.
+  // A loop that goes on with the child builds it again in place (RestartChild) and answers
+  // true, leaving the frame, the value stack and the variables as its Step would; the run
+  // then goes on with the child as if the step had pushed it again, without removing and
+  // pushing the frame or closing and opening its context. False, with nothing changed, when
+  // the step would do anything else (end the loop, wait, record an error): the child is then
+  // removed and this frame stepped as usual.
+  virtual bool ContinueChild(GameState *) { return false; }
+  // Whether frame is the child of this frame's last push, held by nobody but this frame and
+  // the call stack.
+  bool IsLastChild(const CallStackItem *frame) const
+  {
+    return _spareChild.GetRef() == frame && frame->RefCounter() == 2;
+  }
+
   // --- Saving and loading (the archive's params are the script state; the context being
   // saved or loaded is the state's running context)
   // A frame of the kind named by "typeName" below the frame at "parent" of the context
@@ -90,6 +106,9 @@ public:
   int32_t _stackBottom;    // value-stack size at which the frame's values begin
   int32_t _stackLast;      // value-stack size expected after the frame's current instruction
   RefString _scopeName;    // the target name of breakTo and breakOut; empty by default
+  // The frame is a CallStackItemData (or derived): its steps are NextInstruction's until
+  // its code ends. Read by the run without a virtual call.
+  bool _runsCodeValue = false;
 
   // Pushes a frame running code as this frame's child, its values beginning at stackBottom.
   // declared: the name the caller declares in the child's own variables next, if any (a
@@ -98,6 +117,11 @@ public:
                                const GameVariableName *declared = nullptr);
 
 protected:
+  // Builds the child of the last push again in place while it is still on top of the call
+  // stack (ContinueChild), running code from stackBottom; declared as for PushChild.
+  CallStackItemData *RestartChild(GameState *state, GameDataCode *code, int32_t stackBottom,
+                                  const GameVariableName *declared = nullptr);
+
   // The frame PushChild built last, kept to be built again in place for the next child
   // once the run has let it go (a loop pushes one child per iteration); not saved.
   Ref<CallStackItem> _spareChild;
@@ -161,6 +185,18 @@ public:
   const char *GetTypeName() const override;
   // "code", "ip".
   int32_t Serialize(ParamArchive &archive) override;
+
+  // The step's instruction, moving past what it runs; null at the end of the code (the step
+  // is then done).
+  const GameInstruction *NextInstruction()
+  {
+    if (!_code || _ip >= _code->GetCode().Size())
+      return nullptr;
+    // A fused instruction runs the instructions of the compiled list it stands for.
+    const GameInstruction *instruction = _code->GetRunCode()[_ip].GetRef();
+    _ip += instruction->_span;
+    return instruction;
+  }
   const char *CheckLoaded(const VMContext &vm) const override;
 
   Ref<GameDataCode> _code; // the code; its list is read at every step

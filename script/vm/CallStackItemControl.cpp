@@ -95,6 +95,26 @@ int32_t ElementStatus(GameState *state, const Ref<GameData> &array, int32_t i, i
   return LimitStatus(state, i - limitFrom);
 }
 
+// Whether the stack holds what CheckResult accepts for a frame whose values begin at bottom.
+bool ControlResultAccepted(const VMContext::ValueStack &stack, int32_t bottom)
+{
+  return stack.Size() == bottom || stack.Size() == bottom + 1;
+}
+
+// CheckResult for a stack that ControlResultAccepted accepts: the empty value where the
+// code left none.
+void ControlCompleteResult(VMContext::ValueStack &stack, int32_t bottom)
+{
+  if (stack.Size() == bottom)
+    stack.Add(GameValue());
+}
+
+// Whether value is a condition's true or false that converts without a report.
+bool ControlIsPlainBool(const GameValue &value)
+{
+  return !value.IsNil() && GameType::IsEqual(value.GetType(), GameBool);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- waitUntil
@@ -473,6 +493,27 @@ const GameInstruction *CallStackItemForBASIC::Step(int32_t &status, GameState *s
   return nullptr;
 }
 
+bool CallStackItemForBASIC::ContinueChild(GameState *state)
+{
+  // What Step does after an iteration, when it pushes the body again.
+  VMContext::ValueStack &stack = Stack(state);
+  if (_breaked || !_passed || _varKey._name.IsEmpty() || !ControlResultAccepted(stack, _stackBottom))
+    return false;
+  const GameVariable *variable = _variables.FindVariable(_varKey._name.Text(), _varKey._hash, _varLookup);
+  if (!variable || !GameType::Intersects(variable->_value.GetType(), GameScalar))
+    return false;
+  float next = variable->_value.GetScalar() + _step;
+  bool goOn = _step >= 0 ? next < _to : next > _to;
+  if (!goOn || LimitStatus(state, _iter + 1) != StepContinue)
+    return false;
+  ControlCompleteResult(stack, _stackBottom);
+  _varValue = next;
+  _iter++;
+  RestartChild(state, _code.GetRef(), stack.Size() - 1);
+  _variables.VarSetOwnScalar(_varKey._name, _varKey._hash, _varValue, _varLookup);
+  return true;
+}
+
 bool CallStackItemForBASIC::OnBreak(GameState *state)
 {
   return LoopOnBreak(*this, state, [this] { _breaked = true; });
@@ -511,6 +552,21 @@ const GameInstruction *CallStackItemArrayForEach::Step(int32_t &status, GameStat
                  ControlNameX(), element, true);
   status = limit;
   return nullptr;
+}
+
+bool CallStackItemArrayForEach::ContinueChild(GameState *state)
+{
+  VMContext::ValueStack &stack = Stack(state);
+  if (_breaked || _limitFrom < 0 || !ControlResultAccepted(stack, _stackBottom))
+    return false;
+  const GameArrayType &elements = ArrayOf(_array);
+  if (_i >= elements.Size() || LimitStatus(state, _i - _limitFrom) != StepContinue)
+    return false;
+  ControlCompleteResult(stack, _stackBottom);
+  GameValue element = elements[_i++];
+  SetOwnVariable(RestartChild(state, _code.GetRef(), stack.Size() - 1, &ControlNameX())->_variables,
+                 ControlNameX(), element, true);
+  return true;
 }
 
 bool CallStackItemArrayForEach::OnBreak(GameState *state)
@@ -578,6 +634,33 @@ const GameInstruction *CallStackItemArrayCount::Step(int32_t &status, GameState 
                  element, true);
   status = limit;
   return nullptr;
+}
+
+bool CallStackItemArrayCount::ContinueChild(GameState *state)
+{
+  VMContext::ValueStack &stack = Stack(state);
+  if (_breaked || _i == 0 || _limitFrom < 0)
+    return false;
+  bool counts = false;
+  if (stack.Size() == _stackBottom + 1)
+  {
+    const GameValue &value = stack[_stackBottom];
+    if (!ControlIsPlainBool(value))
+      return false;
+    counts = value.GetBool();
+  }
+  else if (stack.Size() != _stackBottom)
+    return false;
+  const GameArrayType &elements = ArrayOf(_array);
+  if (_i >= elements.Size() || LimitStatus(state, _i - _limitFrom) != StepContinue)
+    return false;
+  CutStack(stack, _stackBottom);
+  if (counts)
+    _result++;
+  GameValue element = elements[_i++];
+  SetOwnVariable(RestartChild(state, _code.GetRef(), stack.Size(), &ControlNameX())->_variables, ControlNameX(),
+                 element, true);
+  return true;
 }
 
 bool CallStackItemArrayCount::OnBreak(GameState *state)
@@ -654,6 +737,37 @@ const GameInstruction *CallStackItemRepeat::Step(int32_t &status, GameState *sta
     status = StepContinue;
   }
   return nullptr;
+}
+
+bool CallStackItemRepeat::ContinueChild(GameState *state)
+{
+  VMContext::ValueStack &stack = Stack(state);
+  if (_phase == 1)
+  {
+    // The condition gave true: the body runs.
+    if (stack.Size() != _stackBottom + 2 || !ControlIsPlainBool(stack[_stackBottom + 1]) ||
+        !stack[_stackBottom + 1].GetBool())
+      return false;
+    CutStack(stack, _stackBottom + 1);
+    RestartChild(state, _statement.GetRef(), stack.Size() - 1);
+    _phase = 2;
+    return true;
+  }
+  if (_phase != 2 || !ControlResultAccepted(stack, _stackBottom))
+    return false;
+  // The body is done and the limit lets the condition run again.
+  int32_t iterations = _iter + 1;
+  if (_maxIters > 0)
+  {
+    bool canSuspend = state->GetCurrentVM()->_canSuspend;
+    if (canSuspend ? iterations % _maxIters == 0 : iterations >= _maxIters)
+      return false;
+  }
+  ControlCompleteResult(stack, _stackBottom);
+  _iter = iterations;
+  RestartChild(state, _condition.GetRef(), stack.Size());
+  _phase = 1;
+  return true;
 }
 
 bool CallStackItemRepeat::OnBreak(GameState *state)

@@ -124,6 +124,8 @@ public:
                                      bool serialize);
 
   const GameInstruction *Step(int32_t &status, GameState *state) override;
+  // The next iteration's child built again in place when the loop goes on.
+  bool ContinueChild(GameState *state) override;
   // Takes every break without a scope name and ends the loop.
   bool OnBreak(GameState *state) override;
   const char *GetTypeName() const override;
@@ -153,6 +155,8 @@ public:
                                      bool serialize);
 
   const GameInstruction *Step(int32_t &status, GameState *state) override;
+  // The next iteration's child built again in place when the loop goes on.
+  bool ContinueChild(GameState *state) override;
   // Takes every break without a scope name and ends the loop.
   bool OnBreak(GameState *state) override;
   const char *GetTypeName() const override;
@@ -176,6 +180,8 @@ public:
                                      bool serialize);
 
   const GameInstruction *Step(int32_t &status, GameState *state) override;
+  // The next iteration's child built again in place when the loop goes on.
+  bool ContinueChild(GameState *state) override;
   // Takes every break without a scope name and ends the loop.
   bool OnBreak(GameState *state) override;
   const char *GetTypeName() const override;
@@ -202,6 +208,8 @@ public:
                                      bool serialize);
 
   const GameInstruction *Step(int32_t &status, GameState *state) override;
+  // The next iteration's child built again in place when the loop goes on.
+  bool ContinueChild(GameState *state) override;
   // Takes every break without a scope name and ends the loop.
   bool OnBreak(GameState *state) override;
   const char *GetTypeName() const override;

@@ -171,7 +171,7 @@ bool GameInstructionOperator::Execute(GameState *state, VMContext &context) cons
   // The operation may have pushed frames, never values: the operands are still on top.
   size = stack.Size();
   stack[size - 2] = std::move(result);
-  stack.Delete(size - 1);
+  stack.Resize(size - 1);
   return false;
 }
 
@@ -323,7 +323,7 @@ bool GameInstructionAssignment::Execute(GameState *state, VMContext &context) co
       state->VarSetCompiled(_name, _hash, value, space, _lookup);
     }
   }
-  stack.Delete(stack.Size() - 1);
+  stack.Resize(stack.Size() - 1);
   return false;
 }
 
@@ -352,7 +352,7 @@ bool GameInstructionNewExpression::Execute(GameState *state, VMContext &context)
       return true;
     }
   }
-  stack.Delete(stack.Size() - 1);
+  stack.Resize(stack.Size() - 1);
   return false;
 }
 

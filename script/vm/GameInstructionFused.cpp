@@ -1,8 +1,10 @@
 #include "script/vm/GameInstructionFused.h"
 
+#include "script/GameDataScalar.h"
 #include "script/GameState.h"
 #include "script/vm/VMContext.h"
 
+#include <typeinfo>
 #include <utility>
 
 GameInstructionOperatorFused::GameInstructionOperatorFused(GameInstruction *left, GameInstruction *right,
@@ -68,6 +70,12 @@ const BinaryOperatorEntry *GameInstructionOperatorFused::ReadingEntry(const Game
 
 bool GameInstructionOperatorFused::Execute(GameState *state, VMContext &context) const
 {
+  bool isNumber = false;
+  return Run(state, context, nullptr, isNumber);
+}
+
+bool GameInstructionOperatorFused::Run(GameState *state, VMContext &context, float *number, bool &isNumber) const
+{
   if (state->GetCurrentContext()->_checkOnly)
     return ExecuteEach(state, context);
   VMContext::ValueStack &stack = context._stack;
@@ -86,6 +94,12 @@ bool GameInstructionOperatorFused::Execute(GameState *state, VMContext &context)
     const BinaryOperatorEntry *entry = right ? ReadingEntry(*left, *right) : nullptr;
     if (!entry)
       return ExecuteEach(state, context);
+    if (number && _left && entry->_op->_scalar)
+    {
+      *number = entry->_op->_scalar(left->GetScalar(), right->GetScalar());
+      isNumber = true;
+      return false;
+    }
     // The operation reads its operands only: nothing it does can move or release them.
     GameValue result = entry->_op->_callback(state, *left, *right);
     if (_left)
@@ -103,6 +117,27 @@ bool GameInstructionOperatorFused::Execute(GameState *state, VMContext &context)
       innerLeft && innerRight ? _inner->ReadingEntry(*innerLeft, *innerRight) : nullptr;
   if (!innerEntry)
     return ExecuteEach(state, context);
+  if (ScalarFunction innerScalar = innerEntry->_op->_scalar)
+  {
+    // Both operations of numbers: the inner number goes to the outer operation without a
+    // value made for it (neither reports, so no position is named meanwhile).
+    const BinaryOperatorEntry *entry = left->IsNil() ? nullptr : _operator->Choose(left->GetType(), GameScalar);
+    if (entry && entry->_op->_readsOnly && entry->_op->_scalar)
+    {
+      float right = innerScalar(innerLeft->GetScalar(), innerRight->GetScalar());
+      float value = entry->_op->_scalar(left->GetScalar(), right);
+      if (number && _left)
+      {
+        *number = value;
+        isNumber = true;
+      }
+      else if (_left)
+        stack.Add(GameValue(value));
+      else
+        stack[size - 1] = GameValue(value);
+      return false;
+    }
+  }
   context.SetRunningInstruction(_inner);
   GameValue right = innerEntry->_op->_callback(state, *innerLeft, *innerRight);
   context.SetRunningInstruction(this);
@@ -121,6 +156,17 @@ bool GameInstructionOperatorFused::Execute(GameState *state, VMContext &context)
   else
     stack[size - 1] = std::move(result);
   return false;
+}
+
+bool GameInstructionOperatorFused::MayComputeNumber() const
+{
+  auto hasNumbers = [](const GameInstructionOperator &op) {
+    for (const BinaryOperatorEntry &entry : op._operator._overloads)
+      if (entry._op->_scalar)
+        return true;
+    return false;
+  };
+  return _left && hasNumbers(*_operator) && (!_inner || hasNumbers(*_inner->_operator));
 }
 
 bool GameInstructionOperatorFused::ExecuteEach(GameState *state, VMContext &context) const
@@ -143,6 +189,53 @@ bool GameInstructionOperatorFused::ExecuteEach(GameState *state, VMContext &cont
 RefString GameInstructionOperatorFused::GetDebugText() const
 {
   return RefString("fused ") + _operator->GetDebugText();
+}
+
+GameInstructionAssignFused::GameInstructionAssignFused(GameInstructionOperatorFused *op,
+                                                       GameInstructionAssignment *assignment)
+    : GameInstruction(assignment->_position), _operator(op), _assignment(assignment)
+{
+  SetFixedChange(0);
+  _span = op->_span + 1;
+}
+
+bool GameInstructionAssignFused::CanFuse(const GameInstructionOperatorFused *op, const GameInstruction *next)
+{
+  const auto *assignment = dynamic_cast<const GameInstructionAssignment *>(next);
+  return assignment && op->MayComputeNumber() && !assignment->_forceLocal && assignment->_name.Text()[0] == '_';
+}
+
+bool GameInstructionAssignFused::Execute(GameState *state, VMContext &context) const
+{
+  // A number is asked for only where the assignment would take the value as it is.
+  bool wantNumber = !context._localOnly && context._stack.Size() == context.GetBase();
+  float number = 0;
+  bool isNumber = false;
+  context.SetRunningInstruction(_operator.GetRef());
+  if (_operator->Run(state, context, wantNumber ? &number : nullptr, isNumber))
+    return true;
+  context.SetRunningInstruction(_assignment.GetRef());
+  if (isNumber)
+  {
+    GameVarSpace *locals = state->GetLocalVariables();
+    GameVariable *found =
+        locals ? locals->FindVariable(_assignment->_name.Text(), _assignment->_hash, _lookup) : nullptr;
+    GameData *data = found ? found->_value.GetData() : nullptr;
+    if (data && data->RefCounter() == 1 && typeid(*data) == typeid(GameDataScalar))
+    {
+      // What the assignment would store: a number of its own, not read-only.
+      static_cast<GameDataScalar *>(data)->ReplaceScalar(number);
+      found->_readOnly = false;
+      return false;
+    }
+    context._stack.Add(GameValue(number));
+  }
+  return _assignment->Execute(state, context);
+}
+
+RefString GameInstructionAssignFused::GetDebugText() const
+{
+  return RefString("fused ") + _assignment->GetDebugText();
 }
 
 namespace
@@ -206,6 +299,11 @@ void FuseInstructions(const RefArray<GameInstruction> &code, RefArray<GameInstru
     GameInstruction *fused = FuseAt(code, i);
     if (!fused)
       continue;
+    // An operator whose result is assigned to a local variable next.
+    auto *op = dynamic_cast<GameInstructionOperatorFused *>(fused);
+    int32_t next = i + fused->_span;
+    if (op && next < code.Size() && GameInstructionAssignFused::CanFuse(op, code[next].GetRef()))
+      fused = new GameInstructionAssignFused(op, static_cast<GameInstructionAssignment *>(code[next].GetRef()));
     if (run.Size() == 0)
       run = code;
     run[i] = fused;

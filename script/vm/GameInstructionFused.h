@@ -38,6 +38,13 @@ public:
   // overload of its operator only reads (none runs code or pushes a frame, which the
   // compiled list would run before the outer operator).
   bool CanBeInner() const;
+  // Execute; with number, a result that is a number of operations of two numbers
+  // (BinaryOperator::_scalar) of operands read in place is given there instead of pushed
+  // (isNumber set), nothing being recorded then. True stops the run.
+  bool Run(GameState *state, VMContext &context, float *number, bool &isNumber) const;
+  // Whether Run can ever give a number: the left operand is read in place and the operator
+  // (and the inner one) has an overload of two numbers.
+  bool MayComputeNumber() const;
 
 private:
   // An operand read in place: a constant's value, or a local variable's.
@@ -62,6 +69,33 @@ private:
   const GameInstructionOperatorFused *_inner; // _right when it is an inner fused operator
   Operand _leftOperand;                       // of _left when there is one
   Operand _rightOperand;                      // of _right unless it is _inner
+};
+
+// A fused operator followed by the assignment of its result to a local variable: when the
+// result is a number and the variable (found as the assignment finds it) holds a number that
+// nothing else holds, the number is replaced where it is, without a value made or moved;
+// otherwise the operator and then the assignment run as the compiled list runs them. The
+// running instruction is named as the compiled list names it: the assignment last.
+class GameInstructionAssignFused : public GameInstruction
+{
+public:
+  GameInstructionAssignFused(GameInstructionOperatorFused *op, GameInstructionAssignment *assignment);
+  bool Execute(GameState *state, VMContext &context) const override;
+  int32_t GetStackChange(const VMContext &) const override { return 0; }
+  // "fused " and the assignment's text.
+  RefString GetDebugText() const override;
+
+  // Whether an assignment of a fused operator's result can be fused with it: a plain
+  // assignment to a local variable after an operator that may compute a number
+  // (GameInstructionOperatorFused::MayComputeNumber).
+  static bool CanFuse(const GameInstructionOperatorFused *op, const GameInstruction *next);
+
+private:
+  Ref<GameInstructionOperatorFused> _operator;
+  Ref<GameInstructionAssignment> _assignment;
+  // The last lookup of the variable along the local spaces; run by the thread that owns the
+  // script state only.
+  mutable GameVarLookupCache _lookup;
 };
 
 // Fills run with the list a frame runs for code: at each index, the fused instruction that

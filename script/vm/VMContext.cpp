@@ -107,17 +107,28 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
         RemoveTopFrame(state, opened, level);
         break;
       }
-      frame->_stackLast = _stack.Size() + (instruction->_hasFixedChange ? instruction->_fixedChange
-                                                                        : instruction->GetStackChange(*this));
-      _lastRunning = instruction;
-      if (instruction->Execute(state, *this))
+      // A frame that runs a code value goes on with its next instruction here while it stays
+      // on top and nothing needs the checks above; its last step, the end, goes round.
+      for (;;)
       {
-        CloseContexts(state, opened, level);
-        KeepLastInstruction();
-        return true;
+        frame->_stackLast = _stack.Size() + (instruction->_hasFixedChange ? instruction->_fixedChange
+                                                                          : instruction->GetStackChange(*this));
+        _lastRunning = instruction;
+        if (instruction->Execute(state, *this))
+        {
+          CloseContexts(state, opened, level);
+          KeepLastInstruction();
+          return true;
+        }
+        if (instruction->_startsStatement && interrupt.IsInterrupted() && Suspend(state, opened, level))
+          return false;
+        if (!frame->_runsCodeValue || _callStack.Size() != top + 1 || _callStack[top].GetRef() != frame ||
+            _overflow || _exceptionThrown || _break || state->IsRunAborted())
+          break;
+        instruction = static_cast<CallStackItemData *>(frame)->NextInstruction();
+        if (!instruction)
+          break;
       }
-      if (instruction->_startsStatement && interrupt.IsInterrupted() && Suspend(state, opened, level))
-        return false;
       break;
     case StepContinue:
       break;
@@ -126,10 +137,26 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
         return false;
       break;
     default:
+      if (status == StepDone && ContinueInPlace(state, top, opened, level))
+        break;
       RemoveTopFrame(state, opened, level);
       break;
     }
   }
+}
+
+bool VMContext::ContinueInPlace(GameState *state, int32_t top, int32_t opened, int32_t level)
+{
+  // Only a child whose context this run opened, and that nothing has marked: the parent's
+  // step then sees what it would see after the usual removal (no flag is raised between a
+  // frame's last step and its removal, and an empty context closes without a report).
+  if (top == 0 || opened != top || top <= level)
+    return false;
+  CallStackItem *parent = _callStack[top - 1].GetRef();
+  if (!parent->IsLastChild(_callStack[top].GetRef()) || !state->GetCurrentContext()->IsClean())
+    return false;
+  KeepLastInstruction();
+  return parent->ContinueChild(state);
 }
 
 int32_t VMContext::PushFrame(CallStackItem *frame)
@@ -201,7 +228,7 @@ void VMContext::RemoveTopFrame(GameState *state, int32_t &opened, int32_t level)
     CloseContext(state, opened);
   KeepLastInstruction();
   Ref<CallStackItem> frame = std::move(_callStack[index]);
-  _callStack.Delete(index);
+  _callStack.Resize(index);
   frame->OnLeave(state);
 }
 

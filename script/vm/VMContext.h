@@ -133,6 +133,9 @@ private:
   void CloseContexts(GameState *state, int32_t &opened, int32_t level);
   // Removes the top frame, closing its context when it has one, and tells it it is left.
   void RemoveTopFrame(GameState *state, int32_t &opened, int32_t level);
+  // The top frame at index top is done: true when the frame below goes on with it in place
+  // (CallStackItem::ContinueChild), its context kept open; false when it is to be removed.
+  bool ContinueInPlace(GameState *state, int32_t top, int32_t opened, int32_t level);
   // A frame waits or the interrupt stopped the run: true when the run suspends; otherwise
   // the refusal is reported and the top frame ends.
   bool Suspend(GameState *state, int32_t &opened, int32_t level);

@@ -72,6 +72,21 @@ TEST_F(GameInstructionFusedTest, FusedRunsReportWhatTheCompiledListReports)
       {"_a = [1]; _b = 2; _b + (_a select 5)", "scalar", "scalar"},
       {"_a = [\"x\"]; 1 + (_a select 0)", "<null>", "<null>"},
       {"_a = [1]; 1 + (_a select 0) * 3", "4", "4"},
+      // Both operations of numbers: the inner number goes to the outer operation directly,
+      // unless the left operand is not a number that operation takes.
+      {"_a = 2; _b = 3; _a + _b * 4 - _a * 0.5", "13", "13"},
+      {"_a = 16777216; _b = 1; _a + _b * 1", "1.67772e+07", "1.67772e+07"},
+      {"_s = \"x\"; _b = 3; _s + _b * 2", "<null>", "<null>"},
+      {"_b = 3; _b + _undefined * 2", "scalar", "scalar"},
+      {"_b = 3; _undefined + _b * 2", "scalar", "scalar"},
+      // A number assigned to a local variable: replaced in place only where nothing else
+      // holds it, and the variable found as the assignment finds it.
+      {"_x = 5; _r = [_x]; _x = _x + _x * 2; [_x, _r]", "[15,[5]]", "[15,[5]]"},
+      {"_k = 1; _m = _k + 2 * 3; _m", "7", "7"},
+      {"_s = 1; call {_s = _s + 2 * 3}; _s", "7", "7"},
+      {"_s = 1; call {private \"_s\"; _s = 5; _s = _s + 2 * 3; _s} + _s", "12", "12"},
+      {"_s = \"a\"; _s = _s + _s; _s", "\"aa\"", "\"aa\""},
+      {"_s = 1; _s = _s + _undefined * 2; _s", "scalar", "scalar"},
   };
   for (const FusedCase &c : cases)
   {
@@ -105,7 +120,9 @@ TEST_F(GameInstructionFusedTest, RunListStandsBesideTheCompiledList)
   std::string nestedSpans;
   for (const Ref<GameInstruction> &instruction : nested->GetRunCode())
     nestedSpans += std::to_string(instruction->_span);
-  EXPECT_EQ(nestedSpans, "1542111");
+  // ... and with the assignment of its result.
+  EXPECT_EQ(nestedSpans, "1642111");
+  EXPECT_STREQ(nested->GetRunCode()[1]->GetDebugText().Text(), "fused _s = ...");
   // Nothing to fuse: the compiled list itself.
   Ref<GameDataCode> plain = new GameDataCode(&_state, RefString("_b = _a"), _space.GetRef());
   EXPECT_EQ(&plain->GetRunCode(), &plain->GetCode());
