@@ -9,6 +9,7 @@
 #include "core/AutoArray.h"
 #include "network/formats/MessageBuffer.h"
 #include "network/formats/NetworkMessageFormat.h"
+#include "network/formats/PlayerRole.h"
 
 #include <cstdint>
 
@@ -170,6 +171,18 @@ public:
   // keeps none.
   virtual void CountReceived(int32_t bytes) { (void)bytes; }
 
+  // --- Roles ---
+  // The roles of the current mission; a role's position is its role index.
+  PlayerRoles &GetPlayerRoles() { return _playerRoles; }
+  // The first role held by player, or null.
+  const PlayerRole *FindPlayerRole(int32_t player) const
+  {
+    for (const PlayerRole &role : _playerRoles)
+      if (role._player == player)
+        return &role;
+    return nullptr;
+  }
+
   // --- Files (NetworkComponentFiles.cpp) ---
   // Cuts the file source (the open banks first, then the disk) into segments of type 20
   // for path at the receiver; an empty or unreadable file gives none.
@@ -227,6 +240,7 @@ private:
   bool DecodeGeneric(MessageBuffer &buffer, NetworkDataValue &value);
 
   NetworkManager *_manager = nullptr; // the owner, not owned
+  PlayerRoles _playerRoles;           // the mission's roles
   AutoArray<PeerRecord> _peers;       // by first use
   AutoArray<LocalEntry> _localQueue;  // messages from the in-process peer
   int32_t _decodingFrom = 0;          // the sender of the buffer being decoded

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "network/NetworkComponent.h"
 #include "network/NetworkHelpers.h"
 #include "network/NetworkManager.h"
 #include "network/VoteTable.h"
@@ -53,6 +54,22 @@ TEST(NetworkHelpersTest, VoteLookupsCompareLengthsThenBytes)
   const uint8_t seven[] = {7, 0};
   EXPECT_TRUE(choice.HasValue(seven, 1));
   EXPECT_FALSE(choice.HasValue(seven, 2));
+}
+
+TEST(NetworkHelpersTest, RoleLookupFindsThePlayersFirstRole)
+{
+  NetworkComponent component;
+  EXPECT_EQ(component.FindPlayerRole(5), nullptr); // no roles
+  for (int32_t player : {1, 5, 7, 5})
+  {
+    PlayerRole &role = component.GetPlayerRoles().Append();
+    role._player = player;
+    role._unit = component.GetPlayerRoles().Size() - 1;
+  }
+  ASSERT_NE(component.FindPlayerRole(5), nullptr);
+  EXPECT_EQ(component.FindPlayerRole(5)->_unit, 1);
+  EXPECT_EQ(component.FindPlayerRole(7)->_unit, 2);
+  EXPECT_EQ(component.FindPlayerRole(2), nullptr);
 }
 
 TEST(NetworkHelpersTest, SessionVersionFlags)
