@@ -290,6 +290,28 @@ TEST_F(AnimationRTTest, BinarizedRoundTripAndPreloadCount)
   }
 }
 
+TEST_F(AnimationRTTest, LoopedBinarizedLoadStopsBeforeItsClosingPhase)
+{
+  ASSERT_TRUE(WriteRtmRawFile("loop30.rtm", ChainFile(30)));
+  {
+    Ref<AnimationRT> raw = Open("loop30.rtm", _chain);
+    ASSERT_TRUE(raw->SaveBin(*_chain, "loop30.bin"));
+  }
+  Ref<AnimationRT> a = Open("loop30.bin", _chain);
+  ASSERT_EQ(a->_loadCount, 0);
+  a->SetLooped(true);
+  EXPECT_EQ(a->_phaseTimes.Size(), 30); // nothing loaded yet, nothing cut
+  a->Preload();
+  EXPECT_EQ(a->_phases._count, 29);
+  EXPECT_EQ(a->_phases._window._slots.Size(), 28);
+  EXPECT_TRUE(GAnimationRTCache().CheckIntegrity());
+  a->ReleasePreload();
+  GAnimationRTCache().ReleaseAll();
+  EXPECT_EQ(a->_loadCount, 0);
+  EXPECT_EQ(a->_phaseTimes.Size(), 30); // a binarized animation keeps its times
+  EXPECT_EQ(a->_phases._window._slots.Size(), 0);
+}
+
 // The version-2 form: the same fields, compressed blocks in LZSS.
 void WriteVersion2(const char *name, AnimationRT &a)
 {
