@@ -469,12 +469,13 @@ bool AnimationRTPhases::ReadPhases(SerializeBinStream &f, int32_t count, bool st
   return true;
 }
 
-void AnimationRTPhases::WritePhases(SerializeBinStream &f)
+void AnimationRTPhases::WritePhases(SerializeBinStream &f, int32_t count)
 {
-  if (_hasPhase0)
-    f.TransferArray(_phase0._bones, true);
-  for (AnimationRTPhase &slot : _window._slots)
-    f.TransferArray(slot._bones, true);
+  if (!_hasPhase0 || count < 1)
+    return;
+  f.TransferArray(_phase0._bones, true);
+  for (int32_t i = 0; i < _window._slots.Size() && i + 1 < count; i++)
+    f.TransferArray(_window._slots[i]._bones, true);
 }
 
 // ---- the animation -----------------------------------------------------------------------
@@ -709,7 +710,18 @@ bool AnimationRT::SerializeBin(const Skeleton &skeleton, SerializeBinStream &f)
   f.Transfer(_step.x);
   f.Transfer(_step.y);
   f.Transfer(_step.z);
-  f.Transfer(_nPhases);
+  // A loop cut leaves fewer times (or phases) than the file had: the file is written with
+  // the phases that have both, so that its counts agree when it is read back.
+  int32_t written = _nPhases;
+  if (f.IsSaving())
+  {
+    written = _phaseTimes.Size();
+    if (_phases._hasPhase0 && written > 1 + _phases._window._slots.Size())
+      written = 1 + _phases._window._slots.Size();
+    f.SaveInt(written);
+  }
+  else
+    f.Transfer(_nPhases);
   f.Transfer(_preloadCount);
   int32_t phase0Bones = _phases._hasPhase0 ? _phases._phase0.Size() : 0;
   f.Transfer(phase0Bones);
@@ -718,8 +730,10 @@ bool AnimationRT::SerializeBin(const Skeleton &skeleton, SerializeBinStream &f)
     f.SaveInt(_boneNames.Size());
     for (InternedString &n : _boneNames)
       f.Transfer(n);
-    f.TransferArray(_phaseTimes, true);
-    _phases.WritePhases(f);
+    AutoArray<float> times(_phaseTimes);
+    times.Resize(written);
+    f.TransferArray(times, true);
+    _phases.WritePhases(f, written);
     return f.GetError() == 0;
   }
   _binVersion = uint8_t(version);

@@ -110,7 +110,8 @@ public:
   // The binarized phase part.
   bool ReadPhase0(SerializeBinStream &f, int32_t bones);
   bool ReadPhases(SerializeBinStream &f, int32_t count, bool streaming, int32_t bones);
-  void WritePhases(SerializeBinStream &f);
+  // Phase 0 and the window's slots, count phases in all.
+  void WritePhases(SerializeBinStream &f, int32_t count);
 };
 
 // The key of an animation.

@@ -310,6 +310,12 @@ TEST_F(AnimationRTTest, LoopedBinarizedLoadStopsBeforeItsClosingPhase)
   EXPECT_EQ(a->_loadCount, 0);
   EXPECT_EQ(a->_phaseTimes.Size(), 30); // a binarized animation keeps its times
   EXPECT_EQ(a->_phases._window._slots.Size(), 0);
+  // Written after the loop cut, the file holds the phases before the closing one.
+  a->SetLooped(true);
+  ASSERT_TRUE(a->SaveBin(*_chain, "cut30.bin"));
+  Ref<AnimationRT> cut = Open("cut30.bin", _chain);
+  EXPECT_EQ(cut->_nPhases, 29);
+  EXPECT_EQ(cut->_phaseTimes.Size(), 29);
 }
 
 // The version-2 form: the same fields, compressed blocks in LZSS.
@@ -333,7 +339,7 @@ void WriteVersion2(const char *name, AnimationRT &a)
   for (InternedString &n : a._boneNames)
     f.Transfer(n);
   f.TransferArray(a._phaseTimes, true);
-  a._phases.WritePhases(f);
+  a._phases.WritePhases(f, a._nPhases);
   out.Close();
 }
 
