@@ -1,6 +1,5 @@
 #include "animation/AnimationRT.h"
 
-#include "app/MainLoop.h"
 #include "core/AppFrameFunctions.h"
 #include "core/ScalarMath.h"
 #include "files/QIFStreamB.h"

@@ -46,7 +46,6 @@ std::atomic<bool> ApplicationStarted{false};
 std::atomic<bool> ShutdownDone{false};
 // The loop has ended: a further stop signal ends the process at once.
 std::atomic<bool> LoopEnded{false};
-bool FrameReady = false;
 bool QuitRequested = false;
 uint32_t LastFrameTick = 0;
 uint8_t UserActionFlags[UserActionFlagCount];
@@ -88,10 +87,6 @@ void SetApplicationStarted(bool started)
 }
 
 bool IsApplicationStarted() { return ApplicationStarted.load(); }
-
-void SetFrameReady(bool ready) { FrameReady = ready; }
-
-bool IsFrameReady() { return FrameReady; }
 
 void RequestStop() { StopRequested.store(true); }
 
@@ -175,7 +170,7 @@ int32_t SimulateFrame()
   uint32_t tick = Pacing._getTick();
   float deltaT = FrameDeltaT(tick, LastFrameTick);
   LastFrameTick = tick;
-  if (!FrameReady)
+  if (!IsFrameReady())
     return 1;
   std::memset(UserActionFlags, 0, sizeof UserActionFlags);
   SimulateAndPace(deltaT, false, false);
@@ -223,7 +218,7 @@ void ShutdownApplication()
   DestroySoundSystem();
   if (!GetOptions()._windowOption)
     SaveWindowedSetting(GetOptions()._windowed);
-  FrameReady = false;
+  SetFrameReady(false);
   if (GEngine)
   {
     GEngine->PrepareShutdown();

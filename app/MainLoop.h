@@ -30,9 +30,6 @@ FramePacing SetFramePacing(const FramePacing &pacing);
 // Set first by the start-up; ShutdownApplication does nothing while it is clear.
 void SetApplicationStarted(bool started);
 bool IsApplicationStarted();
-// Set at the end of the start-up, cleared by the shut-down; frames are skipped while clear.
-void SetFrameReady(bool ready);
-bool IsFrameReady();
 // The stop flag: set by SIGINT and by the server's shut-down request (any thread, also
 // from a signal handler: a lock-free atomic store and nothing else).
 void RequestStop();

@@ -207,3 +207,12 @@ void ShowRemoteText(const char *format, ...)
   va_end(args);
   GAppFrameFunctions->ShowRemoteText(buffer);
 }
+
+namespace
+{
+bool FrameReadyFlag = false;
+} // namespace
+
+void SetFrameReady(bool ready) { FrameReadyFlag = ready; }
+
+bool IsFrameReady() { return FrameReadyFlag; }

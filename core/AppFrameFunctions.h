@@ -84,5 +84,10 @@ void ShowTextLine(int32_t *handle, int32_t tag, int32_t duration, const char *fo
 // AppFrameFunctions::ShowRemoteText. Text from the network is passed as an argument of a
 // literal format ("%s"), never as the format.
 void ShowRemoteText(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Set at the end of the start-up, cleared by the shut-down; frames are skipped while clear,
+// and a content loader that meets a broken file stops the program only while it is clear
+// (during the start-up), else reports the file and goes on.
+void SetFrameReady(bool ready);
+bool IsFrameReady();
 // A fatal error of at most 254 characters: ends the program (see AppFrameFunctions::FatalText).
 void FatalErrorMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));

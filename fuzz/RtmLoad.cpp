@@ -3,8 +3,8 @@
 // animation whose held phases all have one transform per animation bone, that samples at
 // any time without leaving its phases, and whose window walks without a stream.
 #include "animation/AnimationRT.h"
-#include "app/MainLoop.h"
 #include "config/ParamFile.h"
+#include "core/AppFrameFunctions.h"
 #include "files/QIStream.h"
 #include "files/SerializeBinStream.h"
 #include "fuzz/SkeletonFuzzChecks.h"

@@ -2,7 +2,6 @@
 // level offsets with the flags that decide which levels are resident, and the level
 // records in save order. One routine reads and writes it; everything read is bounded so
 // that a damaged file fails its load instead of reading outside memory.
-#include "app/MainLoop.h"
 #include "core/AppFrameFunctions.h"
 #include "core/StringFunctions.h"
 #include "core/UnixPath.h"

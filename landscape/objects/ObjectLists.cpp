@@ -3,7 +3,6 @@
 // the object-list cache, and the making of the static objects the records describe.
 #include "landscape/Landscape.h"
 
-#include "app/MainLoop.h"
 #include "core/AppFrameFunctions.h"
 #include "core/Progress.h"
 #include "core/QSort.h"

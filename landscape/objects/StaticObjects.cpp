@@ -4,7 +4,6 @@
 #include "config/archive/ParamArchive.h"
 #include "core/AppFrameFunctions.h"
 #include "core/QSort.h"
-#include "app/MainLoop.h"
 #include "landscape/ObjectId.h"
 
 #include <cstdio>

@@ -5,7 +5,6 @@
 #include "landscape/worldfile/WorldFile.h"
 
 #include "ai/path/RoadNet.h"
-#include "app/MainLoop.h"
 #include "config/ParamEntry.h"
 #include "config/stringtable/Stringtable.h"
 #include "core/AppFrameFunctions.h"

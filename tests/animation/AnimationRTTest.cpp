@@ -1,7 +1,7 @@
 #include "animation/AnimationRT.h"
-#include "app/MainLoop.h"
 #include "config/GameConfig.h"
 #include "config/ParamFile.h"
+#include "core/AppFrameFunctions.h"
 #include "files/QIFStreamB.h"
 #include "files/QIStream.h"
 #include "files/QOFStream.h"

@@ -1,6 +1,7 @@
 // The main loop on an injected clock, sleep and poll: the frame's time step, the padding
 // to 20 ms, skipped frames, the stop by SIGINT and the single shut-down.
 #include "app/MainLoop.h"
+#include "core/AppFrameFunctions.h"
 
 #include "core/GlobalAliveInterface.h"
 #include "script/debug/DebugEngineFunctions.h"

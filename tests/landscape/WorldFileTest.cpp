@@ -4,8 +4,8 @@
 #include "landscape/worldfile/WorldFile.h"
 
 #include "ai/path/RoadNet.h"
-#include "app/MainLoop.h"
 #include "config/GameConfig.h"
+#include "core/AppFrameFunctions.h"
 #include "core/Progress.h"
 #include "files/QIStream.h"
 #include "landscape/Landscape.h"

@@ -1,6 +1,6 @@
 // Binarized model files: level records in every version, whole files with their level
 // table and resident rule, the array forms, and damaged data failing the load cleanly.
-#include "app/MainLoop.h"
+#include "core/AppFrameFunctions.h"
 #include "files/QFBankPointer.h"
 #include "files/QIStream.h"
 #include "files/QOFStream.h"

@@ -1,7 +1,7 @@
 // Streamed levels: a level that a model file keeps on disk is built when the bank takes it
 // into use, let go when the bank frees it and built again; its faces and vertices are read
 // on the first geometry use, released by the bank and read again.
-#include "app/MainLoop.h"
+#include "core/AppFrameFunctions.h"
 #include "files/QFBankPointer.h"
 #include "files/QOFStream.h"
 #include "files/QOStream.h"
