@@ -2,6 +2,7 @@
 // server (transfer into a new data object, short-cut into the server's local queue), and the
 // server takes its local queue every 64 messages, as its per-frame step does.
 #include "app/MessageTypeOwners.h"
+#include "bench/MessageBenchSupport.h"
 #include "network/NetworkClient.h"
 #include "network/NetworkServerComponent.h"
 #include "network/formats/MessageFormats.h"
@@ -33,21 +34,10 @@ public:
   int64_t _received = 0;
 };
 
-void Setup()
-{
-  static bool done = [] {
-    static SilentAppFrame frame;
-    SetAppFrameFunctions(&frame);
-    ReleaseMessageFormats();
-    InstallMessageTypeOwners();
-    return BuildMessageFormats();
-  }();
-  (void)done;
-}
 
 void BM_LocalSendClientToServer(benchmark::State &state)
 {
-  Setup();
+  MessageBenchSetup();
   Server server;
   NetworkClient client;
   server.AddPlayer(PlayerLocalClientId, "host");

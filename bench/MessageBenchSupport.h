@@ -1,14 +1,31 @@
-// Benchmark helpers for message formats: a network component whose transport keeps the last
+// Benchmark helpers for message formats: the one-time set-up of every message type, a network component whose transport keeps the last
 // buffer it is given and whose message handler counts what it decodes, and the loops that
 // encode or decode one message per iteration.
 #pragma once
 
+#include "app/MessageTypeOwners.h"
 #include "network/NetworkComponent.h"
+#include "network/formats/MessageFormats.h"
+#include "tests/support/SilentAppFrame.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
+
+// Installs a silent application frame and builds the formats of every message type, once
+// per program.
+inline void MessageBenchSetup()
+{
+  static bool done = [] {
+    static SilentAppFrame frame;
+    SetAppFrameFunctions(&frame);
+    ReleaseMessageFormats();
+    InstallMessageTypeOwners();
+    return BuildMessageFormats();
+  }();
+  (void)done;
+}
 
 class MessageBenchSink : public NetworkComponent
 {

@@ -3,6 +3,7 @@
 // received into a chat message whose units the receiver resolves, and the creation and
 // release of a data object alone.
 #include "app/MessageTypeOwners.h"
+#include "bench/MessageBenchSupport.h"
 #include "network/NetworkComponent.h"
 #include "network/NetworkReferenceTransfer.h"
 #include "network/formats/ChatMessages.h"
@@ -51,17 +52,6 @@ public:
   ChatMessage _received;
 };
 
-void Setup()
-{
-  static bool done = [] {
-    static SilentAppFrame frame;
-    SetAppFrameFunctions(&frame);
-    ReleaseMessageFormats();
-    InstallMessageTypeOwners();
-    return BuildMessageFormats();
-  }();
-  (void)done;
-}
 
 // A chat from the first of 20 units to all of them.
 void FillChat(Sink &sink, ChatMessage &chat)
@@ -79,7 +69,7 @@ void FillChat(Sink &sink, ChatMessage &chat)
 
 void BM_MessageObjectSendChat20Units(benchmark::State &state)
 {
-  Setup();
+  MessageBenchSetup();
   Sink sink;
   ChatMessage chat;
   FillChat(sink, chat);
@@ -95,7 +85,7 @@ BENCHMARK(BM_MessageObjectSendChat20Units);
 
 void BM_MessageObjectReceiveChat20Units(benchmark::State &state)
 {
-  Setup();
+  MessageBenchSetup();
   Sink sink;
   ChatMessage chat;
   FillChat(sink, chat);
@@ -113,7 +103,7 @@ BENCHMARK(BM_MessageObjectReceiveChat20Units);
 
 void BM_MessageObjectCreateAndRelease(benchmark::State &state)
 {
-  Setup();
+  MessageBenchSetup();
   for (auto _ : state)
   {
     Ref<NetworkMessage> message = CreateNetworkMessage(NMTChat);

@@ -17,17 +17,6 @@ namespace MissionMessagesBenchFile
 
 using Sink = MessageBenchSink;
 
-void Setup()
-{
-  static bool done = [] {
-    static SilentAppFrame frame;
-    SetAppFrameFunctions(&frame);
-    ReleaseMessageFormats();
-    InstallMessageTypeOwners();
-    return BuildMessageFormats();
-  }();
-  (void)done;
-}
 
 LocalizedString Text(const char *text, int32_t kind)
 {
@@ -82,7 +71,7 @@ Ref<NetworkMessage> FilledData(Sink &sink)
 
 void BM_MissionHeaderEncode(benchmark::State &state)
 {
-  Setup();
+  MessageBenchSetup();
   Sink sink;
   Ref<NetworkMessage> data = FilledData(sink);
   MessageBenchEncodeLoop(state, sink, data.GetRef(), NMTMissionHeader);
@@ -91,7 +80,7 @@ BENCHMARK(BM_MissionHeaderEncode);
 
 void BM_MissionHeaderDecode(benchmark::State &state)
 {
-  Setup();
+  MessageBenchSetup();
   Sink sink;
   Ref<NetworkMessage> data = FilledData(sink);
   MessageBenchDecodeLoop(state, sink, data.GetRef(), NMTMissionHeader);
@@ -101,7 +90,7 @@ BENCHMARK(BM_MissionHeaderDecode);
 // Into a data object and back into a message object, as the send and receive paths do.
 void BM_MissionHeaderTransfer(benchmark::State &state)
 {
-  Setup();
+  MessageBenchSetup();
   Sink sink;
   MissionHeaderMessage header;
   Fill(header);

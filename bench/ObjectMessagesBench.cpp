@@ -2,6 +2,7 @@
 // request (type 24) encoded from their data, decoded from their bytes, and moved between
 // the message object and a data object in both directions (messages per second).
 #include "app/MessageTypeOwners.h"
+#include "bench/MessageBenchSupport.h"
 #include "network/NetworkReferenceTransfer.h"
 #include "network/NetworkServerComponent.h"
 #include "network/formats/MessageFormats.h"
@@ -37,25 +38,13 @@ public:
   int64_t _decoded = 0;
 };
 
-void Setup()
-{
-  static bool done = []
-  {
-    static SilentAppFrame frame;
-    SetAppFrameFunctions(&frame);
-    ReleaseMessageFormats();
-    InstallMessageTypeOwners();
-    return BuildMessageFormats();
-  }();
-  (void)done;
-}
 
 // The person every link names and the filled message objects of both types.
 struct Scene
 {
   Scene()
   {
-    Setup();
+    MessageBenchSetup();
     person.SetNetworkId({2, 11});
     peer._person = &person;
     fire._vehicle = &person;

@@ -12,11 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   static SilentAppFrame frame;
-  if (size > 8192)
-    return 0;
-  std::string text(reinterpret_cast<const char *>(data), size);
   ParamFile file;
-  if (ParseConfigText(file, text) != 0)
+  if (!ParseFuzzConfigText(file, data, size, 8192))
     return 0;
   Ref<TexMaterial> material(new TexMaterial(static_cast<ParamEntry &>(file)));
   CheckMaterialInvariants(*material);

@@ -3,34 +3,18 @@
 // list from "PlayerRoles" and a nested public variable from "Nested". Missing entries,
 // wrong counts and foreign nested types must fail the load or leave defaults, never crash;
 // what loaded saves again.
-#include "app/MessageTypeOwners.h"
 #include "config/archive/ParamArchiveSave.h"
-#include "files/QIStream.h"
+#include "fuzz/MessageArchiveFuzz.h"
 #include "network/formats/MessageArchive.h"
 #include "network/formats/PlayerRole.h"
 #include "network/formats/VariableMessages.h"
-#include "tests/support/SilentAppFrame.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-  static SilentAppFrame frame;
-  AppFrameFunctions *previous = SetAppFrameFunctions(&frame);
-  static bool installed = [] {
-    InstallMessageTypeOwners();
-    return true;
-  }();
-  (void)installed;
-  if (size > (1 << 16))
-    size = 1 << 16;
-  bool binary = size >= 4 && std::memcmp(data, "\0raP", 4) == 0;
-  ParamArchiveLoad load;
-  QIStrStream in(data, size);
-  if (load.LoadStream(in, binary, false))
-  {
+  return RunMessageArchiveFuzz(data, size, [](ParamArchiveLoad &load) {
     PlayerRole role;
     role.Serialize(load);
     PlayerRoles roles;
@@ -41,7 +25,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     role.Serialize(save);
     SerializePlayerRoles(save, roles, 1);
     SerializeNestedMessage(save, "Nested", nested, NMTPublicVariable, 1);
-  }
-  SetAppFrameFunctions(previous);
-  return 0;
+  });
 }

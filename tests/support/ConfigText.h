@@ -7,6 +7,8 @@
 #include "files/QIPreprocessedStream.h"
 #include "files/QIStream.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Parses text into file (emptied first); owner names the owner of its classes ("" for the
@@ -16,4 +18,13 @@ inline int32_t ParseConfigText(ParamFile &file, const std::string &text, const c
   Ref<IParamClassSource> source = new ParamClassOwnerNoUnload(owner);
   QIPreprocessedStream in(new QIStrStream(text.data(), text.size()));
   return file.ParseStream(in, source.GetRef());
+}
+
+// A fuzz input of at most maxSize bytes parsed as config text into file; false when it is
+// longer or does not parse.
+inline bool ParseFuzzConfigText(ParamFile &file, const uint8_t *data, size_t size, size_t maxSize)
+{
+  if (size > maxSize)
+    return false;
+  return ParseConfigText(file, std::string(reinterpret_cast<const char *>(data), size)) == 0;
 }
