@@ -16,6 +16,7 @@
 #include "network/transport/NetLogger.h"
 #include "network/transport/NetServer.h"
 #include "network/transport/NetSessionEnum.h"
+#include "network/transport/NetSocket.h"
 #include "network/transport/NetTransport.h"
 #include "network/voice/VoNSystem.h"
 #include "script/GameDataNamespace.h"
@@ -199,9 +200,25 @@ bool NetworkManager::CreateServer(const RefString &sessionName, const RefString 
   if (_sessionEnum)
     _sessionEnum->StopSearch();
   SetServerPort(port);
+  GameDataNamespace space(nullptr, "", false, true);
+  ParamFile own;
+  if (!parsed && !configName.IsEmpty() && own.Parse(configName.Text(), nullptr, nullptr, &space) != 0)
+    own.Clear();
+  const ParamFile &config = parsed ? *parsed : own;
+  // Without a session name the session is announced under the config's "hostname", and
+  // under the machine's host name when that is empty.
+  RefString session = sessionName;
+  if (session.IsEmpty())
+  {
+    if (ParamEntryHandle hostname = config.FindEntry("hostname"))
+      session = hostname->GetValue();
+    char machine[256];
+    if (session.IsEmpty() && GetLocalHostName(machine, sizeof machine))
+      session = RefString(machine);
+  }
   delete _serverComponent;
-  _serverComponent = _serverFactory ? _serverFactory(*this, sessionName, password, maxPlayers, port)
-                                    : new NetworkServer(this, sessionName, password, maxPlayers, port);
+  _serverComponent = _serverFactory ? _serverFactory(*this, session, password, maxPlayers, port)
+                                    : new NetworkServer(this, session, password, maxPlayers, port);
   if (!_serverComponent)
   {
     StartEnumeration();
@@ -232,19 +249,12 @@ bool NetworkManager::CreateServer(const RefString &sessionName, const RefString 
   NetworkComponent::SetInProcessComponents(_serverComponent, _client);
 
   // The session keys of the server config; missing keys keep their defaults.
-  {
-    GameDataNamespace space(nullptr, "", false, true);
-    ParamFile own;
-    if (!parsed && !configName.IsEmpty() && own.Parse(configName.Text(), nullptr, nullptr, &space) != 0)
-      own.Clear();
-    const ParamFile &config = parsed ? *parsed : own;
-    ParamEntryHandle voice = config.FindEntry("disableVoN");
-    _voiceDisabled = voice ? voice->GetBool() : false;
-    ParamEntryHandle quality = config.FindEntry("VoNCodecQuality");
-    _voiceCodecQuality = quality ? quality->GetInt() : 3;
-    if (ParamEntryHandle log = config.FindEntry("logFile"))
-      _logFileName = log->GetValue();
-  }
+  ParamEntryHandle voice = config.FindEntry("disableVoN");
+  _voiceDisabled = voice ? voice->GetBool() : false;
+  ParamEntryHandle quality = config.FindEntry("VoNCodecQuality");
+  _voiceCodecQuality = quality ? quality->GetInt() : 3;
+  if (ParamEntryHandle log = config.FindEntry("logFile"))
+    _logFileName = log->GetValue();
 
   if (loadConfig)
   {

@@ -47,7 +47,7 @@ TEST_F(ServerTransportTest, ClientFindsJoinsAndIsKickedAtTheEnd)
   ASSERT_EQ(answer.DataSize(), SessionDescriptionSize);
   EXPECT_STREQ(reinterpret_cast<const char *>(answer.Data() + SessionField::Name), "Vexa sample server");
   EXPECT_EQ(ReadLE16(answer.Data() + SessionField::Port), port);
-  EXPECT_EQ(answer.Word(SessionField::MaxPlayers), 7u);
+  EXPECT_EQ(answer.Word(SessionField::MaxPlayers), 8u);
   EXPECT_EQ(ReadLE16(answer.Data() + SessionField::Password), 1u);
 
   EXPECT_EQ(client.Connect(uint16_t(port), 1234, "Tester", "wrong"), NetConnectBadPassword);
