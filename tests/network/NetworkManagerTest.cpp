@@ -3,6 +3,7 @@
 #include "network/NetworkClient.h"
 #include "network/NetworkManager.h"
 #include "network/NetworkServerComponent.h"
+#include "network/transport/NetSocket.h"
 #include "world/World.h"
 
 #include "../support/FakeNetTransport.h"
@@ -118,8 +119,16 @@ TEST(NetworkManagerTest, MissingConfigKeysTakeTheirDefaultsAndTheLogNameStays)
   NetworkManager manager;
   std::ofstream("a.cfg") << "logFile = \"first.log\";\nVoNCodecQuality = 9;\ndisableVoN = 1;\n";
   std::ofstream("b.cfg") << "hostname = \"x\";\n";
+  // Without a session name the session goes by the config's "hostname", else by the
+  // machine's name; a given name wins over both.
+  char machine[256];
+  ASSERT_TRUE(GetLocalHostName(machine, sizeof machine));
+  ASSERT_TRUE(manager.CreateServer(RefString("given"), RefString(), 65, false, 2302, true, RefString("b.cfg")));
+  EXPECT_STREQ(manager.GetTransportServer()->GetSessionName().Text(), "given");
   ASSERT_TRUE(manager.CreateServer(RefString(), RefString(), 65, false, 2302, true, RefString("a.cfg")));
+  EXPECT_STREQ(manager.GetTransportServer()->GetSessionName().Text(), machine);
   ASSERT_TRUE(manager.CreateServer(RefString(), RefString(), 65, false, 2302, true, RefString("b.cfg")));
+  EXPECT_STREQ(manager.GetTransportServer()->GetSessionName().Text(), "x");
   EXPECT_FALSE(manager.IsVoiceDisabled());
   EXPECT_EQ(manager.GetVoiceCodecQuality(), 3);
   EXPECT_STREQ(manager.GetLogFileName().Text(), "first.log");
