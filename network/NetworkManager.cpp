@@ -276,6 +276,16 @@ bool NetworkManager::CreateServer(const RefString &sessionName, const RefString 
   return true;
 }
 
+const PlayerRole *NetworkManager::FindPlayerRole(int32_t player) const
+{
+  return _client ? _client->FindPlayerRole(player) : nullptr;
+}
+
+const PlayerRole *NetworkManager::GetMyPlayerRole() const
+{
+  return _client ? _client->FindPlayerRole(_client->GetPlayerId()) : nullptr;
+}
+
 void NetworkManager::DestroyComponents() { DestroyComponents(true); }
 
 void NetworkManager::DestroyComponents(bool enumerator)

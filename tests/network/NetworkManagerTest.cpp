@@ -3,6 +3,7 @@
 #include "network/NetworkClient.h"
 #include "network/NetworkManager.h"
 #include "network/NetworkServerComponent.h"
+#include "network/formats/PlayerRole.h"
 #include "network/transport/NetSocket.h"
 #include "world/World.h"
 
@@ -134,6 +135,34 @@ TEST(NetworkManagerTest, MissingConfigKeysTakeTheirDefaultsAndTheLogNameStays)
   EXPECT_STREQ(manager.GetLogFileName().Text(), "first.log");
   EXPECT_EQ(FakeNetTranspServer::Next().alive, 1); // the first server went with its transport
   manager.DestroyComponents();
+}
+
+TEST(NetworkManagerTest, RoleLookupsAskTheClientComponent)
+{
+  InstallPreprocessorFunctions();
+  TempFolder folder;
+  NetworkManagerTestTransport transport;
+  NetworkManager manager;
+  EXPECT_EQ(manager.FindPlayerRole(PlayerLocalClientId), nullptr); // no client
+  EXPECT_EQ(manager.GetMyPlayerRole(), nullptr);
+  ASSERT_TRUE(manager.CreateServer(RefString(), RefString(), 65, false, 2302, false, RefString()));
+  EXPECT_EQ(manager.GetMyPlayerRole(), nullptr); // no roles yet
+  // The server component's roles are not the client's.
+  manager.GetServer()->GetPlayerRoles().Append()._player = PlayerLocalClientId;
+  EXPECT_EQ(manager.GetMyPlayerRole(), nullptr);
+  for (int32_t player : {30, PlayerLocalClientId, 30})
+  {
+    PlayerRole &role = manager.GetClient()->GetPlayerRoles().Append();
+    role._player = player;
+    role._unit = manager.GetClient()->GetPlayerRoles().Size() - 1;
+  }
+  ASSERT_NE(manager.GetMyPlayerRole(), nullptr);
+  EXPECT_EQ(manager.GetMyPlayerRole()->_unit, 1);
+  ASSERT_NE(manager.FindPlayerRole(30), nullptr);
+  EXPECT_EQ(manager.FindPlayerRole(30)->_unit, 0);
+  EXPECT_EQ(manager.FindPlayerRole(31), nullptr);
+  manager.DestroyComponents();
+  EXPECT_EQ(manager.FindPlayerRole(30), nullptr);
 }
 
 TEST(NetworkManagerTest, ALostTransportClosesTheSessionAtTheNextStep)
