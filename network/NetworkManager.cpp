@@ -4,9 +4,11 @@
 #include "app/SettingsFile.h"
 #include "config/GameConfig.h"
 #include "config/ParamFile.h"
+#include "config/stringtable/Stringtable.h"
 #include "core/AppFrameFunctions.h"
 #include "core/GlobalAliveInterface.h"
 #include "core/MemFunctions.h"
+#include "core/Progress.h"
 #include "core/TimeFunctions.h"
 #include "network/NetworkClient.h"
 #include "network/NetworkLimits.h"
@@ -199,6 +201,7 @@ bool NetworkManager::CreateServer(const RefString &sessionName, const RefString 
 {
   if (_sessionEnum)
     _sessionEnum->StopSearch();
+  Ref<Progress> progress = StartProgress(FindStringKey("STR_CREATE_SERVER"), "");
   SetServerPort(port);
   GameDataNamespace space(nullptr, "", false, true);
   ParamFile own;
@@ -219,15 +222,18 @@ bool NetworkManager::CreateServer(const RefString &sessionName, const RefString 
   delete _serverComponent;
   _serverComponent = _serverFactory ? _serverFactory(*this, session, password, maxPlayers, port)
                                     : new NetworkServer(this, session, password, maxPlayers, port);
+  Progress::Refresh();
   if (!_serverComponent)
   {
     StartEnumeration();
+    FinishProgress(progress.GetRef());
     return false;
   }
   if (!_serverComponent->GetTransportServer())
   {
     DestroyComponents(false);
     StartEnumeration();
+    FinishProgress(progress.GetRef());
     return false;
   }
   char address[512];
@@ -235,15 +241,20 @@ bool NetworkManager::CreateServer(const RefString &sessionName, const RefString 
   {
     DestroyComponents(false);
     StartEnumeration();
+    FinishProgress(progress.GetRef());
     GlobalAlive();
     return false;
   }
+  FinishProgress(progress.GetRef());
+  progress = StartProgress(FindStringKey("STR_CREATE_CLIENT"), "");
   delete _client;
   _client = (_clientFactory ? _clientFactory : NetworkManagerLocalClient)(*this, _serverComponent);
+  Progress::Refresh();
   if (!_client || !_client->HasTransport())
   {
     DestroyComponents(false);
     StartEnumeration();
+    FinishProgress(progress.GetRef());
     return false;
   }
   NetworkComponent::SetInProcessComponents(_serverComponent, _client);
@@ -262,6 +273,7 @@ bool NetworkManager::CreateServer(const RefString &sessionName, const RefString 
     {
       DestroyComponents(false);
       StartEnumeration();
+      FinishProgress(progress.GetRef());
       return false;
     }
     _client->SetCreatorNumber(_serverComponent->TakePlayerNumber());
@@ -273,6 +285,7 @@ bool NetworkManager::CreateServer(const RefString &sessionName, const RefString 
       _client->GetLocalAddress(localAddress, voicePort))
     _serverComponent->SetPlayerAddresses(PlayerLocalClientId, localAddress, voicePort);
   _serverComponent->InitMatchmaking(notPublic);
+  FinishProgress(progress.GetRef());
   return true;
 }
 

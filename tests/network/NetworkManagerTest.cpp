@@ -3,6 +3,7 @@
 #include "network/NetworkClient.h"
 #include "network/NetworkManager.h"
 #include "network/NetworkServerComponent.h"
+#include "core/Progress.h"
 #include "network/formats/PlayerRole.h"
 #include "network/transport/NetSocket.h"
 #include "world/World.h"
@@ -53,6 +54,22 @@ struct NetworkManagerTestClock
 
 } // namespace
 
+// Counts the progress blocks shown while it is installed.
+class NetworkManagerTestProgress : public IProgressDisplay
+{
+public:
+  NetworkManagerTestProgress() : _previous(SetProgressDisplay(this)) {}
+  ~NetworkManagerTestProgress() override { SetProgressDisplay(_previous); }
+  void OnStart(Progress &) override { _started++; }
+  void OnAdvance(Progress &) override {}
+  void OnRefresh(Progress &) override {}
+  void OnFinish(Progress &) override { _finished++; }
+
+  IProgressDisplay *_previous;
+  int32_t _started = 0;
+  int32_t _finished = 0;
+};
+
 TEST(NetworkManagerTest, CreateServerUndoesEverythingWhenAStepFails)
 {
   InstallPreprocessorFunctions();
@@ -73,9 +90,11 @@ TEST(NetworkManagerTest, CreateServerUndoesEverythingWhenAStepFails)
       {"client without transport", true, true, true, false, true, false, 0},
       {"config not loadable", true, true, false, true, true, false, 0},
   };
+  NetworkManagerTestProgress progress;
   for (const auto &c : cases)
   {
     SCOPED_TRACE(c.name);
+    progress._started = progress._finished = 0;
     FakeNetTranspServer::Next().bind = c.bind;
     FakeNetTranspServer::Next().address = c.address;
     NetworkManager manager;
@@ -83,6 +102,11 @@ TEST(NetworkManagerTest, CreateServerUndoesEverythingWhenAStepFails)
     manager.SetServerFactory(c.badConfig ? &NetworkManagerTestBadConfig : nullptr);
     EXPECT_EQ(manager.CreateServer(RefString(), RefString("pw"), 65, false, 2302, c.loadConfig, RefString("server.cfg")),
               c.result);
+    // One progress block for the server, a second for the client once the server stands;
+    // every exit closes the one it opened.
+    EXPECT_EQ(progress._started, c.bind && c.address ? 2 : 1);
+    EXPECT_EQ(progress._finished, progress._started);
+    EXPECT_FALSE(IsProgressCurrent());
     if (!c.result)
     {
       EXPECT_EQ(manager.GetServer(), nullptr);
