@@ -280,7 +280,7 @@ int AppMain(int argc, char **argv)
 
   // 31, 32. The server, the script debugger engine's start, then the main loop until the
   // operator stops the process.
-  if (CreateServer(GetServerConfigName()))
+  if (CreateDedicatedServer(GetServerConfigName()))
   {
     FinishProgress(progress.GetRef());
     progress.Free();

@@ -4,9 +4,11 @@
 #include "app/SettingsFile.h"
 #include "config/GameConfig.h"
 #include "config/ParamFile.h"
+#include "config/stringtable/Stringtable.h"
 #include "core/AppFrameFunctions.h"
 #include "core/GlobalAliveInterface.h"
 #include "core/MemFunctions.h"
+#include "core/Progress.h"
 #include "core/TimeFunctions.h"
 #include "network/NetworkClient.h"
 #include "network/NetworkLimits.h"
@@ -16,6 +18,7 @@
 #include "network/transport/NetLogger.h"
 #include "network/transport/NetServer.h"
 #include "network/transport/NetSessionEnum.h"
+#include "network/transport/NetSocket.h"
 #include "network/transport/NetTransport.h"
 #include "network/voice/VoNSystem.h"
 #include "script/GameDataNamespace.h"
@@ -198,19 +201,39 @@ bool NetworkManager::CreateServer(const RefString &sessionName, const RefString 
 {
   if (_sessionEnum)
     _sessionEnum->StopSearch();
+  Ref<Progress> progress = StartProgress(FindStringKey("STR_CREATE_SERVER"), "");
   SetServerPort(port);
+  GameDataNamespace space(nullptr, "", false, true);
+  ParamFile own;
+  if (!parsed && !configName.IsEmpty() && own.Parse(configName.Text(), nullptr, nullptr, &space) != 0)
+    own.Clear();
+  const ParamFile &config = parsed ? *parsed : own;
+  // Without a session name the session is announced under the config's "hostname", and
+  // under the machine's host name when that is empty.
+  RefString session = sessionName;
+  if (session.IsEmpty())
+  {
+    if (ParamEntryHandle hostname = config.FindEntry("hostname"))
+      session = hostname->GetValue();
+    char machine[256];
+    if (session.IsEmpty() && GetLocalHostName(machine, sizeof machine))
+      session = RefString(machine);
+  }
   delete _serverComponent;
-  _serverComponent = _serverFactory ? _serverFactory(*this, sessionName, password, maxPlayers, port)
-                                    : new NetworkServer(this, sessionName, password, maxPlayers, port);
+  _serverComponent = _serverFactory ? _serverFactory(*this, session, password, maxPlayers, port)
+                                    : new NetworkServer(this, session, password, maxPlayers, port);
+  Progress::Refresh();
   if (!_serverComponent)
   {
     StartEnumeration();
+    FinishProgress(progress.GetRef());
     return false;
   }
   if (!_serverComponent->GetTransportServer())
   {
     DestroyComponents(false);
     StartEnumeration();
+    FinishProgress(progress.GetRef());
     return false;
   }
   char address[512];
@@ -218,33 +241,31 @@ bool NetworkManager::CreateServer(const RefString &sessionName, const RefString 
   {
     DestroyComponents(false);
     StartEnumeration();
+    FinishProgress(progress.GetRef());
     GlobalAlive();
     return false;
   }
+  FinishProgress(progress.GetRef());
+  progress = StartProgress(FindStringKey("STR_CREATE_CLIENT"), "");
   delete _client;
   _client = (_clientFactory ? _clientFactory : NetworkManagerLocalClient)(*this, _serverComponent);
+  Progress::Refresh();
   if (!_client || !_client->HasTransport())
   {
     DestroyComponents(false);
     StartEnumeration();
+    FinishProgress(progress.GetRef());
     return false;
   }
   NetworkComponent::SetInProcessComponents(_serverComponent, _client);
 
   // The session keys of the server config; missing keys keep their defaults.
-  {
-    GameDataNamespace space(nullptr, "", false, true);
-    ParamFile own;
-    if (!parsed && !configName.IsEmpty() && own.Parse(configName.Text(), nullptr, nullptr, &space) != 0)
-      own.Clear();
-    const ParamFile &config = parsed ? *parsed : own;
-    ParamEntryHandle voice = config.FindEntry("disableVoN");
-    _voiceDisabled = voice ? voice->GetBool() : false;
-    ParamEntryHandle quality = config.FindEntry("VoNCodecQuality");
-    _voiceCodecQuality = quality ? quality->GetInt() : 3;
-    if (ParamEntryHandle log = config.FindEntry("logFile"))
-      _logFileName = log->GetValue();
-  }
+  ParamEntryHandle voice = config.FindEntry("disableVoN");
+  _voiceDisabled = voice ? voice->GetBool() : false;
+  ParamEntryHandle quality = config.FindEntry("VoNCodecQuality");
+  _voiceCodecQuality = quality ? quality->GetInt() : 3;
+  if (ParamEntryHandle log = config.FindEntry("logFile"))
+    _logFileName = log->GetValue();
 
   if (loadConfig)
   {
@@ -252,6 +273,7 @@ bool NetworkManager::CreateServer(const RefString &sessionName, const RefString 
     {
       DestroyComponents(false);
       StartEnumeration();
+      FinishProgress(progress.GetRef());
       return false;
     }
     _client->SetCreatorNumber(_serverComponent->TakePlayerNumber());
@@ -263,7 +285,18 @@ bool NetworkManager::CreateServer(const RefString &sessionName, const RefString 
       _client->GetLocalAddress(localAddress, voicePort))
     _serverComponent->SetPlayerAddresses(PlayerLocalClientId, localAddress, voicePort);
   _serverComponent->InitMatchmaking(notPublic);
+  FinishProgress(progress.GetRef());
   return true;
+}
+
+const PlayerRole *NetworkManager::FindPlayerRole(int32_t player) const
+{
+  return _client ? _client->FindPlayerRole(player) : nullptr;
+}
+
+const PlayerRole *NetworkManager::GetMyPlayerRole() const
+{
+  return _client ? _client->FindPlayerRole(_client->GetPlayerId()) : nullptr;
 }
 
 void NetworkManager::DestroyComponents() { DestroyComponents(true); }

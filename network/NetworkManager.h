@@ -21,6 +21,7 @@ class NetTranspSessionEnum;
 class NetworkClient;
 class NetworkServer;
 class Object;
+class PlayerRole;
 class VehicleInitMessage;
 
 class NetworkManager
@@ -105,6 +106,10 @@ public:
   bool IsServer() const { return _serverComponent != nullptr; }
   // The client component's player name when a client exists, else the "name=" option.
   RefString GetLocalPlayerName() const;
+  // The first role of the client's mission held by player, and the one held by the client's
+  // own player; null without a client component or when none is held.
+  const PlayerRole *FindPlayerRole(int32_t player) const;
+  const PlayerRole *GetMyPlayerRole() const;
   // Whether the client has heard nothing from the server for more than 10 seconds; false
   // without a client component.
   bool IsConnectionLost() const;

@@ -88,33 +88,34 @@ RefString ServerConfigText(const ParamFile &config, const char *key)
 
 } // namespace
 
-bool CreateServer(const RefString &configName)
+bool CreateDedicatedServer(const RefString &configName)
 {
-  // The server config is parsed as creation parses it before reading its keys: a file that
-  // does not parse is reported by the parser with its name and line, and reads as empty;
-  // one that cannot be read at all is reported once and also reads as empty.
-  ParamFile config;
-  if (!configName.IsEmpty() && IsServerConfigReadable(configName))
-    config.Parse(configName.Text());
-  // The session is announced under "hostname" with the configured player limit until the
-  // server's own config loading takes them over.
-  RefString hostname = ServerConfigText(config, "hostname");
-  RefString password = ServerConfigText(config, "password");
-  ParamEntryHandle maxPlayersEntry = config.FindEntry("maxPlayers");
-  int32_t maxPlayers = maxPlayersEntry ? maxPlayersEntry->GetInt() : 0;
   // With a process-id file the server binds its own port only: a supervisor that watches
   // the file expects the server on that port.
   SetTransportPorts(GetNetworkPort(), !GetPidFileName().IsEmpty());
   SetNetServerConsolePrint(&PrintTransportLine);
   NetworkManager &manager = GetNetworkManager();
   manager.InitForServer();
-  manager.CreateServer(hostname, password, maxPlayers, false, GetNetworkPort(), true, configName, &config);
-  if (!manager.GetTransportServer())
+  // The server config is parsed as creation parses it before reading its keys: a file that
+  // does not parse is reported by the parser with its name and line, and reads as empty;
+  // one that cannot be read at all is reported once and also reads as empty.
+  ParamFile config;
+  if (!configName.IsEmpty() && IsServerConfigReadable(configName))
+    config.Parse(configName.Text());
+  RefString password = ServerConfigText(config, "password");
+  // The transport counts the server's own player among its places.
+  ParamEntryHandle maxPlayersEntry = config.FindEntry("maxPlayers");
+  int32_t maxPlayers = maxPlayersEntry ? maxPlayersEntry->GetInt() + 1 : 65;
+  // The session name comes from the config's "hostname" when the transport is made.
+  manager.CreateServer(RefString(), password, maxPlayers, false, GetNetworkPort(), true, configName, &config);
+  if (!manager.GetServer())
   {
     PrintLine("Server creation failed : %d", GetNetworkPort());
     return false;
   }
-  PrintLine("Vexa 2 Console version 1.10 : port %d - %s", int32_t(manager.GetTransportServer()->GetPort()), "Sockets");
+  NetTranspServer *transport = manager.GetTransportServer();
+  PrintLine("Vexa 2 Console version 1.10 : port %d - %s", transport ? int32_t(transport->GetPort()) : GetNetworkPort(),
+            "Sockets");
   WriteProcessIdFile(GetPidFileName());
   return true;
 }

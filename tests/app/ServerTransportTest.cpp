@@ -1,7 +1,8 @@
 // The server program on the sample content with a password in its server config: a client
 // made of bare datagrams finds the session, is refused with the wrong password, admitted
 // with the right one and kicked when the operator stops the server; a taken port fails the
-// creation with a process-id file and moves the server up the port comb without one.
+// creation with a process-id file and moves the server up the port comb without one, whether
+// a stranger or a second copy of the server holds it.
 #include "tests/network/transport/TransportTestSupport.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TempFolder.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,7 +49,7 @@ TEST_F(ServerTransportTest, ClientFindsJoinsAndIsKickedAtTheEnd)
   ASSERT_EQ(answer.DataSize(), SessionDescriptionSize);
   EXPECT_STREQ(reinterpret_cast<const char *>(answer.Data() + SessionField::Name), "Vexa sample server");
   EXPECT_EQ(ReadLE16(answer.Data() + SessionField::Port), port);
-  EXPECT_EQ(answer.Word(SessionField::MaxPlayers), 7u);
+  EXPECT_EQ(answer.Word(SessionField::MaxPlayers), 8u);
   EXPECT_EQ(ReadLE16(answer.Data() + SessionField::Password), 1u);
 
   EXPECT_EQ(client.Connect(uint16_t(port), 1234, "Tester", "wrong"), NetConnectBadPassword);
@@ -90,6 +92,55 @@ TEST_F(ServerTransportTest, TakenPortFailsWithAProcessIdFileAndMovesUpWithoutOne
   kill(server.Pid(), SIGINT);
   EXPECT_EQ(server.Wait(), 0);
   close(held);
+}
+
+// Neither a sanitizer nor the runtime checks reported anything.
+bool ServerTransportTestClean(const std::string &err)
+{
+  return err.find("Sanitizer") == std::string::npos && err.find("runtime error") == std::string::npos;
+}
+
+TEST_F(ServerTransportTest, ASecondCopyOnThePortFailsWithAProcessIdFileAndMovesUpWithoutOne)
+{
+  int32_t port = FreeUdpPort();
+  ServerProcess first({"-mod=Sample", "-config=session.cfg", "-port=" + std::to_string(port), "-pid=first.pid"},
+                      "first-");
+  ASSERT_TRUE(first.WaitForOutput(Console(port))) << first.Stdout() << first.Stderr();
+  ASSERT_TRUE(first.WaitForFile("first.pid"));
+  EXPECT_EQ(ReadFile("first.pid"), std::to_string(first.Pid()) + "\n");
+  struct stat status;
+  ASSERT_EQ(stat("first.pid", &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0644u);
+
+  {
+    ServerProcess second({"-mod=Sample", "-config=session.cfg", "-port=" + std::to_string(port), "-pid=second.pid"},
+                         "second-");
+    ASSERT_TRUE(second.WaitForOutput("Server creation failed : " + std::to_string(port) + "\n")) << second.Stdout();
+    EXPECT_EQ(second.Stdout().find("Vexa 2 Console version"), std::string::npos) << second.Stdout();
+    ASSERT_TRUE(second.WaitForSignalHandler(SIGINT));
+    EXPECT_FALSE(Exists("second.pid"));
+    kill(second.Pid(), SIGINT);
+    EXPECT_EQ(second.Wait(), 0);
+    EXPECT_TRUE(ServerTransportTestClean(second.Stderr())) << second.Stderr();
+  }
+
+  int above = HoldUdpPort(port + 12);
+  if (above >= 0)
+  {
+    close(above);
+    ServerProcess third({"-mod=Sample", "-config=session.cfg", "-port=" + std::to_string(port)}, "third-");
+    ASSERT_TRUE(third.WaitForOutput(Console(port + 12))) << third.Stdout() << third.Stderr();
+    ASSERT_TRUE(third.WaitForSignalHandler(SIGINT));
+    kill(third.Pid(), SIGINT);
+    EXPECT_EQ(third.Wait(), 0);
+    EXPECT_TRUE(ServerTransportTestClean(third.Stderr())) << third.Stderr();
+  }
+
+  ASSERT_TRUE(first.WaitForSignalHandler(SIGINT));
+  kill(first.Pid(), SIGINT);
+  EXPECT_EQ(first.Wait(), 0);
+  EXPECT_FALSE(Exists("first.pid"));
+  EXPECT_TRUE(ServerTransportTestClean(first.Stderr())) << first.Stderr();
 }
 
 } // namespace ServerTransportTestFile

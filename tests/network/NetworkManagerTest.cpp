@@ -3,6 +3,9 @@
 #include "network/NetworkClient.h"
 #include "network/NetworkManager.h"
 #include "network/NetworkServerComponent.h"
+#include "core/Progress.h"
+#include "network/formats/PlayerRole.h"
+#include "network/transport/NetSocket.h"
 #include "world/World.h"
 
 #include "../support/FakeNetTransport.h"
@@ -51,6 +54,22 @@ struct NetworkManagerTestClock
 
 } // namespace
 
+// Counts the progress blocks shown while it is installed.
+class NetworkManagerTestProgress : public IProgressDisplay
+{
+public:
+  NetworkManagerTestProgress() : _previous(SetProgressDisplay(this)) {}
+  ~NetworkManagerTestProgress() override { SetProgressDisplay(_previous); }
+  void OnStart(Progress &) override { _started++; }
+  void OnAdvance(Progress &) override {}
+  void OnRefresh(Progress &) override {}
+  void OnFinish(Progress &) override { _finished++; }
+
+  IProgressDisplay *_previous;
+  int32_t _started = 0;
+  int32_t _finished = 0;
+};
+
 TEST(NetworkManagerTest, CreateServerUndoesEverythingWhenAStepFails)
 {
   InstallPreprocessorFunctions();
@@ -71,9 +90,11 @@ TEST(NetworkManagerTest, CreateServerUndoesEverythingWhenAStepFails)
       {"client without transport", true, true, true, false, true, false, 0},
       {"config not loadable", true, true, false, true, true, false, 0},
   };
+  NetworkManagerTestProgress progress;
   for (const auto &c : cases)
   {
     SCOPED_TRACE(c.name);
+    progress._started = progress._finished = 0;
     FakeNetTranspServer::Next().bind = c.bind;
     FakeNetTranspServer::Next().address = c.address;
     NetworkManager manager;
@@ -81,6 +102,11 @@ TEST(NetworkManagerTest, CreateServerUndoesEverythingWhenAStepFails)
     manager.SetServerFactory(c.badConfig ? &NetworkManagerTestBadConfig : nullptr);
     EXPECT_EQ(manager.CreateServer(RefString(), RefString("pw"), 65, false, 2302, c.loadConfig, RefString("server.cfg")),
               c.result);
+    // One progress block for the server, a second for the client once the server stands;
+    // every exit closes the one it opened.
+    EXPECT_EQ(progress._started, c.bind && c.address ? 2 : 1);
+    EXPECT_EQ(progress._finished, progress._started);
+    EXPECT_FALSE(IsProgressCurrent());
     if (!c.result)
     {
       EXPECT_EQ(manager.GetServer(), nullptr);
@@ -118,13 +144,49 @@ TEST(NetworkManagerTest, MissingConfigKeysTakeTheirDefaultsAndTheLogNameStays)
   NetworkManager manager;
   std::ofstream("a.cfg") << "logFile = \"first.log\";\nVoNCodecQuality = 9;\ndisableVoN = 1;\n";
   std::ofstream("b.cfg") << "hostname = \"x\";\n";
+  // Without a session name the session goes by the config's "hostname", else by the
+  // machine's name; a given name wins over both.
+  char machine[256];
+  ASSERT_TRUE(GetLocalHostName(machine, sizeof machine));
+  ASSERT_TRUE(manager.CreateServer(RefString("given"), RefString(), 65, false, 2302, true, RefString("b.cfg")));
+  EXPECT_STREQ(manager.GetTransportServer()->GetSessionName().Text(), "given");
   ASSERT_TRUE(manager.CreateServer(RefString(), RefString(), 65, false, 2302, true, RefString("a.cfg")));
+  EXPECT_STREQ(manager.GetTransportServer()->GetSessionName().Text(), machine);
   ASSERT_TRUE(manager.CreateServer(RefString(), RefString(), 65, false, 2302, true, RefString("b.cfg")));
+  EXPECT_STREQ(manager.GetTransportServer()->GetSessionName().Text(), "x");
   EXPECT_FALSE(manager.IsVoiceDisabled());
   EXPECT_EQ(manager.GetVoiceCodecQuality(), 3);
   EXPECT_STREQ(manager.GetLogFileName().Text(), "first.log");
   EXPECT_EQ(FakeNetTranspServer::Next().alive, 1); // the first server went with its transport
   manager.DestroyComponents();
+}
+
+TEST(NetworkManagerTest, RoleLookupsAskTheClientComponent)
+{
+  InstallPreprocessorFunctions();
+  TempFolder folder;
+  NetworkManagerTestTransport transport;
+  NetworkManager manager;
+  EXPECT_EQ(manager.FindPlayerRole(PlayerLocalClientId), nullptr); // no client
+  EXPECT_EQ(manager.GetMyPlayerRole(), nullptr);
+  ASSERT_TRUE(manager.CreateServer(RefString(), RefString(), 65, false, 2302, false, RefString()));
+  EXPECT_EQ(manager.GetMyPlayerRole(), nullptr); // no roles yet
+  // The server component's roles are not the client's.
+  manager.GetServer()->GetPlayerRoles().Append()._player = PlayerLocalClientId;
+  EXPECT_EQ(manager.GetMyPlayerRole(), nullptr);
+  for (int32_t player : {30, PlayerLocalClientId, 30})
+  {
+    PlayerRole &role = manager.GetClient()->GetPlayerRoles().Append();
+    role._player = player;
+    role._unit = manager.GetClient()->GetPlayerRoles().Size() - 1;
+  }
+  ASSERT_NE(manager.GetMyPlayerRole(), nullptr);
+  EXPECT_EQ(manager.GetMyPlayerRole()->_unit, 1);
+  ASSERT_NE(manager.FindPlayerRole(30), nullptr);
+  EXPECT_EQ(manager.FindPlayerRole(30)->_unit, 0);
+  EXPECT_EQ(manager.FindPlayerRole(31), nullptr);
+  manager.DestroyComponents();
+  EXPECT_EQ(manager.FindPlayerRole(30), nullptr);
 }
 
 TEST(NetworkManagerTest, ALostTransportClosesTheSessionAtTheNextStep)

@@ -1,5 +1,6 @@
 // Test helper: the server executable started as a child process in the current folder,
-// its standard output and error written to stdout.txt and stderr.txt there.
+// its standard output and error written to stdout.txt and stderr.txt there (with a prefix
+// of the caller's choice when several servers run in one folder).
 #pragma once
 
 #include "tests/support/UdpPorts.h"
@@ -36,7 +37,8 @@ class ServerProcess
 public:
   // Without a "-port=" option the server gets a port that is free now, so that servers of
   // tests running side by side do not meet on the default game port.
-  explicit ServerProcess(const std::vector<std::string> &args)
+  explicit ServerProcess(const std::vector<std::string> &args, const std::string &outputPrefix = "")
+      : _stdoutName(outputPrefix + "stdout.txt"), _stderrName(outputPrefix + "stderr.txt")
   {
     std::vector<std::string> all{std::string(VEXA_BINARY_DIR) + "/vexa_server"};
     bool port = false;
@@ -51,8 +53,8 @@ public:
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, _stdoutName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, _stderrName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
       _pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -127,8 +129,8 @@ public:
     }
     return false;
   }
-  std::string Stdout() const { return ReadFile("stdout.txt"); }
-  std::string Stderr() const { return ReadFile("stderr.txt"); }
+  std::string Stdout() const { return ReadFile(_stdoutName); }
+  std::string Stderr() const { return ReadFile(_stderrName); }
 
 private:
   void Ended(int status)
@@ -138,6 +140,8 @@ private:
     _endSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
 
+  std::string _stdoutName;
+  std::string _stderrName;
   pid_t _pid = -1;
   bool _ended = false;
   int _exitStatus = -1;
