@@ -182,6 +182,10 @@ public:
   // Whether a static object keeps the height its record stores instead of following the
   // terrain of the placement level (false for a plain object).
   virtual bool KeepsStoredHeight() const { return false; }
+  // The object's feature value: how prominent it is as a landmark (0 for a plain object).
+  virtual float GetFeatureSize() const { return 0.0f; }
+  // Whether the object reports itself invisible (a plain object never does).
+  virtual bool IsInvisible() const { return false; }
   // Called once a static object's frame is set from its record; may adjust the frame.
   virtual void PlaceInLandscape(Landscape *landscape) { (void)landscape; }
   // Whether the roadway level still carries (false once destruction removed it).
