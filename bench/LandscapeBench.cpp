@@ -117,6 +117,41 @@ void BM_LandscapeObjectListCacheLockRelease(benchmark::State &state)
 }
 BENCHMARK(BM_LandscapeObjectListCacheLockRelease);
 
+// The nearest object of a type within 100 m of points spread over a dense map: 32 x 32
+// cells of 50 m with 20 objects each, every third of the searched type.
+void BM_LandscapeFindNearestObject(benchmark::State &state)
+{
+  Landscape land(nullptr, nullptr);
+  Landscape *previous = GLandscape;
+  GLandscape = &land;
+  float size = land.GetLandGrid() * float(land.GetLandRange());
+  uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1u << 24);
+  };
+  for (int32_t i = 0; i < 20 * land.GetLandRange() * land.GetLandRange(); i++)
+  {
+    Ref<Object> object(new Object());
+    object->SetPosition(Vector3P(next() * size, 0, next() * size));
+    object->SetTypeBits(1u << (i % 3));
+    land.AddObject(object.GetRef());
+  }
+  Vector3P points[256];
+  for (Vector3P &point : points)
+    point = Vector3P(next() * size, 0, next() * size);
+  int32_t i = 0;
+  for (auto _ : state)
+  {
+    Ref<Object> found = land.NearestObjectOfType(points[i], 100, 1, nullptr);
+    benchmark::DoNotOptimize(found.GetRef());
+    i = (i + 1) & 255;
+  }
+  state.SetItemsProcessed(state.iterations());
+  GLandscape = previous;
+}
+BENCHMARK(BM_LandscapeFindNearestObject);
+
 // The height of terrain vertices around and beyond the edge of a 1024 x 1024 grid with the
 // outside terrain generated: the fade from the edge into the relief (the segment builder
 // asks this for every vertex of segments at the map's border).

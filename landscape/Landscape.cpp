@@ -332,7 +332,7 @@ ObjectListFull &Landscape::CellList(int32_t x, int32_t z)
   if (!list)
   {
     list = new ObjectListFull();
-    list->SetCell(x, z);
+    list->SetCell(x, z, this);
     _objectLists.Set(x, z, list);
   }
   return *list;

@@ -258,6 +258,25 @@ public:
   // another list (a handle may still point at a list the cell no longer holds).
   void FreeObjectList(int32_t x, int32_t z, ObjectListFull *list);
 
+  // --- Nearest-object search ---
+  // Decides whether a candidate object at squared distance distance2 is accepted;
+  // filterData is the caller's.
+  using NearestFilter = bool (*)(Object *object, float distance2, const void *filterData);
+  // The nearest object to point within radius metres (0: the whole map) that filter
+  // accepts (none: any object), walking rings of cells outward from the point's cell and
+  // stopping once no nearer object can lie further out; flat measures x and z only. With
+  // onlyLoaded, cells whose list is not ready are skipped and complete becomes false. A
+  // radius of 0 or a point far out visits every cell: never a per-frame query.
+  Ref<Object> FindNearestObject(bool &complete, bool onlyLoaded, const Vector3P &point, float radius,
+                                NearestFilter filter, const void *filterData, bool flat);
+  Ref<Object> NearestObject(const Vector3P &point, float radius, NearestFilter filter, const void *filterData,
+                            bool flat = false);
+  // The nearest object whose type bits share one with typeMask, other than skip; a radius
+  // below 0 searches 200 m for an object whose bounding sphere holds the point, 0 the map.
+  Ref<Object> NearestObjectOfType(const Vector3P &point, float radius, uint32_t typeMask, const Object *skip);
+  Ref<Object> NearestLoadedObjectOfType(bool &complete, bool onlyLoaded, const Vector3P &point, float radius,
+                                        uint32_t typeMask, bool flat);
+
   // --- Object lists per cell: locks, streaming loads and the cache ---
   // Lock modes of LockObjectList.
   static constexpr int32_t LockLoad = 0;      // lock, loading the list when needed

@@ -58,6 +58,9 @@ public:
   // The flags byte (value 4: the static-shape flag; 1 and 2 enter the needs-saving query).
   uint8_t GetFlags() const { return _flags; }
   void SetFlags(uint8_t flags) { _flags = flags; }
+  // The type bits that searches of objects by type test against their mask.
+  uint32_t GetTypeBits() const { return _typeBits; }
+  void SetTypeBits(uint32_t bits) { _typeBits = bits; }
   // The object's entity type, or null (a plain object has none).
   virtual EntityType *GetEntityType() const { return nullptr; }
   // Draws one instance of the object with the given frame; nothing yet.
@@ -182,6 +185,10 @@ public:
   // Whether a static object keeps the height its record stores instead of following the
   // terrain of the placement level (false for a plain object).
   virtual bool KeepsStoredHeight() const { return false; }
+  // The object's feature value: how prominent it is as a landmark (0 for a plain object).
+  virtual float GetFeatureSize() const { return 0.0f; }
+  // Whether the object reports itself invisible (a plain object never does).
+  virtual bool IsInvisible() const { return false; }
   // Called once a static object's frame is set from its record; may adjust the frame.
   virtual void PlaceInLandscape(Landscape *landscape) { (void)landscape; }
   // Whether the roadway level still carries (false once destruction removed it).
@@ -198,6 +205,7 @@ private:
   int32_t _plainId = -1;      // the plain ID, -1 for none
   uint8_t _kind = 0;          // the kind byte
   uint8_t _flags = 0;         // the flags byte
+  uint32_t _typeBits = 0;     // the object's type bits, tested against search masks
   int32_t _presenceLocks = 0; // locked links holding the object present
   Ref<LODShape> _shape;       // the model
   NetworkId _networkId;       // the network identity, (0, 0) for none

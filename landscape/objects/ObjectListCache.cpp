@@ -5,34 +5,6 @@
 #include "landscape/Landscape.h"
 #include "landscape/ObjectId.h"
 
-void ObjectListFull::ReleaseStaticObjects(int32_t &x, int32_t &z)
-{
-  int32_t kept = 0;
-  for (int32_t i = 0; i < Size(); i++)
-  {
-    Ref<Object> &object = (*this)[i];
-    uint8_t kind = object ? object->GetKind() : 0;
-    if (kind == 1 || kind == 2)
-    {
-      int32_t id = object->GetObjectId();
-      if (IsStaticObjectId(id))
-      {
-        x = StaticObjectIdX(id);
-        z = StaticObjectIdZ(id);
-      }
-      CountRoadway(object.GetRef(), -1);
-      object = nullptr;
-      continue;
-    }
-    if (kept != i)
-      (*this)[kept] = std::move(object);
-    kept++;
-  }
-  Resize(kept);
-  if (kept == 0)
-    _objectMemory = 0;
-}
-
 void CacheTraits<ObjectListFull>::Release(ObjectListFull *list)
 {
   if (list->_lockCount != 1)

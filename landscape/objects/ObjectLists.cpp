@@ -184,7 +184,7 @@ bool Landscape::LoadObjectList(int32_t x, int32_t z, bool checkReady)
   if (!list)
   {
     list = new ObjectListFull();
-    list->SetCell(x, z);
+    list->SetCell(x, z, this);
     _objectLists.Set(x, z, list);
   }
   list->_lockCount++; // the loader's lock: the list stays while its objects are made
@@ -233,6 +233,7 @@ bool Landscape::LoadObjectList(int32_t x, int32_t z, bool checkReady)
   {
     list->_objectMemory = memory;
     list->Realloc(list->Size());
+    list->RecalculateBounds();
   }
   return true;
 }
@@ -431,7 +432,6 @@ bool Landscape::IsCellListLoaded(int32_t x, int32_t z) const
 Ref<Object> Landscape::CreateStaticObject(int32_t plainId, const RefString &model, int32_t shapeFlags,
                                           const float transform[12], int32_t x, int32_t z, bool noBounds)
 {
-  (void)noBounds; // the list keeps no bounds yet
   Ref<LODShapeWithShadow> shape;
   if (!model.IsEmpty())
   {
@@ -469,6 +469,6 @@ Ref<Object> Landscape::CreateStaticObject(int32_t plainId, const RefString &mode
   object->SetOrientation(orientation);
   object->SetPosition(Vector3P(transform[9], transform[10], transform[11]));
   object->PlaceInLandscape(this);
-  CellList(x, z).Add(object);
+  CellList(x, z).Add(object, noBounds);
   return object;
 }
