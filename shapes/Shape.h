@@ -114,6 +114,8 @@ public:
   ShapeFaces &Faces() { return _faces; }
   // The drawing properties of each face, in face order (editable levels).
   AutoArray<FaceProperties> &FaceProps() { return _faceProperties; }
+  // The textures the level names.
+  RefArray<Texture> &Textures() { return _textures; }
   const AutoArray<FaceProperties> &FaceProps() const { return _faceProperties; }
   const ShapeFaces &Faces() const { return _faces; }
   int32_t NFaces() const { return _faces.NFaces(); }
@@ -181,6 +183,17 @@ public:
   void BuildSections();
   // Replaces the sections by one section over the whole face stream with props.
   void SetSingleSection(const FaceProperties &props);
+  // Sections of one texture agree on their clamp bits: the bits both have, or 0x2000
+  // (clamp in neither) when they share none.
+  void MergeClampFlags();
+  // Gives every face without explicit clamping the clamp bits its texture's UV range asks
+  // for: a texture whose faces reach below -0.0078125 or above 1.0078125 wraps that way.
+  void SetClampFlags();
+  // The area of the face at offset in the coordinates of UV set (0 or 1).
+  float FaceUVArea(int32_t offset, int32_t set) const;
+  // Each section's area over texture area per UV set: the ratio at which the faces of the
+  // largest ratios reach 30 % of the section's area.
+  void CalculateAreaOverTex();
   // The group order of sections: by material, then special flags, then texture.
   static int CompareSectionsByMaterial(const FaceProperties &a, const FaceProperties &b);
   // The drawing order of levels without named selections: 0x20000 sections last, the
