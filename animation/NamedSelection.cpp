@@ -120,6 +120,18 @@ void NamedSelection::Clear()
   _needsSections = false;
 }
 
+void NamedSelection::RemapFaces(const AutoArray<int32_t> &newIndex)
+{
+  IndexSelection old = _faces;
+  _faces.Clear();
+  for (int32_t i = 0; i < old.Size(); i++)
+  {
+    int32_t face = old[i];
+    if (face < newIndex.Size() && newIndex[face] >= 0)
+      _faces.Add(newIndex[face], old.Weight(i));
+  }
+}
+
 bool NamedSelection::SerializeBinary(SerializeBinStream &stream)
 {
   stream.Transfer(_name);

@@ -110,6 +110,9 @@ public:
   void AddPoint(int32_t vertex, uint8_t weight) { _points.Add(vertex, weight); }
   // Recomputes the sections that hold the selection's faces.
   void RecalculateSections(const ISelectionLevel &level);
+  // Renumbers the faces through newIndex (indexed by the old face; faces outside it are
+  // dropped), used when a level reorders its face stream.
+  void RemapFaces(const AutoArray<int32_t> &newIndex);
   // Empties the selection (the name stays).
   void Clear();
   // Bytes of the selection's own buffers.

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+class ParamClass;
 class LODShape;
 class QFBankPointer;
 class SerializeBinStream;
@@ -111,6 +112,11 @@ public:
 
   // Faces and sections.
   ShapeFaces &Faces() { return _faces; }
+  // The drawing properties of each face, in face order (editable levels).
+  AutoArray<FaceProperties> &FaceProps() { return _faceProperties; }
+  // The textures the level names.
+  RefArray<Texture> &Textures() { return _textures; }
+  const AutoArray<FaceProperties> &FaceProps() const { return _faceProperties; }
   const ShapeFaces &Faces() const { return _faces; }
   int32_t NFaces() const { return _faces.NFaces(); }
   int32_t NSections() const { return _faces.NSections(); }
@@ -136,6 +142,11 @@ public:
   void SetProperty(const InternedString &name, const InternedString &value);
   int32_t AddProperty(const InternedString &name, const InternedString &value);
   int32_t AddNamedSel(const NamedSelection &selection) { return _namedSelections.Add(selection); }
+
+  // Marks the named selections listed in "sections" of the model's class, and of every
+  // class its "sectionsInherit" names in modelsClass, as needing sections of their own. A
+  // chain that comes back to a class already visited stops there with one report line.
+  void MarkConfigSections(const ParamClass *modelsClass, const ParamClass *modelClass);
 
   // Face geometry (faces by byte offset). A face naming a vertex outside the table counts
   // as degenerate: area 0 and the zero plane.
@@ -163,6 +174,31 @@ public:
   // materialsSupported := whether the engine supports the vertex shader of every section's
   // material.
   void CheckMaterialsSupported();
+
+  // Groups the faces into sections by their face properties: faces of selections that
+  // need sections of their own get sections of their own, faces kept in modelled order
+  // (0x20000, alive only when some face has 0x100) come last in that order; the face
+  // stream, the per-face properties and the selections' face lists follow the new order.
+  // Sections without material get the one configured for their texture.
+  void BuildSections();
+  // Replaces the sections by one section over the whole face stream with props.
+  void SetSingleSection(const FaceProperties &props);
+  // Sections of one texture agree on their clamp bits: the bits both have, or 0x2000
+  // (clamp in neither) when they share none.
+  void MergeClampFlags();
+  // Gives every face without explicit clamping the clamp bits its texture's UV range asks
+  // for: a texture whose faces reach below -0.0078125 or above 1.0078125 wraps that way.
+  void SetClampFlags();
+  // The area of the face at offset in the coordinates of UV set (0 or 1).
+  float FaceUVArea(int32_t offset, int32_t set) const;
+  // Each section's area over texture area per UV set: the ratio at which the faces of the
+  // largest ratios reach 30 % of the section's area.
+  void CalculateAreaOverTex();
+  // The group order of sections: by material, then special flags, then texture.
+  static int CompareSectionsByMaterial(const FaceProperties &a, const FaceProperties &b);
+  // The drawing order of levels without named selections: 0x20000 sections last, the
+  // others by category, then as CompareSectionsByMaterial.
+  static int CompareSectionsForDrawing(const ShapeSection &a, const ShapeSection &b);
 
   // Loads or saves the level's record of the binarized model file. Loading with
   // loadGeometry false keeps everything but the faces and the vertex data. The positions

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/RefCount.h"
+#include "core/RefString.h"
 #include "textures/TexMaterial.h"
 #include "textures/Texture.h"
 
@@ -60,6 +61,15 @@ public:
     return _material == other._material && _texture == other._texture && _minBoneIndex == other._minBoneIndex &&
            _bonesCount == other._bonesCount;
   }
+  // The section named for messages: the texture's name or "<null>", then "," and the
+  // material's name when it has one, then " - " and the flags in hex when there are any.
+  RefString DebugName() const;
+  // Shows the frame of the section's animated texture for phase (0 to 1): frame
+  // round(n * phase - 0.5) of n, ties to even, wrapped once into 0 .. n - 1. Textures of
+  // fewer than 2 frames stay.
+  void SetAnimationPhase(float phase);
+  // The frame of n that phase selects, -1 when it names none.
+  static int32_t AnimationPhaseFrame(int32_t n, float phase);
   // Makes the section's material ready for drawing. Does nothing on the server.
   void PrepareMaterial() const {}
 };
