@@ -137,7 +137,7 @@ Ref<AnimationRT> AnimationRTBank::Create(const AnimationRTName &key)
       return animation;
     }
   }
-  Ref<AnimationRTBankSlot> slot = new AnimationRTBankSlot;
+  Ref<BankLinkSlot> slot = new BankLinkSlot;
   slot->_link.SetTarget(animation.GetRef());
   _links.Add(slot);
   return animation;

@@ -36,9 +36,9 @@ public:
   float GetInterpolationSpeed() const { return _interpolationSpeed; }
 };
 
-// One slot of the bank: a weak link, kept on the heap because the animation's list of
-// links points at it.
-class AnimationRTBankSlot : public RefCount
+// One slot of a bank of weak links, kept on the heap because the target's list of links
+// points at it.
+class BankLinkSlot : public RefCount
 {
 public:
   BaseLink _link;
@@ -47,7 +47,7 @@ public:
 // Weak links to the shared animations; an animation clears its link when it dies.
 class AnimationRTBank
 {
-  AutoArray<Ref<AnimationRTBankSlot>> _links;
+  AutoArray<Ref<BankLinkSlot>> _links;
 
 public:
   // The animation of that file and skeleton, made when absent.
