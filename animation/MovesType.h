@@ -42,6 +42,16 @@ public:
     return id >= 0 && id < _moves.Size() ? _moves[id].GetRef() : nullptr;
   }
 
+  // The move a move counts as: its "equivalentTo", else itself; -1 for none or a move
+  // without definition.
+  MoveId GetEquivalentMove(MoveId id) const
+  {
+    const MoveInfoBase *info = GetMoveInfo(id);
+    if (!info)
+      return -1;
+    return info->_equivalentTo >= 0 ? info->_equivalentTo : id;
+  }
+
 private:
   // The class of a move: its entry in "StatesExt" over the one in "States".
   ParamEntryHandle MoveClass(const ParamEntryHandle &states, const ParamEntryHandle &statesExt, MoveId id) const;
