@@ -1,11 +1,13 @@
 #include "animation/MovesState.h"
 
 #include "core/AppFrameFunctions.h"
+#include "config/archive/ParamArchive.h"
 #include "core/DataStack.h"
 #include "world/World.h"
 
 #include <climits>
 #include <cmath>
+#include <string>
 
 namespace MovesStateFile
 {
@@ -457,4 +459,94 @@ bool MovesState::Advance(const MovesTypeBase &type, float dt, float speedFactor,
     break;
   }
   return advanced;
+}
+
+int32_t MovesState::SerializeSlot(const char *prefix, const char *slotName, const MovesTypeBase *type,
+                                  ParamArchive &ar, MoveSlot &slot)
+{
+  std::string key = std::string(prefix) + slotName;
+  RefString name;
+  if (ar.IsSaving() && slot._id >= 0 && type)
+    name = type->GetMoveName(slot._id);
+  if (int32_t r = ar.SerializeStringDefCStr((key + "id").c_str(), name, 1, ""))
+    return r;
+  if (ar.IsLoading() && ar.GetPass() == 1)
+  {
+    MoveId id = name.GetLength() > 0 && type ? type->GetMoveId(name.Text()) : -1;
+    if (id != slot._id)
+      slot._phaseWindow.Reset();
+    slot._id = id;
+  }
+
+  // Each slot keeps its context under its own subclass; saves that hold only the shared
+  // "context" subclass still load from it.
+  if (ar.GetArVersion() >= 1)
+  {
+    std::string own = key + "context";
+    if (ar.IsSaving() || ar.GetPass() != 1)
+    {
+      if (slot._context)
+      {
+        ParamArchive sub;
+        if (!ar.OpenSubclass(own.c_str(), sub) && !(ar.IsLoading() && ar.OpenSubclass("context", sub)))
+        {
+          ar.SetErrorContext(own.c_str());
+          return ParamArchive::StructureError();
+        }
+        int32_t r = slot._context->Serialize(sub);
+        ar.CloseSubclass(sub);
+        if (r)
+          return r;
+      }
+    }
+    else
+    {
+      ParamArchive sub;
+      if (ar.OpenSubclass(own.c_str(), sub) || ar.OpenSubclass("context", sub))
+      {
+        slot._context = ActionContextBase::CreateFromArchive(sub);
+        int32_t r = slot._context ? slot._context->Serialize(sub) : 0;
+        ar.CloseSubclass(sub);
+        if (r)
+        {
+          slot._context = nullptr;
+          return r;
+        }
+      }
+      else
+        slot._context = nullptr;
+    }
+  }
+  return ar.SerializeFloatDef((key + "Time").c_str(), slot._time, 1, 0);
+}
+
+int32_t MovesState::Serialize(const char *prefix, const MovesTypeBase *type, ParamArchive &ar)
+{
+  std::string p(prefix);
+  if (int32_t r = ar.SerializeIntDefVal((p + "DefaultUpDegree").c_str(), _defaultUpDegree, 1, 0))
+    return r;
+  if (int32_t r = ar.SerializeIntDefVal((p + "UpDegreeChangeTime").c_str(), _upDegreeChangeTime, 1, 0))
+    return r;
+  if (ar.IsSaving())
+  {
+    if (int32_t r = SerializeSlot(prefix, "Primary", type, ar, _primaryMove))
+      return r;
+  }
+  else if (ar.GetPass() == 1)
+  {
+    MoveSlot loaded;
+    if (int32_t r = SerializeSlot(prefix, "Primary", type, ar, loaded))
+      return r;
+    MoveRequest request(loaded._id, loaded._context.GetRef());
+    if (type)
+      SetPrimaryMove(*type, request);
+    else
+      SetSlot(_primaryMove, request, true);
+    _primaryMove._time = loaded._time;
+  }
+  if (int32_t r = SerializeSlot(prefix, "Secondary", type, ar, _secondaryMove))
+    return r;
+  if (int32_t r = ar.SerializeFloatDef((p + "PrimaryFactor").c_str(), _primaryFactor, 1, 1))
+    return r;
+  return ar.SerializeBoolWithDefault((p + "ExternalMoveFinished").c_str(), _externalMoveFinished, 1, false);
 }

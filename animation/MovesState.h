@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class ParamArchive;
+
 // A request being played.
 struct MoveSlot
 {
@@ -64,7 +66,12 @@ public:
   float BlendMoveProperty(const MovesTypeBase &type, float (MoveInfoBase::*property)() const,
                           float defaultValue) const;
 
+  // Saves or loads the state under keys beginning with prefix; the archive's error code.
+  int32_t Serialize(const char *prefix, const MovesTypeBase *type, ParamArchive &ar);
+
 private:
+  int32_t SerializeSlot(const char *prefix, const char *slotName, const MovesTypeBase *type, ParamArchive &ar,
+                        MoveSlot &slot);
   static void SetSlot(MoveSlot &slot, const MoveRequest &request, bool primary);
   void ClearQueue();
 };

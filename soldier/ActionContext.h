@@ -4,6 +4,8 @@
 
 #include "core/RefCount.h"
 
+class ParamArchive;
+
 #include <cstdint>
 
 class ActionContextBase : public RefCount
@@ -18,6 +20,13 @@ public:
   virtual void OnMoveStarted() {}
   // The move's action was cancelled.
   virtual void OnCancel() {}
+  // Saves "type" and the function code, or loads the function code.
+  virtual int32_t Serialize(ParamArchive &ar);
+  virtual const char *GetTypeName() const { return "default"; }
+
+  // A new context of the saved "type" ("default" when absent); none, with a report, for an
+  // unknown type.
+  static ActionContextBase *CreateFromArchive(ParamArchive &ar);
 };
 
 // The plain context.
@@ -25,4 +34,12 @@ class ActionContextDefault : public ActionContextBase
 {
 public:
   using ActionContextBase::ActionContextBase;
+};
+
+// The context of an animation played by request.
+class ActionContextAnimation : public ActionContextBase
+{
+public:
+  using ActionContextBase::ActionContextBase;
+  const char *GetTypeName() const override { return "animation"; }
 };

@@ -1,5 +1,6 @@
 #include "animation/MovesState.h"
 #include "config/GameConfig.h"
+#include "config/archive/ParamArchiveSave.h"
 #include "config/ParamFile.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ConfigText.h"
@@ -284,6 +285,57 @@ TEST_F(MovesStateTest, TransitionsFromTheQueue)
   state.Advance(*_type, 0.1f, 1, info, ended);
   EXPECT_EQ(state._pendingMove._id, -1);
   EXPECT_EQ(state._queue.Size(), 0);
+}
+
+TEST_F(MovesStateTest, SaveAndLoadUnderTwoPrefixes)
+{
+  CaptureAppFrame frame;
+  MovesState body(1), gesture(2);
+  body.InitMove(MoveRequest(Id("walk"), new ActionContextAnimation(4)));
+  body._primaryMove._time = 0.25f;
+  body._secondaryMove._id = Id("a");
+  body._secondaryMove._context = new ActionContextDefault(9);
+  body._primaryFactor = 0.5f;
+  gesture.InitMove(MoveRequest(Id("b"), new ActionContextDefault(5)));
+  gesture._externalMoveFinished = true;
+
+  ParamArchiveSave save(1);
+  ASSERT_EQ(body.Serialize("move", _type.GetRef(), save), 0);
+  ASSERT_EQ(gesture.Serialize("gesture", _type.GetRef(), save), 0);
+
+  MovesState bodyBack, gestureBack;
+  for (int32_t pass : {1, 2})
+  {
+    ParamArchiveLoad load(save);
+    load.SetPass(pass);
+    ASSERT_EQ(bodyBack.Serialize("move", _type.GetRef(), load), 0);
+    ASSERT_EQ(gestureBack.Serialize("gesture", _type.GetRef(), load), 0);
+  }
+  EXPECT_EQ(bodyBack._defaultUpDegree, 1);
+  EXPECT_EQ(bodyBack._primaryMove._id, Id("walk"));
+  EXPECT_EQ(bodyBack._primaryMove._time, 0.25f);
+  EXPECT_EQ(bodyBack._secondaryMove._id, Id("a"));
+  EXPECT_EQ(bodyBack._primaryFactor, 0.5f);
+  // Each slot's context comes back, the primary's included.
+  ASSERT_NE(bodyBack._primaryMove._context.GetRef(), nullptr);
+  EXPECT_STREQ(bodyBack._primaryMove._context->GetTypeName(), "animation");
+  EXPECT_EQ(bodyBack._primaryMove._context->_function, 4);
+  ASSERT_NE(bodyBack._secondaryMove._context.GetRef(), nullptr);
+  EXPECT_EQ(bodyBack._secondaryMove._context->_function, 9);
+  EXPECT_EQ(gestureBack._primaryMove._id, Id("b"));
+  EXPECT_EQ(gestureBack._primaryMove._context->_function, 5);
+  EXPECT_TRUE(gestureBack._externalMoveFinished);
+  EXPECT_EQ(gestureBack._secondaryMove._context.GetRef(), nullptr);
+
+  // A move name the type no longer has loads as no move.
+  ParamArchiveSave old(1);
+  RefString gone("gone");
+  ASSERT_EQ(old.SerializeString("movePrimaryid", gone, 1), 0);
+  MovesState stale;
+  ParamArchiveLoad load(old);
+  ASSERT_EQ(stale.Serialize("move", _type.GetRef(), load), 0);
+  EXPECT_EQ(stale._primaryMove._id, -1);
+  EXPECT_EQ(frame.Reports(), std::vector<std::string>{});
 }
 
 } // namespace MovesStateTestFile
