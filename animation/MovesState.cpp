@@ -517,7 +517,11 @@ int32_t MovesState::SerializeSlot(const char *prefix, const char *slotName, cons
         slot._context = nullptr;
     }
   }
-  return ar.SerializeFloatDef((key + "Time").c_str(), slot._time, 1, 0);
+  int32_t r = ar.SerializeFloatDef((key + "Time").c_str(), slot._time, 1, 0);
+  // A damaged save must not leave a phase the step cannot advance from.
+  if (!std::isfinite(slot._time))
+    slot._time = 0;
+  return r;
 }
 
 int32_t MovesState::Serialize(const char *prefix, const MovesTypeBase *type, ParamArchive &ar)
@@ -546,7 +550,12 @@ int32_t MovesState::Serialize(const char *prefix, const MovesTypeBase *type, Par
   }
   if (int32_t r = SerializeSlot(prefix, "Secondary", type, ar, _secondaryMove))
     return r;
-  if (int32_t r = ar.SerializeFloatDef((p + "PrimaryFactor").c_str(), _primaryFactor, 1, 1))
+  int32_t r = ar.SerializeFloatDef((p + "PrimaryFactor").c_str(), _primaryFactor, 1, 1);
+  if (!(_primaryFactor >= 0))
+    _primaryFactor = 0;
+  else if (_primaryFactor > 1)
+    _primaryFactor = 1;
+  if (r)
     return r;
   return ar.SerializeBoolWithDefault((p + "ExternalMoveFinished").c_str(), _externalMoveFinished, 1, false);
 }
