@@ -1,4 +1,5 @@
 #include "animation/AnimationRT.h"
+#include "core/UnixPath.h"
 
 #include "core/AppFrameFunctions.h"
 #include "core/ScalarMath.h"
@@ -485,7 +486,16 @@ AnimationRT::AnimationRT(const AnimationRTName &name)
     : _name(name._name), _skeleton(name._skeleton), _keyReversed(name._reversed), _streaming(name._streaming)
 {
   static const Skeleton noBones;
-  Load(_skeleton ? *_skeleton : noBones, _name.Text(), _keyReversed);
+  const Skeleton &skeleton = _skeleton ? *_skeleton : noBones;
+  // Keyed animations are named by configs: a name that could leave the content folders is
+  // treated as a missing file.
+  if (!IsSafeContentPath(_name.Text()))
+  {
+    ReportLine("Animation %s not found or empty", _name.Text());
+    SetEmpty(skeleton);
+    return;
+  }
+  Load(skeleton, _name.Text(), _keyReversed);
 }
 
 AnimationRT::~AnimationRT()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "animation/ActionMap.h"
+#include "animation/MoveRequest.h"
 #include "animation/Skeleton.h"
 #include "config/ParamEntryHandle.h"
 #include "config/archive/DynEnum.h"
@@ -96,6 +97,11 @@ public:
   ActionMapEntry GetAction(const ActionMap *map, const char *action) const;
   // The entry of an action index in the first map of that up degree; empty when none.
   ActionMapEntry FindActionByUpDegree(int32_t upDegree, int32_t action) const;
+
+  // The path from start to the target request into queue: the moves after start, only the
+  // target with its context. The first path found, not always the cheapest. False, with an
+  // empty queue, when there is none.
+  bool FindPath(MoveQueue &queue, MoveId start, const MoveRequest &target) const;
 
   // The move an action-map entry written as an array names; -1 here.
   virtual MoveId ResolveActionMove(bool secondaryLayer, const char *name) const;

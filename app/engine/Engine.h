@@ -323,6 +323,11 @@ public:
   virtual void SetTextureLevel(int32_t level) = 0;
   virtual void SetTerrainLodParams(float a, float b) { (void)a, (void)b; }
   virtual void ShowLoadingScreen() {}
+  // Keep-alive hooks of long loads (a moves type waiting for its animation files): the
+  // load begins, makes a step, and waits up to ms milliseconds between passes. Nothing here.
+  virtual void LoadingBegin() {}
+  virtual void LoadingStep() {}
+  virtual void LoadingWait(int32_t ms) { (void)ms; }
   // A view distance that overrides the settings; 0.
   virtual float GetViewDistanceOverride() const { return 0.0f; }
   virtual void DrawObjectBoundingBox(const Object *object) { (void)object; }
