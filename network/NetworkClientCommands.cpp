@@ -1,5 +1,7 @@
 #include "network/NetworkClientCommands.h"
 
+#include "network/transport/NetTranspClient.h"
+
 #include <cstring>
 
 const char *const AdminCommandWords[AdminCommandCount] = {
@@ -102,4 +104,13 @@ int32_t VoteTallyOrder(const VoteTallyEntry *a, const VoteTallyEntry *b)
   if (difference < INT32_MIN)
     return INT32_MIN;
   return int32_t(difference);
+}
+
+void VoiceChannelChoice::Set(NetTranspClient *transport, int32_t channel)
+{
+  if (transport)
+    transport->SetVoiceCaptureEnabled(channel != -1);
+  if (channel != _channel && transport)
+    transport->SetVoiceChannelId(SwapVoiceChannel(channel));
+  _channel = channel;
 }

@@ -43,6 +43,19 @@ template <class Players> int32_t FindPlayerByNameOrNumber(const char *text, cons
 // (-1 gives 255).
 uint8_t SwapVoiceChannel(int32_t channel);
 
+class NetTranspClient;
+
+// The chat channel the player speaks on by voice (-1 for none) and its hand-over to the
+// voice client of the transport.
+struct VoiceChannelChoice
+{
+  int32_t _channel = -1; // the stored channel, -1 for none
+  // Switches capture on for a channel and off for -1 (through transport, which may be
+  // null), gives a changed channel to the voice client as SwapVoiceChannel's byte, and
+  // stores it.
+  void Set(NetTranspClient *transport, int32_t channel);
+};
+
 // Voice connection kinds of a player.
 constexpr int32_t VoiceConnectionDirect = 1;
 constexpr int32_t VoiceConnectionNAT = 2;
