@@ -1,9 +1,72 @@
 #include "ai/AIBrain.h"
 
+#include "ai/AICenter.h"
 #include "ai/AIGroup.h"
+#include "core/AppFrameFunctions.h"
 #include "objects/EntityAI.h"
 #include "soldier/Person.h"
 #include "world/World.h"
+
+#include <cstring>
+
+namespace AIBrainFile
+{
+const char *const LifeStateNames[LifeStateCount] = {"ALIVE",          "DEAD",   "DEAD-RESPAWN",
+                                                    "DEAD-SWITCHING", "ASLEEP", "UNCONSCIOUS"};
+RoleLifeStateHook RoleHook = nullptr;
+} // namespace AIBrainFile
+
+const char *GetLifeStateName(int32_t state)
+{
+  return state >= 0 && state < LifeStateCount ? AIBrainFile::LifeStateNames[state] : nullptr;
+}
+
+int32_t FindLifeState(const char *name)
+{
+  for (int32_t i = 0; name && i < LifeStateCount; i++)
+    if (std::strcmp(name, AIBrainFile::LifeStateNames[i]) == 0)
+      return i;
+  return -1;
+}
+
+void SetRoleLifeStateHook(RoleLifeStateHook hook) { AIBrainFile::RoleHook = hook; }
+
+void AIBrain::SetLifeState(int32_t state)
+{
+  _lifeState = state;
+  if (_roleIndex >= 0 && AIBrainFile::RoleHook)
+    AIBrainFile::RoleHook(_roleIndex, state);
+}
+
+RadioChannel *AIBrain::GetRadioChannel(int32_t channel) const
+{
+  AIGroup *group = GetGroup();
+  AICenter *center = group ? group->GetCenter() : nullptr;
+  switch (channel)
+  {
+  case 0:
+    return GWorld ? &GWorld->GetGlobalRadio() : nullptr;
+  case 1:
+    return center ? &center->GetSideChannel() : nullptr;
+  case 2:
+    return center ? &center->GetCommandChannel() : nullptr;
+  case 3:
+    return group ? &group->GetRadio() : nullptr;
+  case 4:
+  {
+    EntityAI *vehicle = GetVehicleIn();
+    return vehicle ? &vehicle->GetRadio() : nullptr;
+  }
+  case 5:
+  {
+    Person *person = GetPerson();
+    return person ? person->GetDirectSpeechChannel(channel) : nullptr;
+  }
+  default:
+    LogLine("Client: Bad radio channel %d", channel);
+    return nullptr;
+  }
+}
 
 AIBrain::~AIBrain() = default;
 

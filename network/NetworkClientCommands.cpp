@@ -1,5 +1,8 @@
 #include "network/NetworkClientCommands.h"
 
+#include "network/NetworkObject.h"
+#include "network/transport/NetTranspClient.h"
+
 #include <cstring>
 
 const char *const AdminCommandWords[AdminCommandCount] = {
@@ -102,4 +105,109 @@ int32_t VoteTallyOrder(const VoteTallyEntry *a, const VoteTallyEntry *b)
   if (difference < INT32_MIN)
     return INT32_MIN;
   return int32_t(difference);
+}
+
+void VoiceChannelChoice::Set(NetTranspClient *transport, int32_t channel)
+{
+  if (transport)
+    transport->SetVoiceCaptureEnabled(channel != -1);
+  if (channel != _channel && transport)
+    transport->SetVoiceChannelId(SwapVoiceChannel(channel));
+  _channel = channel;
+}
+
+uint32_t NetworkObjectList::Hash(const NetworkId &id)
+{
+  uint64_t key = (uint64_t(uint32_t(id.creator)) << 32) | uint32_t(id.id);
+  key *= 0x9E3779B97F4A7C15ull;
+  return uint32_t(key >> 32);
+}
+
+void NetworkObjectList::IndexRecord(int32_t index) const
+{
+  const uint32_t mask = uint32_t(_buckets.Size()) - 1;
+  const NetworkId &id = _records[index]._id;
+  for (uint32_t slot = Hash(id) & mask;; slot = (slot + 1) & mask)
+  {
+    int32_t &bucket = _buckets[int32_t(slot)];
+    if (bucket < 0)
+    {
+      bucket = index;
+      return;
+    }
+    if (_records[bucket]._id == id)
+      return; // an earlier record of the id stays the answer
+  }
+}
+
+void NetworkObjectList::Rebuild() const
+{
+  // At most half the buckets in use keeps the probe runs short.
+  int32_t wanted = 16;
+  while (wanted < _records.Size() * 2)
+    wanted *= 2;
+  if (_buckets.Size() != wanted)
+    _buckets.Resize(wanted);
+  for (int32_t i = 0; i < wanted; i++)
+    _buckets[i] = -1;
+  for (int32_t i = 0; i < _records.Size(); i++)
+    IndexRecord(i);
+  _stale = false;
+}
+
+void NetworkObjectList::Add(const NetworkId &id, NetworkObject *object)
+{
+  Record &record = _records.Append();
+  record._id = id;
+  record._object = object;
+  if (_stale || _records.Size() * 2 > _buckets.Size())
+    _stale = true; // rebuilt (and grown) by the next lookup
+  else
+    IndexRecord(_records.Size() - 1);
+}
+
+bool NetworkObjectList::Remove(const NetworkId &id)
+{
+  int32_t index = FindIndex(id);
+  if (index < 0)
+    return false;
+  _records.Delete(index);
+  _stale = true;
+  return true;
+}
+
+void NetworkObjectList::Clear()
+{
+  _records.Clear();
+  _stale = true;
+}
+
+int32_t NetworkObjectList::FindIndex(const NetworkId &id) const
+{
+  if (id.creator == 0 || _records.Size() == 0)
+    return -1;
+  if (_stale)
+    Rebuild();
+  const uint32_t mask = uint32_t(_buckets.Size()) - 1;
+  for (uint32_t slot = Hash(id) & mask;; slot = (slot + 1) & mask)
+  {
+    int32_t bucket = _buckets[int32_t(slot)];
+    if (bucket < 0)
+      return -1;
+    if (_records[bucket]._id == id)
+      return bucket;
+  }
+}
+
+NetworkObject *NetworkObjectList::Find(const NetworkId &id) const
+{
+  int32_t index = FindIndex(id);
+  return index < 0 ? nullptr : _records[index]._object.GetLink();
+}
+
+NetworkObject *FindNetworkObject(const NetworkObjectList &remote, const NetworkObjectList &local, const NetworkId &id)
+{
+  if (int32_t index = remote.FindIndex(id); index >= 0)
+    return remote[index]._object.GetLink();
+  return local.Find(id);
 }

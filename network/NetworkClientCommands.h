@@ -5,7 +5,10 @@
 // the share of a mission already loaded and the order of a vote tally.
 #pragma once
 
+#include "core/AutoArray.h"
+#include "core/Links.h"
 #include "core/RefString.h"
+#include "network/formats/NetworkDataValue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +45,63 @@ template <class Players> int32_t FindPlayerByNameOrNumber(const char *text, cons
 // The voice client's channel byte of a chat channel: 0 and 5 exchanged, else the low byte
 // (-1 gives 255).
 uint8_t SwapVoiceChannel(int32_t channel);
+
+class NetTranspClient;
+
+// The chat channel the player speaks on by voice (-1 for none) and its hand-over to the
+// voice client of the transport.
+struct VoiceChannelChoice
+{
+  int32_t _channel = -1; // the stored channel, -1 for none
+  // Switches capture on for a channel and off for -1 (through transport, which may be
+  // null), gives a changed channel to the voice client as SwapVoiceChannel's byte, and
+  // stores it.
+  void Set(NetTranspClient *transport, int32_t channel);
+};
+
+class NetworkObject;
+
+// One of the client's lists of replicated objects (its own, or the others'): records of a
+// NetworkId and a link to the object, in the order they were added. A lookup answers the
+// first record whose id matches, as a walk of the list would, through an index by
+// NetworkId (open addressing, rebuilt after a removal) instead of the walk.
+class NetworkObjectList
+{
+public:
+  struct Record
+  {
+    using RelocatableTag = void; // an id and one link handle
+    NetworkId _id;
+    LLink<NetworkObject> _object;
+  };
+
+  // Appends a record (duplicates of an id are kept; the first one is found).
+  void Add(const NetworkId &id, NetworkObject *object);
+  // Removes the first record of the id; false when there is none.
+  bool Remove(const NetworkId &id);
+  void Clear();
+  int32_t Size() const { return _records.Size(); }
+  const Record &operator[](int32_t index) const { return _records[index]; }
+  // The position of the first record of the id, or -1; creator 0 is no object.
+  int32_t FindIndex(const NetworkId &id) const;
+  // The object of the first record of the id, or null.
+  NetworkObject *Find(const NetworkId &id) const;
+
+private:
+  static uint32_t Hash(const NetworkId &id);
+  // Places record index in the buckets unless its id is already there.
+  void IndexRecord(int32_t index) const;
+  void Rebuild() const;
+
+  AutoArray<Record> _records;
+  mutable AutoArray<int32_t> _buckets; // record positions, -1 empty; a power of two long
+  mutable bool _stale = false;         // a removal shifted the positions
+};
+
+// The replicated object of an id as the client looks it up: the others' objects first,
+// then its own; null for creator 0 or an id in neither list.
+NetworkObject *FindNetworkObject(const NetworkObjectList &remote, const NetworkObjectList &local,
+                                 const NetworkId &id);
 
 // Voice connection kinds of a player.
 constexpr int32_t VoiceConnectionDirect = 1;

@@ -26,8 +26,12 @@ public:
   // The network player id driving the person (NoPlayer for none).
   int32_t GetRemotePlayer() const { return _remotePlayer; }
   void SetRemotePlayer(int32_t player) { _remotePlayer = player; }
+  // The direct-speech channel the person gives for a chat channel (5): heard by those near.
+  // Stand-in: the person's own channel for every chat channel.
+  virtual RadioChannel *GetDirectSpeechChannel(int32_t channel) { return (void)channel, &_directSpeech; }
 
 private:
   LLink<AIBrain> _brain;            // the brain
   int32_t _remotePlayer = NoPlayer; // network player id
+  RadioChannel _directSpeech;       // direct speech, heard nearby
 };

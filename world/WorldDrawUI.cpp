@@ -288,7 +288,7 @@ void World::DrawMultiplayerOverlays()
   {
     ParamEntryHandle entry = GetMissionDescription().FindEntry("respawnDialog");
     bool respawnDialog = !entry || entry->GetBool();
-    if (brain->GetLifeState() == LifeStateDead)
+    if (brain->GetLifeState() == LifeStateDeadRespawn)
     {
       if (respawnDialog)
       {

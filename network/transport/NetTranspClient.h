@@ -70,6 +70,10 @@ public:
   virtual void QueryVoicePlayerFlags(int32_t player, bool &first, bool &second) = 0; // cleared
   virtual int32_t GetVoiceBufferSize(int32_t value) = 0;                             // 0
   virtual void ResetVoicePlayer(int32_t) {}
+  // Switches the voice client's capture on or off, and gives it the channel byte it sends
+  // on; without voice they do nothing.
+  virtual void SetVoiceCaptureEnabled(bool) {}
+  virtual void SetVoiceChannelId(uint8_t) {}
   virtual void Reserved2() {}
   virtual void ProcessReceivedMessages(NetClientReceiveCallback callback, void *context) = 0;
   virtual void DiscardReceivedMessages() = 0;
