@@ -19,6 +19,13 @@ public:
   // message, capped at 1000000 (the cap with a sending context); class 1: 0.
   float CalculateError(const NetworkMessageContext &context) const override;
   NetworkId GetNetworkId() const override { return _networkId; }
+  // Stores the identity the server assigns.
+  void SetNetworkId(const NetworkId &id) override { _networkId = id; }
+  // Always owned here: the ownership flag is ignored and nothing is destroyed.
+  bool IsLocal() const override { return true; }
+  void SetLocal(bool local) override { (void)local; }
+  void DestroyObject() override {}
+  size_t SizeOf() const override { return sizeof(ClientInfoObject); }
   Vector3P GetCurrentPosition() const override { return _cameraPosition; }
   RefString GetLogName() const override { return RefString("ClientInfoObject"); }
 

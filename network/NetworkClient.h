@@ -57,6 +57,30 @@ public:
   // The number of received format entries (types 4 up to the highest received).
   int32_t GetReceivedFormatCount() const { return _receivedCount; }
 
+  // The server state the client last received (7: "PLAYING").
+  void SetServerState(int32_t state) { _serverState = state; }
+  int32_t GetServerState() const { return _serverState; }
+  // Send flags of chat messages: 0 while the server state is "PLAYING", else SendUrgent;
+  // callers add SendGuaranteed.
+  int32_t GetChatSendFlags() const { return _serverState == 7 ? 0 : SendUrgent; }
+  // Whether object is not null and one of the entries of list.
+  template <class List> static bool IsObjectInList(const NetworkObject *object, const List &list)
+  {
+    if (!object)
+      return false;
+    for (const auto &entry : list)
+      if (entry == object)
+        return true;
+    return false;
+  }
+  // Orderings for the client's sort routine: by a float key ascending (1, -1 or 0), and by
+  // a 32-bit integer key ascending (the difference).
+  static int32_t CompareFloatKeys(float a, float b) { return a > b ? 1 : (a < b ? -1 : 0); }
+  static int32_t CompareIntKeys(int32_t a, int32_t b)
+  {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+  }
+
 private:
   static constexpr int32_t ReceivedSlots = NMTCount - NMTFirstExchanged;
   NetworkMessageFormatBase _received[ReceivedSlots]; // formats of types 4 to 241
@@ -66,4 +90,5 @@ private:
   int32_t _playerId = 0;      // own dpnid
   int32_t _creatorNumber = 0; // creator half of own objects' ids
   RefString _playerName;
+  int32_t _serverState = 0; // the server state last received
 };

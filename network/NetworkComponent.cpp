@@ -703,3 +703,8 @@ NetworkComponent::PeerRecord &NetworkComponent::Peer(int32_t id)
   peer._id = id;
   return peer;
 }
+
+int32_t NetworkComponent::GetNetworkTime() const
+{
+  return TickDifference(GetTickCountMs(), _playingStartTick);
+}

@@ -171,6 +171,22 @@ public:
   // keeps none.
   virtual void CountReceived(int32_t bytes) { (void)bytes; }
 
+  // Adds an amount to the running total of the status report; only the server keeps one.
+  virtual void AddToReportTotal(int32_t amount) { (void)amount; }
+  // Draws the component's diagnostics; only the server has any.
+  virtual void ShowDiagnostics() {}
+  // Sends a message object to player 1, the server, with flags (SendMsg's answer); the
+  // guaranteed form uses the flags SendGuaranteed.
+  int32_t SendToServer(NetworkSimpleObject *object, int32_t flags) { return SendMsg(1, object, flags); }
+  int32_t SendToServerGuaranteed(NetworkSimpleObject *object) { return SendToServer(object, SendGuaranteed); }
+  // Milliseconds since the component saw the server state become "PLAYING": the current
+  // tick less the tick stored then (MarkPlayingStart).
+  int32_t GetNetworkTime() const;
+  void MarkPlayingStart(uint32_t tick) { _playingStartTick = tick; }
+  // The 32-bit time the manager stores in the component.
+  int32_t GetStoredTime() const { return _storedTime; }
+  void SetStoredTime(int32_t time) { _storedTime = time; }
+
   // --- Roles ---
   // The roles of the current mission; a role's position is its role index.
   PlayerRoles &GetPlayerRoles() { return _playerRoles; }
@@ -241,6 +257,8 @@ private:
 
   NetworkManager *_manager = nullptr; // the owner, not owned
   PlayerRoles _playerRoles;           // the mission's roles
+  uint32_t _playingStartTick = 0;     // tick when the server state became "PLAYING"
+  int32_t _storedTime = 0;            // the time the manager stores here
   AutoArray<PeerRecord> _peers;       // by first use
   AutoArray<LocalEntry> _localQueue;  // messages from the in-process peer
   int32_t _decodingFrom = 0;          // the sender of the buffer being decoded

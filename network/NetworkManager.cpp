@@ -10,6 +10,7 @@
 #include "core/MemFunctions.h"
 #include "core/Progress.h"
 #include "core/TimeFunctions.h"
+#include "ai/AIBrain.h"
 #include "network/NetworkClient.h"
 #include "network/NetworkLimits.h"
 #include "network/NetworkServerComponent.h"
@@ -97,6 +98,7 @@ bool NetworkManagerInitCommon(NetworkManager &manager)
     LogLine("%s", "Network message formats cannot be bound to their data classes");
   ClampMessageSizeLimits(GetNetworkLimits(), NetworkManagerGuaranteedThreshold);
   manager.KeepAlive();
+  NetworkManager::InstallRoleLifeStateHook();
   GlobalAliveAddCallback(NetworkManagerKeepAliveCallback);
   return built;
 }
@@ -443,4 +445,28 @@ void NetworkManager::ReadRemoteHosts(const char *fileName)
     long number = std::strtol(colon + 1, nullptr, 10);
     host.port = int32_t(number < INT32_MIN ? INT32_MIN : number > INT32_MAX ? INT32_MAX : number);
   }
+}
+
+int32_t NetworkManager::GetStoredTime() const
+{
+  // 0x80000001 stands for "no time" when there is no client component.
+  return _client ? _client->GetStoredTime() : static_cast<int32_t>(0x80000001u);
+}
+
+void NetworkManager::SetRoleLifeState(int32_t index, int32_t lifeState)
+{
+  // The client's roles are the ones the game shows; a dedicated server has only its own.
+  NetworkComponent *component = _client ? static_cast<NetworkComponent *>(_client)
+                                        : static_cast<NetworkComponent *>(_serverComponent);
+  if (!component)
+    return;
+  PlayerRoles &roles = component->GetPlayerRoles();
+  if (index < 0 || index >= roles.Size())
+    return;
+  roles[index]._lifeState = lifeState;
+}
+
+void NetworkManager::InstallRoleLifeStateHook()
+{
+  SetRoleLifeStateHook([](int32_t roleIndex, int32_t lifeState) { GetNetworkManager().SetRoleLifeState(roleIndex, lifeState); });
 }

@@ -102,6 +102,19 @@ public:
   int32_t GetGameState() const { return _gameState; }
   // The client's session state (above 1: a session exists; 10 while the game runs).
   int32_t GetSessionState() const { return _sessionState; }
+  // The voice option flag: false from construction on; nothing sets it.
+  bool GetVoiceOptionFlag() const { return _voiceOptionFlag; }
+  // Whether the voice option is offered: never.
+  bool IsVoiceOptionAvailable() const { return false; }
+  // Whether the manager holds a session enumerator.
+  bool HasSessionEnumerator() const { return _sessionEnum != nullptr; }
+  // The time stored in the client component; 0x80000001 (no time) without one.
+  int32_t GetStoredTime() const;
+  // Installs the AI's role life-state hook: SetRoleLifeState below.
+  static void InstallRoleLifeStateHook();
+  // Sets the life state of the role at index in the roles of the client component (the
+  // server component when no client runs); nothing for an index outside the list.
+  void SetRoleLifeState(int32_t index, int32_t lifeState);
   // Whether this program runs the server component.
   bool IsServer() const { return _serverComponent != nullptr; }
   // The client component's player name when a client exists, else the "name=" option.
@@ -126,6 +139,7 @@ public:
   const RefString &GetPendingInvitationDisplay() const { return _pendingInvitationDisplay; }
   RefString _pendingInvitationDisplay; // the display class of pending invitations
 
+  bool _voiceOptionFlag = false;  // never set
   int32_t _gameState = 0;         // the client's game state
   int32_t _sessionState = 0;      // the client's session state
   int32_t _polls = 0;             // quick polls (FastUpdate)

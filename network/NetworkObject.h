@@ -10,6 +10,9 @@
 #include "network/formats/NetworkMessageFormat.h"
 
 #include <cstdint>
+#include <typeinfo>
+
+class AITeamMember;
 
 // Soft links to networked objects remember static map objects by their ObjectId (the
 // object layer sets the look-up, NetworkSoftLinkTraits::FindObject).
@@ -41,6 +44,29 @@ public:
   virtual Vector3P GetCurrentPosition() const { return Vector3P(); }
   // Whether this machine owns the object and sends its updates (world objects: always).
   virtual bool IsLocal() const { return true; }
+  // The world object id behind the object; none (0) for objects that are no world object.
+  virtual int32_t GetObjectId() const { return 0; }
+  // The position that reference transfers are measured from: the current position.
+  virtual Vector3P GetReferencePosition() const { return GetCurrentPosition(); }
+  // Whether the object's player is speaking; the base keeps nothing.
+  virtual void SetSpeaking(bool speaking) { (void)speaking; }
+  // Keep or release a static object's presence while it is referenced; the base has none.
+  virtual void LockPresence() {}
+  virtual void UnlockPresence() {}
+  // Whether a restored game may find the object again by its id; the base may not.
+  virtual bool IsRestorableById() const { return false; }
+  // The team-member interface of AI agents and teams; none for the base.
+  virtual AITeamMember *AsAITeamMember() { return nullptr; }
+  // The byte size of the object's class (classes that add members answer their own).
+  virtual size_t SizeOf() const { return sizeof(NetworkObject); }
+  // Whether the object is of the class the type descriptor names; the base knows only itself.
+  virtual bool IsKindOf(const std::type_info &type) const { return type == typeid(NetworkObject); }
+  // Sets the network identity where a class stores one; the base stores none.
+  virtual void SetNetworkId(const NetworkId &id) { (void)id; }
+  // Sets whether this machine owns the object; the base ignores it.
+  virtual void SetLocal(bool local) { (void)local; }
+  // Removes the object from the world; the base has nothing to remove.
+  virtual void DestroyObject() {}
   // Seconds within which the next position update of a copy is expected.
   virtual float GetUpdateTimeout(const NetworkMessageContext &context) const
   {
