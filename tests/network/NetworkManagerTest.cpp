@@ -1,3 +1,4 @@
+#include "ai/AIBrain.h"
 #include "app/CommandLine.h"
 #include "config/preproc/CPreprocessorFunctions.h"
 #include "network/NetworkClient.h"
@@ -187,6 +188,36 @@ TEST(NetworkManagerTest, RoleLookupsAskTheClientComponent)
   EXPECT_EQ(manager.FindPlayerRole(31), nullptr);
   manager.DestroyComponents();
   EXPECT_EQ(manager.FindPlayerRole(30), nullptr);
+}
+
+TEST(NetworkManagerTest, RoleLifeStatesGoToTheClientsRoleAtTheIndex)
+{
+  InstallPreprocessorFunctions();
+  TempFolder folder;
+  NetworkManagerTestTransport transport;
+  NetworkManager manager;
+  ASSERT_TRUE(manager.CreateServer(RefString(), RefString(), 65, false, 2302, false, RefString()));
+  PlayerRoles &roles = manager.GetClient()->GetPlayerRoles();
+  roles.Append();
+  roles.Append();
+  manager.GetServer()->GetPlayerRoles().Append();
+  struct Case
+  {
+    int32_t index, lifeState;
+    int32_t expected0, expected1; // the client's two roles afterwards
+  };
+  const Case cases[] = {{1, LifeStateDead, 0, LifeStateDead},
+                        {0, LifeStateUnconscious, LifeStateUnconscious, LifeStateDead},
+                        {2, LifeStateAsleep, LifeStateUnconscious, LifeStateDead}, // outside: nothing
+                        {-1, LifeStateAlive, LifeStateUnconscious, LifeStateDead}};
+  for (const Case &c : cases)
+  {
+    manager.SetRoleLifeState(c.index, c.lifeState);
+    EXPECT_EQ(roles[0]._lifeState, c.expected0) << c.index;
+    EXPECT_EQ(roles[1]._lifeState, c.expected1) << c.index;
+  }
+  EXPECT_EQ(manager.GetServer()->GetPlayerRoles()[0]._lifeState, 0); // the server's roles stay
+  manager.DestroyComponents();
 }
 
 TEST(NetworkManagerTest, ALostTransportClosesTheSessionAtTheNextStep)
