@@ -26,7 +26,8 @@ public:
   void SetLocal(bool local) override { (void)local; }
   void DestroyObject() override {}
   size_t SizeOf() const override { return sizeof(ClientInfoObject); }
-  Vector3P GetCurrentPosition() const override { return _cameraPosition; }
+  // No position in the world: the zero vector (the camera travels in its own item).
+  Vector3P GetCurrentPosition() const override { return Vector3P(); }
   RefString GetLogName() const override { return RefString("ClientInfoObject"); }
 
   // The camera of the scene when the world has a camera object and the scene exists;

@@ -47,6 +47,9 @@ TEST(NetworkDefaultsTest, AClientInfoObjectStoresItsIdentityAndStaysLocal)
   EXPECT_EQ(info.GetNetworkId().creator, 7);
   EXPECT_EQ(info.GetNetworkId().id, 11);
   EXPECT_TRUE(info.IsLocal());
+  info._cameraPosition = Vector3P(1, 2, 3);
+  for (int i = 0; i < 3; i++)
+    EXPECT_EQ(info.GetCurrentPosition()[i], 0.0f) << i;
   EXPECT_EQ(info.SizeOf(), sizeof(ClientInfoObject));
 }
 
