@@ -11,6 +11,18 @@ namespace NearestObjectSearchDetail
 // Radius of the inside-mode searches by type, in metres.
 constexpr float InsideSearchRadius = 200.0f;
 
+// The radius a search by type walks: below 0 the inside search of InsideSearchRadius (the
+// record then keeps only objects whose sphere holds the point), 0 the whole map.
+float TypeSearchRadius(float radius, NearestObjectFilterRecord &record)
+{
+  if (radius < 0)
+  {
+    record.inside = true;
+    return InsideSearchRadius;
+  }
+  return radius == 0 ? 1e10f : radius;
+}
+
 bool PlainFilter(Object *object, float distance2, const void *data)
 {
   (void)distance2;
@@ -123,13 +135,7 @@ Ref<Object> Landscape::NearestObjectOfType(const Vector3P &point, float radius, 
   NearestObjectFilterRecord record;
   record.skip = skip;
   record.typeMask = typeMask;
-  if (radius < 0)
-  {
-    radius = NearestObjectSearchDetail::InsideSearchRadius;
-    record.inside = true;
-  }
-  else if (radius == 0)
-    radius = 1e10f;
+  radius = NearestObjectSearchDetail::TypeSearchRadius(radius, record);
   bool complete = true;
   return FindNearestObject(complete, false, point, radius, NearestObjectFilter, &record, false);
 }
@@ -139,13 +145,7 @@ Ref<Object> Landscape::NearestLoadedObjectOfType(bool &complete, bool onlyLoaded
 {
   NearestObjectFilterRecord record;
   record.typeMask = typeMask;
-  if (radius < 0)
-  {
-    radius = NearestObjectSearchDetail::InsideSearchRadius;
-    record.inside = true;
-  }
-  else if (radius == 0)
-    radius = 1e10f;
+  radius = NearestObjectSearchDetail::TypeSearchRadius(radius, record);
   return FindNearestObject(complete, onlyLoaded, point, radius, NearestObjectFilter, &record, flat);
 }
 
