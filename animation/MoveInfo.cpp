@@ -1,5 +1,6 @@
 #include "animation/MoveInfo.h"
 
+#include "config/ParamArrayValue.h"
 #include "config/ParamEntry.h"
 #include "files/ModFolders.h"
 
