@@ -1,9 +1,11 @@
 // The sample mod's core config: its skeleton and small moves class load through the real
-// bank and config code.
+// bank and config code, and the moves type plays the keyframe files of the units addon.
 #include "animation/MotionType.h"
+#include "animation/MovesState.h"
 #include "config/GameConfig.h"
 #include "config/ParamFile.h"
 #include "config/preproc/CPreprocessorFunctions.h"
+#include "files/BankList.h"
 #include "files/QFBank.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/TempFolder.h"
@@ -79,6 +81,100 @@ TEST(SampleMoves, SkeletonAndGraphFromTheSampleMod)
               (std::vector<std::string>{"Obsolete CfgSkeletons for SampleMan, move to model.cfg"}));
   } // the motion type and blend animation let their config classes go before the config is emptied
 
+  GSkeletonBank().Clear();
+  GSkeletonSourceBank().Clear();
+  ClearGlobalConfigs();
+}
+
+TEST(SampleMoves, MovesTypeFromTheBanksWalksAPath)
+{
+  TempFolder folder;
+  InstallPreprocessorFunctions();
+  std::filesystem::copy(std::string(VEXA_BINARY_DIR) + "/content", ".",
+                        std::filesystem::copy_options::recursive);
+  Ref<QFBank> core = new QFBank;
+  ASSERT_TRUE(core->Open("sample\\dta\\bin"));
+  ASSERT_EQ(GetGameConfig().ParseBank(*core, "config.cpp"), 0);
+  bool useBanks = UseBanks;
+  UseBanks = true;
+  ASSERT_FALSE(OpenBankWithPrefix("sample\\addons\\sample_units", "sample\\units\\").IsEmpty());
+  CaptureAppFrame frame;
+  {
+    Ref<MovesTypeBase> type = GMovesTypeBank().New("CfgMovesSample");
+    EXPECT_EQ(GMovesTypeBank().New("cfgmovessample").GetRef(), type.GetRef());
+    ASSERT_EQ(type->NMoves(), 3);
+    MoveId stand = type->GetMoveId("stand"), walk = type->GetMoveId("walk"), crouch = type->GetMoveId("crouch");
+
+    // Every move found its file in the bank and every bone of it in the skeleton.
+    struct FileCase
+    {
+      MoveId _move;
+      int32_t _phases;    // of the file
+      int32_t _times;     // held after the loop cut
+      uint8_t _binVersion;
+      int32_t _loadCount; // the reader's, or the preload's and the cache's
+    };
+    for (const FileCase &c : {FileCase{stand, 2, 1, 0, 1}, FileCase{walk, 5, 4, 0, 2}, FileCase{crouch, 3, 3, 3, 1}})
+    {
+      SCOPED_TRACE(type->GetMoveName(c._move).Text());
+      AnimationRT *animation = type->GetMoveInfo(c._move)->_animation.GetRef();
+      ASSERT_NE(animation, nullptr);
+      EXPECT_EQ(animation->_nPhases, c._phases);
+      EXPECT_EQ(animation->_phaseTimes.Size(), c._times);
+      EXPECT_EQ(animation->_binVersion, c._binVersion);
+      EXPECT_EQ(animation->_loadCount, c._loadCount);
+      EXPECT_EQ(animation->BoneCount(), 5);
+      for (int32_t bone : animation->_boneMap)
+        EXPECT_GE(bone, 0);
+      EXPECT_EQ(GAnimationRTBank().Find(AnimationRTName{animation->_name, type->GetSkeleton()}), animation);
+    }
+    EXPECT_FLOAT_EQ(type->GetMoveInfo(walk)->_animation->_step.z, 1.2f);
+    EXPECT_FLOAT_EQ(type->GetMoveInfo(crouch)->_speed, 0.5f);
+
+    // From crouching to walking there is no edge: the state stands up first, then blends
+    // into the walk, which carries the body forwards and sounds its steps.
+    MovesState state;
+    state.InitMove(MoveRequest(crouch));
+    bool changed = false;
+    ASSERT_TRUE(state.SetWantedMove(*type, MoveRequest(walk), changed));
+    EXPECT_TRUE(changed);
+    ASSERT_EQ(state._queue.Size(), 2);
+    EXPECT_EQ(state._queue[0]._id, stand);
+    EXPECT_EQ(state._queue[1]._id, walk);
+    std::vector<MoveId> played{crouch};
+    float forwards = 0;
+    int steps = 0;
+    for (int i = 0; i < 100; i++)
+    {
+      MoveAdvanceInfo info;
+      bool ended = false;
+      state.Advance(*type, 0.1f, 1, info, ended);
+      if (state._primaryMove._id != played.back())
+        played.push_back(state._primaryMove._id);
+      forwards += info._moveZ;
+      steps += info._stepSound ? 1 : 0;
+      // Whatever plays samples into blend items of its animation.
+      AnimationRTWeights weights;
+      const MoveInfoBase *info0 = type->GetMoveInfo(state._primaryMove._id);
+      info0->_animation->AddToWeights(weights, state._primaryMove._time, 1, 1, nullptr,
+                                      &state._primaryMove._phaseWindow, info0);
+      EXPECT_GT(weights._main.Size(), 0);
+    }
+    EXPECT_EQ(played, (std::vector<MoveId>{crouch, stand, walk}));
+    EXPECT_EQ(state._queue.Size(), 0);
+    EXPECT_EQ(state._primaryFactor, 1.0f);
+    EXPECT_NE(forwards, 0.0f);
+    EXPECT_GT(steps, 0);
+  }
+  // Nothing missing or broken: only the skeleton's fallback to the global config is named.
+  EXPECT_EQ(frame.Reports(),
+            (std::vector<std::string>{"Obsolete CfgSkeletons for SampleMan, move to model.cfg"}));
+  EXPECT_EQ(frame.Fatals(), std::vector<std::string>{});
+
+  GMovesTypeBank().Clear();
+  GAnimationRTBank().Clear();
+  GBankList.UnloadBanksWithPrefix("sample\\units\\");
+  UseBanks = useBanks;
   GSkeletonBank().Clear();
   GSkeletonSourceBank().Clear();
   ClearGlobalConfigs();

@@ -303,7 +303,8 @@ class CfgSkeletons
   };
 };
 
-// The moves of a small character: three states and their transitions.
+// The moves of a small character: three states and their transitions, each playing a
+// keyframe file of the sample units addon (crouching in the binarized form).
 class CfgMovesSample
 {
   skeletonName = "SampleMan";
@@ -356,14 +357,38 @@ class CfgMovesSample
       interpolateTo[] = {};
       interpolateFrom[] = {};
       connectAs = "";
+      file = "sample\units\anims\stand";
+      looped = 1;
+      preload = 0;
+      actions = "StandActions";
+      speed = 0.5;
+      relSpeedMin = 1;
+      relSpeedMax = 1;
+      soundEnabled = 0;
+      soundOverride = "";
+      soundEdge[] = {};
+      equivalentTo = "";
+      interpolationSpeed = 6;
+      interpolationRestart = 0;
+      walkcycles = 1;
+      terminal = 0;
     };
     class Walk: Stand
     {
       interpolateTo[] = {"Crouch", 0.5};
+      file = "sample\units\anims\walk";
+      preload = 1;
+      speed = 1;
+      soundEnabled = 1;
+      soundEdge[] = {0.25, 0.75};
     };
     class Crouch: Stand
     {
       connectTo[] = {"Stand", 1.5};
+      file = "sample\units\anims\crouch.rtm";
+      looped = 0;
+      actions = "NoActions";
+      speed = -2;
     };
   };
 };
