@@ -1,7 +1,8 @@
 // Keyframe animations of skeletons: the raw and binarized animation files, the packed
 // per-bone transform of a phase, the phase storage (phase 0 always held, further phases
 // in a window that a streamed animation advances), sampling into weighted blend items,
-// and the cache that holds the animations whose phases are loaded on demand.
+// the blending of those items into bone transforms of a skeleton and of a level, and the
+// cache that holds the animations whose phases are loaded on demand.
 #pragma once
 
 #include "animation/Skeleton.h"
@@ -21,6 +22,8 @@ class QIStream;
 class QIFStreamB;
 class SerializeBinStream;
 class BlendAnimSelections;
+struct BlendAnimInfo;
+struct VertexBoneRefs;
 
 // A 16-bit float: sign, 5 exponent bits biased by 15, 10 mantissa bits; no infinities,
 // NaNs or denormals. Encoding truncates; magnitudes from 131072 on saturate with "Overflow".
@@ -137,12 +140,50 @@ struct AnimationRTWeight
   const void *_context = nullptr;
 };
 
+// What a skinned level tells the pose code about its bones (the level's own tables, not
+// copied): the palette (palette entry -> skeleton bone; one bone matrix per entry), for
+// every skeleton bone its palette entries (empty when the level does not use it), and the
+// bone tree: the first count byte is the number of roots, then one child count per
+// position in pre-order, with the skeleton bone of each position beside it (-1 for none).
+struct SkinnedLevelBones
+{
+  const AutoArray<int32_t> &_palette;
+  const AutoArray<AutoArray<int32_t>> &_bonePalette;
+  const AutoArray<uint8_t> &_treeCounts;
+  const AutoArray<int32_t> &_treeBones;
+
+  int32_t NMatrices() const { return _palette.Size(); }
+};
+
+// The bone matrices of a level, one per palette entry; an ordinary level fits in place.
+using BoneMatrices = AutoArray<Matrix4P, MemAllocLocal<Matrix4P, 128>>;
+
 // A blend list: items without a mask in the main list, masked items apart.
 struct AnimationRTWeights
 {
   AutoArray<AnimationRTWeight, MemAllocLocal<AnimationRTWeight, 8>> _main;
   AutoArray<AnimationRTWeight, MemAllocLocal<AnimationRTWeight, 4>> _masked;
+
+  // The blended local transform of skeleton bone b; the main list must not be empty. Bone 0
+  // gets an orthonormal orientation; the masked items replace their mask's share of a bone.
+  Matrix4P BoneLocalMatrix(int32_t b) const;
+  // x = (model-space transform of bone b) after x; the identity for an empty main list.
+  void BoneModelMatrix(Matrix4P &x, const Skeleton &skeleton, int32_t b) const;
+  // A point (or a whole transform) carried through the blended bone chains of a vertex's
+  // bone references, weighted by the references' weights. An empty list leaves the point
+  // as it is and gives the identity scaled by the first weight for a transform.
+  void SkinPoint(Vector3P &point, const Skeleton &skeleton, const SkinnedLevelBones &level,
+                 const VertexBoneRefs &refs) const;
+  void SkinMatrix(Matrix4P &x, const Skeleton &skeleton, const SkinnedLevelBones &level,
+                  const VertexBoneRefs &refs) const;
 };
+
+// The level's matrices from a blend list, each bone computed once along the bone tree.
+void FillBoneMatrices(BoneMatrices &matrices, const AnimationRTWeights &weights, const SkinnedLevelBones &level);
+// Applies t after the matrices of the listed bones, by each entry's weight (above 0.99: t
+// after the matrix; otherwise the element-wise blend of the matrix and t after it).
+void TransformBoneMatrices(const SkinnedLevelBones &level, BoneMatrices &matrices, const Matrix4P &t,
+                           const BlendAnimInfo *entries, int32_t count);
 
 class AnimationRT : public RemoveLinks, public TLinkBidir<0>
 {
@@ -166,6 +207,9 @@ public:
   int32_t _preloadCount = 0;
   int32_t _loadCount = 0;
   int32_t _nPhases = 0;
+  // Reference transforms of kinds 0 (first phase), 1 (last phase) and 2 (mean of the held
+  // phases), made on first use; a slot whose first float is not finite is not computed yet.
+  std::unique_ptr<Matrix4P[]> _refMatrices;
 
   AnimationRT();
   explicit AnimationRT(const AnimationRTName &name);
@@ -197,6 +241,21 @@ public:
   int32_t BoneCount() const { return _phases._hasPhase0 ? _phases._phase0.Size() : 0; }
   int32_t LoadedPhaseBytes() const { return _phases.WindowBytes(); }
   virtual float MemoryUsed() const;
+
+  // Bone b's model-space transform with this animation alone at time t and weight 1, after
+  // x; GetBoneMatrix starts from the identity (and gives it when there are no phases).
+  void CalculateBoneMatrix(Matrix4P &x, float time, int32_t b);
+  Matrix4P GetBoneMatrix(float time, int32_t b);
+  // The level's matrices from this animation alone; below weight 0.01 empty matrices
+  // become zero transforms and filled ones stay.
+  void PrepareMatrices(BoneMatrices &matrices, float time, float weight, const SkinnedLevelBones &level);
+  // The cached inverse of bone b's orthonormalised model-space transform in the first
+  // (kind 0) or last (1) phase, or over the mean of the held phases (2). The first bone
+  // asked for a kind fills its slot for good.
+  const Matrix4P &ReferenceMatrix(int32_t kind, const Skeleton &skeleton, int32_t b);
+  // Kind 2: the first- and last-phase references blended by factor; kind 3: the mean
+  // reference; otherwise, or when a reference is not finite, the identity.
+  Matrix4P GetReferenceMatrix(int32_t kind, float factor, const Skeleton &skeleton, int32_t b);
 
   // Load references and preload locks of on-demand phases.
   int32_t AddLoadRef(bool blocking);
