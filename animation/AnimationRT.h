@@ -161,8 +161,18 @@ using BoneMatrices = AutoArray<Matrix4P, MemAllocLocal<Matrix4P, 128>>;
 // A blend list: items without a mask in the main list, masked items apart.
 struct AnimationRTWeights
 {
-  AutoArray<AnimationRTWeight, MemAllocLocal<AnimationRTWeight, 8>> _main;
-  AutoArray<AnimationRTWeight, MemAllocLocal<AnimationRTWeight, 4>> _masked;
+  static constexpr int32_t MainInPlace = 8;
+  static constexpr int32_t MaskedInPlace = 4;
+  AutoArray<AnimationRTWeight, MemAllocLocal<AnimationRTWeight, MainInPlace>> _main;
+  AutoArray<AnimationRTWeight, MemAllocLocal<AnimationRTWeight, MaskedInPlace>> _masked;
+
+  // Both lists start in their in-place room: an array's first growth asks for more than
+  // the room holds and would go to the heap.
+  AnimationRTWeights()
+  {
+    _main.Realloc(MainInPlace);
+    _masked.Realloc(MaskedInPlace);
+  }
 
   // The blended local transform of skeleton bone b; the main list must not be empty. Bone 0
   // gets an orthonormal orientation; the masked items replace their mask's share of a bone.

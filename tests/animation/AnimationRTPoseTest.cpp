@@ -5,6 +5,7 @@
 #include "files/QIStream.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ConfigText.h"
+#include "tests/support/CountingMemFunctions.h"
 #include "tests/support/RtmWriter.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,17 @@ TEST_F(AnimationRTPoseTest, LevelMatricesFollowTheBoneTree)
     }
   }
   ExpectMatrixNear(a->GetBoneMatrix(0, 2), arm);
+  // A pose of an ordinary level allocates nothing.
+  int allocations = -1;
+  {
+    AnimationRTWeights w;
+    CountingAllocations counting;
+    a->AddToWeights(w, 0, 1, 1, nullptr, nullptr, nullptr);
+    a->AddToWeights(w, 0, 1, 1, nullptr, nullptr, nullptr);
+    FillBoneMatrices(matrices, w, Level());
+    allocations = counting._allocations;
+  }
+  EXPECT_EQ(allocations, 0);
 
   // PrepareMatrices: below weight 0.01 empty matrices become zero transforms and filled
   // ones stay; otherwise the animation alone fills them.
