@@ -3,6 +3,7 @@
 #include "animation/VertexBoneRefs.h"
 #include "config/ParamFile.h"
 #include "files/QIStream.h"
+#include "shapes/Shape.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ConfigText.h"
 #include "tests/support/CountingMemFunctions.h"
@@ -161,6 +162,42 @@ TEST_F(AnimationRTPoseTest, LevelMatricesFollowTheBoneTree)
     allocations = counting._allocations;
   }
   EXPECT_EQ(allocations, 0);
+
+  // A level's own bone tables, its tree built by the shape code from a palette that leaves
+  // the leg out: the arm's and the hand's matrices are those of their chains.
+  {
+    Ref<Shape> shape = new Shape();
+    for (int32_t b : {2, 0, 1})
+      shape->_subSkeletonToSkeleton.Add(b);
+    shape->_skeletonToSubSkeleton.Resize(4);
+    for (int32_t e = 0; e < 3; e++)
+      shape->_skeletonToSubSkeleton[shape->_subSkeletonToSkeleton[e]].Add(e);
+    shape->BuildBoneTree(*_skeleton);
+    SkinnedLevelBones level{shape->_subSkeletonToSkeleton, shape->_skeletonToSubSkeleton,
+                            shape->_boneTreeChildCounts, shape->_boneTreeOrder};
+    AnimationRTWeights w;
+    a->AddToWeights(w, 0, 1, 1, nullptr, nullptr, nullptr);
+    FillBoneMatrices(matrices, w, level);
+    ASSERT_EQ(matrices.Size(), 3);
+    ExpectMatrixNear(matrices[0], arm);
+    ExpectMatrixNear(matrices[1], root);
+    ExpectMatrixNear(matrices[2], arm);
+  }
+  // A tree that promises more than it holds, and bones outside the skeleton, stop the walk
+  // where the data ends.
+  {
+    AutoArray<uint8_t> counts;
+    for (uint8_t c : {3, 200})
+      counts.Add(c);
+    AutoArray<int32_t> bones;
+    for (int32_t b : {9, 1})
+      bones.Add(b);
+    AnimationRTWeights w;
+    a->AddToWeights(w, 0, 1, 1, nullptr, nullptr, nullptr);
+    FillBoneMatrices(matrices, w, SkinnedLevelBones{_palette, _bonePalette, counts, bones});
+    ASSERT_EQ(matrices.Size(), 5);
+    ExpectMatrixNear(matrices[1], M4Zero, 0);
+  }
 
   // PrepareMatrices: below weight 0.01 empty matrices become zero transforms and filled
   // ones stay; otherwise the animation alone fills them.
