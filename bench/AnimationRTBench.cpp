@@ -1,6 +1,10 @@
 // Reading a binarized keyframe animation of 200 phases from memory: 64 bones (phases of 896
 // bytes, stored as they are) and 100 bones (phases of 1,400 bytes, stored LZO-compressed),
-// every phase read when the file is opened.
+// every phase read when the file is opened; the compressed read also beside liblzo2
+// unpacking the same 200 phases from memory, the floor of the file's decoding.
+#include "BenchPacking.h"
+#include "PairTiming.h"
+
 #include "animation/AnimationRT.h"
 #include "config/ParamFile.h"
 #include "files/QIStream.h"
@@ -10,8 +14,11 @@
 #include "tests/support/SilentAppFrame.h"
 
 #include <benchmark/benchmark.h>
+#include <lzo/lzo1x.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace AnimationRTBenchFile
 {
@@ -74,5 +81,47 @@ void BM_AnimationRTReadBin_200Phases(benchmark::State &state)
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 BENCHMARK(BM_AnimationRTReadBin_200Phases)->Arg(64)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_AnimationRTReadBinPair_100Bones(benchmark::State &state)
+{
+  SilentAppFrame frame;
+  ParamFile config;
+  Ref<Skeleton> skeleton;
+  std::string bytes;
+  AnimationRTBenchSetUp(config, skeleton, bytes, 100);
+  // The phases as the writer holds them, each packed on its own.
+  Ref<AnimationRT> source(new AnimationRT());
+  {
+    QIStrStream in(bytes.data(), bytes.size());
+    source->LoadRTM(in, *skeleton, "bench.rtm", false);
+  }
+  std::vector<std::string> packed;
+  for (int32_t p = 0; p < AnimationRTBenchPhases; p++)
+  {
+    const AnimationRTPhase &phase = source->PhaseData(p);
+    packed.push_back(BenchPacking::LzoPacked(std::string(reinterpret_cast<const char *>(phase._bones.Data()),
+                                                         size_t(phase.Size()) * sizeof(PackedBoneTransform))));
+  }
+  std::vector<unsigned char> out(100 * sizeof(PackedBoneTransform));
+  PairTiming::Run(
+      state, 15, bytes.size(),
+      [&] {
+        Ref<AnimationRT> a(new AnimationRT());
+        QIStrStream in(bytes.data(), bytes.size());
+        a->LoadRTM(in, *skeleton, "bench.rtm", false);
+        if (a->_phases._window._slots.Size() != AnimationRTBenchPhases - 1)
+          std::abort();
+      },
+      [&] {
+        for (const std::string &block : packed)
+        {
+          lzo_uint length = out.size();
+          if (lzo1x_decompress_safe(reinterpret_cast<const unsigned char *>(block.data()), block.size(), out.data(),
+                                    &length, nullptr) != LZO_E_OK)
+            std::abort();
+        }
+      });
+}
+BENCHMARK(BM_AnimationRTReadBinPair_100Bones)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace AnimationRTBenchFile
