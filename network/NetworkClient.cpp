@@ -98,4 +98,4 @@ void NetworkClient::InitLocal(NetworkServer *)
   SetNetworkTmpDir(GetNetworkPort());
 }
 
-void NetworkClient::OnSimulate() { ReceiveLocalMessages(); }
+void NetworkClient::OnSimulate() { DeliverLocalMessages(); }
