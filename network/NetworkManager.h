@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 
 class ParamArchive;
 class ParamEntry;
@@ -233,8 +234,8 @@ public:
   FILE *OpenLogFile();
   // Closes the log file when open; a later OpenLogFile appends.
   void CloseLogFile();
-  // Sets the log file name (CreateServer does from "logFile"); a name that is not a safe
-  // relative path is refused with a log line and leaves the name as it was.
+  // Sets the log file name (CreateServer does from "logFile"; empty: no log); a name that
+  // is not a safe relative path is refused with a log line and leaves the name as it was.
   void SetLogFileName(const RefString &name);
 
   // --- Saved games ---
@@ -344,6 +345,10 @@ private:
   AutoArray<int64_t> _muteList;   // muted player ids
   FILE *_logFile = nullptr;       // the open network log, null when closed
 };
+
+// Held by every writer of the network log from its OpenLogFile to the end of its write
+// (lines come from any thread); OpenLogFile, CloseLogFile and SetLogFileName take it too.
+std::recursive_mutex &NetworkLogMutex();
 
 // The diagnostics header: MarkNetworkFrame (each component's per-frame step) asks for it;
 // PrintNetworkFrameHeader, called before each diagnostic line, writes "Network simulation,

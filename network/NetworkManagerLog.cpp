@@ -3,11 +3,13 @@
 #include "network/NetworkManager.h"
 
 #include "core/AppFrameFunctions.h"
+#include "core/MemFunctions.h"
 #include "core/UnixPath.h"
 #include "files/FileOnDisk.h"
 #include "network/NetworkComponent.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace NetworkManagerLogFile
 {
@@ -15,8 +17,15 @@ namespace NetworkManagerLogFile
 std::atomic<bool> FrameHeaderPending{true};
 } // namespace NetworkManagerLogFile
 
+std::recursive_mutex &NetworkLogMutex()
+{
+  static NoDestroy<std::recursive_mutex> mutex;
+  return mutex._value;
+}
+
 FILE *NetworkManager::OpenLogFile()
 {
+  std::lock_guard<std::recursive_mutex> lock(NetworkLogMutex());
   if (_logFile)
     return _logFile;
   if (_logFileName.IsEmpty())
@@ -49,6 +58,7 @@ FILE *NetworkManager::OpenLogFile()
 
 void NetworkManager::CloseLogFile()
 {
+  std::lock_guard<std::recursive_mutex> lock(NetworkLogMutex());
   FILE *file = _logFile;
   _logFile = nullptr;
   if (file)
@@ -58,11 +68,13 @@ void NetworkManager::CloseLogFile()
 void NetworkManager::SetLogFileName(const RefString &name)
 {
   // The log stays inside the working folder: the name is a relative path without "..".
-  if (!IsSafeContentPath(name.Text(), size_t(name.GetLength())))
+  // An empty name means no log.
+  if (!name.IsEmpty() && !IsSafeContentPath(name.Text(), size_t(name.GetLength())))
   {
     LogLine("Log file name '%s' refused: it must be a relative path inside the working folder", name.Text());
     return;
   }
+  std::lock_guard<std::recursive_mutex> lock(NetworkLogMutex());
   if (_logFileName == name)
     return;
   CloseLogFile();
