@@ -484,4 +484,42 @@ TEST_F(NetworkManagerOperationsTest, SessionArchiveKeepsTheSavedInitMessagesAndD
   }
 }
 
+// A server that keeps what its in-process client delivered.
+class ReceivingServer : public NetworkServer
+{
+public:
+  using NetworkServer::NetworkServer;
+  void OnReceived(int32_t from, NetworkMessage *message, int32_t type) override
+  {
+    Sent got{from, type, {}};
+    if (auto *mute = dynamic_cast<NetworkMessageMuteList *>(message))
+      got.list.assign(mute->_list.begin(), mute->_list.end());
+    SentMessages().push_back(got);
+  }
+};
+NetworkServer *MakeReceivingServer(NetworkManager &manager, const RefString &name, const RefString &password,
+                                   int32_t maxPlayers, int32_t port)
+{
+  return new ReceivingServer(&manager, name, password, maxPlayers, port);
+}
+
+TEST_F(NetworkManagerOperationsTest, TheInProcessClientsMuteListReachesTheServer)
+{
+  CaptureAppFrame capture;
+  MessageTestRegistry registry;
+  ASSERT_TRUE(registry.Built());
+  _manager.SetServerFactory(&MakeReceivingServer);
+  ASSERT_TRUE(_manager.CreateServer(RefString(), RefString(), 65, false, 2302, false, RefString()));
+  // The client decodes with the formats the server sent it.
+  ASSERT_TRUE(_manager.GetServer()->SendFormats(PlayerLocalClientId));
+  _manager.GetClient()->OnSimulate();
+  _manager.GetClient()->SetClientState(3);
+  _manager.ToggleMute(int64_t(1) << 40);
+  _manager.SendLoadedFromSave();
+  _manager.GetServer()->OnSimulate();
+  EXPECT_EQ(SentMessages(), (std::vector<Sent>{{PlayerLocalClientId, 146, {int64_t(1) << 40}},
+                                               {PlayerLocalClientId, NMTLoadedFromSave, {}}}));
+  EXPECT_TRUE(capture.Logs().empty());
+}
+
 } // namespace NetworkManagerOperationsTestFile
