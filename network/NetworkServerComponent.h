@@ -148,8 +148,6 @@ public:
   // ("initMessages"). Loading keeps only the messages that load; 0 or the archive's error.
   int32_t Serialize(ParamArchive &archive);
   AutoArray<Ref<NetworkMessage>> &GetInitMessages() { return _initMessages; }
-  // The players in record order (id and client state).
-  int32_t GetClientStateAt(int32_t index) const { return _players[index].clientState; }
 
 private:
   struct PlayerRecord
