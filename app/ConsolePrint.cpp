@@ -29,14 +29,20 @@ void ConsolePrintV(const char *format, va_list args)
   std::fputc('\n', stdout);
   std::fflush(stdout);
   va_end(copy);
-  if (FILE *log = GetNetworkManager().GetLogFile())
+  // Each line reaches the disk at once, so that a crash keeps the last lines. A log that
+  // cannot be opened is skipped here and tried again at the next line (a report through
+  // the console would come back to this writer).
+  std::unique_lock<std::recursive_mutex> logLock(NetworkLogMutex());
+  if (FILE *log = GetNetworkManager().OpenLogFile())
   {
     va_copy(copy, args);
     std::fputs(prefix, log);
     std::vfprintf(log, format, copy);
     std::fputc('\n', log);
+    std::fflush(log);
     va_end(copy);
   }
+  logLock.unlock();
   char line[512] = {};
   int length = std::snprintf(line, sizeof line, "%s", prefix);
   if (length > 0 && length < int(sizeof line))

@@ -1,8 +1,11 @@
 #include "network/NetworkClient.h"
 
 #include "app/CommandLine.h"
+#include "config/archive/ParamArchive.h"
 #include "core/AppFrameFunctions.h"
+#include "core/TimeFunctions.h"
 #include "network/NetworkHelpers.h"
+#include "network/NetworkManager.h"
 #include "network/formats/MessageFormats.h"
 
 NetworkMessageFormatBase *NetworkClient::GetFormat(int32_t type)
@@ -98,4 +101,23 @@ void NetworkClient::InitLocal(NetworkServer *)
   SetNetworkTmpDir(GetNetworkPort());
 }
 
-void NetworkClient::OnSimulate() { DeliverLocalMessages(); }
+void NetworkClient::OnSimulate()
+{
+  MarkNetworkFrame();
+  DeliverLocalMessages();
+}
+
+int32_t NetworkClient::GetServerTime()
+{
+  _serverTime = int32_t(GetTickCountMs() - uint32_t(_serverTimeOffset));
+  return _serverTime;
+}
+
+int32_t NetworkClient::Serialize(ParamArchive &archive)
+{
+  if (int32_t result = archive.SerializeInt("nextId", _nextId, 1))
+    return result;
+  if (int32_t result = archive.SerializeInt("nextPlayerId", _nextPlayerId, 1))
+    return result;
+  return archive.SerializeInt("secondsToEnd", _secondsToEnd, 1);
+}

@@ -10,6 +10,15 @@
 #include "network/NetworkComponent.h"
 
 class NetworkServer;
+class ParamArchive;
+
+// One entry of the client's player list: the player's id and name with squad.
+struct NetworkPlayerListEntry
+{
+  using RelocatableTag = void; // a number and a string handle
+  int32_t _id = 0;
+  RefString _name;
+};
 
 class NetworkClient : public NetworkComponent
 {
@@ -81,7 +90,69 @@ public:
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
   }
 
+  // --- What the network manager reads and writes ---
+  // Client states 0 "NONE", 1 "CREATED" ... 12 "DEBRIEFING READ".
+  int32_t GetClientState() const { return _clientState; }
+  void SetClientState(int32_t state) { _clientState = state; }
+  // Voice goes through the transport client's voice system. The in-process client has no
+  // transport client, so each answers the value of "no voice system": not talking, empty
+  // texts, not recording, switches ignored.
+  virtual bool IsPlayerTalking(int32_t player) const { return (void)player, false; }
+  virtual bool GetVoiceStatusText(int32_t player, RefString &first, RefString &second) const
+  {
+    (void)player;
+    first = second = RefString("");
+    return false;
+  }
+  virtual void GetVoiceChannelText(int32_t player, RefString &first, RefString &second) const
+  {
+    (void)player;
+    first = second = RefString("");
+  }
+  virtual bool IsVoiceRecording() const { return false; }
+  virtual void SetVoicePlayback(bool on) { (void)on; }
+  virtual void SetVoiceToAll(bool on) { (void)on; }
+  virtual void SetVoiceTransmission(bool on) { (void)on; }
+  // The two values of the server's last network command of kind 24 (1 and 0 after a reset).
+  void ResetServerCommandValues()
+  {
+    _commandValue1 = 1;
+    _commandValue2 = 0;
+  }
+  void GetServerCommandValues(int32_t &first, int32_t &second) const
+  {
+    first = _commandValue1;
+    second = _commandValue2;
+  }
+  void SetServerCommandValues(int32_t first, int32_t second)
+  {
+    _commandValue1 = first;
+    _commandValue2 = second;
+  }
+  // The server time in ms: the current tick less the clock offset to the server; stored.
+  int32_t GetServerTime();
+  void SetServerTimeOffset(int32_t offset) { _serverTimeOffset = offset; }
+  // The estimated end of the mission in server time (ms), as the server sent it.
+  int32_t GetEstimatedEndServerTime() const { return _estimatedEndServerTime; }
+  void SetEstimatedEndServerTime(int32_t time) { _estimatedEndServerTime = time; }
+  // Empties list and appends every identity of the client: id and name with squad. The
+  // client keeps no identities yet, so the list stays empty.
+  void GetPlayerList(AutoArray<NetworkPlayerListEntry> &list) const { list.Resize(0); }
+  // Does nothing.
+  void NoOp() {}
+  // The client's part of a saved session: "nextId", "nextPlayerId" and "secondsToEnd".
+  int32_t Serialize(ParamArchive &archive);
+
 private:
+  int32_t _clientState = 0;
+  int32_t _commandValue1 = 1, _commandValue2 = 0; // of the last network command 24
+  int32_t _serverTimeOffset = 0;     // local tick less server time, ms
+  int32_t _serverTime = 0;           // the last computed server time
+  int32_t _estimatedEndServerTime = 0;
+  int32_t _nextId = 0;               // the next id of an object this client creates
+  int32_t _nextPlayerId = 0;         // the next player number (saved with the session)
+  int32_t _secondsToEnd = 0;         // seconds left of the mission when saved
+
   static constexpr int32_t ReceivedSlots = NMTCount - NMTFirstExchanged;
   NetworkMessageFormatBase _received[ReceivedSlots]; // formats of types 4 to 241
   bool _arrived[ReceivedSlots] = {};                  // whether each has arrived

@@ -267,7 +267,7 @@ bool NetworkManager::CreateServer(const RefString &sessionName, const RefString 
   ParamEntryHandle quality = config.FindEntry("VoNCodecQuality");
   _voiceCodecQuality = quality ? quality->GetInt() : 3;
   if (ParamEntryHandle log = config.FindEntry("logFile"))
-    _logFileName = log->GetValue();
+    SetLogFileName(log->GetValue());
 
   if (loadConfig)
   {
@@ -353,20 +353,22 @@ void NetworkManager::FastUpdate()
     _client->FastUpdate();
 }
 
-void NetworkManager::AddPollListener(PollListener *listener)
+int32_t NetworkManager::AddPollListener(PollListener *listener)
 {
-  if (listener)
-    _pollListeners.Add(listener);
+  if (!listener)
+    return -1;
+  return _pollListeners.Add(listener);
 }
 
-void NetworkManager::RemovePollListener(PollListener *listener)
+bool NetworkManager::RemovePollListener(PollListener *listener)
 {
   for (int32_t i = 0; i < _pollListeners.Size(); i++)
     if (_pollListeners[i] == listener)
     {
       _pollListeners.Delete(i, 1);
-      return;
+      return true;
     }
+  return false;
 }
 
 void NetworkManager::SetVoiceChatState(int32_t state)
@@ -455,15 +457,8 @@ int32_t NetworkManager::GetStoredTime() const
 
 void NetworkManager::SetRoleLifeState(int32_t index, int32_t lifeState)
 {
-  // The client's roles are the ones the game shows; a dedicated server has only its own.
-  NetworkComponent *component = _client ? static_cast<NetworkComponent *>(_client)
-                                        : static_cast<NetworkComponent *>(_serverComponent);
-  if (!component)
-    return;
-  PlayerRoles &roles = component->GetPlayerRoles();
-  if (index < 0 || index >= roles.Size())
-    return;
-  roles[index]._lifeState = lifeState;
+  if (_serverComponent)
+    _serverComponent->SetRoleLifeState(index, lifeState);
 }
 
 void NetworkManager::InstallRoleLifeStateHook()

@@ -1,9 +1,10 @@
 // The network manager: owns the session enumerator and the server and client components,
 // drives them every frame and between frames, runs the keep-alive step and closes and shuts
 // down sessions; one global object that is never destroyed (the shut-down path calls Done).
+// It keeps the network log file named by the server config's "logFile", which receives
+// every console line.
 // Stand-in: the states it answers, the session state and the respawn times are the values
-// it was given; object registration and hacked-data reports are only counted; no network
-// log file yet.
+// it was given; object registration and hacked-data reports are only counted.
 #pragma once
 
 #include "core/AutoArray.h"
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 
 class ParamArchive;
 class ParamEntry;
@@ -22,7 +24,10 @@ class NetworkClient;
 class NetworkServer;
 class Object;
 class PlayerRole;
+class Person;
 class VehicleInitMessage;
+struct NetworkPlayerListEntry;
+struct SessionInfo;
 
 class NetworkManager
 {
@@ -65,6 +70,76 @@ public:
   bool WaitForSession();
   // Reads the connection indicator's rectangle and pictures from the config class name.
   void LoadIndicatorResources(const char *className);
+
+  // --- Operations that forward to a component: without it they answer a fixed default ---
+  // The matchmaking kit's usage report, once per run (the kit in use keeps no service, so
+  // only the count of reports changes).
+  void ReportUsage();
+  int32_t GetUsageReportCount() const { return _usageReports; }
+  // No voice capture, setup flag, voice or online session in this program.
+  bool IsVoiceCaptured() const { return false; }
+  bool GetSetupFlag() const { return false; }
+  bool IsVoiceAvailable() const { return false; }
+  bool IsOnlineSession() const { return false; }
+  // Voice of the client's transport: false and empty texts without a client.
+  bool IsPlayerTalking(int32_t player) const;
+  bool GetVoiceStatusText(int32_t player, RefString &first, RefString &second) const;
+  void GetVoiceChannelText(int32_t player, RefString &first, RefString &second) const;
+  bool IsVoiceRecording() const;
+  void StartVoicePlayback();
+  void StopVoicePlayback();
+  void SetVoiceToAll(bool on);
+  void StopVoiceTransmission();
+  // The two values of the server's last network command 24: 1 and 0 without a client.
+  void ResetServerCommandValues();
+  void GetServerCommandValues(int32_t &first, int32_t &second) const;
+  // The server time and the mission's estimated end in server time (ms); 0 without a client.
+  int32_t GetServerTime();
+  int32_t GetEstimatedEndServerTime() const;
+  // The mute list of 64-bit player ids.
+  bool IsMuted(int64_t player) const;
+  // Removes the id when listed, else appends it; a client past CREATED then sends the list
+  // to the server (MuteList, guaranteed).
+  void ToggleMute(int64_t player);
+  const AutoArray<int64_t> &GetMuteList() const { return _muteList; }
+  // The enumerator's sessions (none added without one); every session of the list then
+  // gets its version flags and its mods-differ flag.
+  void GetSessions(AutoArray<SessionInfo> &sessions);
+  // "%s:%d" of address and port by the enumerator; the null string without one.
+  RefString FormatSessionAddress(const RefString &address, int32_t port) const;
+  // The client's players (id, name with squad); emptied without a client.
+  void GetPlayerList(AutoArray<NetworkPlayerListEntry> &list) const;
+  // The server's player limit; 1 without a server. Rounded: down to a multiple of step,
+  // at least step.
+  void SetPlayerLimit(int32_t count);
+  int32_t GetMaxPlayers() const;
+  int32_t GetMaxPlayersRounded(int32_t step) const;
+  // The server's mission.
+  void SetMission(const RefString &mission, const RefString &world);
+  void SetMissionName(const RefString &mission);
+  void InitMission(int32_t difficulty, const RefString &mission, bool noCopy, bool userMission,
+                   const RefString &campaign, bool loadFromSave);
+  // The server's roles; AddRole answers -1 without a server.
+  void ClearRoles();
+  int32_t AddRole(Person *person);
+  void ResetRoles();
+  void LoadRolesFromSave();
+  // The server's save kind to load (-1 without a server or none) and load-from-save flag.
+  void SetSaveToLoad(int32_t kind);
+  int32_t GetSaveToLoad() const;
+  // Sets the kind to load to -1 when it equals kind or kind is negative.
+  void ClearSaveToLoad(int32_t kind);
+  void SetLoadFromSave(bool load);
+  bool IsLoadFromSave() const;
+  void KickAllAfterSaveLoad();
+  // The client tells the server it loaded the saved game.
+  void SendLoadedFromSave();
+  // The running session in a saved game: the server's part first (its error is returned),
+  // then the client's; 0 when neither exists.
+  int32_t Serialize(ParamArchive &archive);
+  // Operations that do nothing in their component.
+  void ServerNoOp();
+  void ClientNoOp();
   // The components, null when none runs.
   NetworkServer *GetServer() const { return _serverComponent; }
   NetworkClient *GetClient() const { return _client; }
@@ -81,8 +156,11 @@ public:
     virtual ~PollListener() = default;
     virtual void Poll() = 0;
   };
-  void AddPollListener(PollListener *listener);
-  void RemovePollListener(PollListener *listener);
+  // Appends the listener; its index (-1 for null).
+  int32_t AddPollListener(PollListener *listener);
+  // Removes the first entry of the listener, keeping the order of the others; false when
+  // it was not listed.
+  bool RemovePollListener(PollListener *listener);
   // Who makes the client component (tests replace it); null: the in-process client.
   using ClientFactory = NetworkClient *(*)(NetworkManager &manager, NetworkServer *server);
   void SetClientFactory(ClientFactory factory) { _clientFactory = factory; }
@@ -112,8 +190,8 @@ public:
   int32_t GetStoredTime() const;
   // Installs the AI's role life-state hook: SetRoleLifeState below.
   static void InstallRoleLifeStateHook();
-  // Sets the life state of the role at index in the roles of the client component (the
-  // server component when no client runs); nothing for an index outside the list.
+  // The server sets the life state of the role at index and sends it to the players, in
+  // the respawn modes that keep it; nothing without a server.
   void SetRoleLifeState(int32_t index, int32_t lifeState);
   // Whether this program runs the server component.
   bool IsServer() const { return _serverComponent != nullptr; }
@@ -149,18 +227,20 @@ public:
   RefString _lastHackedData;      // the file of the last report
   // The server component's transport server, null when none runs.
   NetTranspServer *GetTransportServer() const;
-  // Closes the network log file named by the server config, when open.
-  void CloseLogFile() {}
-  // The open network log file, or null.
-  FILE *GetLogFile() const { return nullptr; }
+  // --- The network log ---
+  // The log file named by "logFile" (lower case, slashes, relative to the working folder),
+  // opened on first use: appended to, a new file beginning with the UTF-8 byte-order mark.
+  // Null without a name or when it cannot be opened (the next call tries again).
+  FILE *OpenLogFile();
+  // Closes the log file when open; a later OpenLogFile appends.
+  void CloseLogFile();
+  // Sets the log file name (CreateServer does from "logFile"; empty: no log); a name that
+  // is not a safe relative path is refused with a log line and leaves the name as it was.
+  void SetLogFileName(const RefString &name);
 
-  // --- Saved games (stand-in: no running game is saved or restored yet) ---
-  // Told the kind of a save before it is written.
-  void SetSaveKind(int32_t kind) { (void)kind; }
+  // --- Saved games ---
   // Told before a saved game is loaded.
   void PrepareLoad() {}
-  // The archive of the running network game ("MPInfo"); nothing is stored yet.
-  int32_t SerializeGame(ParamArchive &archive) { (void)archive; return 0; }
   // The steps that complete a restored network game after pass 2.
   void RestoreGameStart() {}
   void RestoreGameStep() {}
@@ -260,7 +340,21 @@ private:
   int32_t _sentVehicleInits = 0;  // init statements sent
   float _respawnTime = -1.0f;     // seconds to the player's respawn
   float _vehicleRespawnTime = -1.0f; // seconds to the vehicle's respawn
+  bool _usageReported = false;    // the usage report went out
+  int32_t _usageReports = 0;      // usage reports made
+  AutoArray<int64_t> _muteList;   // muted player ids
+  FILE *_logFile = nullptr;       // the open network log, null when closed
 };
+
+// Held by every writer of the network log from its OpenLogFile to the end of its write
+// (lines come from any thread); OpenLogFile, CloseLogFile and SetLogFileName take it too.
+std::recursive_mutex &NetworkLogMutex();
+
+// The diagnostics header: MarkNetworkFrame (each component's per-frame step) asks for it;
+// PrintNetworkFrameHeader, called before each diagnostic line, writes "Network simulation,
+// time = %.3f" with the network time in seconds once per mark.
+void MarkNetworkFrame();
+void PrintNetworkFrameHeader();
 
 // The global network manager.
 NetworkManager &GetNetworkManager();

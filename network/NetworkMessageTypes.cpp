@@ -1,5 +1,6 @@
 #include "network/NetworkMessageTypes.h"
 
+#include "network/NetworkManagerMessages.h"
 #include "network/NetworkObject.h"
 #include "network/formats/ChatMessages.h"
 #include "network/formats/GroupMessages.h"
@@ -45,11 +46,12 @@ void InstallNetworkManagerMessageTypes()
   // Message type and the message class its format definition is called with.
   static const MessageTypeClass rows[] = {
       // the network manager's classes
-      {21, -1}, {133, -1}, {146, -1}, {176, -1}, {212, -1}, {227, -1},
+      {21, -1}, {133, -1}, {227, -1},
       // the client component
       {179, -1},
   };
   InstallHeadMessageTypes(rows, int32_t(sizeof rows / sizeof *rows), NetworkObject::CreateFormat);
+  InstallNetworkManagerFormats();
   InstallMessageType(230, {NetworkMessageLocPlayerInfoList::CreateFormat, NMCCreate,
                            NetworkMessageLocPlayerInfoList::BindFormat, NewLocPlayerInfoListMessage});
 }

@@ -2,13 +2,19 @@
 
 #include "app/SettingsFile.h"
 #include "config/ParamFile.h"
+#include "config/archive/ParamArchive.h"
 #include "core/AppFrameFunctions.h"
+#include "files/BankList.h"
+#include "network/formats/MessageArchive.h"
 #include "network/NetworkHelpers.h"
+#include "network/NetworkManager.h"
 #include "network/formats/MessageFormats.h"
 #include "network/matchmaking/MatchmakingKit.h"
 #include "network/transport/NetLogger.h"
 #include "network/transport/NetServer.h"
 #include "network/transport/NetTransport.h"
+
+#include <cstdio>
 
 
 namespace
@@ -36,7 +42,7 @@ void NetworkServer::SetTransportFactory(TransportFactory factory) { ServerCompon
 
 NetworkServer::NetworkServer(NetworkManager *manager, const RefString &sessionName, const RefString &password,
                              int32_t maxPlayers, int32_t port)
-    : NetworkComponent(manager)
+    : NetworkComponent(manager), _maxPlayers(maxPlayers)
 {
   ParamFile settings;
   ParseSettingsFile(settings);
@@ -96,6 +102,7 @@ void NetworkServer::PumpMatchmaking()
 
 void NetworkServer::OnSimulate()
 {
+  MarkNetworkFrame();
   if (_transport)
   {
     _transport->ProcessPlayerChanges(&ServerComponentPlayerCreated, &ServerComponentPlayerDestroyed, nullptr);
@@ -199,4 +206,159 @@ NetworkObject *NetworkServer::GetObject(const NetworkId &)
   if (_unresolvedObjects++ == 0)
     LogLine("Server: GetObject is not implemented");
   return nullptr;
+}
+
+void NetworkServer::SetPlayerLimit(int32_t count)
+{
+  _maxPlayers = count;
+  if (_transport)
+    _transport->SetMaxPlayers(count);
+}
+
+void NetworkServer::SetMission(const RefString &mission, const RefString &)
+{
+  _missionName = mission;
+  // The mission bank itself is opened by the mission transfer; an empty name drops it.
+  if (mission.IsEmpty())
+    GBankList.UnloadBanksWithPrefix("mpmissions\\__cur_mp.");
+}
+
+void NetworkServer::InitMission(int32_t, const RefString &mission, bool, bool, const RefString &, bool)
+{
+  _missionName = mission;
+}
+
+void NetworkServer::ClearRoles()
+{
+  if (_serverState <= ServerStateSendingMission)
+    GetPlayerRoles().Resize(0);
+  else if (_serverState == ServerStateLoadingGame)
+    _roleCursor = 0;
+}
+
+int32_t NetworkServer::AddRole(Person *) { return -1; }
+
+void NetworkServer::KickOff(int32_t player, int32_t reason, const char *text)
+{
+  if (_transport)
+    _transport->KickOff(player, reason, text);
+}
+
+void NetworkServer::KickAllAfterSaveLoad()
+{
+  // Walk a copy of the ids: a kick may remove records.
+  AutoArray<int32_t> players;
+  for (const PlayerRecord &record : _players)
+    if (record.id != PlayerLocalClientId)
+      players.Add(record.id);
+  for (int32_t player : players)
+    KickOff(player, 7, "Game Loaded from MP Save, please reconnect!");
+}
+
+void NetworkServer::ResetRolesAndSend()
+{
+  for (PlayerRole &role : GetPlayerRoles())
+  {
+    role._player = PlayerServerId;
+    role._flags = _missionHeader._disabledAI ? 0 : 2;
+    role._lifeState = 0;
+  }
+  SendRoles();
+}
+
+void NetworkServer::SetRoleLifeState(int32_t index, int32_t lifeState)
+{
+  PlayerRoles &roles = GetPlayerRoles();
+  if (index < 0 || index >= roles.Size())
+    return;
+  // Respawn modes NONE, BIRD, GROUP and SIDE keep the life state of a role; INSTANT and
+  // BASE bring the unit back at once.
+  int32_t respawn = _missionHeader._respawn;
+  if (respawn != 0 && respawn != 1 && respawn != 4 && respawn != 5)
+    return;
+  PlayerRole &role = roles[index];
+  role._lifeState = lifeState;
+  PlayerRoleUpdateMessage update;
+  update._index = index;
+  update._player = role._player;
+  update._lifeState = lifeState;
+  AutoArray<int32_t> receivers;
+  for (const PlayerRecord &record : _players)
+    if (record.clientState > 1)
+      receivers.Add(record.id);
+  for (int32_t player : receivers)
+    SendMsg(player, &update, SendGuaranteed);
+}
+
+namespace NetworkServerComponentFile
+{
+// Saved init messages beyond this count are refused (a message per joining client's
+// object and event, far below it in any real session).
+constexpr int32_t MaxSavedInitMessages = 65536;
+} // namespace NetworkServerComponentFile
+
+int32_t NetworkServer::Serialize(ParamArchive &archive)
+{
+  ParamArchive list;
+  if (archive.IsSaving())
+  {
+    if (!archive.OpenSubclass("initMessages", list))
+      return ParamArchive::NoEntryCode();
+    // Only the messages that can be saved are written, numbered without gaps.
+    AutoArray<NetworkMessage *> saved;
+    for (const Ref<NetworkMessage> &message : _initMessages)
+      if (message && message->CanSerialize())
+        saved.Add(message.GetRef());
+    int32_t count = saved.Size();
+    int32_t result = list.SerializeItemCount(count);
+    for (int32_t i = 0; result == 0 && i < count; i++)
+    {
+      char name[32];
+      std::snprintf(name, sizeof name, "Item%d", int(i));
+      ParamArchive item;
+      if (!list.OpenSubclass(name, item))
+      {
+        result = ParamArchive::NoEntryCode();
+        break;
+      }
+      result = saved[i]->Serialize(item);
+      list.CloseSubclass(item);
+    }
+    archive.CloseSubclass(list);
+    return result;
+  }
+  if (!archive.OpenSubclass("initMessages", list))
+  {
+    _initMessages.Resize(0);
+    return 0;
+  }
+  // The count is checked against the classes the archive holds before anything is made.
+  int32_t count = 0;
+  int32_t result = list.SerializeItemCount(count);
+  if (result == 0 && count > NetworkServerComponentFile::MaxSavedInitMessages)
+  {
+    LogLine("Saved init messages: %d are too many", int(count));
+    result = ParamArchive::StructureError();
+  }
+  if (result != 0)
+  {
+    archive.CloseSubclass(list);
+    return result;
+  }
+  _initMessages.Resize(0);
+  for (int32_t i = 0; i < count; i++)
+  {
+    char name[32];
+    std::snprintf(name, sizeof name, "Item%d", int(i));
+    ParamArchive item;
+    if (!list.OpenSubclass(name, item))
+      continue;
+    // A message of an unknown or unsaved type loads as none and is left out.
+    Ref<NetworkMessage> message = LoadSavedNetworkMessage(item);
+    list.CloseSubclass(item);
+    if (message && message->CanSerialize())
+      _initMessages.Add(message);
+  }
+  archive.CloseSubclass(list);
+  return 0;
 }

@@ -8,9 +8,12 @@
 #pragma once
 
 #include "network/NetworkComponent.h"
+#include "network/formats/MissionMessages.h"
 
 class NetTranspServer;
+class ParamArchive;
 class ParamEntry;
+class Person;
 
 class NetworkServer : public NetworkComponent
 {
@@ -88,6 +91,64 @@ public:
   // The client state from which a player's formats are registered.
   static constexpr int32_t ClientStateFormatsRegistered = 2;
 
+  // --- Session, mission and save state that the network manager reads and writes ---
+  // Server states 0 "NONE" to 9 "MISSION ABORTED".
+  static constexpr int32_t ServerStateSendingMission = 4;
+  static constexpr int32_t ServerStateLoadingGame = 5;
+  int32_t GetServerState() const { return _serverState; }
+  void SetServerState(int32_t state) { _serverState = state; }
+  // The player limit; SetPlayerLimit also announces it through the transport.
+  int32_t GetMaxPlayers() const { return _maxPlayers; }
+  void SetPlayerLimit(int32_t count);
+  // The current mission: SetMission stores the name and, for an empty name, unloads the
+  // banks of the current multiplayer mission ("mpmissions\__cur_mp."); SetMissionName
+  // replaces the name only.
+  const RefString &GetMissionName() const { return _missionName; }
+  void SetMission(const RefString &mission, const RefString &world);
+  void SetMissionName(const RefString &mission) { _missionName = mission; }
+  // The mission's header, roles and parameters from its description. Least form: keeps
+  // the mission name; the description is read once the mission preparation exists.
+  virtual void InitMission(int32_t difficulty, const RefString &mission, bool noCopy, bool userMission,
+                           const RefString &campaign, bool loadFromSave);
+  // The mission header the server announces (respawn mode, disabled AI, ...).
+  NetworkMessageMissionHeader &GetMissionHeader() { return _missionHeader; }
+  // Up to SENDING MISSION empties the roles; in LOADING GAME rewinds the role cursor to 0;
+  // later states keep both.
+  void ClearRoles();
+  int32_t GetRoleCursor() const { return _roleCursor; }
+  // A playable person of the mission becomes a role; its index, -1 when none is made.
+  // Least form: no roles from persons yet.
+  virtual int32_t AddRole(Person *person);
+  // The save kind whose roles and messages are loaded (-1 none) and the load-from-save flag.
+  int32_t GetSaveToLoad() const { return _saveToLoad; }
+  void SetSaveToLoad(int32_t kind) { _saveToLoad = kind; }
+  bool IsLoadFromSave() const { return _loadFromSave; }
+  void SetLoadFromSave(bool load) { _loadFromSave = load; }
+  // Disconnects player with a transport reason code and an optional text.
+  virtual void KickOff(int32_t player, int32_t reason, const char *text);
+  // Every player but the server's own client is kicked with reason 7: the saved game
+  // they joined is gone.
+  void KickAllAfterSaveLoad();
+  // Every role goes to nobody (the AI plays it, flags 2, none with disabled AI), alive;
+  // then the roles are sent.
+  void ResetRolesAndSend();
+  // Sends every role to every player. Least form: the roles go out with the mission
+  // transfer, which is built later.
+  virtual void SendRoles() {}
+  // The roles of the saved game to load, and the saved roles given back to returning
+  // players. Least form: no roles file is read yet.
+  virtual void LoadRolesFromSave() {}
+  virtual void AssignRoles() {}
+  // Sets the life state of the role at index and sends it (PlayerRoleUpdate, guaranteed)
+  // to every player past CREATED; only in respawn modes NONE, BIRD, GROUP and SIDE.
+  void SetRoleLifeState(int32_t index, int32_t lifeState);
+  // Does nothing.
+  void NoOp() {}
+  // The server's part of a saved session: the messages every joining client gets
+  // ("initMessages"). Loading keeps only the messages that load; 0 or the archive's error.
+  int32_t Serialize(ParamArchive &archive);
+  AutoArray<Ref<NetworkMessage>> &GetInitMessages() { return _initMessages; }
+
 private:
   struct PlayerRecord
   {
@@ -105,4 +166,12 @@ private:
   int32_t _nextPlayerNumber = 1;         // the next player's number
   bool _matchmakingStarted = false;
   int32_t _unresolvedObjects = 0; // GetObject calls answered with none
+  int32_t _serverState = 0;       // 0 "NONE" to 9
+  int32_t _maxPlayers = 0;        // the player limit
+  RefString _missionName;         // the current mission
+  NetworkMessageMissionHeader _missionHeader;
+  int32_t _roleCursor = 0;        // the next role the loading game fills
+  int32_t _saveToLoad = -1;       // the save kind to load, -1 none
+  bool _loadFromSave = false;     // the mission loads from a save
+  AutoArray<Ref<NetworkMessage>> _initMessages; // sent to every joining client
 };

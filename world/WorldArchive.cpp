@@ -896,14 +896,14 @@ int32_t World::SerializeState(ParamArchive &archive)
     {
       if (!archive.OpenSubclass("MPInfo", sub))
         return ParamArchive::NoEntryCode();
-      int32_t result = network.SerializeGame(sub);
+      int32_t result = network.Serialize(sub);
       archive.CloseSubclass(sub);
       if (result)
         return result;
     }
     else if (archive.OpenSubclass("MPInfo", sub))
     {
-      int32_t result = network.SerializeGame(sub);
+      int32_t result = network.Serialize(sub);
       archive.CloseSubclass(sub);
       if (result)
         return result;

@@ -135,7 +135,7 @@ bool World::SaveGame(int32_t kind)
     RefString folder = GetSaveDirectory();
     if (folder.GetLength() > 0)
     {
-      GetNetworkManager().SetSaveKind(kind);
+      GetNetworkManager().SetSaveToLoad(kind);
       written = SaveToFile((folder + name).Text());
     }
   }

@@ -32,7 +32,7 @@ struct SessionInfo
   RefString _separator;
   RefString _mods;
   bool _equalMods = false;
-  bool _flag4 = false;
+  bool _modsDiffer = false; // equal mods required and the mod lists differ (set by the manager)
   int32_t _value2 = 0;
   int32_t _value3 = 0;
   RefString _text;

@@ -190,21 +190,22 @@ TEST(NetworkManagerTest, RoleLookupsAskTheClientComponent)
   EXPECT_EQ(manager.FindPlayerRole(30), nullptr);
 }
 
-TEST(NetworkManagerTest, RoleLifeStatesGoToTheClientsRoleAtTheIndex)
+TEST(NetworkManagerTest, RoleLifeStatesGoToTheServersRoleAtTheIndex)
 {
   InstallPreprocessorFunctions();
   TempFolder folder;
   NetworkManagerTestTransport transport;
   NetworkManager manager;
+  manager.SetRoleLifeState(0, LifeStateDead); // no server: nothing
   ASSERT_TRUE(manager.CreateServer(RefString(), RefString(), 65, false, 2302, false, RefString()));
-  PlayerRoles &roles = manager.GetClient()->GetPlayerRoles();
+  PlayerRoles &roles = manager.GetServer()->GetPlayerRoles();
   roles.Append();
   roles.Append();
-  manager.GetServer()->GetPlayerRoles().Append();
+  manager.GetClient()->GetPlayerRoles().Append();
   struct Case
   {
     int32_t index, lifeState;
-    int32_t expected0, expected1; // the client's two roles afterwards
+    int32_t expected0, expected1; // the server's two roles afterwards
   };
   const Case cases[] = {{1, LifeStateDead, 0, LifeStateDead},
                         {0, LifeStateUnconscious, LifeStateUnconscious, LifeStateDead},
@@ -216,7 +217,8 @@ TEST(NetworkManagerTest, RoleLifeStatesGoToTheClientsRoleAtTheIndex)
     EXPECT_EQ(roles[0]._lifeState, c.expected0) << c.index;
     EXPECT_EQ(roles[1]._lifeState, c.expected1) << c.index;
   }
-  EXPECT_EQ(manager.GetServer()->GetPlayerRoles()[0]._lifeState, 0); // the server's roles stay
+  // The client's roles change only through the server's messages.
+  EXPECT_EQ(manager.GetClient()->GetPlayerRoles()[0]._lifeState, 0);
   manager.DestroyComponents();
 }
 

@@ -1,0 +1,9 @@
+#include "network/NetworkManagerMessages.h"
+
+bool InstallNetworkManagerFormats()
+{
+  bool ok = InstallMessageType(NetworkMessageMuteList::MessageType, NetworkMessageMuteList::Row());
+  ok &= InstallMessageType(NetworkMessageRemoteMuteList::MessageType, NetworkMessageRemoteMuteList::Row());
+  ok &= InstallMessageType(NetworkMessageAskForArbitration::MessageType, NetworkMessageAskForArbitration::Row());
+  return ok;
+}
