@@ -5,6 +5,7 @@
 #include "core/Matrix3P.h"
 #include "core/Vector3P.h"
 #include "network/NetworkComponent.h"
+#include "network/NetworkManager.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -246,5 +247,7 @@ void Dump(NetworkComponent &component, const NetworkMessage &message, const Netw
 void DumpMessage(NetworkComponent &component, const NetworkMessage &message, const NetworkMessageFormatBase &format,
                  int32_t level, const char *indent)
 {
+  // A dump is a diagnostic: the frame's header line goes first, once per component step.
+  PrintNetworkFrameHeader();
   MessageDumpFile::Dump(component, message, format, level, indent ? indent : "", 0);
 }

@@ -1,4 +1,5 @@
 #include "network/NetworkComponent.h"
+#include "network/NetworkManager.h"
 #include "network/formats/MessageDump.h"
 
 #include "../support/CaptureAppFrame.h"
@@ -65,6 +66,7 @@ TEST(MessageDumpTest, EveryDataTypeNestedAbsentAndArrayItemsAtLevel4)
   all._localizeds.Add(LocalizedString{RefString("plain"), 0});
 
   CaptureAppFrame capture;
+  MarkNetworkFrame();
   DumpMessage(component, all, *GetMessageFormat(MessageTestRegistry::AllType), 4, "\t");
   const std::vector<std::string> expected = {
       "\tid (time = 2.500)",
@@ -130,7 +132,11 @@ TEST(MessageDumpTest, EveryDataTypeNestedAbsentAndArrayItemsAtLevel4)
       "\tlocalizeds(0x):",
       "\t\tItem 0 = plain",
   };
+  // A dump opens with the frame's header line; a second dump in the same step does not repeat it.
   std::vector<std::string> got = MessageDumpTestLines(capture);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0].rfind("Network simulation, time = ", 0), 0u) << got[0];
+  got.erase(got.begin());
   for (size_t i = 0; i < got.size() && i < expected.size(); i++)
     EXPECT_EQ(got[i], expected[i]) << "line " << i;
   EXPECT_EQ(got.size(), expected.size());
