@@ -60,7 +60,6 @@ Shape::~Shape()
   _keyframes.Clear();
   _faces.Clear();
   _textureAreas.Clear();
-  _textureAreasValid = false;
 }
 
 float Shape::GetMemoryUsage() const

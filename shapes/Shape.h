@@ -47,6 +47,27 @@ struct ShapeTextureArea
   using RelocatableTag = void;
   Ref<Texture> _texture;
   float _areaOverTex = 0;
+  uint8_t _flag = 0; // 1 when a later material stage uses the texture and it is of kind 0
+};
+
+// The textures of a level (or a caller's collection) with their largest area over texture
+// area; one entry per texture.
+class TextureAreaList
+{
+public:
+  AutoArray<ShapeTextureArea> _entries;
+  bool _valid = false;
+
+  // Keeps the larger value for a texture already listed (and sets its flag when flag is
+  // set), else appends the texture.
+  void Add(Texture *texture, float value, bool flag);
+  int32_t Size() const { return _entries.Size(); }
+  const ShapeTextureArea &operator[](int32_t i) const { return _entries[i]; }
+  void Clear()
+  {
+    _entries.Clear();
+    _valid = false;
+  }
 };
 
 class Shape : public VertexTable, public LinkBidirWithFrameStoreT<FrameStoreTraits>, public ISelectionLevel
@@ -66,8 +87,7 @@ public:
 private:
   ShapeFaces _faces;                                    // face stream and sections
 public:
-  AutoArray<ShapeTextureArea> _textureAreas;            // per texture
-  bool _textureAreasValid = false;
+  TextureAreaList _textureAreas;                        // per texture
   int32_t _vertexFormatIndex = 2;                       // index into VertexFormatMasks
   int32_t _textureFlags = 0;                            // OR of the engine's texture flags
   bool _vertexFormatValid = true;
@@ -194,6 +214,14 @@ public:
   // Each section's area over texture area per UV set: the ratio at which the faces of the
   // largest ratios reach 30 % of the section's area.
   void CalculateAreaOverTex();
+  // Adds every section's texture with its area over texture (UV set 0), and every stage
+  // texture of its material with the area its generator's transform gives, to list.
+  void CollectTextureAreas(TextureAreaList &list);
+  // Tells every section texture it is used by a model.
+  void PrepareTextures();
+  // Sets one colour term (0 emissive, 1 ambient, 2 diffuse, 3 forced diffuse) of every
+  // section's material; another term changes nothing.
+  void SetMaterialsColor(int32_t term, const Color &color);
   // The group order of sections: by material, then special flags, then texture.
   static int CompareSectionsByMaterial(const FaceProperties &a, const FaceProperties &b);
   // The drawing order of levels without named selections: 0x20000 sections last, the
