@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+class AnimationContext;
 class ParamClass;
 class LODShape;
 class QFBankPointer;
@@ -273,6 +274,43 @@ public:
   void ReverseVertices();
   // The proxy count and records of the level record.
   bool SerializeProxies(SerializeBinStream &f);
+
+  // Vertex editing. The vertex at t on the way from a to b (interpolated position, normal,
+  // UV set 0, tangents and vertex byte; hint flags both share): an equal vertex when one
+  // exists within the tolerances unless alwaysNew, else a new one. -1 for a vertex outside
+  // the table.
+  int32_t AddVertexBetween(int32_t a, int32_t b, float t, bool alwaysNew);
+  // A new vertex like v (position, normal, clip flags, both UV sets) that belongs to what v
+  // belongs to; -1 for a vertex outside the table. Per-vertex arrays the level keeps one
+  // entry per vertex in (tangents, bone references, ...) get an empty entry for it.
+  int32_t DuplicateVertex(int32_t v);
+  // w joins every selection v is in (with v's weight), takes v's point and v's position in
+  // every keyframe phase.
+  void CopyVertexMembership(int32_t v, int32_t w);
+  // Gives every face corner a vertex of its own, duplicating vertices already used.
+  void UnshareVertices();
+  // Reorders the vertices that have a point so that equal hint flags, then equal points,
+  // lie together; faces, selections, point maps and keyframes follow.
+  void SortVerticesByHints();
+  // For every vertex the next and previous corner of the (last) face it is in, with their
+  // bone references; vertices of no proper face get vertex 0 for both, reported once.
+  void BuildVertexNeighbours(const AutoArray<VertexBoneRefs> &refs, AutoArray<VertexNeighbourInfo> &out,
+                             const char *modelName, float resolution) const;
+
+  // Keyframes. The phases around time x (window start w: the one-unit window from w,
+  // wrapping; w < 0: the whole list) and the factor between them.
+  struct KeyframePair
+  {
+    int32_t _before = -1; // phase index, -1 without phases
+    int32_t _after = -1;
+    float _factor = 1;
+  };
+  KeyframePair FindKeyframes(float x, float w) const;
+  // Moves the context's positions to the phases' interpolation at time x (at least two
+  // phases).
+  void AnimateKeyframes(AnimationContext &context, float x, float w) const;
+  // Inserts a phase in time order, after phases of the same time.
+  void InsertKeyframe(const KeyframePhase &phase);
 
   // Bones.
   void BuildBoneTree(const Skeleton &skeleton);
