@@ -205,6 +205,13 @@ public:
   void UnloadSkeleton();
   // The skeleton source's discrete flag; true without a source.
   bool SkeletonSourceFlag() const;
+  // Proxies of an editable level (resolution names the level in messages). Selections named
+  // "proxy:" and a model name (with an optional "." and number) must hold one triangle:
+  // FlagProxyFaces marks their faces as proxy faces (never hidden); CreateProxies turns
+  // each into a placed proxy of the level and takes the texture off its sections. Bad
+  // selections are reported by both and get no proxy.
+  void FlagProxyFaces(Shape &level, float resolution) const;
+  void CreateProxies(Shape &level, float resolution) const;
   // Centring moves: subtract offset from the vertices and keyframes of level index, or
   // from its box and the positions of its proxies.
   void MoveLevelVertices(int32_t index, const Vector3P &offset);
