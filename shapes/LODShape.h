@@ -116,6 +116,10 @@ public:
   void AndSpecial(int32_t mask);
   // The skeleton, taken from the skeleton bank on the first call when the source names one.
   Skeleton *LoadSkeleton();
+  // The skeleton source's name, empty without a source.
+  RefString GetSkeletonName() const;
+  // The bone of that name in the skeleton, -1 without skeleton.
+  int32_t FindBone(const InternedString &name) const;
   // The value of a property of the geometry level, else of level 0.
   const char *PropertyValue(const char *name) const;
   // Recomputes the box over the loaded levels (with recalculateLevels, their own boxes

@@ -26,6 +26,7 @@ class QFBankPointer;
 class SerializeBinStream;
 class ShapeRef;
 class Skeleton;
+class SkeletonSource;
 
 // A face plane: the points p with normal . p + d = 0.
 struct ShapePlane
@@ -311,6 +312,26 @@ public:
   void AnimateKeyframes(AnimationContext &context, float x, float w) const;
   // Inserts a phase in time order, after phases of the same time.
   void InsertKeyframe(const KeyframePhase &phase);
+
+  // Sub-skeletons of a skinned level: every vertex keeps its four heaviest bones, sections
+  // are split so that none uses more than boneLimit bones, each section gets a window of
+  // the sub-skeleton, and vertices shared by sections of different windows are duplicated.
+  // shadowVolume adds the neighbours' bones; modelName and resolution name the level in
+  // messages.
+  void BuildSubSkeletons(SkeletonSource &source, bool shadowVolume, int32_t boneLimit, const char *modelName,
+                         float resolution);
+  // Per vertex the skeleton bones of the bone selections it is in (at most four, the
+  // heaviest, normalised; one only for a discrete skeleton); sets the one-bone-per-vertex
+  // level byte. A bone a byte cannot name is reported and left out.
+  void BuildVertexBoneRefs(const SkeletonSource &source, AutoArray<VertexBoneRefs> &refs);
+  // Fits the bones of a section into the sub-skeleton window from start with limit places,
+  // appending the bones not there yet; false (nothing changed) when they do not fit.
+  static bool PlaceSectionBones(int32_t start, int32_t limit, AutoArray<int32_t> &subSkeletonToSkeleton,
+                                const AutoArray<int32_t> &sectionBones, int32_t &minBoneIndex, int32_t &bonesCount);
+  // Adds the bones of one vertex's weights to the face's bones and, when the section does
+  // not use them yet, to the new bones.
+  static void CollectFaceBones(const VertexBoneRefs &weights, const AutoArray<int32_t> &sectionBones,
+                               AutoArray<int32_t> &newBones, AutoArray<int32_t> &faceBones);
 
   // Bones.
   void BuildBoneTree(const Skeleton &skeleton);
