@@ -29,13 +29,14 @@ bool ProxySelectionValid(const LODShape &shape, const NamedSelection &selection,
 {
   if (selection.Points().Size() != 3)
   {
-    ReportLine("%s:%s: Bad proxy object definition %s", shape.GetName().Text(), ResolutionName(resolution).Text(),
-               selection.GetName().Text());
+    ReportLine("%s:%s: Bad proxy object definition %s", shape.GetName().Text(),
+               ResolutionName(resolution).Text(), selection.GetName().Text());
     return false;
   }
   if (selection.Faces().Size() != 1)
   {
-    ReportLine("%s: Proxy object should be single face %s", shape.GetName().Text(), selection.GetName().Text());
+    ReportLine("%s: Proxy object should be single face %s", shape.GetName().Text(),
+               selection.GetName().Text());
     return selection.Faces().Size() > 0;
   }
   return true;

@@ -313,6 +313,14 @@ public:
   // Inserts a phase in time order, after phases of the same time.
   void InsertKeyframe(const KeyframePhase &phase);
 
+  // Tangent pairs of every vertex from the level's triangles (fans of its faces) and UV
+  // set 0; proxy sections and faces that repeat a vertex are skipped, and their vertices
+  // keep the default pair. Degenerate mappings are reported per triangle with the model's
+  // name and the level's resolution. Normals are kept.
+  void GenerateST(const char *modelName, float resolution);
+  // The normal-map precisions (bits of the two channels) of a section's material.
+  static void NormalMapBits(const ShapeSection &section, int32_t &bitsA, int32_t &bitsB);
+
   // Sub-skeletons of a skinned level: every vertex keeps its four heaviest bones, sections
   // are split so that none uses more than boneLimit bones, each section gets a window of
   // the sub-skeleton, and vertices shared by sections of different windows are duplicated.

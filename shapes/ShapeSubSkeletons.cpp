@@ -114,7 +114,8 @@ void Shape::BuildVertexBoneRefs(const SkeletonSource &source, AutoArray<VertexBo
 }
 
 bool Shape::PlaceSectionBones(int32_t start, int32_t limit, AutoArray<int32_t> &subSkeletonToSkeleton,
-                              const AutoArray<int32_t> &sectionBones, int32_t &minBoneIndex, int32_t &bonesCount)
+                              const AutoArray<int32_t> &sectionBones, int32_t &minBoneIndex,
+                              int32_t &bonesCount)
 {
   int32_t length = subSkeletonToSkeleton.Size();
   int32_t free = start + limit - length;
@@ -163,8 +164,8 @@ void Shape::CollectFaceBones(const VertexBoneRefs &weights, const AutoArray<int3
   }
 }
 
-void Shape::BuildSubSkeletons(SkeletonSource &source, bool shadowVolume, int32_t boneLimit, const char *modelName,
-                              float resolution)
+void Shape::BuildSubSkeletons(SkeletonSource &source, bool shadowVolume, int32_t boneLimit,
+                              const char *modelName, float resolution)
 {
   using namespace ShapeSubSkeletonsFile;
   if (boneLimit < 1)
@@ -227,8 +228,8 @@ void Shape::BuildSubSkeletons(SkeletonSource &source, bool shadowVolume, int32_t
   {
     ShapeSection &section = split[s]._section;
     const AutoArray<int32_t> &bones = split[s]._bones;
-    bool placed = PlaceSectionBones(currentStart, boneLimit, _subSkeletonToSkeleton, bones, section._minBoneIndex,
-                                    section._bonesCount);
+    bool placed = PlaceSectionBones(currentStart, boneLimit, _subSkeletonToSkeleton, bones,
+                                    section._minBoneIndex, section._bonesCount);
     for (int32_t start = 0; !placed && start <= _subSkeletonToSkeleton.Size(); start++)
       if (PlaceSectionBones(start, boneLimit, _subSkeletonToSkeleton, bones, section._minBoneIndex,
                             section._bonesCount))
@@ -323,12 +324,14 @@ void Shape::BuildSubSkeletons(SkeletonSource &source, bool shadowVolume, int32_t
           mappedNeighbours._rtwA = MapWeightsToSubSkeleton(neighbours[v]._rtwA, lo, hi);
           mappedNeighbours._rtwB = MapWeightsToSubSkeleton(neighbours[v]._rtwB, lo, hi);
         }
-        auto same = [&](int32_t w) {
+        auto same = [&](int32_t w)
+        {
           return SameBones(d._boneRefs[w], mapped) &&
                  (!shadowVolume || (SameBones(d._neighbours[w]._rtwA, mappedNeighbours._rtwA) &&
                                     SameBones(d._neighbours[w]._rtwB, mappedNeighbours._rtwB)));
         };
-        auto store = [&](int32_t w) {
+        auto store = [&](int32_t w)
+        {
           d._boneRefs[w] = mapped;
           if (shadowVolume)
             d._neighbours[w] = mappedNeighbours;

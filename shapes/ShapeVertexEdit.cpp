@@ -32,7 +32,10 @@ template <class T> void KeepPerVertex(AutoArray<T> &array, int32_t before, int32
 }
 
 // Whether two positions differ (a coordinate that is not a number makes them differ).
-bool PositionsDiffer(const Vector3P &a, const Vector3P &b) { return !(a.x == b.x && a.y == b.y && a.z == b.z); }
+bool PositionsDiffer(const Vector3P &a, const Vector3P &b)
+{
+  return !(a.x == b.x && a.y == b.y && a.z == b.z);
+}
 
 // The sort key of a vertex that takes part in the reordering by hints.
 struct HintKey
@@ -212,11 +215,13 @@ void Shape::SortVerticesByHints()
   keys.Realloc(n);
   for (int32_t i = 0; i < n; i++)
     keys.Add(HintKey{Clip(i) & 0xfff0000, _vertexToPoint[i], i});
-  QSort(keys.Data(), n, [](const HintKey &a, const HintKey &b) {
-    if (a._hints != b._hints)
-      return a._hints < b._hints ? -1 : 1;
-    return a._point < b._point ? -1 : a._point > b._point ? 1 : 0;
-  });
+  QSort(keys.Data(), n,
+        [](const HintKey &a, const HintKey &b)
+        {
+          if (a._hints != b._hints)
+            return a._hints < b._hints ? -1 : 1;
+          return a._point < b._point ? -1 : a._point > b._point ? 1 : 0;
+        });
   AutoArray<int32_t> order, newIndex;
   order.Resize(n);
   newIndex.Resize(NVertex());

@@ -23,8 +23,9 @@ void ProxyLevel(Shape &level, const int32_t order[3], const char *name)
   Vector3P placed[3];
   for (int32_t i = 0; i < 3; i++)
     placed[order[i]] = corners[i];
-  ShapeFixtureBuild(level, {placed[0], placed[1], placed[2], Vector3P(5, 0, 0), Vector3P(6, 0, 0), Vector3P(5, 1, 0)},
-                    {{3, 4, 5}, {0, 1, 2}});
+  ShapeFixtureBuild(
+      level, {placed[0], placed[1], placed[2], Vector3P(5, 0, 0), Vector3P(6, 0, 0), Vector3P(5, 1, 0)},
+      {{3, 4, 5}, {0, 1, 2}});
   level.FaceProps().Resize(2);
   level.FaceProps()[1]._special = SpecialHidden | 0x20;
   NamedSelection::PointEntry points[3] = {{0, 255}, {1, 255}, {2, 255}};
@@ -33,7 +34,10 @@ void ProxyLevel(Shape &level, const int32_t order[3], const char *name)
   level._namedSelections[0].RecalculateSections(level);
 }
 
-bool Near(const Vector3P &a, const Vector3P &b) { return (a - b).SquareSize() < 1e-10f; }
+bool Near(const Vector3P &a, const Vector3P &b)
+{
+  return (a - b).SquareSize() < 1e-10f;
+}
 
 TEST(LODShapeProxies, PlacementFromAnyVertexOrder)
 {
@@ -59,7 +63,8 @@ TEST(LODShapeProxies, PlacementFromAnyVertexOrder)
     EXPECT_TRUE(Near(proxy._transform.Position(), Vector3P(0, 0, 0))) << order[0] << order[1] << order[2];
     EXPECT_TRUE(Near(proxy._transform.Orientation().Direction(), Vector3P(0, 0, 1)))
         << order[0] << order[1] << order[2];
-    EXPECT_TRUE(Near(proxy._transform.Orientation().Up(), Vector3P(0, 1, 0))) << order[0] << order[1] << order[2];
+    EXPECT_TRUE(Near(proxy._transform.Orientation().Up(), Vector3P(0, 1, 0)))
+        << order[0] << order[1] << order[2];
     Matrix4P product = proxy._transform * proxy._invTransform;
     EXPECT_TRUE(Near(product.Orientation().Aside(), Vector3P(1, 0, 0)));
     EXPECT_EQ(level->GetSection(1)._texture.GetRef(), nullptr);
@@ -73,7 +78,9 @@ TEST(LODShapeProxies, NamesIdsAndTheBoneTheProxyMovesWith)
     const char *selection;
     const char *name;
     int32_t id;
-  } cases[] = {{"proxy:gun", "gun", -1}, {"proxy:a.b.12", "a.b", 12}, {"proxy:seat.", "seat", 0},
+  } cases[] = {{"proxy:gun", "gun", -1},
+               {"proxy:a.b.12", "a.b", 12},
+               {"proxy:seat.", "seat", 0},
                {"proxy:x.99999999999", "x", INT32_MAX}};
   const int32_t order[3] = {0, 1, 2};
   Ref<LODShape> shape(new LODShape());

@@ -129,8 +129,8 @@ TEST(ShapeSubSkeletons, SharedWindowsAndVerticesDuplicatedOnce)
   // gets one duplicate. Vertex 5 lies in no face.
   Shape level;
   ShapeFixtureBuild(level,
-                    {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(1, 1, 0), Vector3P(2, 1, 0),
-                     Vector3P(5, 5, 5)},
+                    {Vector3P(0, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(1, 1, 0),
+                     Vector3P(2, 1, 0), Vector3P(5, 5, 5)},
                     {{0, 1, 2}, {0, 2, 0}, {2, 3, 4}, {4, 3, 2}});
   // Three sections: A = face 0, C = face 1, B = faces 2 and 3.
   ShapeSection sections[3] = {level.GetSection(0), level.GetSection(1), level.GetSection(2)};

@@ -25,7 +25,10 @@ std::vector<int32_t> Corners(const Shape &level)
   return corners;
 }
 
-bool SameVector(const Vector3P &a, const Vector3P &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool SameVector(const Vector3P &a, const Vector3P &b)
+{
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 std::vector<int32_t> SelectionPoints(const NamedSelection &selection)
 {
@@ -226,13 +229,11 @@ TEST(ShapeVertexEdit, KeyframeWindows)
     int32_t before, after;
     float factor;
   } cases[] = {
-      {{0, 1}, 0.25f, -1, 0, 1, 0.25f},
-      {{0, 1}, 1.5f, -1, 1, 1, 1},
-      {{0, 0.5f, 1}, 0.75f, 0, 1, 0, 0.5f},  // the phase at 1 lies outside the window
-      {{0, 0.5f, 1}, 0.25f, 0, 0, 1, 0.5f},
-      {{2, 3}, 0.5f, 5, 0, 0, 1},            // no phase in the window
-      {{0.5f}, 0.7f, -1, 0, 0, 1},           // one phase
-      {{0, 1, 1}, 1.5f, -1, 1, 2, 0},        // two phases of one time
+      {{0, 1}, 0.25f, -1, 0, 1, 0.25f},     {{0, 1}, 1.5f, -1, 1, 1, 1},
+      {{0, 0.5f, 1}, 0.75f, 0, 1, 0, 0.5f}, // the phase at 1 lies outside the window
+      {{0, 0.5f, 1}, 0.25f, 0, 0, 1, 0.5f}, {{2, 3}, 0.5f, 5, 0, 0, 1}, // no phase in the window
+      {{0.5f}, 0.7f, -1, 0, 0, 1},                                      // one phase
+      {{0, 1, 1}, 1.5f, -1, 1, 2, 0},                                   // two phases of one time
   };
   for (const Case &c : cases)
   {
