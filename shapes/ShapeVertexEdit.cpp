@@ -249,6 +249,13 @@ void Shape::SortVerticesByHints()
   for (KeyframePhase &phase : _keyframes)
     ReorderFirst(phase._points, order);
 
+  for (VertexNeighbourInfo &info : d._neighbours)
+  {
+    if (info._posA >= 0 && info._posA < n)
+      info._posA = newIndex[info._posA];
+    if (info._posB >= 0 && info._posB < n)
+      info._posB = newIndex[info._posB];
+  }
   for (uint16_t &vertex : _pointToVertex)
     if (vertex < n)
       vertex = uint16_t(newIndex[vertex]);

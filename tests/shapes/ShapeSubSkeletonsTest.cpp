@@ -3,6 +3,7 @@
 // name.
 #include "animation/Skeleton.h"
 #include "config/ParamFile.h"
+#include "shapes/LODShape.h"
 #include "shapes/Shape.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ConfigText.h"
@@ -161,6 +162,17 @@ TEST(ShapeSubSkeletons, SharedWindowsAndVerticesDuplicatedOnce)
   EXPECT_NE(refs[2]._refs[0]._bone, refs[6]._refs[0]._bone);
   EXPECT_EQ(refs[5]._refs[0]._bone, level._skeletonToSubSkeleton[1][0]); // in no face
   EXPECT_TRUE(level.CheckCounts());
+}
+
+TEST(ShapeSubSkeletons, SkeletonNameAndBonesOfTheShape)
+{
+  Ref<LODShape> shape(new LODShape());
+  EXPECT_STREQ(shape->GetSkeletonName().Text(), "");
+  EXPECT_EQ(shape->LoadSkeleton(), nullptr);
+  EXPECT_EQ(shape->FindBone(InternedString("b1")), -1);
+  shape->UnloadSkeleton();
+  shape->_skeletonSource = Bones(3);
+  EXPECT_STREQ(shape->GetSkeletonName().Text(), "test");
 }
 
 } // namespace ShapeSubSkeletonsTestFile
