@@ -20,6 +20,7 @@
 #include <cstdint>
 
 class AnimationContext;
+class AnimationContextGeometry;
 class ParamClass;
 class LODShape;
 class QFBankPointer;
@@ -173,6 +174,8 @@ public:
   // Face geometry (faces by byte offset). A face naming a vertex outside the table counts
   // as degenerate: area 0 and the zero plane.
   ShapePlane FacePlane(int32_t offset) const;
+  // The plane through three points (normal from (r - p) x (q - p)).
+  static ShapePlane PlaneOfPoints(const Vector3P &p, const Vector3P &q, const Vector3P &r);
   void CalculateFacePlanes(bool full);
   void InitFacePlanes();
   // Makes sure there is one face plane per face and that the planes are up to date.
@@ -308,8 +311,9 @@ public:
   };
   KeyframePair FindKeyframes(float x, float w) const;
   // Moves the context's positions to the phases' interpolation at time x (at least two
-  // phases).
-  void AnimateKeyframes(AnimationContext &context, float x, float w) const;
+  // phases); the face planes and bounds of geometry (when given) become stale.
+  void AnimateKeyframes(AnimationContext &context, float x, float w,
+                        AnimationContextGeometry *geometry = nullptr) const;
   // Inserts a phase in time order, after phases of the same time.
   void InsertKeyframe(const KeyframePhase &phase);
 

@@ -5,6 +5,7 @@
 #include "animation/AnimationContext.h"
 #include "core/AppFrameFunctions.h"
 #include "core/QSort.h"
+#include "shapes/AnimationContextGeometry.h"
 #include "shapes/LODShape.h"
 
 #include <cmath>
@@ -360,7 +361,8 @@ Shape::KeyframePair Shape::FindKeyframes(float x, float w) const
   return result;
 }
 
-void Shape::AnimateKeyframes(AnimationContext &context, float x, float w) const
+void Shape::AnimateKeyframes(AnimationContext &context, float x, float w,
+                             AnimationContextGeometry *geometry) const
 {
   if (_keyframes.Size() < 2)
     return;
@@ -376,6 +378,8 @@ void Shape::AnimateKeyframes(AnimationContext &context, float x, float w) const
   float f = pair._factor;
   for (int32_t i = 0; i < n; i++)
     context.SetPos(i, before[i] + (after[i] - before[i]) * f);
+  if (geometry)
+    geometry->InvalidatePlanes(*this);
 }
 
 void Shape::InsertKeyframe(const KeyframePhase &phase)
