@@ -1,8 +1,10 @@
 // Per-level processing of editable models: sub-skeletons of a level whose faces use 60 bones
-// (limit 55), tangent pairs of 20,000 triangles, and one keyframe step of 5,000 vertices.
+// (limit 55), tangent pairs of 20,000 triangles, and one keyframe step of 5,000 vertices with
+// the animated object's face planes and bounds recomputed.
 #include "animation/AnimationContext.h"
 #include "animation/Skeleton.h"
 #include "config/ParamFile.h"
+#include "shapes/AnimationContextGeometry.h"
 #include "shapes/Shape.h"
 #include "tests/support/ConfigText.h"
 #include "tests/support/ShapeBuilder.h"
@@ -23,7 +25,8 @@ constexpr int32_t KeyframeVertices = 5000;
 // A skeleton of 60 bones in one chain.
 Ref<SkeletonSource> ChainSkeleton()
 {
-  std::string text = "class CfgSkeletons { class bench { skeletonInherit = \"\"; isDiscrete = 0; skeletonBones[] = {";
+  std::string text =
+      "class CfgSkeletons { class bench { skeletonInherit = \"\"; isDiscrete = 0; skeletonBones[] = {";
   for (int32_t i = 0; i < SkinnedBones; i++)
     text += std::string(i ? "," : "") + "\"b" + std::to_string(i) + "\",\"" +
             (i ? "b" + std::to_string(i - 1) : std::string()) + "\"";
@@ -72,7 +75,10 @@ void BM_BuildSubSkeletons60Bones(benchmark::State &state)
   }
   state.SetItemsProcessed(state.iterations() * SkinnedFaces);
 }
-BENCHMARK(BM_BuildSubSkeletons60Bones)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BuildSubSkeletons60Bones)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_GenerateST20000Faces(benchmark::State &state)
 {
@@ -80,8 +86,8 @@ void BM_GenerateST20000Faces(benchmark::State &state)
   level->EnsureData();
   UVPair inv = level->GetData()->SetUVRange({0, 0}, {1, 1});
   for (int32_t i = 0; i < TangentFaces + 2; i++)
-    level->AddVertex(Vector3P(float(i) * 0.5f, float(i % 2), float(i % 3) * 0.1f), Vector3P(0, 0, 1), 0x3f, inv,
-                     float(i % 64) / 64, float(i % 2));
+    level->AddVertex(Vector3P(float(i) * 0.5f, float(i % 2), float(i % 3) * 0.1f), Vector3P(0, 0, 1), 0x3f,
+                     inv, float(i % 64) / 64, float(i % 2));
   for (int32_t i = 0; i < TangentFaces; i++)
   {
     uint16_t indices[3] = {uint16_t(i % 65000), uint16_t((i + 1) % 65000), uint16_t((i + 2) % 65000)};
@@ -97,7 +103,7 @@ void BM_GenerateST20000Faces(benchmark::State &state)
 }
 BENCHMARK(BM_GenerateST20000Faces)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_AnimateKeyframes5000Vertices(benchmark::State &state)
+void BM_AnimateKeyframesAndPlanes5000Vertices(benchmark::State &state)
 {
   Ref<Shape> level(new Shape());
   ShapeBuilderTriangles(*level, KeyframeVertices - 2);
@@ -110,16 +116,31 @@ void BM_AnimateKeyframes5000Vertices(benchmark::State &state)
       phase._points.Add(level->Pos(i) + Vector3P(0, float(k), 0));
     level->InsertKeyframe(phase);
   }
+  // One component over every vertex, so that the bounds walk them all.
+  AutoArray<NamedSelection::PointEntry> points;
+  for (int32_t i = 0; i < level->NVertex(); i++)
+    points.Add(NamedSelection::PointEntry{int16_t(i), 255});
+  level->AddNamedSel(NamedSelection("component1", points.Data(), points.Size(), nullptr, 0));
+  Ref<ConvexComponent> component = new ConvexComponent();
+  component->Init(*level, level->_namedSelections[0], 1);
+  Ref<ConvexComponents> components = new ConvexComponents();
+  components->Add(component.GetRef());
   AnimationContext context;
+  AnimationContextGeometry geometry(context);
+  geometry.InitConvexComponents(*level, components.GetRef(), true);
   float x = 0;
   for (auto _ : state)
   {
-    level->AnimateKeyframes(context, x, -1);
+    level->AnimateKeyframes(context, x, -1, &geometry);
+    geometry.RecalculatePlanes(*level, components.GetRef());
     x = x < 0.9f ? x + 0.01f : 0;
-    benchmark::DoNotOptimize(context.GetPos(0));
+    benchmark::DoNotOptimize(geometry._facePlanes.Data());
   }
   state.SetItemsProcessed(state.iterations() * level->NVertex());
 }
-BENCHMARK(BM_AnimateKeyframes5000Vertices)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AnimateKeyframesAndPlanes5000Vertices)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace ShapeProcessingBenchFile
