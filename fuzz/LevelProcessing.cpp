@@ -3,12 +3,13 @@
 // table), named selections (bones, proxies, others; their vertices and faces may lie
 // outside too), a point map and keyframe phases. Proxy faces are flagged, sub-skeletons
 // built to a small bone limit, tangents generated, proxies created, vertices unshared,
-// reordered and split, neighbours recorded and keyframes looked up. Nothing may crash, the
-// per-vertex arrays keep one entry per vertex and every section's window lies in the
-// sub-skeleton.
+// reordered and split, neighbours recorded, keyframes looked up and the animated object's
+// planes and box recomputed. Nothing may crash, the per-vertex arrays keep one entry per
+// vertex and every section's window lies in the sub-skeleton.
 #include "animation/AnimationContext.h"
 #include "animation/Skeleton.h"
 #include "config/ParamFile.h"
+#include "shapes/AnimationContextGeometry.h"
 #include "shapes/LODShape.h"
 #include "tests/support/ConfigText.h"
 #include "tests/support/FuzzCheck.h"
@@ -179,6 +180,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   Shape::KeyframePair pair = level->FindKeyframes(x, w);
   FuzzCheck(pair._before < level->_keyframes.Size() && pair._after < level->_keyframes.Size());
   AnimationContext context;
-  level->AnimateKeyframes(context, x, w);
+  AnimationContextGeometry geometry(context);
+  geometry.InitConvexComponents(*level, nullptr, true);
+  geometry.CopySectionsFromShape(*level);
+  level->AnimateKeyframes(context, x, w, &geometry);
+  geometry.RecalculatePlanes(*level, nullptr);
+  FuzzCheck(geometry._facePlanes.Size() == level->NFaces());
+  geometry.InvalidatePlanes(*level);
+  geometry.RecalculatePlanesAndBox(*level);
+  FuzzCheck(!geometry._boundsStale);
   return 0;
 }
