@@ -132,6 +132,18 @@ void NamedSelection::RemapFaces(const AutoArray<int32_t> &newIndex)
   }
 }
 
+void NamedSelection::RemapPoints(const AutoArray<int32_t> &newIndex)
+{
+  IndexSelection old = _points;
+  _points.Clear();
+  for (int32_t i = 0; i < old.Size(); i++)
+  {
+    int32_t vertex = old[i];
+    if (vertex < newIndex.Size() && newIndex[vertex] >= 0)
+      _points.Add(newIndex[vertex], old.Weight(i));
+  }
+}
+
 bool NamedSelection::SerializeBinary(SerializeBinStream &stream)
 {
   stream.Transfer(_name);

@@ -113,6 +113,9 @@ public:
   // Renumbers the faces through newIndex (indexed by the old face; faces outside it are
   // dropped), used when a level reorders its face stream.
   void RemapFaces(const AutoArray<int32_t> &newIndex);
+  // Renumbers the vertices through newIndex (indexed by the old vertex; vertices outside
+  // it are dropped), used when a level reorders its vertices.
+  void RemapPoints(const AutoArray<int32_t> &newIndex);
   // Empties the selection (the name stays).
   void Clear();
   // Bytes of the selection's own buffers.

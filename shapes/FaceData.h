@@ -107,6 +107,12 @@ public:
   void AddFace(const uint16_t *indices, int32_t n);
   // Appends the polygon found at offset in another stream.
   void AddFaceFrom(const uint8_t *stream, int32_t offset);
+  // Replaces vertex i of the face at byte offset.
+  void SetFaceVertex(int32_t offset, int32_t i, int32_t vertex)
+  {
+    uint16_t value = uint16_t(vertex);
+    std::memcpy(_stream.Data() + offset + 2 + 2 * i, &value, 2);
+  }
 
 private:
   int32_t Read(int32_t offset) const

@@ -164,6 +164,13 @@ Skeleton *LODShape::LoadSkeleton()
   return _skeleton.GetRef();
 }
 
+RefString LODShape::GetSkeletonName() const
+{
+  return _skeletonSource ? _skeletonSource->GetName().GetString() : RefString();
+}
+
+int32_t LODShape::FindBone(const InternedString &name) const { return _skeleton ? _skeleton->FindBone(name) : -1; }
+
 const char *LODShape::PropertyValue(const char *name) const
 {
   Shape *geometry = _geometryLevel >= 0 ? Level(_geometryLevel) : nullptr;

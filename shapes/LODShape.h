@@ -116,6 +116,10 @@ public:
   void AndSpecial(int32_t mask);
   // The skeleton, taken from the skeleton bank on the first call when the source names one.
   Skeleton *LoadSkeleton();
+  // The skeleton source's name, empty without a source.
+  RefString GetSkeletonName() const;
+  // The bone of that name in the skeleton, -1 without skeleton.
+  int32_t FindBone(const InternedString &name) const;
   // The value of a property of the geometry level, else of level 0.
   const char *PropertyValue(const char *name) const;
   // Recomputes the box over the loaded levels (with recalculateLevels, their own boxes
@@ -205,6 +209,13 @@ public:
   void UnloadSkeleton();
   // The skeleton source's discrete flag; true without a source.
   bool SkeletonSourceFlag() const;
+  // Proxies of an editable level (resolution names the level in messages). Selections named
+  // "proxy:" and a model name (with an optional "." and number) must hold one triangle:
+  // FlagProxyFaces marks their faces as proxy faces (never hidden); CreateProxies turns
+  // each into a placed proxy of the level and takes the texture off its sections. Bad
+  // selections are reported by both and get no proxy.
+  void FlagProxyFaces(Shape &level, float resolution) const;
+  void CreateProxies(Shape &level, float resolution) const;
   // Centring moves: subtract offset from the vertices and keyframes of level index, or
   // from its box and the positions of its proxies.
   void MoveLevelVertices(int32_t index, const Vector3P &offset);

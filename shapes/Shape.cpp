@@ -60,7 +60,6 @@ Shape::~Shape()
   _keyframes.Clear();
   _faces.Clear();
   _textureAreas.Clear();
-  _textureAreasValid = false;
 }
 
 float Shape::GetMemoryUsage() const
@@ -232,6 +231,12 @@ ShapePlane Shape::FacePlane(int32_t offset) const
   const Vector3P &p = Pos(data.FaceVertex(offset, 0));
   const Vector3P &q = Pos(data.FaceVertex(offset, 1));
   const Vector3P &r = Pos(data.FaceVertex(offset, 2));
+  return PlaneOfPoints(p, q, r);
+}
+
+ShapePlane Shape::PlaneOfPoints(const Vector3P &p, const Vector3P &q, const Vector3P &r)
+{
+  ShapePlane plane;
   plane._normal = (r - p).CrossProduct(q - p).Normalized();
   plane._d = -plane._normal.DotProduct(p);
   return plane;

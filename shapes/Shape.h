@@ -19,12 +19,15 @@
 
 #include <cstdint>
 
+class AnimationContext;
+class AnimationContextGeometry;
 class ParamClass;
 class LODShape;
 class QFBankPointer;
 class SerializeBinStream;
 class ShapeRef;
 class Skeleton;
+class SkeletonSource;
 
 // A face plane: the points p with normal . p + d = 0.
 struct ShapePlane
@@ -47,6 +50,27 @@ struct ShapeTextureArea
   using RelocatableTag = void;
   Ref<Texture> _texture;
   float _areaOverTex = 0;
+  uint8_t _flag = 0; // 1 when a later material stage uses the texture and it is of kind 0
+};
+
+// The textures of a level (or a caller's collection) with their largest area over texture
+// area; one entry per texture.
+class TextureAreaList
+{
+public:
+  AutoArray<ShapeTextureArea> _entries;
+  bool _valid = false;
+
+  // Keeps the larger value for a texture already listed (and sets its flag when flag is
+  // set), else appends the texture.
+  void Add(Texture *texture, float value, bool flag);
+  int32_t Size() const { return _entries.Size(); }
+  const ShapeTextureArea &operator[](int32_t i) const { return _entries[i]; }
+  void Clear()
+  {
+    _entries.Clear();
+    _valid = false;
+  }
 };
 
 class Shape : public VertexTable, public LinkBidirWithFrameStoreT<FrameStoreTraits>, public ISelectionLevel
@@ -66,8 +90,7 @@ public:
 private:
   ShapeFaces _faces;                                    // face stream and sections
 public:
-  AutoArray<ShapeTextureArea> _textureAreas;            // per texture
-  bool _textureAreasValid = false;
+  TextureAreaList _textureAreas;                        // per texture
   int32_t _vertexFormatIndex = 2;                       // index into VertexFormatMasks
   int32_t _textureFlags = 0;                            // OR of the engine's texture flags
   bool _vertexFormatValid = true;
@@ -151,6 +174,8 @@ public:
   // Face geometry (faces by byte offset). A face naming a vertex outside the table counts
   // as degenerate: area 0 and the zero plane.
   ShapePlane FacePlane(int32_t offset) const;
+  // The plane through three points (normal from (r - p) x (q - p)).
+  static ShapePlane PlaneOfPoints(const Vector3P &p, const Vector3P &q, const Vector3P &r);
   void CalculateFacePlanes(bool full);
   void InitFacePlanes();
   // Makes sure there is one face plane per face and that the planes are up to date.
@@ -194,6 +219,14 @@ public:
   // Each section's area over texture area per UV set: the ratio at which the faces of the
   // largest ratios reach 30 % of the section's area.
   void CalculateAreaOverTex();
+  // Adds every section's texture with its area over texture (UV set 0), and every stage
+  // texture of its material with the area its generator's transform gives, to list.
+  void CollectTextureAreas(TextureAreaList &list);
+  // Tells every section texture it is used by a model.
+  void PrepareTextures();
+  // Sets one colour term (0 emissive, 1 ambient, 2 diffuse, 3 forced diffuse) of every
+  // section's material; another term changes nothing.
+  void SetMaterialsColor(int32_t term, const Color &color);
   // The group order of sections: by material, then special flags, then texture.
   static int CompareSectionsByMaterial(const FaceProperties &a, const FaceProperties &b);
   // The drawing order of levels without named selections: 0x20000 sections last, the
@@ -245,6 +278,72 @@ public:
   void ReverseVertices();
   // The proxy count and records of the level record.
   bool SerializeProxies(SerializeBinStream &f);
+
+  // Vertex editing. The vertex at t on the way from a to b (interpolated position, normal,
+  // UV set 0, tangents and vertex byte; hint flags both share): an equal vertex when one
+  // exists within the tolerances unless alwaysNew, else a new one. -1 for a vertex outside
+  // the table.
+  int32_t AddVertexBetween(int32_t a, int32_t b, float t, bool alwaysNew);
+  // A new vertex like v (position, normal, clip flags, both UV sets) that belongs to what v
+  // belongs to; -1 for a vertex outside the table. Per-vertex arrays the level keeps one
+  // entry per vertex in (tangents, bone references, ...) get an empty entry for it.
+  int32_t DuplicateVertex(int32_t v);
+  // w joins every selection v is in (with v's weight), takes v's point and v's position in
+  // every keyframe phase.
+  void CopyVertexMembership(int32_t v, int32_t w);
+  // Gives every face corner a vertex of its own, duplicating vertices already used.
+  void UnshareVertices();
+  // Reorders the vertices that have a point so that equal hint flags, then equal points,
+  // lie together; faces, selections, point maps and keyframes follow.
+  void SortVerticesByHints();
+  // For every vertex the next and previous corner of the (last) face it is in, with their
+  // bone references; vertices of no proper face get vertex 0 for both, reported once.
+  void BuildVertexNeighbours(const AutoArray<VertexBoneRefs> &refs, AutoArray<VertexNeighbourInfo> &out,
+                             const char *modelName, float resolution) const;
+
+  // Keyframes. The phases around time x (window start w: the one-unit window from w,
+  // wrapping; w < 0: the whole list) and the factor between them.
+  struct KeyframePair
+  {
+    int32_t _before = -1; // phase index, -1 without phases
+    int32_t _after = -1;
+    float _factor = 1;
+  };
+  KeyframePair FindKeyframes(float x, float w) const;
+  // Moves the context's positions to the phases' interpolation at time x (at least two
+  // phases); the face planes and bounds of geometry (when given) become stale.
+  void AnimateKeyframes(AnimationContext &context, float x, float w,
+                        AnimationContextGeometry *geometry = nullptr) const;
+  // Inserts a phase in time order, after phases of the same time.
+  void InsertKeyframe(const KeyframePhase &phase);
+
+  // Tangent pairs of every vertex from the level's triangles (fans of its faces) and UV
+  // set 0; proxy sections and faces that repeat a vertex are skipped, and their vertices
+  // keep the default pair. Degenerate mappings are reported per triangle with the model's
+  // name and the level's resolution. Normals are kept.
+  void GenerateST(const char *modelName, float resolution);
+  // The normal-map precisions (bits of the two channels) of a section's material.
+  static void NormalMapBits(const ShapeSection &section, int32_t &bitsA, int32_t &bitsB);
+
+  // Sub-skeletons of a skinned level: every vertex keeps its four heaviest bones, sections
+  // are split so that none uses more than boneLimit bones, each section gets a window of
+  // the sub-skeleton, and vertices shared by sections of different windows are duplicated.
+  // shadowVolume adds the neighbours' bones; modelName and resolution name the level in
+  // messages.
+  void BuildSubSkeletons(SkeletonSource &source, bool shadowVolume, int32_t boneLimit, const char *modelName,
+                         float resolution);
+  // Per vertex the skeleton bones of the bone selections it is in (at most four, the
+  // heaviest, normalised; one only for a discrete skeleton); sets the one-bone-per-vertex
+  // level byte. A bone a byte cannot name is reported and left out.
+  void BuildVertexBoneRefs(const SkeletonSource &source, AutoArray<VertexBoneRefs> &refs);
+  // Fits the bones of a section into the sub-skeleton window from start with limit places,
+  // appending the bones not there yet; false (nothing changed) when they do not fit.
+  static bool PlaceSectionBones(int32_t start, int32_t limit, AutoArray<int32_t> &subSkeletonToSkeleton,
+                                const AutoArray<int32_t> &sectionBones, int32_t &minBoneIndex, int32_t &bonesCount);
+  // Adds the bones of one vertex's weights to the face's bones and, when the section does
+  // not use them yet, to the new bones.
+  static void CollectFaceBones(const VertexBoneRefs &weights, const AutoArray<int32_t> &sectionBones,
+                               AutoArray<int32_t> &newBones, AutoArray<int32_t> &faceBones);
 
   // Bones.
   void BuildBoneTree(const Skeleton &skeleton);

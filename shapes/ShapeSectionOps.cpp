@@ -252,3 +252,106 @@ void Shape::CalculateAreaOverTex()
     }
   }
 }
+
+void TextureAreaList::Add(Texture *texture, float value, bool flag)
+{
+  for (ShapeTextureArea &entry : _entries)
+    if (entry._texture.GetRef() == texture)
+    {
+      if (value > entry._areaOverTex)
+        entry._areaOverTex = value;
+      if (flag)
+        entry._flag = 1;
+      return;
+    }
+  ShapeTextureArea entry;
+  entry._texture = texture;
+  entry._areaOverTex = value;
+  entry._flag = flag ? 1 : 0;
+  _entries.Add(entry);
+}
+
+namespace ShapeSectionOpsFile
+{
+
+// The largest finite float: the area of a stage without coordinates, or of a transform that
+// squeezes the texture to nothing.
+constexpr float NoArea = 3.4028235e38f;
+
+// area / scale, held to NoArea where the scale is zero or the quotient is not finite.
+float AreaOverScale(float area, float scale)
+{
+  float value = scale > 0 ? area / scale : NoArea;
+  return value < NoArea ? value : NoArea;
+}
+
+} // namespace ShapeSectionOpsFile
+
+void Shape::CollectTextureAreas(TextureAreaList &list)
+{
+  using namespace ShapeSectionOpsFile;
+  for (int32_t s = 0; s < NSections(); s++)
+  {
+    const ShapeSection &section = GetSection(s);
+    if (section._texture)
+      list.Add(section._texture.GetRef(), section._areaOverTex[0], false);
+    TexMaterial *material = section._material.GetRef();
+    if (!material)
+      continue;
+    TexMaterial::LoadIfNeeded(material);
+    for (int32_t stage = 0; stage < material->NStages() && stage < TexMaterial::MaxStages; stage++)
+    {
+      Texture *texture = material->GetStageTexture(stage);
+      if (!texture)
+        continue;
+      int32_t gen = material->GetStage(stage)._texGenIndex;
+      const TexGenInfo &info = material->_texGen[gen >= 0 && gen < TexMaterial::MaxTexGens ? gen : 0];
+      float value = 0;
+      switch (info._uvSource)
+      {
+      case UVNone:
+        value = NoArea;
+        break;
+      case UVTex:
+      case UVTexWaterAnim:
+      case UVTexShoreAnim:
+        value = AreaOverScale(section._areaOverTex[0], info.GetAreaScale());
+        break;
+      case UVTex1:
+        value = AreaOverScale(section._areaOverTex[1], info.GetAreaScale());
+        break;
+      case UVPos:
+      case UVWorldPos:
+        value = AreaOverScale(1.0f, info.GetAreaScale());
+        break;
+      default:
+        LogLine("%s", "UVSource not implemented");
+        break;
+      }
+      list.Add(texture, value, stage != 0 && texture->GetSourceType() == 0);
+    }
+  }
+  list._entries.Realloc(list._entries.Size());
+  list._valid = true;
+}
+
+void Shape::PrepareTextures()
+{
+  // Model textures are of usage kind 2.
+  for (int32_t s = 0; s < NSections(); s++)
+    if (Texture *texture = GetSection(s)._texture.GetRef())
+      texture->SetUsageType(2);
+}
+
+void Shape::SetMaterialsColor(int32_t term, const Color &color)
+{
+  for (int32_t s = 0; s < NSections(); s++)
+  {
+    TexMaterial *material = GetSection(s)._material.GetRef();
+    if (!material)
+      continue;
+    Color *terms[4] = {&material->_emmisive, &material->_ambient, &material->_diffuse, &material->_forcedDiffuse};
+    if (term >= 0 && term < 4)
+      *terms[term] = color;
+  }
+}

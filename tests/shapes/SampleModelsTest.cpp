@@ -1,5 +1,13 @@
 // The sample world's models, written by the content generator, load while the server
-// starts: cleanly as shipped, and with a damaged model the start-up stops naming it.
+// starts: cleanly as shipped, and with a damaged model the start-up stops naming it. Their
+// folder's model configuration is found through the world's bank.
+#include "config/GameConfig.h"
+#include "config/ParamArrayValue.h"
+#include "config/ParamFile.h"
+#include "config/preproc/CPreprocessorFunctions.h"
+#include "files/BankList.h"
+#include "shapes/ModelConfig.h"
+#include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UdpPorts.h"
@@ -38,6 +46,41 @@ TEST_F(SampleModels, TheServerLoadsThemAtStartUpWithoutWarnings)
   std::string err = server.Stderr();
   for (const char *line : {"Cannot open object", "p3d file", "Damaged level record", "Warning"})
     EXPECT_EQ(err.find(line), std::string::npos) << line << "\n" << err;
+}
+
+TEST(SampleModelConfig, TheWorldBankGivesTheModelsTheirClasses)
+{
+  fs::path previous = fs::current_path();
+  fs::current_path(BuildFolder + "/content");
+  {
+    InstallPreprocessorFunctions();
+    CaptureAppFrame frame;
+    bool useBanks = UseBanks;
+    UseBanks = true;
+    ASSERT_FALSE(OpenBankWithPrefix("sample\\addons\\sample_world", "sample\\world\\").IsEmpty());
+    {
+      ModelConfig config("sample\\world\\bridge.p3d", nullptr);
+      ParamClass *model = config.GetModelClass();
+      ASSERT_NE(model, nullptr);
+      EXPECT_STREQ(model->GetName(), "bridge");
+      ASSERT_NE(config.GetModelsClass(), nullptr);
+      EXPECT_STREQ(config.GetModelsClass()->GetName(), "CfgModels");
+      EXPECT_NE(config.GetSkeletonsClass(), nullptr);
+      ParamEntryHandle sections = model->FindEntry("sections");
+      ASSERT_NE(sections.GetEntry(), nullptr);
+      ASSERT_EQ(sections.GetEntry()->GetSize(), 1);
+      EXPECT_STREQ((*sections.GetEntry())[0].GetValue().Text(), "deck");
+
+      ModelConfig tree("sample\\world\\tree.p3d", nullptr);
+      ASSERT_NE(tree.GetModelClass(), nullptr);
+      EXPECT_STREQ(tree.GetModelClass()->GetName(), "tree");
+    }
+    EXPECT_TRUE(frame.Reports().empty()) << frame.Reports()[0];
+    GBankList.UnloadBanksWithPrefix("sample\\world\\");
+    UseBanks = useBanks;
+    ClearGlobalConfigs();
+  }
+  fs::current_path(previous);
 }
 
 TEST_F(SampleModels, ATruncatedModelStopsTheStartUpNamingIt)

@@ -142,4 +142,106 @@ TEST(ShapeSectionOps, AreaOverTexChoosesTheRatioReachingThirtyPercent)
   EXPECT_EQ(empty.GetSection(0)._areaOverTex[0], 1.0f);
 }
 
+// A texture of a given source kind (0 plain, others from the name suffix).
+class SectionOpsKindTexture : public ShapeFixtureTexture
+{
+public:
+  explicit SectionOpsKindTexture(int32_t kind) : ShapeFixtureTexture(Color(), false), _kind(kind) {}
+  int32_t GetSourceType() override { return _kind; }
+  int32_t _kind;
+};
+
+TEST(ShapeSectionOps, TextureAreasFollowEachStageSource)
+{
+  CaptureAppFrame frame;
+  Ref<Texture> base = new SectionOpsKindTexture(0), detail = new SectionOpsKindTexture(0),
+               second = new SectionOpsKindTexture(3), pos = new SectionOpsKindTexture(0),
+               none = new SectionOpsKindTexture(0), flat = new SectionOpsKindTexture(0),
+               norm = new SectionOpsKindTexture(0);
+  Ref<TexMaterial> material = new TexMaterial(RefString("m"));
+  struct Stage
+  {
+    Texture *texture;
+    int32_t source;
+    Matrix3P m;
+  } stages[] = {
+      {base.GetRef(), UVTex, Matrix3P(Vector3P(2, 0, 0), Vector3P(0, 2, 0), Vector3P(0, 0, 1))},   // det 4
+      {detail.GetRef(), UVTex, Matrix3P(Vector3P(0.5f, 0, 0), Vector3P(0, 1, 0), Vector3P(0, 0, 1))}, // det 0.5
+      {second.GetRef(), UVTex1, Matrix3P(Vector3P(1, 1, 0), Vector3P(-1, 1, 0), Vector3P(0, 0, 1))}, // det 2
+      {pos.GetRef(), UVPos, Matrix3P(Vector3P(2, 0, 0), Vector3P(0, 2, 0), Vector3P(0, 0, 2))},     // det 8
+      {none.GetRef(), UVNone, Matrix3P(Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(0, 0, 1))},
+      {flat.GetRef(), UVTex, Matrix3P(Vector3P(1, 0, 0), Vector3P(1, 0, 0), Vector3P(0, 0, 1))},    // det 0
+      {norm.GetRef(), UVNorm, Matrix3P(Vector3P(1, 0, 0), Vector3P(0, 1, 0), Vector3P(0, 0, 1))},
+  };
+  int32_t i = 0;
+  for (const Stage &stage : stages)
+  {
+    material->AddStage(stage.texture, i);
+    material->TexGen(i)._uvSource = stage.source;
+    material->TexGen(i)._uvTransform = Matrix4P(stage.m, Vector3P());
+    i++;
+  }
+  Shape level;
+  ShapeBuilderTriangles(level, 2);
+  ShapeSection section = level.GetSection(0);
+  section._texture = base;
+  section._material = material;
+  section._areaOverTex[0] = 8;
+  section._areaOverTex[1] = 6;
+  ShapeSection plain = section;
+  plain._material = nullptr;
+  plain._areaOverTex[0] = 100; // the largest value of a texture wins
+  ShapeSection sections[2] = {section, plain};
+  level.SetSections(sections, 2);
+
+  TextureAreaList list;
+  level.CollectTextureAreas(list);
+  EXPECT_TRUE(list._valid);
+  struct Expected
+  {
+    Texture *texture;
+    float value;
+    uint8_t flag;
+  } expected[] = {{base.GetRef(), 100, 0},   {detail.GetRef(), 16, 1}, {second.GetRef(), 3, 0},
+                  {pos.GetRef(), 0.25f, 1},  {none.GetRef(), 3.4028235e38f, 1},
+                  {flat.GetRef(), 3.4028235e38f, 1}, {norm.GetRef(), 0, 1}};
+  ASSERT_EQ(list.Size(), 7);
+  for (int32_t k = 0; k < 7; k++)
+  {
+    EXPECT_EQ(list[k]._texture.GetRef(), expected[k].texture) << k;
+    EXPECT_FLOAT_EQ(list[k]._areaOverTex, expected[k].value) << k;
+    EXPECT_EQ(list[k]._flag, expected[k].flag) << k;
+  }
+  EXPECT_EQ(frame.Logs(), std::vector<std::string>{"UVSource not implemented"});
+}
+
+TEST(ShapeSectionOps, MaterialColoursAndTextureUsage)
+{
+  Ref<ShapeFixtureTexture> texture = new ShapeFixtureTexture(Color(), false);
+  Ref<TexMaterial> material = new TexMaterial(RefString("m"));
+  Shape level;
+  ShapeBuilderTriangles(level, 1);
+  ShapeSection section = level.GetSection(0);
+  section._texture = texture.GetRef();
+  section._material = material;
+  ShapeSection bare;
+  bare._beg = bare._end = section._end;
+  ShapeSection sections[2] = {section, bare};
+  level.SetSections(sections, 2);
+
+  level.PrepareTextures();
+  EXPECT_EQ(texture->_usage, 2);
+
+  Color c(0.1f, 0.2f, 0.3f, 0.4f);
+  Color *terms[4] = {&material->_emmisive, &material->_ambient, &material->_diffuse, &material->_forcedDiffuse};
+  for (int32_t term = 0; term < 4; term++)
+  {
+    level.SetMaterialsColor(term, c);
+    EXPECT_EQ(terms[term]->_g, 0.2f) << term;
+    EXPECT_EQ(terms[term]->_a, 0.4f) << term;
+  }
+  level.SetMaterialsColor(4, Color(9, 9, 9, 9)); // no such term
+  EXPECT_EQ(material->_specular._r, 0.0f);
+}
+
 } // namespace ShapeSectionOpsTestFile

@@ -6,6 +6,7 @@
 #include "files/QOFStream.h"
 #include "files/QOStream.h"
 #include "shapes/LODShape.h"
+#include "shapes/ModelArrays.h"
 #include "shapes/Shape.h"
 #include "shapes/ShapeBank.h"
 #include "shapes/ShapeRef.h"
