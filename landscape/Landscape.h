@@ -22,6 +22,7 @@
 #include "landscape/objects/ObjectRectIndex.h"
 #include "landscape/worldfile/QuadTree.h"
 #include "objects/Object.h"
+#include "textures/TexMaterial.h"
 #include "textures/Texture.h"
 #include "world/OutsideTerrain.h"
 #include "world/Weather.h"
@@ -39,6 +40,8 @@ class QIStream;
 class RoadNet;
 class SerializeBinStream;
 class TerrainCache;
+class TexMaterial;
+class GameValue;
 class World;
 
 // The objects of one land cell.
@@ -276,6 +279,85 @@ public:
   Ref<Object> NearestObjectOfType(const Vector3P &point, float radius, uint32_t typeMask, const Object *skip);
   Ref<Object> NearestLoadedObjectOfType(bool &complete, bool onlyLoaded, const Vector3P &point, float radius,
                                         uint32_t typeMask, bool flat);
+
+  // --- Cell queries and helpers over the cell grids ---
+  // The terrain material of land cell (z, x) (note the order): outside the grid the
+  // material of the terrain beyond the map (none until that material is built), inside it
+  // the material whose index the texture grid holds (null for an empty entry).
+  TexMaterial *CellMaterial(int32_t z, int32_t x) const;
+  // Stores index in the texture grid of cell (x, z) when 0 <= index < the material count and
+  // that entry holds a material; otherwise logs "Bad Texture on (%d,%d) ID %d" and changes
+  // nothing.
+  void SetCellTexture(int32_t x, int32_t z, int32_t index);
+  // Cells from zStart down the column x (towards z = 0) whose material's texture of stage
+  // is the first cell's; 0 outside the grid.
+  int32_t TextureRunLength(int32_t x, int32_t zStart, int32_t stage) const;
+  // Writes the environment byte of cell (x, z); nothing outside the grid.
+  void SetCellByte(int32_t x, int32_t z, uint8_t value);
+  // Publishes the static objects of the identifiers as the read-only script array
+  // "jnq_zelkomat_selection" of the world's mission namespace (missing objects skipped).
+  void PublishEditorSelection(const AutoArray<int32_t> &selection);
+  // Appends to out every object of the 3 x 3 cells around (x, z) (clamped into the grid)
+  // whose shape's radius times the object's scale exceeds 0.2 m; a cell is locked when its
+  // list has roadway objects, or, without a list, when its cell word has CellInfoHasRoadway.
+  void CollectLargeObjectsAround(int32_t x, int32_t z, ObjectList &out);
+  // Nothing on the engine that draws nothing; the world's frame and the application's shut
+  // down call them.
+  void EngineShutdownHook() {}
+  void DrawHook() {}
+  // A value in [0, 1] fixed by the three integers (the same arguments always give it).
+  float RandomAt(int32_t a, int32_t b, int32_t c) const;
+  // The index of value in array, or -1.
+  static int32_t FindInt(const AutoArray<int32_t> &array, int32_t value);
+
+  // --- Terrain material slots ---
+  // Characters of a material name kept (longer names are cut before they are examined).
+  static constexpr int32_t MaxMaterialNameLength = 511;
+  // Fills entry index of the terrain material table from a material file name: index 0
+  // only makes sure the table has an entry; others grow the table to index + 1 (new entries
+  // empty). A name without an extension leaves the entry empty silently; a ".qzmat" name
+  // (any case, any folder) takes the bank's material, prepared for terrain use; anything
+  // else (or an unsafe path) leaves it empty with "bimpas no longer expected on terrain -
+  // reexport %s" naming the world file.
+  void SetTerrainMaterial(int32_t index, const char *name);
+  // SetTerrainMaterial, then the material of a non-zero entry loads its textures.
+  void SetTerrainMaterialAndPrepare(int32_t index, const char *name);
+  // The terrain material table: entries and one entry (null for an empty one or past the
+  // end).
+  int32_t GetTerrainMaterialCount() const { return _terrainMaterials.Size(); }
+  TexMaterial *GetTerrainMaterial(int32_t index) const;
+  // Whether the water's textures are ready to draw at the distance for the size in metres.
+  // Stand-in: the sea and shore materials of the world configuration are not built yet;
+  // only the sea texture is asked.
+  bool AreSeaTexturesReady(float distance, float size);
+
+  // --- Moving and removing objects in the cell grid ---
+  // Takes the object out of the list that holds it (a static one first in the cell its
+  // identifier encodes, "ObjId object was moved" when it is not there); an emptied, unlocked
+  // list is freed. An object in no list changes nothing.
+  void RemoveObject(Object *object);
+  // Sets the position and moves a non-static object into the list of the cell under it; a
+  // static object stays in the cell its identifier encodes.
+  void MoveObjectTo(Object *object, const Vector3P &position);
+  // As MoveObjectTo with a whole transform; the object enters the new cell's list even when
+  // no list held it, and one found away from its old cell is reported "  found in (%d,%d).".
+  void MoveObject(Object *object, const Matrix4P &transform);
+  // As MoveObject, but a static object that reaches another cell is re-created there with a
+  // new identifier (the old one deleted as the editor deletes it).
+  void MoveObjectRecreating(Object *object, const Matrix4P &transform);
+  // MoveObjectRecreating with the object's present orientation at position.
+  void MoveObjectKeepOrientation(Object *object, const Vector3P &position);
+  // Clears the editor's selection variable and removes the object.
+  void DeleteEditedObject(Object *object);
+  // The object of the plain ID near position deleted (DeleteEditedObject) or moved
+  // (MoveObjectRecreating); nothing when none is found.
+  void DeleteObjectById(int32_t plainId, const Vector3P &position);
+  void MoveObjectById(int32_t plainId, const Vector3P &position, const Matrix4P &transform);
+  // Replaces the object of the plain ID near position by an object of model in its place,
+  // plain ID kept, identifier plain ID + 1.
+  void ReplaceObjectShape(int32_t plainId, const Vector3P &position, const char *model);
+  // Recomputes the bounds of every cell's list (rows z outer, columns x inner).
+  void RecalculateAllListBounds();
 
   // --- Object lists per cell: locks, streaming loads and the cache ---
   // Lock modes of LockObjectList.
@@ -621,6 +703,17 @@ private:
   ObjectListFull &CellList(int32_t x, int32_t z);
   // The list of the cell under position, clamped into the grid, made when it has none.
   ObjectListFull &CellUnder(const Vector3P &position);
+  // Takes object out of the list of cell (x, z) when it is there (freeing the list when it
+  // is then empty and unlocked); whether it was there.
+  bool TakeOutOfCell(int32_t x, int32_t z, const Object *object);
+  // Looks for object in the 3 x 3 cells around (x, z), then in every cell, skipping the
+  // list skip; the cell where it was found, false when none holds it.
+  bool FindObjectCell(const Object *object, int32_t x, int32_t z, const ObjectListFull *skip, int32_t &foundX,
+                      int32_t &foundZ) const;
+  // Recomputes the bounds of the list of cell (x, z) when it exists.
+  void RecalculateCellBounds(int32_t x, int32_t z);
+  // Sets the script variable of the editor's selection to array.
+  void SetSelectionVariable(const GameValue &array);
   // Empties the feature objects (their holders leave the list of live holders).
   void ClearFeatureObjects();
   // Deletes the road network.
@@ -686,6 +779,7 @@ private:
   bool _outsideTerrainEnabled = false;  // the terrain beyond the map is generated
   OutsideTerrainGenerator *_outsideTerrain = nullptr; // owned
   int32_t _cellLoads = 0;      // LoadCellsAround calls
+  RefArray<TexMaterial> _terrainMaterials; // terrain material per texture index (entries may be null)
   bool _preloadsComplete = true; // PreloadData answers
 };
 

@@ -710,6 +710,7 @@ void Landscape::BuildTextureTable(const AutoArray<RefString> &names)
     if (remap[i] != i)
       continue;
     _textureNames[i] = names[i];
+    SetTerrainMaterial(i, names[i].Text());
     // Ask the file system to start reading the file: only warms its cache.
     if (std::strchr(names[i].Text(), '.'))
     {
