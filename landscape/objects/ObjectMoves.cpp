@@ -191,7 +191,7 @@ void Landscape::MoveObjectRecreating(Object *object, const Matrix4P &transform)
   ObjectMovesDetail::TransformValues(transform, values);
   RefString model = object->GetShape() ? object->GetShape()->GetName() : RefString();
   // The shape does not keep the flags it was loaded with: those of a world-file model.
-  Ref<Object> recreated = CreateStaticObject(object->GetPlainId(), model, 0, values, newX, newZ, false);
+  Ref<Object> recreated = CreateStaticObject(object->GetPlainId(), model, 2, values, newX, newZ, false);
   if (recreated)
   {
     recreated->SetKind(object->GetKind());
