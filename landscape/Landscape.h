@@ -37,6 +37,7 @@ class LandCache;
 class LockCache;
 class ParamEntry;
 class QIStream;
+class QOStream;
 class RoadNet;
 class SerializeBinStream;
 class TerrainCache;
@@ -548,6 +549,20 @@ public:
   // The reader of this format: reads when f has an input stream. The error code of f
   // tells the failure (1 no world file, 3 bad structure, 4 damaged data).
   void SerializeWorld(SerializeBinStream &f, const ParamEntry *worldClass);
+  // Writes the landscape as a world file "OPRW" of version 24 (streaming, LZO) to name,
+  // through a temporary file renamed over the target only when whole; false (the old file
+  // kept) with "Cannot save world '%s'" when it cannot be written. Objects of kind 1 or 2
+  // are stored; the cells' lists are locked (loaded) while they are written. Reports
+  // objects far from the terrain and models whose entity class or class property is
+  // missing; the map-object block is written empty.
+  bool SaveWorld(const char *name);
+  void SaveWorldStream(QOStream &out);
+  // The retired version 3 (no caller left): logs "No longer supported" and writes it.
+  bool SaveWorldVersion3(const char *name);
+  void SaveWorldVersion3Stream(QOStream &out);
+  void WriteWorldVersion3(SerializeBinStream &f);
+  // Adds a mount position (metres) to those the world file stores.
+  void AddMount(const Vector3P &position);
   // Reads the world files of the older formats ("2WVR" to "8WVR") from in at position 0;
   // 0 when read, 12 when not. Stand-in: those formats are not read yet; always 12.
   int32_t LoadOldWorld(QIStream &in, const ParamEntry *worldClass);
@@ -714,6 +729,14 @@ private:
   void RecalculateCellBounds(int32_t x, int32_t z);
   // Sets the script variable of the editor's selection to array.
   void SetSelectionVariable(const GameValue &array);
+  // The writer's steps: the body of version 24, the mounts highest first, the texture
+  // table (each name followed by separator), the model-name table of the stored objects
+  // (cells x outer, z inner) and an object's index in it.
+  void SaveWorldBody(SerializeBinStream &f);
+  void SortedMounts(AutoArray<Vector3P> &mounts) const;
+  void SaveTextureTable(SerializeBinStream &f, uint8_t separator) const;
+  void CollectModelNames(AutoArray<RefString> &models);
+  static int32_t ModelIndex(const AutoArray<RefString> &models, const Object *object);
   // Empties the feature objects (their holders leave the list of live holders).
   void ClearFeatureObjects();
   // Deletes the road network.

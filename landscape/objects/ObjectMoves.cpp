@@ -190,8 +190,9 @@ void Landscape::MoveObjectRecreating(Object *object, const Matrix4P &transform)
   float values[12];
   ObjectMovesDetail::TransformValues(transform, values);
   RefString model = object->GetShape() ? object->GetShape()->GetName() : RefString();
-  // The shape does not keep the flags it was loaded with: those of a world-file model.
-  Ref<Object> recreated = CreateStaticObject(object->GetPlainId(), model, 2, values, newX, newZ, false);
+  // The flags the shape was loaded with (a world-file model's without a shape).
+  int32_t shapeFlags = object->GetShape() ? object->GetShape()->_remarks : 2;
+  Ref<Object> recreated = CreateStaticObject(object->GetPlainId(), model, shapeFlags, values, newX, newZ, false);
   if (recreated)
   {
     recreated->SetKind(object->GetKind());

@@ -289,9 +289,11 @@ void Landscape::BuildOutsideMaterial(const ParamEntry *worldClass, bool &outside
 
 void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldClass)
 {
-  // The writer of this format is not built yet: only the load direction runs.
   if (!f.IsLoading())
+  {
+    SaveWorldBody(f);
     return;
+  }
   QIStream &in = *f.GetLoadStream();
   const char *file = _worldName.Text();
   Ref<Progress> progress = StartProgress(FindStringKey("STR_LOAD_WORLD"), "", float(in.GetDataSize()));

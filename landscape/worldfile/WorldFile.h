@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class Object;
+
 // The magic of a world file: the bytes "OPRW" read as a little-endian 32-bit value.
 constexpr int32_t WorldFileMagic = 0x5752504F;
 // Reports of bad texture indexes per load; the rest are counted in one line.
@@ -20,3 +22,8 @@ int32_t ParseLayerTextureName(const char *name, int32_t &x, int32_t &z, int32_t 
 // the month); tests put their own in place. Answers the source in place before.
 using WorldFileDateSource = void (*)(int32_t &month, int32_t &day);
 WorldFileDateSource SetWorldFileDateSource(WorldFileDateSource source);
+
+// The bits an object adds to its cell's flags byte in a written world file: 4 for a road
+// object, else by its model's class: 16 "house", 8 "forest", 0 for "road" (logged as a
+// late road detection), the bushes, trees or no class, 3 for any other; 0 without a model.
+uint8_t WorldFileCellFlags(const Object *object);
