@@ -275,7 +275,8 @@ void Landscape::SaveWorldBody(SerializeBinStream &f)
   f.SaveInt(models.Size());
   for (const RefString &model : models)
     f.SaveString(model);
-  ParamEntryHandle vehicles = GetGameConfig() >> "CfgVehicles";
+  // A config without vehicle classes (the content generator's) stores no entities.
+  ParamEntryHandle vehicles = GetGameConfig().FindEntry("CfgVehicles");
   QOStrStream entities;
   int32_t entityCount = 0;
   AutoArray<Object *> stored;
