@@ -6,6 +6,9 @@
 #include <cstdint>
 
 class Object;
+class RefString;
+class SerializeBinStream;
+struct Vector3P;
 
 // The magic of a world file: the bytes "OPRW" read as a little-endian 32-bit value.
 constexpr int32_t WorldFileMagic = 0x5752504F;
@@ -27,3 +30,22 @@ WorldFileDateSource SetWorldFileDateSource(WorldFileDateSource source);
 // object, else by its model's class: 16 "house", 8 "forest", 0 for "road" (logged as a
 // late road detection), the bushes, trees or no class, 3 for any other; 0 without a model.
 uint8_t WorldFileCellFlags(const Object *object);
+
+// The writer's encoders of the file's pieces, shared by everything that writes world files.
+// The header: magic, version, the land and terrain ranges (each twice) and, from version
+// 15 on, the land cell size in metres.
+void WorldFileSaveHeader(SerializeBinStream &f, int32_t version, int32_t landRange, int32_t terrainRange,
+                         float landGrid);
+// The mount section: the count, then x, y, z of each position in metres.
+void WorldFileSaveMounts(SerializeBinStream &f, const Vector3P *mounts, int32_t count);
+// One entry of the texture table: the name and the separator byte (0 in version 24, 1 in
+// version 3).
+void WorldFileSaveTextureName(SerializeBinStream &f, const char *name, uint8_t separator);
+// One entity record: class name, model name, position, identifier.
+void WorldFileSaveEntityRecord(SerializeBinStream &f, const char *className, const char *model,
+                               const Vector3P &position, int32_t id);
+// One object record: plain ID, model index, the 12 values of the transform (orientation
+// rows, then position) and, when withFlags, the shape flags (a terminator, an ID below 0,
+// has none; version 3 records have none).
+void WorldFileSaveObjectRecord(SerializeBinStream &f, int32_t plainId, int32_t model, const float transform[12],
+                               bool withFlags, int32_t shapeFlags);

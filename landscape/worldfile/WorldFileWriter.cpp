@@ -118,15 +118,12 @@ void StoredObjects(const ObjectListFull *list, AutoArray<Object *> &out)
 }
 
 // The 12 values of an object's matrix in file order: orientation rows, then position.
-void SaveMatrix(SerializeBinStream &f, const Matrix4P &frame)
+void MatrixValues(const Matrix4P &frame, float out[12])
 {
   const Matrix3P &m = frame.Orientation();
   const Vector3P *rows[4] = {&m.Aside(), &m.Up(), &m.Direction(), &frame.Position()};
-  for (const Vector3P *row : rows)
-  {
-    float x = row->x, y = row->y, z = row->z;
-    f.Transfer(x), f.Transfer(y), f.Transfer(z);
-  }
+  for (int32_t r = 0; r < 4; r++)
+    out[r * 3] = rows[r]->x, out[r * 3 + 1] = rows[r]->y, out[r * 3 + 2] = rows[r]->z;
 }
 
 // A compressed array of n bytes from values, zeros past its end.
@@ -145,6 +142,57 @@ void SaveStream(SerializeBinStream &f, const QOStrStream &block)
     f.TransferBinary(const_cast<char *>(block.GetData()), block.GetLength());
 }
 } // namespace WorldFileWriterDetail
+
+void WorldFileSaveHeader(SerializeBinStream &f, int32_t version, int32_t landRange, int32_t terrainRange,
+                         float landGrid)
+{
+  f.SaveInt(WorldFileMagic);
+  f.SaveInt(version);
+  f.SaveInt(landRange), f.SaveInt(landRange);
+  f.SaveInt(terrainRange), f.SaveInt(terrainRange);
+  if (version >= Landscape::FirstStreamingVersion)
+    f.Transfer(landGrid);
+}
+
+void WorldFileSaveMounts(SerializeBinStream &f, const Vector3P *mounts, int32_t count)
+{
+  f.SaveInt(count);
+  for (int32_t i = 0; i < count; i++)
+  {
+    Vector3P mount = mounts[i];
+    f.Transfer(mount.x), f.Transfer(mount.y), f.Transfer(mount.z);
+  }
+}
+
+void WorldFileSaveTextureName(SerializeBinStream &f, const char *name, uint8_t separator)
+{
+  f.SaveString(RefString(name));
+  f.TransferBinary(&separator, 1);
+}
+
+void WorldFileSaveEntityRecord(SerializeBinStream &f, const char *className, const char *model,
+                               const Vector3P &position, int32_t id)
+{
+  f.SaveString(RefString(className));
+  f.SaveString(RefString(model));
+  Vector3P p = position;
+  f.Transfer(p.x), f.Transfer(p.y), f.Transfer(p.z);
+  f.SaveInt(id);
+}
+
+void WorldFileSaveObjectRecord(SerializeBinStream &f, int32_t plainId, int32_t model, const float transform[12],
+                               bool withFlags, int32_t shapeFlags)
+{
+  f.SaveInt(plainId);
+  f.SaveInt(model);
+  for (int32_t i = 0; i < 12; i++)
+  {
+    float value = transform[i];
+    f.Transfer(value);
+  }
+  if (withFlags && plainId >= 0)
+    f.SaveInt(shapeFlags);
+}
 
 bool Landscape::SaveWorld(const char *name)
 {
@@ -207,9 +255,7 @@ void Landscape::SaveTextureTable(SerializeBinStream &f, uint8_t separator) const
   for (int32_t i = 0; i < _terrainMaterials.Size(); i++)
   {
     const TexMaterial *material = _terrainMaterials[i].GetRef();
-    f.SaveString(material ? material->GetName() : RefString());
-    uint8_t byte = separator;
-    f.TransferBinary(&byte, 1);
+    WorldFileSaveTextureName(f, material ? material->GetName().Text() : "", separator);
   }
 }
 
@@ -247,19 +293,12 @@ void Landscape::SaveWorldBody(SerializeBinStream &f)
 {
   using namespace WorldFileWriterDetail;
   f.SetUseLZO(true); // the version is above 22
-  f.SaveInt(WorldFileMagic);
-  f.SaveInt(StreamingVersion);
-  f.SaveInt(_landRange), f.SaveInt(_landRange);
-  f.SaveInt(_terrainRange), f.SaveInt(_terrainRange);
-  float landGrid = _landGrid;
-  f.Transfer(landGrid);
+  WorldFileSaveHeader(f, StreamingVersion, _landRange, _terrainRange, _landGrid);
   _cellInfo.SerializeRoot(f);
   _envTypes.SerializeRoot(f);
   AutoArray<Vector3P> mounts;
   SortedMounts(mounts);
-  f.SaveInt(mounts.Size());
-  for (Vector3P mount : mounts)
-    f.Transfer(mount.x), f.Transfer(mount.y), f.Transfer(mount.z);
+  WorldFileSaveMounts(f, mounts.Data(), mounts.Size());
   _textureIndex.SerializeRoot(f);
   // Grids a landscape built in code does not have are written as zeros of the full size:
   // the reader takes that size whatever the grid holds.
@@ -305,11 +344,8 @@ void Landscape::SaveWorldBody(SerializeBinStream &f)
             }
             if (IsOneOf(cls, {"bushsoft", "bushhard", "treesoft", "treehard"}))
               continue;
-            e.SaveString(className);
-            e.SaveString(shape->GetName());
-            Vector3P position = object->WorldPosition();
-            e.Transfer(position.x), e.Transfer(position.y), e.Transfer(position.z);
-            e.SaveInt(object->GetObjectId());
+            WorldFileSaveEntityRecord(e, className.Text(), shape->GetName().Text(), object->WorldPosition(),
+                                      object->GetObjectId());
             entityCount++;
           }
           else if (IsOneOf(cls, {"house", "church", "vehicle", "tower"}))
@@ -351,10 +387,10 @@ void Landscape::SaveWorldBody(SerializeBinStream &f)
           if (p.y > surface + MaxHeightAbove || p.y < surface - MaxDepthBelow)
             ReportLine("%d:%s - Bad position %g,%g,%g (surface %.1f)", int(object->GetPlainId()), model.Text(),
                        double(p.x), double(p.y), double(p.z), double(surface));
-          o.SaveInt(object->GetPlainId());
-          o.SaveInt(ModelIndex(models, object));
-          SaveMatrix(o, frame);
-          o.SaveInt(object->GetShape() ? object->GetShape()->_remarks : DefaultShapeFlags);
+          float transform[12];
+          MatrixValues(frame, transform);
+          WorldFileSaveObjectRecord(o, object->GetPlainId(), ModelIndex(models, object), transform, true,
+                                    object->GetShape() ? object->GetShape()->_remarks : DefaultShapeFlags);
           highest = object->GetPlainId() > highest ? object->GetPlainId() : highest;
         }
         cellFlags[x + z * _landRange] = flags;
@@ -394,10 +430,7 @@ void Landscape::WriteWorldVersion3(SerializeBinStream &f)
   if (f.IsLoading())
     return;
   f.SetUseLZO(false);
-  f.SaveInt(WorldFileMagic);
-  f.SaveInt(ResidentVersion);
-  f.SaveInt(_landRange), f.SaveInt(_landRange);
-  f.SaveInt(_terrainRange), f.SaveInt(_terrainRange);
+  WorldFileSaveHeader(f, ResidentVersion, _landRange, _terrainRange, _landGrid);
   const int32_t cells = _landRange * _landRange;
   AutoArray<int32_t> words;
   AutoArray<uint8_t> env;
@@ -416,9 +449,7 @@ void Landscape::WriteWorldVersion3(SerializeBinStream &f)
   f.SaveCompressed(env.Data(), uint32_t(cells));
   AutoArray<Vector3P> mounts;
   SortedMounts(mounts);
-  f.SaveInt(mounts.Size());
-  for (Vector3P mount : mounts)
-    f.Transfer(mount.x), f.Transfer(mount.y), f.Transfer(mount.z);
+  WorldFileSaveMounts(f, mounts.Data(), mounts.Size());
   f.SaveCompressed(textures.Data(), uint32_t(cells) * 2);
   AutoArray<int32_t> zeros;
   zeros.Resize(cells);
@@ -440,9 +471,9 @@ void Landscape::WriteWorldVersion3(SerializeBinStream &f)
       StoredObjects(lock.GetList(), stored);
       for (Object *object : stored)
       {
-        f.SaveInt(object->GetPlainId());
-        f.SaveInt(ModelIndex(models, object));
-        SaveMatrix(f, object->GetFrame());
+        float transform[12];
+        MatrixValues(object->GetFrame(), transform);
+        WorldFileSaveObjectRecord(f, object->GetPlainId(), ModelIndex(models, object), transform, false, 0);
       }
     }
   f.SaveInt(-1);
