@@ -733,6 +733,9 @@ private:
   // table (each name followed by separator), the model-name table of the stored objects
   // (cells x outer, z inner) and an object's index in it.
   void SaveWorldBody(SerializeBinStream &f);
+  // Writes name through a temporary file with write, renamed over the target when whole;
+  // false with "Cannot save world '%s'" when it cannot be written.
+  bool SaveWorldFile(const char *name, void (Landscape::*write)(QOStream &out));
   void SortedMounts(AutoArray<Vector3P> &mounts) const;
   void SaveTextureTable(SerializeBinStream &f, uint8_t separator) const;
   void CollectModelNames(AutoArray<RefString> &models);

@@ -194,19 +194,21 @@ void WorldFileSaveObjectRecord(SerializeBinStream &f, int32_t plainId, int32_t m
     f.SaveInt(shapeFlags);
 }
 
-bool Landscape::SaveWorld(const char *name)
+bool Landscape::SaveWorldFile(const char *name, void (Landscape::*write)(QOStream &out))
 {
   QOFStreamChecked out;
   bool saved = name && out.Open(name);
   if (saved)
   {
-    SaveWorldStream(out);
+    (this->*write)(out);
     saved = out.Commit();
   }
   if (!saved)
     ReportLine("Cannot save world '%s'", name ? name : "");
   return saved;
 }
+
+bool Landscape::SaveWorld(const char *name) { return SaveWorldFile(name, &Landscape::SaveWorldStream); }
 
 void Landscape::SaveWorldStream(QOStream &out)
 {
@@ -214,19 +216,7 @@ void Landscape::SaveWorldStream(QOStream &out)
   SerializeWorld(f, nullptr);
 }
 
-bool Landscape::SaveWorldVersion3(const char *name)
-{
-  QOFStreamChecked out;
-  bool saved = name && out.Open(name);
-  if (saved)
-  {
-    SaveWorldVersion3Stream(out);
-    saved = out.Commit();
-  }
-  if (!saved)
-    ReportLine("Cannot save world '%s'", name ? name : "");
-  return saved;
-}
+bool Landscape::SaveWorldVersion3(const char *name) { return SaveWorldFile(name, &Landscape::SaveWorldVersion3Stream); }
 
 void Landscape::SaveWorldVersion3Stream(QOStream &out)
 {
