@@ -557,6 +557,12 @@ public:
   // missing; the map-object block is written empty.
   bool SaveWorld(const char *name);
   void SaveWorldStream(QOStream &out);
+  // Asks the file server to read a material file of the world ahead: true when ready or
+  // when the name has no dot (nothing to read); false for a file that cannot be opened or a
+  // name that leaves the content folders. The world file readers call it for each name.
+  bool PreloadMaterialFile(const char *name);
+  // The priority of those reads.
+  static constexpr int32_t MaterialPreloadPriority = 100;
   // The retired version 3 (no caller left): logs "No longer supported" and writes it.
   bool SaveWorldVersion3(const char *name);
   void SaveWorldVersion3Stream(QOStream &out);

@@ -10,6 +10,7 @@
 #include "core/AppFrameFunctions.h"
 #include "core/Progress.h"
 #include "core/StringFunctions.h"
+#include "core/UnixPath.h"
 #include "files/LSError.h"
 #include "files/QIFStreamB.h"
 #include "files/SerializeBinStream.h"
@@ -670,6 +671,21 @@ void Landscape::SerializeResidentObjects(SerializeBinStream &f)
   _roadNet = new RoadNet();
 }
 
+bool Landscape::PreloadMaterialFile(const char *name)
+{
+  if (!name || !std::strchr(name, '.'))
+    return true;
+  // A name from the world file is a content path: one that leaves the content folders is
+  // never opened.
+  if (!IsSafeContentPath(name))
+    return false;
+  QIFStreamB file;
+  file.AutoOpen(name);
+  if (file.Fail())
+    return false;
+  return file.PreRead(nullptr, nullptr, MaterialPreloadPriority, 0, file.GetDataSize());
+}
+
 void Landscape::BuildTextureTable(const AutoArray<RefString> &names)
 {
   const char *file = _worldName.Text();
@@ -713,14 +729,7 @@ void Landscape::BuildTextureTable(const AutoArray<RefString> &names)
       continue;
     _textureNames[i] = names[i];
     SetTerrainMaterial(i, names[i].Text());
-    // Ask the file system to start reading the file: only warms its cache.
-    if (std::strchr(names[i].Text(), '.'))
-    {
-      QIFStreamB warm;
-      warm.AutoOpen(names[i].Text());
-      if (!warm.Fail())
-        warm.PreReadSequential(warm.GetDataSize());
-    }
+    PreloadMaterialFile(names[i].Text());
   }
   // Cells: a bad index is reported and becomes 0, the others are remapped.
   bool anyBad = false;

@@ -129,3 +129,14 @@ TEST_F(TerrainMaterialSlotsTest, CellTexturesAreCheckedAgainstTheTableAndCellMat
     EXPECT_EQ(_land.CellMaterial(5, 2), grass) << c._index; // the accepted first case stays
   }
 }
+
+TEST_F(TerrainMaterialSlotsTest, MaterialFilesArePreloadedOnlyWhenTheyCanBeOpenedSafely)
+{
+  EXPECT_TRUE(_land.PreloadMaterialFile("data\\grass"));          // no dot: nothing to read
+  EXPECT_FALSE(_land.PreloadMaterialFile("data\\missing.qzmat")); // cannot be opened
+  std::ofstream("outside.qzmat") << "x";
+  std::filesystem::create_directory("inner");
+  std::filesystem::current_path("inner");
+  EXPECT_FALSE(_land.PreloadMaterialFile("..\\outside.qzmat")); // leaves the content folders
+  std::filesystem::current_path("..");
+}
