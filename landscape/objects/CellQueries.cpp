@@ -11,20 +11,11 @@
 #include "script/commands/GameDataObject.h"
 #include "world/World.h"
 
-#include <cmath>
 
 namespace CellQueriesDetail
 {
-// Objects whose shape radius times scale reaches beyond this count as large, in metres.
-constexpr float LargeObjectRadius = 0.2f;
 // The script variable that holds the editor's selection.
 constexpr const char *SelectionVariable = "jnq_zelkomat_selection";
-
-bool IsLargeObject(const Object *object)
-{
-  const LODShape *shape = object ? object->GetShape() : nullptr;
-  return shape && shape->_boundingSphere * std::sqrt(object->_orientation.Scale2()) > LargeObjectRadius;
-}
 } // namespace CellQueriesDetail
 
 TexMaterial *Landscape::CellMaterial(int32_t z, int32_t x) const
@@ -100,7 +91,7 @@ void Landscape::CollectLargeObjectsAround(int32_t x, int32_t z, ObjectList &out)
       ObjectListLock lock = LockObjectList(cx, cz, LockLoad);
       const ObjectListFull *list = lock.GetList();
       for (int32_t i = 0; list && i < list->Size(); i++)
-        if (CellQueriesDetail::IsLargeObject((*list)[i].GetRef()))
+        if (ObjectListFull::IsLargeObject((*list)[i].GetRef()))
           out.Add((*list)[i]);
     }
 }

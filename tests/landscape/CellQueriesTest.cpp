@@ -32,6 +32,19 @@ TEST(CellQueriesTest, LargeObjectsComeFromTheCellsAroundThatMayHoldRoadways)
   Ref<Object> near = PlaceWithShape(land, hut.GetRef(), 20, 30);       // large, same cell
   Ref<Object> alone = PlaceWithShape(land, hut.GetRef(), 75, 25);      // cell (1, 0): no roadway
   Ref<Object> far = PlaceWithShape(land, bridge.GetRef(), 175, 25);    // cell (3, 0): not around
+  // The list's own counts: two large objects of three, and no static one yet.
+  const ObjectListFull *cell = land.PeekCellList(0, 0);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->CountLargeObjects(), 2);
+  int32_t sx = 0, sz = 0;
+  cell->FirstStaticCell(sx, sz);
+  EXPECT_EQ(sx, -1);
+  EXPECT_EQ(sz, -1);
+  const float transform[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 10};
+  land.CreateStaticObject(3, RefString(), 2, transform, 0, 0, false);
+  cell->FirstStaticCell(sx, sz);
+  EXPECT_EQ(sx, 0);
+  EXPECT_EQ(sz, 0);
   ObjectList found;
   land.CollectLargeObjectsAround(0, 0, found); // clamped to cells 0..1
   ASSERT_EQ(found.Size(), 2);
