@@ -9,6 +9,7 @@
 #include "landscape/Landscape.h"
 #include "objects/VehicleTypeBank.h"
 #include "tests/support/CaptureAppFrame.h"
+#include "tests/support/TempFolder.h"
 #include "world/Clock.h"
 #include "world/World.h"
 #include "world/WorldName.h"
@@ -16,7 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -102,6 +106,26 @@ TEST(SampleWorldTest, TheInitialWorldSwitchesToItsTerrain)
     ClearGlobalConfigs();
   }
   std::filesystem::current_path(previous);
+}
+
+// The generator writes the sample world from its description alone: every run gives the
+// bytes the build packed.
+TEST(SampleWorldTest, TheGeneratedWorldIsTheSameOnEveryRun)
+{
+  TempFolder folder;
+  std::string tool = std::string(VEXA_BINARY_DIR) + "/tools/vexa_make_content";
+  for (const char *run : {"a", "b"})
+    ASSERT_EQ(std::system((tool + " world " + run + " >/dev/null 2>&1").c_str()), 0) << run;
+  auto bytes = [](const std::string &name)
+  {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::string first = bytes("a/flatland.wrp");
+  ASSERT_GT(first.size(), 1000u);
+  EXPECT_EQ(first.substr(0, 4), "OPRW");
+  EXPECT_EQ(first, bytes("b/flatland.wrp"));
+  EXPECT_EQ(first, bytes(std::string(VEXA_BINARY_DIR) + "/content-stage/sample/addons/sample_world/flatland.wrp"));
 }
 
 } // namespace
