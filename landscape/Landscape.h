@@ -733,6 +733,11 @@ private:
                       int32_t &foundZ) const;
   // Recomputes the bounds of the list of cell (x, z) when it exists.
   void RecalculateCellBounds(int32_t x, int32_t z);
+  // Sets the frame of an object being moved: true when a non-static object changes cell
+  // (old and new cell given back); otherwise the bounds of its cell are recomputed when it
+  // has the static-shape flag.
+  bool SetFrameForMove(Object *object, const Matrix3P &orientation, const Vector3P &position, int32_t &oldX,
+                       int32_t &oldZ, int32_t &newX, int32_t &newZ);
   // Sets the script variable of the editor's selection to array.
   void SetSelectionVariable(const GameValue &array);
   // The writer's steps: the body of version 24, the mounts highest first, the texture

@@ -94,28 +94,33 @@ void Landscape::RemoveObject(Object *object)
     TakeOutOfCell(fx, fz, object);
 }
 
+bool Landscape::SetFrameForMove(Object *object, const Matrix3P &orientation, const Vector3P &position,
+                                int32_t &oldX, int32_t &oldZ, int32_t &newX, int32_t &newZ)
+{
+  int32_t id = object->GetObjectId();
+  // A static object stays in the cell its identifier encodes.
+  bool isStatic = IsStaticObjectId(id);
+  oldX = isStatic ? StaticObjectIdX(id) : LandCellClamped(object->WorldPosition().x);
+  oldZ = isStatic ? StaticObjectIdZ(id) : LandCellClamped(object->WorldPosition().z);
+  newX = isStatic ? oldX : LandCellClamped(position.x);
+  newZ = isStatic ? oldZ : LandCellClamped(position.z);
+  object->SetOrientation(orientation);
+  object->SetPosition(position);
+  if (oldX != newX || oldZ != newZ)
+    return true;
+  if (ObjectMovesDetail::HasStaticShape(object))
+    RecalculateCellBounds(newX, newZ);
+  return false;
+}
+
 void Landscape::MoveObjectTo(Object *object, const Vector3P &position)
 {
   if (!object)
     return;
   Ref<Object> keep(object);
-  int32_t id = object->GetObjectId();
-  if (IsStaticObjectId(id))
-  {
-    object->SetPosition(position);
-    if (ObjectMovesDetail::HasStaticShape(object))
-      RecalculateCellBounds(StaticObjectIdX(id), StaticObjectIdZ(id));
+  int32_t oldX, oldZ, newX, newZ;
+  if (!SetFrameForMove(object, object->_orientation, position, oldX, oldZ, newX, newZ))
     return;
-  }
-  int32_t oldX = LandCellClamped(object->WorldPosition().x), oldZ = LandCellClamped(object->WorldPosition().z);
-  int32_t newX = LandCellClamped(position.x), newZ = LandCellClamped(position.z);
-  object->SetPosition(position);
-  if (oldX == newX && oldZ == newZ)
-  {
-    if (ObjectMovesDetail::HasStaticShape(object))
-      RecalculateCellBounds(newX, newZ);
-    return;
-  }
   int32_t fx = oldX, fz = oldZ;
   if (ObjectMovesDetail::IndexIn(PeekCellList(oldX, oldZ), object) < 0 &&
       !FindObjectCell(object, oldX, oldZ, PeekCellList(oldX, oldZ), fx, fz))
@@ -132,25 +137,9 @@ void Landscape::MoveObject(Object *object, const Matrix4P &transform)
   if (!object)
     return;
   Ref<Object> keep(object);
-  int32_t id = object->GetObjectId();
-  if (IsStaticObjectId(id))
-  {
-    object->SetOrientation(transform.Orientation());
-    object->SetPosition(transform.Position());
-    if (ObjectMovesDetail::HasStaticShape(object))
-      RecalculateCellBounds(StaticObjectIdX(id), StaticObjectIdZ(id));
+  int32_t oldX, oldZ, newX, newZ;
+  if (!SetFrameForMove(object, transform.Orientation(), transform.Position(), oldX, oldZ, newX, newZ))
     return;
-  }
-  int32_t oldX = LandCellClamped(object->WorldPosition().x), oldZ = LandCellClamped(object->WorldPosition().z);
-  int32_t newX = LandCellClamped(transform.Position().x), newZ = LandCellClamped(transform.Position().z);
-  object->SetOrientation(transform.Orientation());
-  object->SetPosition(transform.Position());
-  if (oldX == newX && oldZ == newZ)
-  {
-    if (ObjectMovesDetail::HasStaticShape(object))
-      RecalculateCellBounds(newX, newZ);
-    return;
-  }
   // The new list first, so that the object lands there even when no list held it. The
   // searches leave the new list out: they would find the entry just added.
   ObjectListFull &target = CellList(newX, newZ);
@@ -181,10 +170,8 @@ void Landscape::MoveObjectRecreating(Object *object, const Matrix4P &transform)
   int32_t newX = LandCellClamped(transform.Position().x), newZ = LandCellClamped(transform.Position().z);
   if (newX == StaticObjectIdX(id) && newZ == StaticObjectIdZ(id))
   {
-    object->SetOrientation(transform.Orientation());
-    object->SetPosition(transform.Position());
-    if (ObjectMovesDetail::HasStaticShape(object))
-      RecalculateCellBounds(newX, newZ);
+    int32_t ox, oz, nx, nz; // a static object keeps its cell
+    SetFrameForMove(object, transform.Orientation(), transform.Position(), ox, oz, nx, nz);
     return;
   }
   float values[12];
