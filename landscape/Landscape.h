@@ -2,8 +2,8 @@
 // information, environment types, terrain material indexes, object lists, map-object
 // lists), the static objects placed on it and the queries on them; one global object that
 // start-up creates and the world switches from one world file to the next.
-// Stand-in: the world file's texture names, model names, object offsets and clutter grids
-// are kept as read; no materials, sky, locations or water waves yet.
+// Stand-in: the world file's texture names, model names, object offsets, mounts and clutter
+// grids are kept as read; no outside-terrain material, sky, locations or water waves yet.
 #pragma once
 
 #include "config/archive/SerializeClass.h"

@@ -1,6 +1,7 @@
 // The current world file format ("OPRW", versions 3 and 15 to 24): the names its reader
-// shares with the tests and the cell loaders. The reader itself is a member of the
-// landscape (Landscape::LoadWorld, LoadWorldStream, SerializeWorld).
+// and writer share with the tests, the cell loaders and the content generator. The reader
+// and the writer are members of the landscape (Landscape::LoadWorld, LoadWorldStream,
+// SaveWorld, SerializeWorld).
 #pragma once
 
 #include <cstdint>
