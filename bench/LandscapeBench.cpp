@@ -152,6 +152,40 @@ void BM_LandscapeFindNearestObject(benchmark::State &state)
 }
 BENCHMARK(BM_LandscapeFindNearestObject);
 
+// Objects moved by position across cells of a dense map: 32 x 32 cells of 50 m with 20
+// objects each; every step moves one object to another cell (one linear scan of its old
+// cell's list, the append to the new one). Items are moves.
+void BM_LandscapeMoveObjectTo(benchmark::State &state)
+{
+  Landscape land(nullptr, nullptr);
+  float size = land.GetLandGrid() * float(land.GetLandRange());
+  uint32_t seed = 2718;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1u << 24);
+  };
+  const int32_t count = 20 * land.GetLandRange() * land.GetLandRange();
+  AutoArray<Ref<Object>> objects;
+  for (int32_t i = 0; i < count; i++)
+  {
+    Ref<Object> object(new Object(i + 1));
+    object->SetPosition(Vector3P(next() * size, 0, next() * size));
+    land.AddObject(object.GetRef());
+    objects.Add(object);
+  }
+  Vector3P targets[4096];
+  for (Vector3P &target : targets)
+    target = Vector3P(next() * size, 0, next() * size);
+  int32_t i = 0;
+  for (auto _ : state)
+  {
+    land.MoveObjectTo(objects[i % count].GetRef(), targets[i & 4095]);
+    i++;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LandscapeMoveObjectTo)->Iterations(1000000);
+
 // The height of terrain vertices around and beyond the edge of a 1024 x 1024 grid with the
 // outside terrain generated: the fade from the edge into the relief (the segment builder
 // asks this for every vertex of segments at the map's border).

@@ -89,6 +89,7 @@ void Landscape::Init(Engine *engine, World *world)
 {
   _engine = engine;
   _world = world;
+  _terrainMaterials.Clear();
   RecreateAiCaches();
   delete _landCache;
   _landCache = new LandCache();
@@ -403,6 +404,7 @@ void Landscape::InitWorldConfig(const ParamEntry *worldClass)
   // Stand-in: the world's settings are not read yet; the landscape is only emptied.
   (void)worldClass;
   ReleaseObjects();
+  _terrainMaterials.Clear();
   _lastObjectID = -1;
   _lastObjectIDAtLoad = -1;
 }

@@ -2,8 +2,8 @@
 // information, environment types, terrain material indexes, object lists, map-object
 // lists), the static objects placed on it and the queries on them; one global object that
 // start-up creates and the world switches from one world file to the next.
-// Stand-in: the world file's texture names, model names, object offsets and clutter grids
-// are kept as read; no materials, sky, locations or water waves yet.
+// Stand-in: the world file's texture names, model names, object offsets, mounts and clutter
+// grids are kept as read; no outside-terrain material, sky, locations or water waves yet.
 #pragma once
 
 #include "config/archive/SerializeClass.h"
@@ -22,6 +22,7 @@
 #include "landscape/objects/ObjectRectIndex.h"
 #include "landscape/worldfile/QuadTree.h"
 #include "objects/Object.h"
+#include "textures/TexMaterial.h"
 #include "textures/Texture.h"
 #include "world/OutsideTerrain.h"
 #include "world/Weather.h"
@@ -36,9 +37,12 @@ class LandCache;
 class LockCache;
 class ParamEntry;
 class QIStream;
+class QOStream;
 class RoadNet;
 class SerializeBinStream;
 class TerrainCache;
+class TexMaterial;
+class GameValue;
 class World;
 
 // The objects of one land cell.
@@ -277,6 +281,85 @@ public:
   Ref<Object> NearestLoadedObjectOfType(bool &complete, bool onlyLoaded, const Vector3P &point, float radius,
                                         uint32_t typeMask, bool flat);
 
+  // --- Cell queries and helpers over the cell grids ---
+  // The terrain material of land cell (z, x) (note the order): outside the grid the
+  // material of the terrain beyond the map (none until that material is built), inside it
+  // the material whose index the texture grid holds (null for an empty entry).
+  TexMaterial *CellMaterial(int32_t z, int32_t x) const;
+  // Stores index in the texture grid of cell (x, z) when 0 <= index < the material count and
+  // that entry holds a material; otherwise logs "Bad Texture on (%d,%d) ID %d" and changes
+  // nothing.
+  void SetCellTexture(int32_t x, int32_t z, int32_t index);
+  // Cells from zStart down the column x (towards z = 0) whose material's texture of stage
+  // is the first cell's; 0 outside the grid.
+  int32_t TextureRunLength(int32_t x, int32_t zStart, int32_t stage) const;
+  // Writes the environment byte of cell (x, z); nothing outside the grid.
+  void SetCellByte(int32_t x, int32_t z, uint8_t value);
+  // Publishes the static objects of the identifiers as the read-only script array
+  // "jnq_zelkomat_selection" of the world's mission namespace (missing objects skipped).
+  void PublishEditorSelection(const AutoArray<int32_t> &selection);
+  // Appends to out every object of the 3 x 3 cells around (x, z) (clamped into the grid)
+  // whose shape's radius times the object's scale exceeds 0.2 m; a cell is locked when its
+  // list has roadway objects, or, without a list, when its cell word has CellInfoHasRoadway.
+  void CollectLargeObjectsAround(int32_t x, int32_t z, ObjectList &out);
+  // Nothing on the engine that draws nothing; the world's frame and the application's shut
+  // down call them.
+  void EngineShutdownHook() {}
+  void DrawHook() {}
+  // A value in [0, 1] fixed by the three integers (the same arguments always give it).
+  float RandomAt(int32_t a, int32_t b, int32_t c) const;
+  // The index of value in array, or -1.
+  static int32_t FindInt(const AutoArray<int32_t> &array, int32_t value);
+
+  // --- Terrain material slots ---
+  // Characters of a material name kept (longer names are cut before they are examined).
+  static constexpr int32_t MaxMaterialNameLength = 511;
+  // Fills entry index of the terrain material table from a material file name: index 0
+  // only makes sure the table has an entry; others grow the table to index + 1 (new entries
+  // empty). A name without an extension leaves the entry empty silently; a ".qzmat" name
+  // (any case, any folder) takes the bank's material, prepared for terrain use; anything
+  // else (or an unsafe path) leaves it empty with "bimpas no longer expected on terrain -
+  // reexport %s" naming the world file.
+  void SetTerrainMaterial(int32_t index, const char *name);
+  // SetTerrainMaterial, then the material of a non-zero entry loads its textures.
+  void SetTerrainMaterialAndPrepare(int32_t index, const char *name);
+  // The terrain material table: entries and one entry (null for an empty one or past the
+  // end).
+  int32_t GetTerrainMaterialCount() const { return _terrainMaterials.Size(); }
+  TexMaterial *GetTerrainMaterial(int32_t index) const;
+  // Whether the water's textures are ready to draw at the distance for the size in metres.
+  // Stand-in: the sea and shore materials of the world configuration are not built yet;
+  // only the sea texture is asked.
+  bool AreSeaTexturesReady(float distance, float size);
+
+  // --- Moving and removing objects in the cell grid ---
+  // Takes the object out of the list that holds it (a static one first in the cell its
+  // identifier encodes, "ObjId object was moved" when it is not there); an emptied, unlocked
+  // list is freed. An object in no list changes nothing.
+  void RemoveObject(Object *object);
+  // Sets the position and moves a non-static object into the list of the cell under it; a
+  // static object stays in the cell its identifier encodes.
+  void MoveObjectTo(Object *object, const Vector3P &position);
+  // As MoveObjectTo with a whole transform; the object enters the new cell's list even when
+  // no list held it, and one found away from its old cell is reported "  found in (%d,%d).".
+  void MoveObject(Object *object, const Matrix4P &transform);
+  // As MoveObject, but a static object that reaches another cell is re-created there with a
+  // new identifier (the old one deleted as the editor deletes it).
+  void MoveObjectRecreating(Object *object, const Matrix4P &transform);
+  // MoveObjectRecreating with the object's present orientation at position.
+  void MoveObjectKeepOrientation(Object *object, const Vector3P &position);
+  // Clears the editor's selection variable and removes the object.
+  void DeleteEditedObject(Object *object);
+  // The object of the plain ID near position deleted (DeleteEditedObject) or moved
+  // (MoveObjectRecreating); nothing when none is found.
+  void DeleteObjectById(int32_t plainId, const Vector3P &position);
+  void MoveObjectById(int32_t plainId, const Vector3P &position, const Matrix4P &transform);
+  // Replaces the object of the plain ID near position by an object of model in its place,
+  // plain ID kept, identifier plain ID + 1.
+  void ReplaceObjectShape(int32_t plainId, const Vector3P &position, const char *model);
+  // Recomputes the bounds of every cell's list (rows z outer, columns x inner).
+  void RecalculateAllListBounds();
+
   // --- Object lists per cell: locks, streaming loads and the cache ---
   // Lock modes of LockObjectList.
   static constexpr int32_t LockLoad = 0;      // lock, loading the list when needed
@@ -466,6 +549,26 @@ public:
   // The reader of this format: reads when f has an input stream. The error code of f
   // tells the failure (1 no world file, 3 bad structure, 4 damaged data).
   void SerializeWorld(SerializeBinStream &f, const ParamEntry *worldClass);
+  // Writes the landscape as a world file "OPRW" of version 24 (streaming, LZO) to name,
+  // through a temporary file renamed over the target only when whole; false (the old file
+  // kept) with "Cannot save world '%s'" when it cannot be written. Objects of kind 1 or 2
+  // are stored; the cells' lists are locked (loaded) while they are written. Reports
+  // objects far from the terrain and models whose entity class or class property is
+  // missing; the map-object block is written empty.
+  bool SaveWorld(const char *name);
+  void SaveWorldStream(QOStream &out);
+  // Asks the file server to read a material file of the world ahead: true when ready or
+  // when the name has no dot (nothing to read); false for a file that cannot be opened or a
+  // name that leaves the content folders. The world file readers call it for each name.
+  bool PreloadMaterialFile(const char *name);
+  // The priority of those reads.
+  static constexpr int32_t MaterialPreloadPriority = 100;
+  // The retired version 3 (no caller left): logs "No longer supported" and writes it.
+  bool SaveWorldVersion3(const char *name);
+  void SaveWorldVersion3Stream(QOStream &out);
+  void WriteWorldVersion3(SerializeBinStream &f);
+  // Adds a mount position (metres) to those the world file stores.
+  void AddMount(const Vector3P &position);
   // Reads the world files of the older formats ("2WVR" to "8WVR") from in at position 0;
   // 0 when read, 12 when not. Stand-in: those formats are not read yet; always 12.
   int32_t LoadOldWorld(QIStream &in, const ParamEntry *worldClass);
@@ -621,6 +724,33 @@ private:
   ObjectListFull &CellList(int32_t x, int32_t z);
   // The list of the cell under position, clamped into the grid, made when it has none.
   ObjectListFull &CellUnder(const Vector3P &position);
+  // Takes object out of the list of cell (x, z) when it is there (freeing the list when it
+  // is then empty and unlocked); whether it was there.
+  bool TakeOutOfCell(int32_t x, int32_t z, const Object *object);
+  // Looks for object in the 3 x 3 cells around (x, z), then in every cell, skipping the
+  // list skip; the cell where it was found, false when none holds it.
+  bool FindObjectCell(const Object *object, int32_t x, int32_t z, const ObjectListFull *skip, int32_t &foundX,
+                      int32_t &foundZ) const;
+  // Recomputes the bounds of the list of cell (x, z) when it exists.
+  void RecalculateCellBounds(int32_t x, int32_t z);
+  // Sets the frame of an object being moved: true when a non-static object changes cell
+  // (old and new cell given back); otherwise the bounds of its cell are recomputed when it
+  // has the static-shape flag.
+  bool SetFrameForMove(Object *object, const Matrix3P &orientation, const Vector3P &position, int32_t &oldX,
+                       int32_t &oldZ, int32_t &newX, int32_t &newZ);
+  // Sets the script variable of the editor's selection to array.
+  void SetSelectionVariable(const GameValue &array);
+  // The writer's steps: the body of version 24, the mounts highest first, the texture
+  // table (each name followed by separator), the model-name table of the stored objects
+  // (cells x outer, z inner) and an object's index in it.
+  void SaveWorldBody(SerializeBinStream &f);
+  // Writes name through a temporary file with write, renamed over the target when whole;
+  // false with "Cannot save world '%s'" when it cannot be written.
+  bool SaveWorldFile(const char *name, void (Landscape::*write)(QOStream &out));
+  void SortedMounts(AutoArray<Vector3P> &mounts) const;
+  void SaveTextureTable(SerializeBinStream &f, uint8_t separator) const;
+  void CollectModelNames(AutoArray<RefString> &models);
+  static int32_t ModelIndex(const AutoArray<RefString> &models, const Object *object);
   // Empties the feature objects (their holders leave the list of live holders).
   void ClearFeatureObjects();
   // Deletes the road network.
@@ -686,6 +816,7 @@ private:
   bool _outsideTerrainEnabled = false;  // the terrain beyond the map is generated
   OutsideTerrainGenerator *_outsideTerrain = nullptr; // owned
   int32_t _cellLoads = 0;      // LoadCellsAround calls
+  RefArray<TexMaterial> _terrainMaterials; // terrain material per texture index (entries may be null)
   bool _preloadsComplete = true; // PreloadData answers
 };
 

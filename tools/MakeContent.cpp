@@ -6,14 +6,15 @@
 // Kinds: "textures" (the tiny ".paa" files the sample core config names: fill, line,
 // cursor, window, compass, side, flare and height-map textures); "models" (the ".p3d"
 // models of the sample world: bridge with a roadway level, house, tree); "animations" (the
-// ".rtm" keyframe files of the sample character). The files are made with the project's
-// texture-file, shape and raw-animation builders, and the same call always writes the same
-// bytes.
+// ".rtm" keyframe files of the sample character); "world" (the sample terrain "flatland.wrp",
+// tools/SampleWorld.cpp). The files are made with the project's texture-file, shape,
+// raw-animation and world-file builders, and the same call always writes the same bytes.
 #include "files/QOStream.h"
-#include "tools/MakeAnimations.h"
 #include "shapes/LODShape.h"
 #include "tests/support/ShapeBuilder.h"
 #include "tests/support/TextureFileBuilder.h"
+#include "tools/MakeAnimations.h"
+#include "tools/SampleWorld.h"
 
 #include <cstdio>
 #include <cstring>
@@ -166,6 +167,8 @@ int main(int argc, char **argv)
     return MakeContentTool::MakeModels(folder) ? 0 : 1;
   if (std::strcmp(argv[1], "animations") == 0)
     return MakeAnimations(folder) ? 0 : 1;
+  if (std::strcmp(argv[1], "world") == 0)
+    return MakeSampleWorld(folder) ? 0 : 1;
   std::fprintf(stderr, "%s: unknown kind %s\n", argv[0], argv[1]);
   return 2;
 }

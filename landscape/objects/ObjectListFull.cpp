@@ -232,3 +232,30 @@ void ObjectListFull::BuildShapeGroups()
   }
   _shapeGroups.Realloc(_shapeGroups.Size());
 }
+
+bool ObjectListFull::IsLargeObject(const Object *object)
+{
+  const LODShape *shape = object ? object->GetShape() : nullptr;
+  return shape && shape->_boundingSphere * ObjectListFullDetail::ObjectScale(object) > LargeObjectRadius;
+}
+
+int32_t ObjectListFull::CountLargeObjects() const
+{
+  int32_t count = 0;
+  for (int32_t i = 0; i < Size(); i++)
+    count += IsLargeObject((*this)[i].GetRef());
+  return count;
+}
+
+void ObjectListFull::FirstStaticCell(int32_t &x, int32_t &z) const
+{
+  x = z = -1;
+  for (int32_t i = 0; i < Size(); i++)
+    if (const Object *object = (*this)[i].GetRef())
+      if (IsStaticObjectId(object->GetObjectId()))
+      {
+        x = StaticObjectIdX(object->GetObjectId());
+        z = StaticObjectIdZ(object->GetObjectId());
+        return;
+      }
+}

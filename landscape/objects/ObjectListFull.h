@@ -52,6 +52,13 @@ public:
       count += (*this)[i] && (*this)[i]->GetObjectId() < 0;
     return count;
   }
+  // Whether the object's shape radius times its scale exceeds LargeObjectRadius.
+  static bool IsLargeObject(const Object *object);
+  static constexpr float LargeObjectRadius = 0.2f; // metres
+  // Number of large objects.
+  int32_t CountLargeObjects() const;
+  // The cell its identifier encodes of the first static object, or (-1, -1) without one.
+  void FirstStaticCell(int32_t &x, int32_t &z) const;
   // Recounts the objects without the static-shape flag and the roadway objects.
   int32_t CountNonStatic() const;
   int32_t CountRoadways() const;

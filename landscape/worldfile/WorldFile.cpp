@@ -10,6 +10,7 @@
 #include "core/AppFrameFunctions.h"
 #include "core/Progress.h"
 #include "core/StringFunctions.h"
+#include "core/UnixPath.h"
 #include "files/LSError.h"
 #include "files/QIFStreamB.h"
 #include "files/SerializeBinStream.h"
@@ -289,9 +290,11 @@ void Landscape::BuildOutsideMaterial(const ParamEntry *worldClass, bool &outside
 
 void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldClass)
 {
-  // The writer of this format is not built yet: only the load direction runs.
   if (!f.IsLoading())
+  {
+    SaveWorldBody(f);
     return;
+  }
   QIStream &in = *f.GetLoadStream();
   const char *file = _worldName.Text();
   Ref<Progress> progress = StartProgress(FindStringKey("STR_LOAD_WORLD"), "", float(in.GetDataSize()));
@@ -668,6 +671,21 @@ void Landscape::SerializeResidentObjects(SerializeBinStream &f)
   _roadNet = new RoadNet();
 }
 
+bool Landscape::PreloadMaterialFile(const char *name)
+{
+  if (!name || !std::strchr(name, '.'))
+    return true;
+  // A name from the world file is a content path: one that leaves the content folders is
+  // never opened.
+  if (!IsSafeContentPath(name))
+    return false;
+  QIFStreamB file;
+  file.AutoOpen(name);
+  if (file.Fail())
+    return false;
+  return file.PreRead(nullptr, nullptr, MaterialPreloadPriority, 0, file.GetDataSize());
+}
+
 void Landscape::BuildTextureTable(const AutoArray<RefString> &names)
 {
   const char *file = _worldName.Text();
@@ -710,14 +728,8 @@ void Landscape::BuildTextureTable(const AutoArray<RefString> &names)
     if (remap[i] != i)
       continue;
     _textureNames[i] = names[i];
-    // Ask the file system to start reading the file: only warms its cache.
-    if (std::strchr(names[i].Text(), '.'))
-    {
-      QIFStreamB warm;
-      warm.AutoOpen(names[i].Text());
-      if (!warm.Fail())
-        warm.PreReadSequential(warm.GetDataSize());
-    }
+    SetTerrainMaterial(i, names[i].Text());
+    PreloadMaterialFile(names[i].Text());
   }
   // Cells: a bad index is reported and becomes 0, the others are remapped.
   bool anyBad = false;

@@ -1,6 +1,6 @@
 // The sample world: its CfgWorlds class in the core config names a terrain file in the
 // bank of the addon Sample_World, and the world switches to it: the landscape loads the
-// terrain with its objects and the world takes the class's globe position and grid.
+// generated terrain with its objects and the world takes the class's globe position and grid.
 #include "config/GameConfig.h"
 #include "config/ParamFile.h"
 #include "config/preproc/CPreprocessorFunctions.h"
@@ -9,13 +9,18 @@
 #include "landscape/Landscape.h"
 #include "objects/VehicleTypeBank.h"
 #include "tests/support/CaptureAppFrame.h"
+#include "tests/support/TempFolder.h"
 #include "world/Clock.h"
 #include "world/World.h"
 #include "world/WorldName.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -47,10 +52,45 @@ TEST(SampleWorldTest, TheInitialWorldSwitchesToItsTerrain)
     world.SwitchLandscape(initWorld.Text());
 
     EXPECT_STREQ(land.GetWorldName().Text(), "sample\\world\\flatland.wrp");
+    // The generated terrain: 8 x 8 cells of 200 m over 64 x 64 vertices, streamed.
+    EXPECT_EQ(land.GetWorldVersion(), 24);
     EXPECT_EQ(land.GetLandRange(), 8);
+    EXPECT_EQ(land.GetTerrainRange(), 64);
     EXPECT_FLOAT_EQ(land.GetLandGrid(), 200.0f);
-    EXPECT_EQ(land.CountObjects(), 3);
-    EXPECT_GT(land.SurfaceY(800, 800), land.SurfaceY(50, 50)); // the hill in the middle
+    EXPECT_GT(land.SurfaceY(800, 800), land.SurfaceY(50, 50) + 30.0f); // the hill in the middle
+    EXPECT_LT(land.SurfaceY(600, 300), 0.0f);                         // the channel
+    // SH3's three sample models, in the order the cells first use them.
+    ASSERT_EQ(land.GetModelNames().Size(), 3);
+    EXPECT_STREQ(land.GetModelNames()[0].Text(), "sample\\world\\tree.p3d");
+    EXPECT_STREQ(land.GetModelNames()[2].Text(), "sample\\world\\bridge.p3d");
+    // A bridge, 200 houses and 300 trees, every cell loaded from the file.
+    int32_t objects = 0, houses = 0;
+    for (int32_t z = 0; z < 8; z++)
+      for (int32_t x = 0; x < 8; x++)
+      {
+        ObjectListLock lock = land.LockObjectList(x, z, Landscape::LockLoad);
+        for (int32_t i = 0; lock.GetList() && i < lock.GetList()->Size(); i++)
+        {
+          const Object *object = (*lock.GetList())[i].GetRef();
+          objects++;
+          houses += object->GetShape() && object->GetShape()->GetName() == "sample\\world\\house.p3d";
+        }
+      }
+    EXPECT_EQ(objects, 501);
+    EXPECT_EQ(houses, 200);
+    // The road crosses the channel on the bridge's deck, level with the higher bank, where
+    // the terrain lies below the sea; off the bridge the road surface is the terrain's.
+    float bank = std::fmax(land.SurfaceY(1200, 275), land.SurfaceY(1200, 325));
+    EXPECT_LT(land.SurfaceY(1200, 300), 0.0f);
+    EXPECT_NEAR(land.RoadSurfaceY(1200, 300), bank, 0.01f);
+    EXPECT_NEAR(land.RoadSurfaceY(1201, 308), bank, 0.01f);
+    EXPECT_FLOAT_EQ(land.RoadSurfaceY(1200, 340), land.SurfaceY(1200, 340));
+    // A house of the village stands where the nearest object to its position is itself.
+    Ref<Object> house = land.NearestObject(Vector3P(1200, 0, 1000), 0, nullptr, nullptr, true);
+    ASSERT_TRUE(house);
+    Ref<Object> again = land.NearestObject(house->WorldPosition(), 5, nullptr, nullptr, true);
+    EXPECT_EQ(again.GetRef(), house.GetRef());
+    EXPECT_STREQ(house->GetShape()->GetName().Text(), "sample\\world\\house.p3d");
     EXPECT_NEAR(world.GetLatitude(), 0.7853982f, 1e-6);
     EXPECT_EQ(world.GetGridInfo().Size(), 2);
     EXPECT_EQ(GClock.GetYear(), 1985);
@@ -66,6 +106,26 @@ TEST(SampleWorldTest, TheInitialWorldSwitchesToItsTerrain)
     ClearGlobalConfigs();
   }
   std::filesystem::current_path(previous);
+}
+
+// The generator writes the sample world from its description alone: every run gives the
+// bytes the build packed.
+TEST(SampleWorldTest, TheGeneratedWorldIsTheSameOnEveryRun)
+{
+  TempFolder folder;
+  std::string tool = std::string(VEXA_BINARY_DIR) + "/tools/vexa_make_content";
+  for (const char *run : {"a", "b"})
+    ASSERT_EQ(std::system((tool + " world " + run + " >/dev/null 2>&1").c_str()), 0) << run;
+  auto bytes = [](const std::string &name)
+  {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::string first = bytes("a/flatland.wrp");
+  ASSERT_GT(first.size(), 1000u);
+  EXPECT_EQ(first.substr(0, 4), "OPRW");
+  EXPECT_EQ(first, bytes("b/flatland.wrp"));
+  EXPECT_EQ(first, bytes(std::string(VEXA_BINARY_DIR) + "/content-stage/sample/addons/sample_world/flatland.wrp"));
 }
 
 } // namespace

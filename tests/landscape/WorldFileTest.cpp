@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,19 @@ protected:
     return _land.LoadWorldStream(in, worldClass);
   }
 
+  // The material files the test worlds name, so that their texture tables fill quietly.
+  struct MaterialFiles
+  {
+    MaterialFiles()
+    {
+      std::filesystem::create_directory("data");
+      for (const char *name : {"data/sand.qzmat", "data/grass.qzmat"})
+        std::ofstream(name) << "PixelShaderID=\"Normal\";\n";
+    }
+  };
+
+  TempFolder _folder;
+  MaterialFiles _materials;
   CaptureAppFrame _frame;
   Landscape _land{nullptr, nullptr};
 };
@@ -206,7 +220,16 @@ TEST_F(WorldFileTest, VariantTexturesMapToTheirBaseAndBadIndexesBecomeZero)
   w._textureIndex[3] = 3;         // a segment beyond the land grid: no base, keeps its entry
   w._textureIndex[4 + 8 * 5] = 4; // not in the table of 4
   w._textureIndex[6 + 8 * 7] = -1;
+  for (const char *name : {"p_001-002_l00_l01.qzmat", "p_900-002_l00_n.qzmat"})
+    std::ofstream(name) << "PixelShaderID=\"Normal\";\n";
   ASSERT_TRUE(Read(w.Bytes()));
+  // Each entry the cells use gets its material; the variant's entry stays empty.
+  ASSERT_EQ(_land.GetTerrainMaterialCount(), 4);
+  EXPECT_EQ(_land.GetTerrainMaterial(0), nullptr);
+  ASSERT_NE(_land.GetTerrainMaterial(1), nullptr);
+  EXPECT_STREQ(_land.GetTerrainMaterial(1)->GetName().Text(), "p_001-002_l00_l01.qzmat");
+  EXPECT_EQ(_land.GetTerrainMaterial(2), nullptr);
+  EXPECT_NE(_land.GetTerrainMaterial(3), nullptr);
   const QuadTree<uint16_t> &grid = _land.GetTextureIndexGrid();
   EXPECT_EQ(grid.Get(1, 0), 1);
   EXPECT_EQ(grid.Get(2, 0), 1);

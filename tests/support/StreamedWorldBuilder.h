@@ -40,28 +40,15 @@ struct StreamedWorldBuilder
     Cell(x, z).push_back({id, model, (float(x) + 0.5f) * _landGrid + dx, 0, (float(z) + 0.5f) * _landGrid + dz});
   }
 
-  static void Int(std::string &out, int32_t value)
-  {
-    uint32_t v = uint32_t(value);
-    for (int32_t i = 0; i < 4; i++)
-      out.push_back(char((v >> (8 * i)) & 0xff));
-  }
-  static void Float(std::string &out, float value)
-  {
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    Int(out, int32_t(bits));
-  }
-  // The bytes of one record as a file of version 14 or later stores it.
+  // The bytes of one record as a file of version 14 or later stores it (the world file
+  // writer's record encoder).
   static void Record(std::string &out, const StreamedRecord &r)
   {
-    Int(out, r._id);
-    Int(out, r._model);
+    QOStrStream bytes;
+    SerializeBinStream f(&bytes);
     const float m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, r._x, r._y, r._z};
-    for (float value : m)
-      Float(out, value);
-    if (r._id >= 0)
-      Int(out, r._flags);
+    WorldFileSaveObjectRecord(f, r._id, r._model, m, true, r._flags);
+    out.append(bytes.GetData(), bytes.GetLength());
   }
 
   // Fills the writer's objects block and offsets (version 24 unless the writer says other).

@@ -1,11 +1,14 @@
 // Test helper: writes a small world file "OPRW" of any version the reader accepts (3 and
-// 15 to 24, and others to be refused) through the program's own binary transfer object and
-// quad-tree stream form, with given grids, textures, models, objects and blocks.
+// 15 to 24, and others to be refused) through the world file writer's own encoders of the
+// header and records, the binary transfer object and the quad-tree stream form, with given
+// grids, textures, models, objects and blocks, well formed or not (a landscape saves
+// itself with Landscape::SaveWorld).
 #pragma once
 
 #include "files/QOStream.h"
 #include "files/SerializeBinStream.h"
 #include "landscape/worldfile/QuadTree.h"
+#include "landscape/worldfile/WorldFile.h"
 
 #include <cstdint>
 #include <fstream>
@@ -80,20 +83,18 @@ struct WorldFileWriter
   {
     QOStrStream out;
     SerializeBinStream f(&out);
-    f.SaveInt(_magic);
-    f.SaveInt(_version);
-    f.SaveInt(_landRange);
-    f.SaveInt(_landRange);
-    f.SaveInt(_terrainRange);
-    f.SaveInt(_terrainRange);
-    bool streaming = _version != 3;
-    if (streaming)
+    // Another format's magic replaces the writer's in the bytes made.
+    auto done = [&]()
     {
-      float grid = _landGrid;
-      f.Transfer(grid);
-    }
+      std::string bytes(out.GetData(), out.GetLength());
+      for (int32_t i = 0; i < 4 && bytes.size() >= 4; i++)
+        bytes[size_t(i)] = char((uint32_t(_magic) >> (8 * i)) & 0xff);
+      return bytes;
+    };
+    bool streaming = _version != 3;
+    WorldFileSaveHeader(f, _version, _landRange, _terrainRange, _landGrid);
     if (_headerOnly || _landRange > 4096 || _terrainRange > 4096 || _landRange <= 0 || _terrainRange <= 0)
-      return std::string(out.GetData(), out.GetLength()); // a header too big to follow
+      return done(); // a header too big to follow
     f.SetUseLZO(_version >= 23);
     size_t cells = size_t(_landRange) * size_t(_landRange);
     size_t vertices = size_t(_terrainRange) * size_t(_terrainRange);
@@ -111,9 +112,10 @@ struct WorldFileWriter
       f.SaveCompressed(words.data(), uint32_t(cells * 4));
       f.SaveCompressed(env.data(), uint32_t(cells));
     }
-    f.SaveInt(int32_t(_mounts.size() / 3));
-    for (float value : _mounts)
-      f.Transfer(value);
+    std::vector<Vector3P> mounts;
+    for (size_t i = 0; i + 2 < _mounts.size(); i += 3)
+      mounts.push_back(Vector3P(_mounts[i], _mounts[i + 1], _mounts[i + 2]));
+    WorldFileSaveMounts(f, mounts.data(), int32_t(mounts.size()));
     if (streaming)
       Tree<uint16_t>(f, _landRange, std::vector<uint16_t>(textures.begin(), textures.end()), 0);
     else
@@ -131,11 +133,7 @@ struct WorldFileWriter
     f.SaveCompressed(heights.data(), uint32_t(vertices * 4));
     f.SaveInt(int32_t(_textures.size()));
     for (const std::string &name : _textures)
-    {
-      f.SaveString(name.c_str());
-      uint8_t ignored = 0;
-      f.TransferBinary(&ignored, 1);
-    }
+      WorldFileSaveTextureName(f, name.c_str(), streaming ? 0 : 1);
     f.SaveInt(int32_t(_models.size()));
     for (const std::string &model : _models)
       f.SaveString(model.c_str());
@@ -143,26 +141,17 @@ struct WorldFileWriter
     {
       for (const WorldFileObject &object : _objects)
       {
-        f.SaveInt(object._id);
-        f.SaveInt(object._model);
-        float m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, object._x, object._y, object._z};
-        for (float value : m)
-          f.Transfer(value);
+        const float m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, object._x, object._y, object._z};
+        WorldFileSaveObjectRecord(f, object._id, object._model, m, false, 0);
       }
       if (_terminate)
         f.SaveInt(-1);
-      return std::string(out.GetData(), out.GetLength());
+      return done();
     }
     f.SaveInt(int32_t(_entities.size()));
     for (const WorldFileEntity &entity : _entities)
-    {
-      f.SaveString(entity._className.c_str());
-      f.SaveString(entity._model.c_str());
-      float position[3] = {entity._x, entity._y, entity._z};
-      for (float value : position)
-        f.Transfer(value);
-      f.SaveInt(entity._id);
-    }
+      WorldFileSaveEntityRecord(f, entity._className.c_str(), entity._model.c_str(),
+                                Vector3P(entity._x, entity._y, entity._z), entity._id);
     std::vector<int32_t> none(cells, -1);
     Tree<int32_t>(f, _landRange, _objectOffsets.empty() ? none : _objectOffsets, -1);
     f.SaveInt(_objectsSize == -2 ? int32_t(_objectsBlock.size()) : _objectsSize);
@@ -184,7 +173,7 @@ struct WorldFileWriter
       f.TransferBinary(const_cast<char *>(roads.GetData()), uint32_t(roads.GetLength()));
     f.TransferBinary(const_cast<char *>(_objectsBlock.data()), uint32_t(_objectsBlock.size()));
     f.TransferBinary(const_cast<char *>(_mapObjectsBlock.data()), uint32_t(_mapObjectsBlock.size()));
-    return std::string(out.GetData(), out.GetLength());
+    return done();
   }
 
   // Writes the file name in the working folder.
