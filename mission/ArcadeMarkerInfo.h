@@ -77,7 +77,7 @@ public:
   int32_t _channel = 0;
   SoftLink<AIBrain> _sender;      // empty when the id names no brain
   RefArray<NetworkObject> _units; // any replicated objects (consumers down-cast); unresolved ones null
-  ArcadeMarkerInfo _marker;        // travels as a nested message of type 165
+  ArcadeMarkerInfo _marker;       // travels as a nested message of type 165
 };
 
 // Installs the row of the marker message into the registry (before it is built).

@@ -355,7 +355,7 @@ public:
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<Person> _soldier;
   SoftLink<Transport> _vehicle;
-  int32_t _type = 37;          // the kind of change
+  int32_t _type = 37; // the kind of change
   SoftLink<Turret> _turret;
   int32_t _cargoIndex = -1; // -1 for none
 };

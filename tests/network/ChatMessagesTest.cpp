@@ -1,6 +1,5 @@
 #include "network/formats/ChatMessages.h"
 #include "ai/AIGroup.h"
-#include "objects/Object.h"
 #include "app/MessageTypeOwners.h"
 #include "config/archive/ParamArchiveSave.h"
 #include "files/QIStream.h"
@@ -12,6 +11,7 @@
 #include "network/formats/MessageFormats.h"
 #include "network/formats/SoundVoiceMessages.h"
 #include "network/formats/VariableMessages.h"
+#include "objects/Object.h"
 
 #include "../support/CaptureAppFrame.h"
 #include "MessageRoundTrip.h"

@@ -63,8 +63,8 @@ struct MessageTablesWorld
     w.fireplace.SetNetworkId(FireplaceId);
     w.entity.SetNetworkId(EntityId);
     w.other.SetNetworkId(OtherId);
-    w.objects.objects = {&w.person, &w.transport, &w.turret, &w.unit,   &w.group, &w.subgroup,
-                         &w.detector, &w.mine,    &w.fireplace, &w.entity, &w.other};
+    w.objects.objects = {&w.person,   &w.transport, &w.turret,    &w.unit,   &w.group, &w.subgroup,
+                         &w.detector, &w.mine,      &w.fireplace, &w.entity, &w.other};
     // Messages may hold strong references to them: one reference of their own keeps these
     // members from being deleted.
     for (NetworkObject *object : w.objects.objects)
@@ -84,9 +84,9 @@ struct MessageTablesWorld
     return got ? session._client.ReceiveMsg(object, *got) : -2;
   }
 
-  static constexpr NetworkId PersonId{2, 7}, TransportId{2, 8}, TurretId{2, 9}, UnitId{2, 10},
-      GroupId{2, 11}, SubgroupId{2, 12}, DetectorId{2, 13}, MineId{2, 14}, FireplaceId{2, 15},
-      EntityId{2, 16}, OtherId{2, 17}, UnknownId{3, 99};
+  static constexpr NetworkId PersonId{2, 7}, TransportId{2, 8}, TurretId{2, 9}, UnitId{2, 10}, GroupId{2, 11},
+      SubgroupId{2, 12}, DetectorId{2, 13}, MineId{2, 14}, FireplaceId{2, 15}, EntityId{2, 16},
+      OtherId{2, 17}, UnknownId{3, 99};
   RoundTripRegistry registry;
   Person person;
   Transport transport;
@@ -116,7 +116,10 @@ Ref<NetworkMessage> MessageTablesMagazineData(const char *type, int32_t ammo)
 }
 
 // Whether two vectors hold the same three numbers.
-bool MessageTablesSame(const Vector3P &a, const Vector3P &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool MessageTablesSame(const Vector3P &a, const Vector3P &b)
+{
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 // Whether two byte buffers hold the same bytes.
 bool MessageTablesSameBytes(const RawBytes &a, const RawBytes &b)
@@ -149,91 +152,93 @@ TEST(MessageTablesTest, EveryTypeBindsEachItemUnderItsExactName)
     const char *items;
   };
   const Row rows[] = {
-      {10, "name value"}, // NetworkMessagePublicVariable
-      {11, "id creator name value"}, // NetworkMessageTeamMemberSetVariable
-      {219, "object name value"}, // NetworkMessageObjectSetVariable
-      {223, "group name value"}, // NetworkMessageGroupSetVariable
-      {12, "channel sender units name text"}, // NetworkMessageChat
-      {13, "channel sender units text sentence"}, // NetworkMessageRadioChat
-      {14, "channel sender units senderName wave"}, // NetworkMessageRadioChatWave
-      {15, "player on creator id"}, // NetworkMessageSetSpeaker
-      {45, "channel sender units marker"}, // NetworkMessageMarkerCreate
-      {46, "name"}, // NetworkMessageMarkerDelete
+      {10, "name value"},                                           // NetworkMessagePublicVariable
+      {11, "id creator name value"},                                // NetworkMessageTeamMemberSetVariable
+      {219, "object name value"},                                   // NetworkMessageObjectSetVariable
+      {223, "group name value"},                                    // NetworkMessageGroupSetVariable
+      {12, "channel sender units name text"},                       // NetworkMessageChat
+      {13, "channel sender units text sentence"},                   // NetworkMessageRadioChat
+      {14, "channel sender units senderName wave"},                 // NetworkMessageRadioChatWave
+      {15, "player on creator id"},                                 // NetworkMessageSetSpeaker
+      {45, "channel sender units marker"},                          // NetworkMessageMarkerCreate
+      {46, "name"},                                                 // NetworkMessageMarkerDelete
       {59, "name position speed volume frequency creator soundId"}, // NetworkMessagePlaySound
-      {60, "state creator soundId"}, // NetworkMessageSoundState
-      {218, "from to topic message arguments"}, // NetworkMessageKBReact
-      {24, "who owner modelPos val valRange ammo originDir"}, // NetworkMessageAskForDamage
-      {25, "who dammage"}, // NetworkMessageAskForSetDamage
-      {26, "soldier vehicle position turret cargoIndex"}, // NetworkMessageAskForGetIn
-      {27, "soldier vehicle turret parachute eject"}, // NetworkMessageAskForGetOut
-      {28, "soldier vehicle type turret cargoIndex"}, // NetworkMessageAskForChangePosition
-      {29, "vehicle turret weapon"}, // NetworkMessageAskForSelectWeapon
-      {30, "vehicle turret weapon burst"}, // NetworkMessageAskForAmmo
-      {31, "vehicle force torque"}, // NetworkMessageAskForAddImpulse
-      {32, "vehicle pos"}, // NetworkMessageAskForMoveVector
-      {33, "vehicle pos orient"}, // NetworkMessageAskForMoveMatrix
-      {34, "join group silent"}, // NetworkMessageAskForJoinGroup
-      {35, "join units silent id"}, // NetworkMessageAskForJoinUnits
-      {36, "owner directHit componentIndex type pos surfNormal inSpeed outSpeed enemyDamage energyFactor explosionFactor"}, // NetworkMessageExplosionDamageEffects
-      {37, "vehicle gunner target pos dir weapon magazineCreator magazineId visible"}, // NetworkMessageFireWeapon
-      {114, "vehicle"}, // NetworkMessageAskForHideBody
+      {60, "state creator soundId"},                                // NetworkMessageSoundState
+      {218, "from to topic message arguments"},                     // NetworkMessageKBReact
+      {24, "who owner modelPos val valRange ammo originDir"},       // NetworkMessageAskForDamage
+      {25, "who dammage"},                                          // NetworkMessageAskForSetDamage
+      {26, "soldier vehicle position turret cargoIndex"},           // NetworkMessageAskForGetIn
+      {27, "soldier vehicle turret parachute eject"},               // NetworkMessageAskForGetOut
+      {28, "soldier vehicle type turret cargoIndex"},               // NetworkMessageAskForChangePosition
+      {29, "vehicle turret weapon"},                                // NetworkMessageAskForSelectWeapon
+      {30, "vehicle turret weapon burst"},                          // NetworkMessageAskForAmmo
+      {31, "vehicle force torque"},                                 // NetworkMessageAskForAddImpulse
+      {32, "vehicle pos"},                                          // NetworkMessageAskForMoveVector
+      {33, "vehicle pos orient"},                                   // NetworkMessageAskForMoveMatrix
+      {34, "join group silent"},                                    // NetworkMessageAskForJoinGroup
+      {35, "join units silent id"},                                 // NetworkMessageAskForJoinUnits
+      {36, "owner directHit componentIndex type pos surfNormal inSpeed outSpeed enemyDamage energyFactor "
+           "explosionFactor"}, // NetworkMessageExplosionDamageEffects
+      {37,
+       "vehicle gunner target pos dir weapon magazineCreator magazineId visible"}, // NetworkMessageFireWeapon
+      {114, "vehicle"},                             // NetworkMessageAskForHideBody
       {128, "group type position init skill rank"}, // NetworkMessageAskForCreateUnit
-      {129, "vehicle"}, // NetworkMessageAskForDeleteVehicle
-      {130, "from to answer"}, // NetworkMessageAskForReceiveUnitAnswer
-      {131, "person killer group from"}, // NetworkMessageAskForGroupRespawn
-      {132, "person killer respawn to"}, // NetworkMessageGroupRespawnDone
-      {177, "who owner ammo damage hits"}, // NetworkMessageAskForApplyDoDamage
-      {208, "vehicle turret weapon target"}, // NetworkMessageAskForFireWeapon
-      {209, "unit flag"}, // NetworkMessageAskForOrderGetIn
-      {210, "unit flag"}, // NetworkMessageAskForAllowGetIn
-      {221, "obj attachTo memIndex pos flags"}, // NetworkMessageAttachObject
-      {222, "obj"}, // NetworkMessageDetachObject
-      {38, "vehicle turret gunner weapons"}, // NetworkMessageUpdateWeapons
-      {39, "vehicle weapon"}, // NetworkMessageAddWeaponCargo
-      {40, "vehicle weapon"}, // NetworkMessageRemoveWeaponCargo
-      {41, "vehicle magazine"}, // NetworkMessageAddMagazineCargo
-      {42, "vehicle type ammo"}, // NetworkMessageRemoveMagazineCargo
-      {43, "vehicle init"}, // NetworkMessageVehicleInit
-      {47, "owner carrier"}, // NetworkMessageSetFlagOwner
-      {48, "owner carrier"}, // NetworkMessageSetFlagCarrier
-      {149, "from to weapon slots"}, // NetworkMessageAskWeapon
-      {150, "from to type"}, // NetworkMessageAskMagazine
-      {151, "from to weapon"}, // NetworkMessageReplaceWeapon
-      {152, "from to magazine reload"}, // NetworkMessageReplaceMagazine
-      {153, "from weapon"}, // NetworkMessageReturnWeapon
-      {154, "from magazine"}, // NetworkMessageReturnMagazine
-      {155, "flag"}, // NetworkMessageCancelTakeFlag
-      {156, "creator id weapon slot"}, // NetworkMessagePoolAskWeapon
-      {157, "creator id type slot"}, // NetworkMessagePoolAskMagazine
-      {158, "creator id weapon slot"}, // NetworkMessagePoolReplaceWeapon
-      {159, "creator id magazine slot"}, // NetworkMessagePoolReplaceMagazine
-      {160, "weapon"}, // NetworkMessagePoolReturnWeapon
-      {161, "magazine"}, // NetworkMessagePoolReturnMagazine
-      {44, "killed killer"}, // NetworkMessageVehicleDestroyed
-      {58, "creator id owner disconnected"}, // NetworkMessageChangeOwner
-      {61, "creator id"}, // NetworkMessageDeleteObject
-      {62, "creator id subgrp"}, // NetworkMessageDeleteCommand
-      {125, "vehicle target"}, // NetworkMessageShowTarget
-      {126, "group synchronization active"}, // NetworkMessageGroupSynchronization
-      {127, "detector active"}, // NetworkMessageDetectorActivation
-      {135, "mine activate"}, // NetworkMessageAskForActivateMine
-      {136, "damaged killer damage ammo"}, // NetworkMessageVehicleDamaged
-      {138, "fireplace fire"}, // NetworkMessageAskForInflameFire
-      {139, "vehicle animation phase"}, // NetworkMessageAskForAnimationPhase
-      {140, "target ammo owner"}, // NetworkMessageIncomingMissile
-      {141, "object"}, // NetworkMessageForceDeleteObject
-      {173, "to group target"}, // NetworkMessageRevealTarget
-      {192, "object now"}, // NetworkMessageStaticObjectDestructed
-      {201, "group index waypoint"}, // NetworkMessageWaypointCreate
-      {202, "group index waypoint"}, // NetworkMessageWaypointUpdate
-      {203, "group index waypoint"}, // NetworkMessageWaypointDelete
-      {204, "unit group team name"}, // NetworkMessageHCSetGroup
-      {205, "unit group"}, // NetworkMessageHCRemoveGroup
-      {206, "unit"}, // NetworkMessageHCClearGroups
-      {211, "airportId side"}, // NetworkMessageAskForAirportSetSide
-      {220, "to from"}, // NetworkMessageWaypointsCopy
-      {236, "unit group"}, // NetworkMessageGroupSetUnconsciousLeader
-      {237, "unit group"}, // NetworkMessageGroupSelectLeader
+      {129, "vehicle"},                             // NetworkMessageAskForDeleteVehicle
+      {130, "from to answer"},                      // NetworkMessageAskForReceiveUnitAnswer
+      {131, "person killer group from"},            // NetworkMessageAskForGroupRespawn
+      {132, "person killer respawn to"},            // NetworkMessageGroupRespawnDone
+      {177, "who owner ammo damage hits"},          // NetworkMessageAskForApplyDoDamage
+      {208, "vehicle turret weapon target"},        // NetworkMessageAskForFireWeapon
+      {209, "unit flag"},                           // NetworkMessageAskForOrderGetIn
+      {210, "unit flag"},                           // NetworkMessageAskForAllowGetIn
+      {221, "obj attachTo memIndex pos flags"},     // NetworkMessageAttachObject
+      {222, "obj"},                                 // NetworkMessageDetachObject
+      {38, "vehicle turret gunner weapons"},        // NetworkMessageUpdateWeapons
+      {39, "vehicle weapon"},                       // NetworkMessageAddWeaponCargo
+      {40, "vehicle weapon"},                       // NetworkMessageRemoveWeaponCargo
+      {41, "vehicle magazine"},                     // NetworkMessageAddMagazineCargo
+      {42, "vehicle type ammo"},                    // NetworkMessageRemoveMagazineCargo
+      {43, "vehicle init"},                         // NetworkMessageVehicleInit
+      {47, "owner carrier"},                        // NetworkMessageSetFlagOwner
+      {48, "owner carrier"},                        // NetworkMessageSetFlagCarrier
+      {149, "from to weapon slots"},                // NetworkMessageAskWeapon
+      {150, "from to type"},                        // NetworkMessageAskMagazine
+      {151, "from to weapon"},                      // NetworkMessageReplaceWeapon
+      {152, "from to magazine reload"},             // NetworkMessageReplaceMagazine
+      {153, "from weapon"},                         // NetworkMessageReturnWeapon
+      {154, "from magazine"},                       // NetworkMessageReturnMagazine
+      {155, "flag"},                                // NetworkMessageCancelTakeFlag
+      {156, "creator id weapon slot"},              // NetworkMessagePoolAskWeapon
+      {157, "creator id type slot"},                // NetworkMessagePoolAskMagazine
+      {158, "creator id weapon slot"},              // NetworkMessagePoolReplaceWeapon
+      {159, "creator id magazine slot"},            // NetworkMessagePoolReplaceMagazine
+      {160, "weapon"},                              // NetworkMessagePoolReturnWeapon
+      {161, "magazine"},                            // NetworkMessagePoolReturnMagazine
+      {44, "killed killer"},                        // NetworkMessageVehicleDestroyed
+      {58, "creator id owner disconnected"},        // NetworkMessageChangeOwner
+      {61, "creator id"},                           // NetworkMessageDeleteObject
+      {62, "creator id subgrp"},                    // NetworkMessageDeleteCommand
+      {125, "vehicle target"},                      // NetworkMessageShowTarget
+      {126, "group synchronization active"},        // NetworkMessageGroupSynchronization
+      {127, "detector active"},                     // NetworkMessageDetectorActivation
+      {135, "mine activate"},                       // NetworkMessageAskForActivateMine
+      {136, "damaged killer damage ammo"},          // NetworkMessageVehicleDamaged
+      {138, "fireplace fire"},                      // NetworkMessageAskForInflameFire
+      {139, "vehicle animation phase"},             // NetworkMessageAskForAnimationPhase
+      {140, "target ammo owner"},                   // NetworkMessageIncomingMissile
+      {141, "object"},                              // NetworkMessageForceDeleteObject
+      {173, "to group target"},                     // NetworkMessageRevealTarget
+      {192, "object now"},                          // NetworkMessageStaticObjectDestructed
+      {201, "group index waypoint"},                // NetworkMessageWaypointCreate
+      {202, "group index waypoint"},                // NetworkMessageWaypointUpdate
+      {203, "group index waypoint"},                // NetworkMessageWaypointDelete
+      {204, "unit group team name"},                // NetworkMessageHCSetGroup
+      {205, "unit group"},                          // NetworkMessageHCRemoveGroup
+      {206, "unit"},                                // NetworkMessageHCClearGroups
+      {211, "airportId side"},                      // NetworkMessageAskForAirportSetSide
+      {220, "to from"},                             // NetworkMessageWaypointsCopy
+      {236, "unit group"},                          // NetworkMessageGroupSetUnconsciousLeader
+      {237, "unit group"},                          // NetworkMessageGroupSelectLeader
   };
   for (const Row &row : rows)
   {
@@ -674,7 +679,8 @@ TEST(MessageTablesTest, ConversationArgumentsAndVariableValuesArriveByteForByte)
   for (int32_t i = 0; i < 6; i++)
   {
     EXPECT_TRUE(received._arguments[i]._name == react._arguments[i]._name);
-    EXPECT_TRUE(MessageTablesSameBytes(received._arguments[i]._value, react._arguments[i]._value)) << sizes[i];
+    EXPECT_TRUE(MessageTablesSameBytes(received._arguments[i]._value, react._arguments[i]._value))
+        << sizes[i];
   }
 
   // No arguments: the rest arrives and the list is empty.
