@@ -2,6 +2,7 @@
 // a new data object, queue, encode, hand to the transport), the same chat decoded and
 // received into a chat message whose units the receiver resolves, and the creation and
 // release of a data object alone.
+#include "ai/AIBrain.h"
 #include "app/MessageTypeOwners.h"
 #include "bench/MessageBenchSupport.h"
 #include "network/NetworkComponent.h"
@@ -17,13 +18,11 @@
 namespace MessageObjectsBenchFile
 {
 
-// A unit the chat names.
-class Unit : public NetworkObject
+// A unit the chat names (a brain: the sender's link takes only brains).
+class Unit : public AIBrain
 {
 public:
-  explicit Unit(int32_t id) : _id{2, id} {}
-  NetworkId GetNetworkId() const override { return _id; }
-  NetworkId _id;
+  explicit Unit(int32_t id) { SetNetworkId(NetworkId{2, id}); }
 };
 
 // A component whose transport keeps the last buffer and resolves the units' ids.

@@ -1,10 +1,13 @@
-// Object and weapon messages with the full registry: a shot report (type 37) and a damage
-// request (type 24) encoded from their data, decoded from their bytes, and moved between
-// the message object and a data object in both directions (messages per second).
+// Object, weapon and chat messages with the full registry: a shot report (type 37), a
+// damage request (type 24) and a chat line to three units (type 12) encoded from their
+// data, decoded from their bytes, and moved between the message object and a data object
+// in both directions (messages per second).
+#include "ai/AIUnit.h"
 #include "app/MessageTypeOwners.h"
 #include "bench/MessageBenchSupport.h"
 #include "network/NetworkReferenceTransfer.h"
 #include "network/NetworkServerComponent.h"
+#include "network/formats/ChatMessages.h"
 #include "network/formats/MessageFormats.h"
 #include "network/formats/ObjectMessages.h"
 #include "network/formats/WeaponMessages.h"
@@ -17,8 +20,8 @@
 namespace ObjectMessagesBenchFile
 {
 
-// A server whose transport keeps the last buffer, that resolves its one person and drops
-// what it decodes.
+// A server whose transport keeps the last buffer, that resolves its person and its unit
+// and drops what it decodes.
 class Peer : public NetworkServer
 {
 public:
@@ -30,16 +33,18 @@ public:
   }
   NetworkObject *GetObject(const NetworkId &id) override
   {
-    return id == _person->GetNetworkId() ? _person : nullptr;
+    if (id == _person->GetNetworkId())
+      return _person;
+    return id == _unit->GetNetworkId() ? _unit : nullptr;
   }
   void OnReceived(int32_t, NetworkMessage *message, int32_t) override { _decoded += message != nullptr; }
   Person *_person = nullptr;
+  AIUnit *_unit = nullptr;
   std::vector<uint8_t> _last;
   int64_t _decoded = 0;
 };
 
-
-// The person every link names and the filled message objects of both types.
+// The person and the unit the links name and the filled message objects of the types.
 struct Scene
 {
   Scene()
@@ -47,6 +52,15 @@ struct Scene
     MessageBenchSetup();
     person.SetNetworkId({2, 11});
     peer._person = &person;
+    unit.SetNetworkId({2, 12});
+    unit.AddRef(); // the chat's strong references never delete it
+    peer._unit = &unit;
+    chat._channel = 3;
+    chat._sender = &unit;
+    for (int32_t i = 0; i < 3; i++)
+      chat._units.Add(&unit);
+    chat._name = "Miller";
+    chat._text = "Contact, two hundred metres north";
     fire._vehicle = &person;
     fire._gunner = &person;
     LockedSoftLink<EntityAI> target(&person);
@@ -68,6 +82,8 @@ struct Scene
   }
   NetworkSimpleObject &ObjectOf(int32_t type)
   {
+    if (type == 12)
+      return chat;
     return type == 37 ? static_cast<NetworkSimpleObject &>(fire) : damage;
   }
   // A data object filled from the message object of type.
@@ -80,9 +96,11 @@ struct Scene
   }
 
   Person person;
+  AIUnit unit;
   Peer peer;
   FireWeaponMessage fire;
   AskForDamageMessage damage;
+  ChatMessage chat;
 };
 
 void BM_ObjectMessageEncode(benchmark::State &state)
@@ -94,7 +112,7 @@ void BM_ObjectMessageEncode(benchmark::State &state)
     benchmark::DoNotOptimize(scene.peer.EncodeAndSend(5, data.GetRef(), type, SendGuaranteed));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ObjectMessageEncode)->Arg(37)->Arg(24);
+BENCHMARK(BM_ObjectMessageEncode)->Arg(37)->Arg(24)->Arg(12);
 
 void BM_ObjectMessageDecode(benchmark::State &state)
 {
@@ -109,7 +127,7 @@ void BM_ObjectMessageDecode(benchmark::State &state)
     state.SkipWithError("a message did not decode");
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ObjectMessageDecode)->Arg(37)->Arg(24);
+BENCHMARK(BM_ObjectMessageDecode)->Arg(37)->Arg(24)->Arg(12);
 
 // One send transfer into a fresh data object and one receive transfer back into the
 // message object (links resolved through the component).
@@ -127,6 +145,6 @@ void BM_ObjectMessageTransfer(benchmark::State &state)
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ObjectMessageTransfer)->Arg(37)->Arg(24);
+BENCHMARK(BM_ObjectMessageTransfer)->Arg(37)->Arg(24)->Arg(12);
 
 } // namespace ObjectMessagesBenchFile

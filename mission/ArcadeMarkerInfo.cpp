@@ -87,11 +87,16 @@ int32_t MarkerCreateMessage::GetMessageType(int32_t) const
 
 int32_t MarkerCreateMessage::TransferMsg(NetworkMessageContext &context)
 {
-  auto &data = static_cast<NetworkMessageMarkerCreate &>(*context._message);
-  TransferValue(context, _channel, data._channel);
-  context.TransferRef(data._sender, _sender);
-  context.TransferObjectRefArray(data._units, _units);
-  return TransferEmbedded(context, _marker, data._marker);
+  auto *data = TransferData<NetworkMessageMarkerCreate>(context);
+  if (!data)
+    return -1;
+  TransferValue(context, _channel, data->_channel);
+  int32_t result = context.TransferRef(data->_sender, _sender);
+  if (TransferGoesOn(result))
+    result = context.TransferObjectRefArray(data->_units, _units);
+  if (TransferGoesOn(result))
+    result = TransferEmbedded(context, _marker, data->_marker);
+  return result;
 }
 
 bool InstallMarkerMessageType()

@@ -75,9 +75,9 @@ public:
   int32_t TransferMsg(NetworkMessageContext &context) override;
 
   int32_t _channel = 0;
-  SoftLink<NetworkObject> _sender; // a brain (AIBrain): consumers down-cast
-  RefArray<NetworkObject> _units;  // any replicated objects: consumers down-cast
-  ArcadeMarkerInfo _marker;        // travels as a nested message of type 165
+  SoftLink<AIBrain> _sender;      // empty when the id names no brain
+  RefArray<NetworkObject> _units; // any replicated objects (consumers down-cast); unresolved ones null
+  ArcadeMarkerInfo _marker;       // travels as a nested message of type 165
 };
 
 // Installs the row of the marker message into the registry (before it is built).

@@ -12,7 +12,9 @@ template <class Object, class Data>
 int32_t TransferHead(const NetworkMessageContext &context, Object &object, Data &data)
 {
   TransferValue(context, object._channel, data._channel);
-  context.TransferRef(data._sender, object._sender);
+  int32_t result = context.TransferRef(data._sender, object._sender);
+  if (!TransferGoesOn(result))
+    return result;
   return context.TransferObjectRefArray(data._units, object._units);
 }
 
@@ -28,7 +30,9 @@ int32_t ChatMessage::TransferMsg(NetworkMessageContext &context)
   auto *data = TransferData<NetworkMessageChat>(context);
   if (!data)
     return -1;
-  ChatMessagesFile::TransferHead(context, *this, *data);
+  int32_t result = ChatMessagesFile::TransferHead(context, *this, *data);
+  if (!TransferGoesOn(result))
+    return result;
   return TransferMembers(context, _name, data->_name, _text, data->_text);
 }
 
@@ -42,7 +46,9 @@ int32_t RadioChatMessage::TransferMsg(NetworkMessageContext &context)
   auto *data = TransferData<NetworkMessageRadioChat>(context);
   if (!data)
     return -1;
-  ChatMessagesFile::TransferHead(context, *this, *data);
+  int32_t result = ChatMessagesFile::TransferHead(context, *this, *data);
+  if (!TransferGoesOn(result))
+    return result;
   return TransferMembers(context, _text, data->_text, _sentence, data->_sentence);
 }
 
@@ -56,7 +62,9 @@ int32_t RadioChatWaveMessage::TransferMsg(NetworkMessageContext &context)
   auto *data = TransferData<NetworkMessageRadioChatWave>(context);
   if (!data)
     return -1;
-  ChatMessagesFile::TransferHead(context, *this, *data);
+  int32_t result = ChatMessagesFile::TransferHead(context, *this, *data);
+  if (!TransferGoesOn(result))
+    return result;
   return TransferMembers(context, _senderName, data->_senderName, _wave, data->_wave);
 }
 

@@ -3,10 +3,11 @@
 // 165), marker deletion, the speaker switch of a player and reactions in conversations.
 // Each type has its data class, described by its item list, and its message
 // object. The chat family's "units" are strong references to replicated objects of any
-// class, and links to brains are held as links to replicated objects: consumers down-cast
-// both (dynamic_cast) and treat a target of the wrong class as none.
+// class (consumers down-cast them and treat a target of the wrong class as none); the
+// sender and the speakers are links to brains, empty when the id names anything else.
 #pragma once
 
+#include "ai/AIBrain.h"
 #include "core/AutoArray.h"
 #include "network/NetworkObject.h"
 #include "network/formats/MessageItems.h"
@@ -150,8 +151,8 @@ public:
   int32_t TransferMsg(NetworkMessageContext &context) override;
 
   int32_t _channel = 0;
-  SoftLink<NetworkObject> _sender; // a brain (AIBrain)
-  RefArray<NetworkObject> _units;  // the receivers, of any class
+  SoftLink<AIBrain> _sender;
+  RefArray<NetworkObject> _units; // the receivers, of any class; unresolved ones null
   RefString _name;
   RefString _text;
 };
@@ -164,8 +165,8 @@ public:
   int32_t TransferMsg(NetworkMessageContext &context) override;
 
   int32_t _channel = 0;
-  SoftLink<NetworkObject> _sender; // a brain (AIBrain)
-  RefArray<NetworkObject> _units;  // the receivers, of any class
+  SoftLink<AIBrain> _sender;
+  RefArray<NetworkObject> _units; // the receivers, of any class; unresolved ones null
   RefString _text;
   WeightedStringArray _sentence;
 };
@@ -178,8 +179,8 @@ public:
   int32_t TransferMsg(NetworkMessageContext &context) override;
 
   int32_t _channel = 0;
-  SoftLink<NetworkObject> _sender; // a brain (AIBrain)
-  RefArray<NetworkObject> _units;  // the receivers, of any class
+  SoftLink<AIBrain> _sender;
+  RefArray<NetworkObject> _units; // the receivers, of any class; unresolved ones null
   RefString _senderName;
   RefString _wave;
 };
@@ -214,8 +215,7 @@ public:
   int32_t GetMessageType(int32_t messageClass = NMCCreate) const override;
   int32_t TransferMsg(NetworkMessageContext &context) override;
 
-  SoftLink<NetworkObject> _from; // brains (AIBrain)
-  SoftLink<NetworkObject> _to;
+  SoftLink<AIBrain> _from, _to;
   RefString _topic;
   RefString _message;
   AutoArray<PublicVariableMessage> _arguments; // each travels as a nested message of type 10

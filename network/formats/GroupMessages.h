@@ -1,12 +1,12 @@
 // The messages that join groups and units, create units, respawn group members, delete
 // commands, synchronise groups, reveal targets, edit and copy waypoints, manage high command
 // and choose group leaders: for each type its data class and its message object.
-// Links whose classes do not exist yet are checked as their nearest existing base: units
-// as AIBrain, subgroups as any networked object.
 #pragma once
 
 #include "ai/AIBrain.h"
 #include "ai/AIGroup.h"
+#include "ai/AISubgroup.h"
+#include "ai/AIUnit.h"
 #include "mission/ArcadeWaypointInfo.h"
 #include "network/NetworkObject.h"
 #include "network/formats/MessageItems.h"
@@ -72,7 +72,7 @@ public:
   int32_t TransferMsg(NetworkMessageContext &context) override;
   int32_t _creator = 0; // the command's network id
   int32_t _id = 0;
-  SoftLink<NetworkObject> _subgrp; // a subgroup
+  SoftLink<AISubgroup> _subgrp;
 };
 
 // Type 126: switches a synchronization of a group on or off.
@@ -165,8 +165,8 @@ public:
     return NetworkMessageAskForReceiveUnitAnswer::MessageType;
   }
   int32_t TransferMsg(NetworkMessageContext &context) override;
-  SoftLink<AIBrain> _from;     // a unit
-  SoftLink<NetworkObject> _to; // a subgroup
+  SoftLink<AIUnit> _from;
+  SoftLink<AISubgroup> _to;
   int32_t _answer = 0;
 };
 
@@ -308,7 +308,7 @@ class HCSetGroupMessage : public NetworkSimpleObject
 public:
   int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageHCSetGroup::MessageType; }
   int32_t TransferMsg(NetworkMessageContext &context) override;
-  SoftLink<AIBrain> _unit; // a unit
+  SoftLink<AIUnit> _unit;
   SoftLink<AIGroup> _group;
   int32_t _team = 0;
   RefString _name;
@@ -333,7 +333,7 @@ public:
     return NetworkMessageHCClearGroups::MessageType;
   }
   int32_t TransferMsg(NetworkMessageContext &context) override;
-  SoftLink<AIBrain> _unit; // a unit
+  SoftLink<AIUnit> _unit;
 };
 
 // Type 35: asks for units to join the group "join", silently or not, with an id.
@@ -362,7 +362,7 @@ public:
   }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<AIGroup> _join;
-  AutoArray<SoftLink<AIBrain>> _units; // units
+  AutoArray<SoftLink<AIUnit>> _units;
   bool _silent = false;
   int32_t _id = -1;
 };
@@ -451,7 +451,7 @@ public:
     D *data = TransferData<D>(context);
     return data ? TransferMembers(context, _unit, data->_unit, _group, data->_group) : -1;
   }
-  SoftLink<AIBrain> _unit; // a unit
+  SoftLink<AIUnit> _unit;
   SoftLink<AIGroup> _group;
 };
 // The commanding `unit` and the `group` it gives up.

@@ -7,6 +7,7 @@
 #include "network/formats/MessageFormats.h"
 #include "network/formats/NetworkMessage.h"
 
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -102,6 +103,40 @@ int32_t TransferEmbeddedArray(const NetworkMessageContext &context, Container &m
 template <class T> int32_t TransferMember(const NetworkMessageContext &context, T &member, T &dataMember)
 {
   return TransferValue(context, member, dataMember);
+}
+// Floats read from the wire end in positions, directions and damage: a NaN or infinite
+// number received becomes 0 here, before any consumer sees it.
+inline float TransferFinite(float value) { return std::isfinite(value) ? value : 0.0f; }
+inline int32_t TransferMember(const NetworkMessageContext &context, float &member, float &dataMember)
+{
+  TransferValue(context, member, dataMember);
+  if (!context._sending)
+    member = TransferFinite(member);
+  return 0;
+}
+inline int32_t TransferMember(const NetworkMessageContext &context, Vector3P &member, Vector3P &dataMember)
+{
+  TransferValue(context, member, dataMember);
+  if (!context._sending)
+    member = Vector3P(TransferFinite(member.x), TransferFinite(member.y), TransferFinite(member.z));
+  return 0;
+}
+inline int32_t TransferMember(const NetworkMessageContext &context, Matrix3P &member, Matrix3P &dataMember)
+{
+  TransferValue(context, member, dataMember);
+  if (!context._sending)
+    for (int r = 0; r < 3; r++)
+      for (int c = 0; c < 3; c++)
+        member.Set(r, c, TransferFinite(member.Get(r, c)));
+  return 0;
+}
+inline int32_t TransferMember(const NetworkMessageContext &context, FloatArray &member, FloatArray &dataMember)
+{
+  TransferValue(context, member, dataMember);
+  if (!context._sending)
+    for (int32_t i = 0; i < member.Size(); i++)
+      member[i] = TransferFinite(member[i]);
+  return 0;
 }
 inline int32_t TransferMember(const NetworkMessageContext &context, WeightedStringArray &sentence,
                               WeightedStringArray &item)

@@ -3,17 +3,20 @@
 // mines, fireplaces, animations, attachments and airports: for each type its data class
 // (items, binder, factory) and its message object (links to the objects named, the plain
 // values, and the transfer between the two).
-// Classes the links check received objects against that do not exist yet are checked as
-// their nearest existing base: transports and full AI entities as EntityAI, turrets as any
-// networked object, triggers, mines and fireplaces as Entity.
+// Links to full AI entities are checked as EntityAI (every AI entity here carries weapons).
 #pragma once
 
 #include "ai/AIBrain.h"
 #include "network/NetworkObject.h"
 #include "network/formats/MessageItems.h"
 #include "network/formats/MessageTransfer.h"
+#include "objects/Detector.h"
 #include "objects/EntityAI.h"
+#include "objects/Fireplace.h"
+#include "objects/Mine.h"
 #include "soldier/Person.h"
+#include "vehicles/Transport.h"
+#include "vehicles/Turret.h"
 
 #include <cstdint>
 
@@ -289,9 +292,9 @@ public:
   }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<Person> _soldier;
-  SoftLink<EntityAI> _vehicle; // a transport
+  SoftLink<Transport> _vehicle;
   int32_t _position = 0;
-  SoftLink<NetworkObject> _turret;
+  SoftLink<Turret> _turret;
   int32_t _cargoIndex = -1; // -1 for none
 };
 
@@ -319,8 +322,8 @@ public:
   }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<Person> _soldier;
-  SoftLink<EntityAI> _vehicle; // a transport
-  SoftLink<NetworkObject> _turret;
+  SoftLink<Transport> _vehicle;
+  SoftLink<Turret> _turret;
   bool _parachute = false, _eject = false;
 };
 
@@ -351,9 +354,9 @@ public:
   }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<Person> _soldier;
-  SoftLink<EntityAI> _vehicle; // a transport
-  int32_t _type = 37;          // the kind of change
-  SoftLink<NetworkObject> _turret;
+  SoftLink<Transport> _vehicle;
+  int32_t _type = 37; // the kind of change
+  SoftLink<Turret> _turret;
   int32_t _cargoIndex = -1; // -1 for none
 };
 
@@ -693,7 +696,7 @@ public:
     return NetworkMessageDetectorActivation::MessageType;
   }
   int32_t TransferMsg(NetworkMessageContext &context) override;
-  SoftLink<Entity> _detector; // a trigger
+  SoftLink<Detector> _detector; // a trigger
   bool _active = true;
 };
 
@@ -718,7 +721,7 @@ public:
     return NetworkMessageAskForActivateMine::MessageType;
   }
   int32_t TransferMsg(NetworkMessageContext &context) override;
-  SoftLink<Entity> _mine; // a mine
+  SoftLink<Mine> _mine;
   bool _activate = true;
 };
 
@@ -743,7 +746,7 @@ public:
     return NetworkMessageAskForInflameFire::MessageType;
   }
   int32_t TransferMsg(NetworkMessageContext &context) override;
-  SoftLink<Entity> _fireplace; // a fireplace
+  SoftLink<Fireplace> _fireplace;
   bool _fire = false;
 };
 

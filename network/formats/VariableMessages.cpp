@@ -68,8 +68,9 @@ int32_t PublicVariableMessage::GetMessageType(int32_t) const
 
 int32_t PublicVariableMessage::TransferMsg(NetworkMessageContext &context)
 {
-  auto &data = static_cast<NetworkMessagePublicVariable &>(*context._message);
-  return VariableMessagesFile::TransferNameAndValue(context, _name, _value, data._name, data._value);
+  auto *data = TransferData<NetworkMessagePublicVariable>(context);
+  return data ? VariableMessagesFile::TransferNameAndValue(context, _name, _value, data->_name, data->_value)
+              : -1;
 }
 
 int32_t TeamMemberSetVariableMessage::GetMessageType(int32_t) const
@@ -79,10 +80,12 @@ int32_t TeamMemberSetVariableMessage::GetMessageType(int32_t) const
 
 int32_t TeamMemberSetVariableMessage::TransferMsg(NetworkMessageContext &context)
 {
-  auto &data = static_cast<NetworkMessageTeamMemberSetVariable &>(*context._message);
-  TransferValue(context, _id, data._id);
-  TransferValue(context, _creator, data._creator);
-  return VariableMessagesFile::TransferNameAndValue(context, _name, _value, data._name, data._value);
+  auto *data = TransferData<NetworkMessageTeamMemberSetVariable>(context);
+  if (!data)
+    return -1;
+  TransferValue(context, _id, data->_id);
+  TransferValue(context, _creator, data->_creator);
+  return VariableMessagesFile::TransferNameAndValue(context, _name, _value, data->_name, data->_value);
 }
 
 int32_t ObjectSetVariableMessage::GetMessageType(int32_t) const
@@ -92,9 +95,13 @@ int32_t ObjectSetVariableMessage::GetMessageType(int32_t) const
 
 int32_t ObjectSetVariableMessage::TransferMsg(NetworkMessageContext &context)
 {
-  auto &data = static_cast<NetworkMessageObjectSetVariable &>(*context._message);
-  context.TransferRef(data._object, _object);
-  return VariableMessagesFile::TransferNameAndValue(context, _name, _value, data._name, data._value);
+  auto *data = TransferData<NetworkMessageObjectSetVariable>(context);
+  if (!data)
+    return -1;
+  int32_t result = context.TransferRef(data->_object, _object);
+  if (!TransferGoesOn(result))
+    return result;
+  return VariableMessagesFile::TransferNameAndValue(context, _name, _value, data->_name, data->_value);
 }
 
 int32_t GroupSetVariableMessage::GetMessageType(int32_t) const
@@ -104,9 +111,13 @@ int32_t GroupSetVariableMessage::GetMessageType(int32_t) const
 
 int32_t GroupSetVariableMessage::TransferMsg(NetworkMessageContext &context)
 {
-  auto &data = static_cast<NetworkMessageGroupSetVariable &>(*context._message);
-  context.TransferRef(data._group, _group);
-  return VariableMessagesFile::TransferNameAndValue(context, _name, _value, data._name, data._value);
+  auto *data = TransferData<NetworkMessageGroupSetVariable>(context);
+  if (!data)
+    return -1;
+  int32_t result = context.TransferRef(data->_group, _group);
+  if (!TransferGoesOn(result))
+    return result;
+  return VariableMessagesFile::TransferNameAndValue(context, _name, _value, data->_name, data->_value);
 }
 
 bool InstallVariableMessageTypes()

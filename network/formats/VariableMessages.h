@@ -1,14 +1,16 @@
 // The messages that carry script variables: public variables, and variables of a team
 // member, an object or a group, each a name and the variable's value in its serialized
 // form. The public, object and group variables are among the classes that save into
-// archives. Each type has its data class and its message object; links to objects and
-// groups are held as links to replicated objects that consumers down-cast.
+// archives. Each type has its data class and its message object; the object and group
+// links come back empty when the received id names an object of another class.
 #pragma once
 
+#include "ai/AIGroup.h"
 #include "network/NetworkObject.h"
 #include "network/formats/MessageItems.h"
 #include "network/formats/NetworkMessage.h"
 #include "network/formats/NetworkMessageFormat.h"
+#include "objects/Object.h"
 
 #include <cstdint>
 
@@ -120,7 +122,7 @@ public:
   int32_t GetMessageType(int32_t messageClass = NMCCreate) const override;
   int32_t TransferMsg(NetworkMessageContext &context) override;
 
-  SoftLink<NetworkObject> _object; // an object (Object)
+  SoftLink<Object> _object;
   RefString _name;
   RawBytes _value;
 };
@@ -132,7 +134,7 @@ public:
   int32_t GetMessageType(int32_t messageClass = NMCCreate) const override;
   int32_t TransferMsg(NetworkMessageContext &context) override;
 
-  SoftLink<NetworkObject> _group; // a group (AIGroup)
+  SoftLink<AIGroup> _group;
   RefString _name;
   RawBytes _value;
 };

@@ -96,7 +96,10 @@ int32_t UpdateWeaponsMessage::TransferMsg(NetworkMessageContext &context)
   EntityAI *vehicle = _vehicle.GetLink();
   if (!vehicle)
     return 0;
-  return TransferWeaponsState(context, data->_weapons, vehicle->GetWeaponsState(_turret.GetLink()));
+  // A turret's own weapons move when the message names one, else the vehicle's.
+  Turret *turret = _turret.GetLink();
+  WeaponsState &state = turret ? turret->GetWeaponsState() : vehicle->GetWeaponsState();
+  return TransferWeaponsState(context, data->_weapons, state);
 }
 
 int32_t AddMagazineCargoMessage::TransferMsg(NetworkMessageContext &context)

@@ -3,8 +3,7 @@
 // between objects and with the weapons pool: for each type its data class and its message
 // object. Weapon and magazine types travel as their config class names through the first
 // string table; magazines travel whole, as nested messages of type 110.
-// Links whose classes do not exist yet are checked as their nearest existing base: full AI
-// entities as EntityAI, turrets as any networked object.
+// Links to full AI entities are checked as EntityAI (every AI entity here carries weapons).
 #pragma once
 
 #include "network/NetworkObject.h"
@@ -13,6 +12,7 @@
 #include "objects/EntityAI.h"
 #include "objects/Magazine.h"
 #include "soldier/Person.h"
+#include "vehicles/Turret.h"
 
 #include <cstdint>
 
@@ -43,7 +43,7 @@ public:
   }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<EntityAI> _vehicle;     // a full AI entity
-  SoftLink<NetworkObject> _turret; // a turret
+  SoftLink<Turret> _turret;
   int32_t _weapon = 0;             // weapon index
 };
 
@@ -70,7 +70,7 @@ public:
   int32_t GetMessageType(int32_t = NMCCreate) const override { return NetworkMessageAskForAmmo::MessageType; }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<EntityAI> _vehicle;     // a full AI entity
-  SoftLink<NetworkObject> _turret; // a turret
+  SoftLink<Turret> _turret;
   int32_t _weapon = 0;             // weapon index
   int32_t _burst = 1;
 };
@@ -101,7 +101,7 @@ public:
   }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<EntityAI> _vehicle;     // a full AI entity
-  SoftLink<NetworkObject> _turret; // a turret
+  SoftLink<Turret> _turret;
   int32_t _weapon = 0;             // weapon index
   SoftLink<EntityAI> _target;
 };
@@ -367,7 +367,7 @@ public:
   }
   int32_t TransferMsg(NetworkMessageContext &context) override;
   SoftLink<EntityAI> _vehicle;     // a full AI entity
-  SoftLink<NetworkObject> _turret; // a turret
+  SoftLink<Turret> _turret;
   SoftLink<Person> _gunner;
 };
 

@@ -1,4 +1,5 @@
 #include "network/formats/ChatMessages.h"
+#include "ai/AIGroup.h"
 #include "app/MessageTypeOwners.h"
 #include "config/archive/ParamArchiveSave.h"
 #include "files/QIStream.h"
@@ -10,6 +11,7 @@
 #include "network/formats/MessageFormats.h"
 #include "network/formats/SoundVoiceMessages.h"
 #include "network/formats/VariableMessages.h"
+#include "objects/Object.h"
 
 #include "../support/CaptureAppFrame.h"
 #include "MessageRoundTrip.h"
@@ -24,20 +26,46 @@
 namespace ChatMessagesTestFile
 {
 
+// A brain with a network identity and a name for log lines.
+class ChatMessagesTestBrain : public AIBrain
+{
+public:
+  ChatMessagesTestBrain(NetworkId id, const char *name) : _name(name) { SetNetworkId(id); }
+  RefString GetLogName() const override { return _name; }
+
+private:
+  RefString _name;
+};
+
+// A group and a world object with network identities.
+Ref<AIGroup> ChatMessagesTestGroup(NetworkId id)
+{
+  Ref<AIGroup> group = new AIGroup();
+  group->SetNetworkId(id);
+  return group;
+}
+Ref<Object> ChatMessagesTestThing(NetworkId id)
+{
+  Ref<Object> thing = new Object();
+  thing->SetNetworkId(id);
+  return thing;
+}
+
 // The registry, the objects the messages name, and a server and a client that received
 // its formats, at network time 7000.
 struct ChatMessagesTestWorld
 {
   RoundTripRegistry registry;
-  Ref<RoundTripObject> brain = new RoundTripObject({2, 11}, "brain");
-  Ref<RoundTripObject> other = new RoundTripObject({2, 12}, "other");
-  Ref<RoundTripObject> group = new RoundTripObject({3, 40}, "group");
+  Ref<ChatMessagesTestBrain> brain = new ChatMessagesTestBrain({2, 11}, "brain");
+  Ref<ChatMessagesTestBrain> other = new ChatMessagesTestBrain({2, 12}, "other");
+  Ref<AIGroup> group = ChatMessagesTestGroup({3, 40});
+  Ref<Object> thing = ChatMessagesTestThing({2, 13});
   RoundTripObjects objects;
   RoundTripSession session{objects};
 
   ChatMessagesTestWorld()
   {
-    objects.objects = {brain.GetRef(), other.GetRef(), group.GetRef()};
+    objects.objects = {brain.GetRef(), other.GetRef(), group.GetRef(), thing.GetRef()};
     SetGlobalNetworkTime(7000);
   }
   ~ChatMessagesTestWorld() { SetGlobalNetworkTime(0); }
@@ -222,7 +250,7 @@ std::vector<Row> Rows()
       MakeRow<ObjectSetVariableMessage>(219,
                                         [](ObjectSetVariableMessage &m, ChatMessagesTestWorld &s)
                                         {
-                                          m._object = s.other.GetRef();
+                                          m._object = s.thing.GetRef();
                                           m._name = "fuel";
                                           m._value = Bytes({0, 0, 128, 63});
                                         }),
@@ -297,7 +325,7 @@ TEST(ChatMessagesTest, ChatUnitsAreStrongReferencesToWhatTheClientResolves)
   EXPECT_EQ(received._units[3].GetRef(), world.group.GetRef());
 
   // The client forgets its objects: the message keeps the receivers alive, not the sender.
-  RoundTripObject *other = world.other.GetRef();
+  ChatMessagesTestBrain *other = world.other.GetRef();
   world.objects.objects.clear();
   world.other = nullptr;
   world.brain = nullptr;

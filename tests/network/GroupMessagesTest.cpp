@@ -24,14 +24,17 @@ struct GroupMessagesWorld
     person.SetNetworkId(PersonId);
     brain.SetNetworkId(BrainId);
     group.SetNetworkId(GroupId);
-    objects.objects = {&person, &brain, &group};
+    subgroup.SetNetworkId(SubgroupId);
+    objects.objects = {&person, &brain, &group, &subgroup};
   }
   static constexpr NetworkId PersonId{2, 7};
   static constexpr NetworkId BrainId{2, 8};
   static constexpr NetworkId GroupId{2, 9};
+  static constexpr NetworkId SubgroupId{2, 10};
   Person person;
-  AIBrain brain;
+  AIUnit brain; // a unit: it answers links to brains and to units
   AIGroup group;
+  AISubgroup subgroup;
   RoundTripObjects objects;
 };
 
@@ -48,7 +51,8 @@ TEST(GroupMessagesTest, EveryClassRoundTripsBetweenServerAndClient)
   const std::vector<RoundTripOverride> overrides = {
       {-1, "group", group, nullptr}, {-1, "join", group, nullptr}, {220, "to", group, nullptr},
       {220, "from", group, nullptr}, {-1, "unit", brain, nullptr}, {-1, "units", brain, nullptr},
-      {130, "from", brain, nullptr},
+      {130, "from", brain, nullptr}, {130, "to", GroupMessagesWorld::SubgroupId, nullptr},
+      {62, "subgrp", GroupMessagesWorld::SubgroupId, nullptr},
   };
   const RoundTripCase cases[] = {
       GroupMessagesCase<AskForJoinGroupMessage>(),

@@ -24,12 +24,24 @@ struct ObjectMessagesWorld
   {
     person.SetNetworkId(PersonId);
     brain.SetNetworkId(BrainId);
-    objects.objects = {&person, &brain};
+    transport.SetNetworkId(TransportId);
+    turret.SetNetworkId(TurretId);
+    detector.SetNetworkId(DetectorId);
+    mine.SetNetworkId(MineId);
+    fireplace.SetNetworkId(FireplaceId);
+    objects.objects = {&person, &brain, &transport, &turret, &detector, &mine, &fireplace};
   }
   static constexpr NetworkId PersonId{2, 7};
   static constexpr NetworkId BrainId{2, 8};
+  static constexpr NetworkId TransportId{2, 9}, TurretId{2, 10}, DetectorId{2, 11}, MineId{2, 12},
+      FireplaceId{2, 13};
   Person person;
   AIBrain brain;
+  Transport transport;
+  Turret turret;
+  Detector detector;
+  Mine mine;
+  Fireplace fireplace;
   RoundTripObjects objects;
 };
 
@@ -46,6 +58,13 @@ TEST(ObjectMessagesTest, EveryClassRoundTripsBetweenServerAndClient)
       {19, "unit", ObjectMessagesWorld::BrainId, nullptr},
       {209, "unit", ObjectMessagesWorld::BrainId, nullptr},
       {210, "unit", ObjectMessagesWorld::BrainId, nullptr},
+      {26, "vehicle", ObjectMessagesWorld::TransportId, nullptr},
+      {27, "vehicle", ObjectMessagesWorld::TransportId, nullptr},
+      {28, "vehicle", ObjectMessagesWorld::TransportId, nullptr},
+      {-1, "turret", ObjectMessagesWorld::TurretId, nullptr},
+      {127, "detector", ObjectMessagesWorld::DetectorId, nullptr},
+      {135, "mine", ObjectMessagesWorld::MineId, nullptr},
+      {138, "fireplace", ObjectMessagesWorld::FireplaceId, nullptr},
   };
   const RoundTripCase cases[] = {
       ObjectMessagesCase<AttachPersonMessage>(),

@@ -4,6 +4,7 @@
 #include "config/archive/ParamArchiveSave.h"
 #include "network/NetworkReferenceTransfer.h"
 #include "network/formats/MessageArchive.h"
+#include "vehicles/Turret.h"
 
 #include "../support/CaptureAppFrame.h"
 #include "../support/ConfigText.h"
@@ -32,7 +33,8 @@ struct WeaponMessagesWorld
     GetGameConfig().Update(config, true);
     MagazineTypes.Clear();
     person.SetNetworkId(PersonId);
-    objects.objects = {&person};
+    turret.SetNetworkId(TurretId);
+    objects.objects = {&person, &turret};
   }
   ~WeaponMessagesWorld()
   {
@@ -40,8 +42,10 @@ struct WeaponMessagesWorld
     GetGameConfig().Clear();
   }
   static constexpr NetworkId PersonId{2, 7};
+  static constexpr NetworkId TurretId{2, 8};
   RoundTripRegistry registry;
   Person person;
+  Turret turret;
   RoundTripObjects objects;
   RoundTripSession session;
 };
@@ -67,6 +71,7 @@ TEST(WeaponMessagesTest, EveryClassRoundTripsBetweenServerAndClient)
       {NMTMagazine, "type", {}, "StanagMag"},
       // the weapons state keeps no initial-update mark
       {NMTUpdateEntityAIWeapons, "initialUpdate", {}, nullptr},
+      {-1, "turret", WeaponMessagesWorld::TurretId, nullptr},
   };
   const RoundTripCase cases[] = {
       WeaponMessagesCase<AskForSelectWeaponMessage>(),  WeaponMessagesCase<AskForAmmoMessage>(),
@@ -87,8 +92,9 @@ TEST(WeaponMessagesTest, EveryClassRoundTripsBetweenServerAndClient)
   EXPECT_EQ(capture.Logs(),
             std::vector<std::string>{"Message item weapons: no embedded object, its defaults are sent"});
   EXPECT_EQ(MagazineTypes.Size(), 1);
-  // The weapons update left its state on the vehicle: two weapons, two magazines.
-  const WeaponsState &state = world.person.GetWeaponsState();
+  // The weapons update named a turret, so it left its state there: two weapons, two
+  // magazines.
+  const WeaponsState &state = world.turret.GetWeaponsState();
   EXPECT_EQ(state._weapons.Size(), 2);
   ASSERT_EQ(state._magazines.Size(), 2);
   EXPECT_TRUE(state._magazines[0]->GetType()->GetName() == "StanagMag");
