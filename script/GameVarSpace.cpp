@@ -70,8 +70,16 @@ bool GameVarLookupCache::Matches(const GameVarSpace *space) const
 
 GameVariable *GameVarSpace::FindVariable(const char *name, uint32_t hash, GameVarLookupCache &cache) const
 {
-  if (cache._count >= 0 && cache.Matches(this))
+  uint64_t epoch = GameVarChainEpoch::Current();
+  if (cache._start == this && cache._epoch == epoch)
     return cache._variable;
+  cache._start = nullptr;
+  if (cache._count >= 0 && cache.Matches(this))
+  {
+    cache._start = this;
+    cache._epoch = epoch;
+    return cache._variable;
+  }
   int32_t count = 0;
   for (const GameVarSpace *space = this; space; space = space->_parent)
   {
@@ -91,11 +99,15 @@ GameVariable *GameVarSpace::FindVariable(const char *name, uint32_t hash, GameVa
     {
       cache._count = count;
       cache._variable = const_cast<GameVariable *>(&variable);
+      cache._start = this;
+      cache._epoch = epoch;
       return cache._variable;
     }
   }
   cache._count = count;
   cache._variable = nullptr;
+  cache._start = this;
+  cache._epoch = epoch;
   return nullptr;
 }
 

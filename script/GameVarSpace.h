@@ -23,6 +23,10 @@ struct GameVarLookupCache
   uint64_t _stamps[MaxSpaces];
   int32_t _count = -1;               // spaces remembered; -1 when nothing is
   GameVariable *_variable = nullptr; // in the last space remembered; null: no space had it
+  // The space the last lookup started from and the chain epoch then (GameVarChainEpoch):
+  // the same space in the same epoch has the same answer without a walk.
+  const GameVarSpace *_start = nullptr;
+  uint64_t _epoch = 0;
 
   // Whether the chain from space still holds what was remembered.
   bool Matches(const GameVarSpace *space) const;
@@ -35,9 +39,15 @@ class GameVarSpace
 {
 public:
   // An empty scope below parent (null for none).
-  GameVarSpace(GameVarSpace *parent, bool serialize) : _parent(parent), _serialize(serialize) {}
+  GameVarSpace(GameVarSpace *parent, bool serialize) : _parent(parent), _serialize(serialize)
+  {
+    GameVarChainEpoch::Advance();
+  }
   // An empty scope without parent.
-  explicit GameVarSpace(bool serialize) : _serialize(serialize) {}
+  explicit GameVarSpace(bool serialize) : _serialize(serialize) { GameVarChainEpoch::Advance(); }
+  // A space built later at the same address starts another chain: remembered lookups
+  // from this one must not be taken for it.
+  ~GameVarSpace() { GameVarChainEpoch::Advance(); }
   GameVarSpace(const GameVarSpace &) = delete;
   GameVarSpace &operator=(const GameVarSpace &) = delete;
 
