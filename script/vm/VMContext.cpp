@@ -125,9 +125,20 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
         if (!frame->_runsCodeValue || _callStack.Size() != top + 1 || _callStack[top].GetRef() != frame ||
             _overflow || _exceptionThrown || _break || state->IsRunAborted())
           break;
-        instruction = static_cast<CallStackItemData *>(frame)->NextInstruction();
+        auto *code = static_cast<CallStackItemData *>(frame);
+        instruction = code->NextInstruction();
         if (!instruction)
-          break;
+        {
+          // The code has ended: its step is done. A loop that goes on with it builds it
+          // again in place (as the round through the checks above would, which nothing
+          // pending changes), and it runs on here.
+          if (!ContinueInPlace(state, top, opened, level) || _callStack.Size() != top + 1 ||
+              _callStack[top].GetRef() != frame)
+            break;
+          instruction = code->NextInstruction();
+          if (!instruction)
+            break;
+        }
       }
       break;
     case StepContinue:
