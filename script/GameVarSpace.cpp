@@ -8,7 +8,6 @@
 #include "script/GameState.h"
 #include "script/vm/VMContext.h"
 
-#include <typeinfo>
 #include <utility>
 
 namespace
@@ -68,11 +67,9 @@ bool GameVarLookupCache::Matches(const GameVarSpace *space) const
   return k == _count && !_variable;
 }
 
-GameVariable *GameVarSpace::FindVariable(const char *name, uint32_t hash, GameVarLookupCache &cache) const
+GameVariable *GameVarSpace::FindVariableAgain(const char *name, uint32_t hash, GameVarLookupCache &cache) const
 {
   uint64_t epoch = GameVarChainEpoch::Current();
-  if (cache._start == this && cache._epoch == epoch)
-    return cache._variable;
   cache._start = nullptr;
   if (cache._count >= 0 && cache.Matches(this))
   {
@@ -222,9 +219,10 @@ void GameVarSpace::VarSetOwnScalar(const RefString &name, uint32_t hash, float v
   if (found && cache._count == 1 && cache._spaces[0] == this)
   {
     GameData *data = found->_value.GetData();
-    if (data && data->RefCounter() == 1 && typeid(*data) == typeid(GameDataScalar))
+    GameDataScalar *held = data && data->RefCounter() == 1 ? PlainScalarOf(data) : nullptr;
+    if (held)
     {
-      static_cast<GameDataScalar *>(data)->ReplaceScalar(value);
+      held->ReplaceScalar(value);
       found->_readOnly = false;
       return;
     }

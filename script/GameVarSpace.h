@@ -62,7 +62,12 @@ public:
   GameVariable *FindVariable(const char *name, uint32_t hash) const;
   // The same, the lookup taken from cache when the chain has not changed, else made and
   // remembered there.
-  GameVariable *FindVariable(const char *name, uint32_t hash, GameVarLookupCache &cache) const;
+  GameVariable *FindVariable(const char *name, uint32_t hash, GameVarLookupCache &cache) const
+  {
+    if (cache._start == this && cache._epoch == GameVarChainEpoch::Current())
+      return cache._variable;
+    return FindVariableAgain(name, hash, cache);
+  }
   // Assigns the innermost existing variable of the name along the chain (false), or creates
   // it in this space (true). Warns when a value that cannot be saved goes into a space that
   // is saved; the assignment happens all the same.
@@ -90,6 +95,9 @@ public:
   int32_t Serialize(ParamArchive &archive);
 
 private:
+  // FindVariable when the lookup is not remembered for this space in this epoch: the
+  // remembered chain checked space by space, else a walk remembered anew.
+  GameVariable *FindVariableAgain(const char *name, uint32_t hash, GameVarLookupCache &cache) const;
   // Warns about a value that cannot be saved (as VarSet does), then assigns the innermost
   // existing variable of the name along the chain; false when there is none.
   bool AssignExisting(const char *name, uint32_t hash, const GameValue &value, bool readOnly);

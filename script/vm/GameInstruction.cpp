@@ -3,6 +3,7 @@
 #include "core/FormatString.h"
 #include "script/GameDataArray.h"
 #include "script/GameDataNil.h"
+#include "script/GameDataScalar.h"
 #include "script/GameState.h"
 #include "script/vm/VMContext.h"
 
@@ -110,7 +111,11 @@ const GameValue *GameInstructionVariable::FindLocalValue(GameState *state) const
   if (!locals)
     return nullptr;
   const GameVariable *variable = locals->FindVariable(_name.Text(), _hash, _lookup);
-  if (!variable || variable->_value.IsNil())
+  if (!variable)
+    return nullptr;
+  // A plain number is never nil: asked only of other data.
+  GameData *data = variable->_value.GetData();
+  if (!data || (!PlainScalarOf(data) && data->IsNil()))
     return nullptr;
   return &variable->_value;
 }

@@ -4,7 +4,6 @@
 #include "script/GameState.h"
 #include "script/vm/VMContext.h"
 
-#include <typeinfo>
 #include <utility>
 
 GameInstructionOperatorFused::GameInstructionOperatorFused(GameInstruction *left, GameInstruction *right,
@@ -68,6 +67,17 @@ const BinaryOperatorEntry *GameInstructionOperatorFused::ReadingEntry(const Game
   return entry && entry->_op->_readsOnly ? entry : nullptr;
 }
 
+const BinaryOperatorEntry *GameInstructionOperatorFused::NumbersEntry() const
+{
+  if (!_numbersChosen)
+  {
+    const BinaryOperatorEntry *entry = _operator->Choose(GameScalar, GameScalar);
+    _numbers = entry && entry->_op->_readsOnly && entry->_op->_scalar ? entry : nullptr;
+    _numbersChosen = true;
+  }
+  return _numbers;
+}
+
 bool GameInstructionOperatorFused::Execute(GameState *state, VMContext &context) const
 {
   bool isNumber = false;
@@ -88,9 +98,27 @@ bool GameInstructionOperatorFused::Run(GameState *state, VMContext &context, flo
   if (!left)
     return ExecuteEach(state, context);
 
+  GameDataScalar *leftNumber = PlainScalarOf(left->GetData());
   if (!_inner)
   {
     const GameValue *right = ValueOf(state, _rightOperand);
+    // Two plain numbers: the operation of two numbers that ReadingEntry would choose, as
+    // arithmetic, without asking the values their types.
+    GameDataScalar *rightNumber = leftNumber && right ? PlainScalarOf(right->GetData()) : nullptr;
+    if (const BinaryOperatorEntry *numbers = rightNumber ? NumbersEntry() : nullptr)
+    {
+      float value = numbers->_op->_scalar(leftNumber->Value(), rightNumber->Value());
+      if (number && _left)
+      {
+        *number = value;
+        isNumber = true;
+      }
+      else if (_left)
+        stack.Add(GameValue(value));
+      else
+        stack[size - 1] = GameValue(value);
+      return false;
+    }
     const BinaryOperatorEntry *entry = right ? ReadingEntry(*left, *right) : nullptr;
     if (!entry)
       return ExecuteEach(state, context);
@@ -113,6 +141,27 @@ bool GameInstructionOperatorFused::Run(GameState *state, VMContext &context, flo
   // reading the left operand before it changes nothing, as the inner one only reads.
   const GameValue *innerLeft = ValueOf(state, _inner->_leftOperand);
   const GameValue *innerRight = ValueOf(state, _inner->_rightOperand);
+  // Three plain numbers and operations of two numbers inside and out: the arithmetic below
+  // without asking the values their types.
+  GameDataScalar *innerLeftNumber = leftNumber && innerLeft ? PlainScalarOf(innerLeft->GetData()) : nullptr;
+  GameDataScalar *innerRightNumber =
+      innerLeftNumber && innerRight ? PlainScalarOf(innerRight->GetData()) : nullptr;
+  const BinaryOperatorEntry *innerNumbers = innerRightNumber ? _inner->NumbersEntry() : nullptr;
+  if (const BinaryOperatorEntry *numbers = innerNumbers ? NumbersEntry() : nullptr)
+  {
+    float right = innerNumbers->_op->_scalar(innerLeftNumber->Value(), innerRightNumber->Value());
+    float value = numbers->_op->_scalar(leftNumber->Value(), right);
+    if (number && _left)
+    {
+      *number = value;
+      isNumber = true;
+    }
+    else if (_left)
+      stack.Add(GameValue(value));
+    else
+      stack[size - 1] = GameValue(value);
+    return false;
+  }
   const BinaryOperatorEntry *innerEntry =
       innerLeft && innerRight ? _inner->ReadingEntry(*innerLeft, *innerRight) : nullptr;
   if (!innerEntry)
@@ -221,10 +270,11 @@ bool GameInstructionAssignFused::Execute(GameState *state, VMContext &context) c
     GameVariable *found =
         locals ? locals->FindVariable(_assignment->_name.Text(), _assignment->_hash, _lookup) : nullptr;
     GameData *data = found ? found->_value.GetData() : nullptr;
-    if (data && data->RefCounter() == 1 && typeid(*data) == typeid(GameDataScalar))
+    GameDataScalar *held = data && data->RefCounter() == 1 ? PlainScalarOf(data) : nullptr;
+    if (held)
     {
       // What the assignment would store: a number of its own, not read-only.
-      static_cast<GameDataScalar *>(data)->ReplaceScalar(number);
+      held->ReplaceScalar(number);
       found->_readOnly = false;
       return false;
     }

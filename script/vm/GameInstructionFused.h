@@ -62,6 +62,10 @@ private:
   const BinaryOperatorEntry *ReadingEntry(const GameValue &left, const GameValue &right) const;
   // Runs the instructions of the compiled list the fused one stands for, one by one.
   bool ExecuteEach(GameState *state, VMContext &context) const;
+  // The overload that ReadingEntry chooses for two plain numbers when it also computes its
+  // number beside its callback (BinaryOperator::_scalar), else null; chosen once, as the
+  // instruction's overloads never change.
+  const BinaryOperatorEntry *NumbersEntry() const;
 
   Ref<GameInstruction> _left;                 // null: the left operand is on the stack
   Ref<GameInstruction> _right;                // a local variable, a constant or _inner
@@ -69,6 +73,9 @@ private:
   const GameInstructionOperatorFused *_inner; // _right when it is an inner fused operator
   Operand _leftOperand;                       // of _left when there is one
   Operand _rightOperand;                      // of _right unless it is _inner
+  // NumbersEntry's choice once made; run by the thread that owns the script state only.
+  mutable const BinaryOperatorEntry *_numbers = nullptr;
+  mutable bool _numbersChosen = false;
 };
 
 // A fused operator followed by the assignment of its result to a local variable: when the
