@@ -42,7 +42,9 @@ private:
 // anything else.
 inline GameDataScalar *PlainScalarOf(GameData *data)
 {
-  return data && typeid(*data) == typeid(GameDataScalar) ? static_cast<GameDataScalar *>(data) : nullptr;
+  // The type records are compared by address: one record per class in the program (a second
+  // copy could only send a number the general way).
+  return data && &typeid(*data) == &typeid(GameDataScalar) ? static_cast<GameDataScalar *>(data) : nullptr;
 }
 
 // A boolean; as a number it is 1 or 0.

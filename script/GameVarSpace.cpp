@@ -212,8 +212,8 @@ void GameVarSpace::VarSetOwn(const RefString &name, uint32_t hash, const GameVal
   VarSetOwn(name, hash, value, readOnly);
 }
 
-void GameVarSpace::VarSetOwnScalar(const RefString &name, uint32_t hash, float value,
-                                   GameVarLookupCache &cache)
+void GameVarSpace::VarSetOwnScalarAgain(const RefString &name, uint32_t hash, float value,
+                                        GameVarLookupCache &cache)
 {
   GameVariable *found = FindVariable(name.Text(), hash, cache);
   if (found && cache._count == 1 && cache._spaces[0] == this)

@@ -2,6 +2,7 @@
 // one, chained to the space of the code that called it, so code sees its callers' locals.
 #pragma once
 
+#include "script/GameDataScalar.h"
 #include "script/GameValue.h"
 #include "script/GameVariable.h"
 
@@ -88,7 +89,23 @@ public:
                  GameVarLookupCache &cache);
   // VarSetOwn of a number, not read-only: a number that only the variable holds takes the
   // new value in place.
-  void VarSetOwnScalar(const RefString &name, uint32_t hash, float value, GameVarLookupCache &cache);
+  void VarSetOwnScalar(const RefString &name, uint32_t hash, float value, GameVarLookupCache &cache)
+  {
+    // The remembered variable of this very space, holding a plain number of its own.
+    if (cache._start == this && cache._epoch == GameVarChainEpoch::Current() && cache._variable &&
+        cache._count == 1 && cache._spaces[0] == this)
+    {
+      GameData *data = cache._variable->_value.GetData();
+      GameDataScalar *held = data && data->RefCounter() == 1 ? PlainScalarOf(data) : nullptr;
+      if (held)
+      {
+        held->ReplaceScalar(value);
+        cache._variable->_readOnly = false;
+        return;
+      }
+    }
+    VarSetOwnScalarAgain(name, hash, value, cache);
+  }
   // Removes name from this space's own table; true when there was one.
   bool VarDelete(const char *name) { return _variables.Remove(name); }
   // Saves or loads the table as the variable map "Variables".
@@ -98,6 +115,8 @@ private:
   // FindVariable when the lookup is not remembered for this space in this epoch: the
   // remembered chain checked space by space, else a walk remembered anew.
   GameVariable *FindVariableAgain(const char *name, uint32_t hash, GameVarLookupCache &cache) const;
+  // VarSetOwnScalar past its inline case.
+  void VarSetOwnScalarAgain(const RefString &name, uint32_t hash, float value, GameVarLookupCache &cache);
   // Warns about a value that cannot be saved (as VarSet does), then assigns the innermost
   // existing variable of the name along the chain; false when there is none.
   bool AssignExisting(const char *name, uint32_t hash, const GameValue &value, bool readOnly);

@@ -208,8 +208,8 @@ CallStackItemData::CallStackItemData(CallStackItem *parent, GameVarSpace *parent
   _runsCodeValue = true;
 }
 
-void CallStackItemData::Restart(GameDataCode *code, int32_t stackBottom, bool serialize,
-                                const GameVariableName *declared)
+void CallStackItemData::RestartAgain(GameDataCode *code, int32_t stackBottom, bool serialize,
+                                     const GameVariableName *declared)
 {
   if (_code.GetRef() != code)
     _code = code;

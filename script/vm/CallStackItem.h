@@ -62,7 +62,8 @@ public:
 
   // Asked by the run when the child of this frame's last push has run its code to the end
   // and is still on top of the call stack, its evaluation context open and without error.
-  // A loop that goes on with the child builds it again in place (RestartChild) and answers
+  // A loop that goes on with the child builds it again in place (RestartChild), over code
+  // that the loop itself holds (the run keeps naming the child's last instruction), and answers
   // true, leaving the frame, the value stack and the variables as its Step would; the run
   // then goes on with the child as if the step had pushed it again, without removing and
   // pushing the frame or closing and opening its context. False, with nothing changed, when
@@ -207,7 +208,25 @@ public:
   // With declared, a table that holds only that name is kept as it is: the caller assigns
   // the variable at once, and the table holds the same variable a new one would.
   void Restart(GameDataCode *code, int32_t stackBottom, bool serialize,
-               const GameVariableName *declared = nullptr);
+               const GameVariableName *declared = nullptr)
+  {
+    // The usual case of a loop body: the same code again, nothing declared or named.
+    const StampedVariableTable &table = _variables._variables;
+    if (_code.GetRef() == code && _scopeName.IsEmpty() && table.ItemCount() == 0 && !table.HasTable() &&
+        table.BucketCount() == GameVariableTable::DefaultBucketCount)
+    {
+      _ip = 0;
+      _stackBottom = stackBottom;
+      _stackLast = stackBottom + 1;
+      _variables._serialize = serialize;
+      return;
+    }
+    RestartAgain(code, stackBottom, serialize, declared);
+  }
+
+private:
+  // Restart for a frame whose code, scope name or variables change.
+  void RestartAgain(GameDataCode *code, int32_t stackBottom, bool serialize, const GameVariableName *declared);
 };
 
 // Runs a code value with another namespace current (with ... do). The namespace becomes

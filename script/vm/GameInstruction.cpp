@@ -103,23 +103,6 @@ bool GameInstructionVariable::Execute(GameState *state, VMContext &context) cons
   return false;
 }
 
-const GameValue *GameInstructionVariable::FindLocalValue(GameState *state) const
-{
-  if (_name.Text()[0] != '_')
-    return nullptr;
-  GameVarSpace *locals = state->GetLocalVariables();
-  if (!locals)
-    return nullptr;
-  const GameVariable *variable = locals->FindVariable(_name.Text(), _hash, _lookup);
-  if (!variable)
-    return nullptr;
-  // A plain number is never nil: asked only of other data.
-  GameData *data = variable->_value.GetData();
-  if (!data || (!PlainScalarOf(data) && data->IsNil()))
-    return nullptr;
-  return &variable->_value;
-}
-
 const GameVariable *GameInstructionVariable::FindGlobal(GameDataNamespace *space) const
 {
   if (_globalSpace == space && _globalStamp == space->GetVariablesStamp())

@@ -53,11 +53,6 @@ GameInstructionOperatorFused::Operand GameInstructionOperatorFused::OperandOf(Ga
   return operand;
 }
 
-const GameValue *GameInstructionOperatorFused::ValueOf(GameState *state, const Operand &operand)
-{
-  return operand._constant ? operand._constant : operand._variable->FindLocalValue(state);
-}
-
 const BinaryOperatorEntry *GameInstructionOperatorFused::ReadingEntry(const GameValue &left,
                                                                       const GameValue &right) const
 {
@@ -90,9 +85,10 @@ bool GameInstructionOperatorFused::Run(GameState *state, VMContext &context, flo
     return ExecuteEach(state, context);
   VMContext::ValueStack &stack = context._stack;
   int32_t size = stack.Size();
+  GameVarSpace *locals = state->GetLocalVariables();
   const GameValue *left;
   if (_left)
-    left = ValueOf(state, _leftOperand);
+    left = ValueOf(locals, _leftOperand);
   else
     left = size > context.GetBase() ? &stack[size - 1] : nullptr;
   if (!left)
@@ -101,7 +97,7 @@ bool GameInstructionOperatorFused::Run(GameState *state, VMContext &context, flo
   GameDataScalar *leftNumber = PlainScalarOf(left->GetData());
   if (!_inner)
   {
-    const GameValue *right = ValueOf(state, _rightOperand);
+    const GameValue *right = ValueOf(locals, _rightOperand);
     // Two plain numbers: the operation of two numbers that ReadingEntry would choose, as
     // arithmetic, without asking the values their types.
     GameDataScalar *rightNumber = leftNumber && right ? PlainScalarOf(right->GetData()) : nullptr;
@@ -139,8 +135,8 @@ bool GameInstructionOperatorFused::Run(GameState *state, VMContext &context, flo
 
   // The inner operator first, as the compiled list runs it after pushing the left operand;
   // reading the left operand before it changes nothing, as the inner one only reads.
-  const GameValue *innerLeft = ValueOf(state, _inner->_leftOperand);
-  const GameValue *innerRight = ValueOf(state, _inner->_rightOperand);
+  const GameValue *innerLeft = ValueOf(locals, _inner->_leftOperand);
+  const GameValue *innerRight = ValueOf(locals, _inner->_rightOperand);
   // Three plain numbers and operations of two numbers inside and out: the arithmetic below
   // without asking the values their types.
   GameDataScalar *innerLeftNumber = leftNumber && innerLeft ? PlainScalarOf(innerLeft->GetData()) : nullptr;

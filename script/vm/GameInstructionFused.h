@@ -53,8 +53,12 @@ private:
     const GameValue *_constant = nullptr;               // the constant, or null
     const GameInstructionVariable *_variable = nullptr; // else the variable instruction
   };
-  // The operand's value where it is held, or null when it is not at hand.
-  static const GameValue *ValueOf(GameState *state, const Operand &operand);
+  // The operand's value where it is held, or null when it is not at hand; locals: the
+  // current local variables.
+  static const GameValue *ValueOf(GameVarSpace *locals, const Operand &operand)
+  {
+    return operand._constant ? operand._constant : operand._variable->FindLocalValueIn(locals);
+  }
   // The operand read by source.
   static Operand OperandOf(GameInstruction *source);
   // The overload of _operator that only reads left and right, or null when there is none

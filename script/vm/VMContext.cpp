@@ -1,6 +1,7 @@
 #include "script/vm/VMContext.h"
 
 #include "core/AppFrameFunctions.h"
+#include "script/GameEvaluator.h"
 #include "script/GameState.h"
 #include "script/vm/GameInstruction.h"
 
@@ -111,17 +112,38 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
       // on top and nothing needs the checks above; its last step, the end, goes round.
       for (;;)
       {
-        frame->_stackLast = _stack.Size() + (instruction->_hasFixedChange ? instruction->_fixedChange
-                                                                          : instruction->GetStackChange(*this));
-        _lastRunning = instruction;
-        if (instruction->Execute(state, *this))
+        if (instruction->_startsStatement)
         {
-          CloseContexts(state, opened, level);
-          KeepLastInstruction();
-          return true;
+          // A statement starts (GameInstructionNewExpression): the value the previous one
+          // left above the frame's base goes. The usual case, one value in a run that
+          // checks no types, is done here without calls; the frame is the top one.
+          int32_t size = _stack.Size();
+          int32_t above = size - (frame->_stackBottom > 0 ? frame->_stackBottom : 0);
+          frame->_stackLast = above > 0 ? size - above : size;
+          _lastRunning = instruction;
+          if (above == 1 && !state->GetCurrentContext()->_checkOnly)
+            _stack.Resize(size - 1);
+          else if (above > 0 && instruction->Execute(state, *this))
+          {
+            CloseContexts(state, opened, level);
+            KeepLastInstruction();
+            return true;
+          }
+          if (interrupt.IsInterrupted() && Suspend(state, opened, level))
+            return false;
         }
-        if (instruction->_startsStatement && interrupt.IsInterrupted() && Suspend(state, opened, level))
-          return false;
+        else
+        {
+          frame->_stackLast = _stack.Size() + (instruction->_hasFixedChange ? instruction->_fixedChange
+                                                                            : instruction->GetStackChange(*this));
+          _lastRunning = instruction;
+          if (instruction->Execute(state, *this))
+          {
+            CloseContexts(state, opened, level);
+            KeepLastInstruction();
+            return true;
+          }
+        }
         if (!frame->_runsCodeValue || _callStack.Size() != top + 1 || _callStack[top].GetRef() != frame ||
             _overflow || _exceptionThrown || _break || state->IsRunAborted())
           break;
@@ -166,7 +188,8 @@ bool VMContext::ContinueInPlace(GameState *state, int32_t top, int32_t opened, i
   CallStackItem *parent = _callStack[top - 1].GetRef();
   if (!parent->IsLastChild(_callStack[top].GetRef()) || !state->GetCurrentContext()->IsClean())
     return false;
-  KeepLastInstruction();
+  // The running instruction's position needs no copy: a loop builds its child again over
+  // code that the loop itself holds, so the instruction stays alive.
   return parent->ContinueChild(state);
 }
 
