@@ -186,6 +186,11 @@ public:
   const char *GetTypeName() const override;
   // "code", "ip".
   int32_t Serialize(ParamArchive &archive) override;
+  // A frame that its parent keeps for the next push lets go of the value of the variable
+  // its parent declared in it, as the frame would if it were destroyed here: the value is
+  // not held on to until the next push (a loop variable handed to the code then stays a
+  // number of its own).
+  void OnLeave(GameState *state) override;
 
   // The step's instruction, moving past what it runs; null at the end of the code (the step
   // is then done).
@@ -202,6 +207,9 @@ public:
 
   Ref<GameDataCode> _code; // the code; its list is read at every step
   int32_t _ip = 0;         // index of the next instruction
+  // The name the parent declared in this frame's variables at its push (a name that lives
+  // for the process), or null; not saved.
+  const GameVariableName *_declared = nullptr;
 
   // Makes the frame what a new one below the same parent would be, running code from
   // stackBottom: no variables, no scope name, the first instruction next.
