@@ -90,11 +90,7 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
 
     // The top frame runs in its own evaluation context, over its own variables.
     int32_t top = _callStack.Size() - 1;
-    while (opened < top)
-    {
-      opened++;
-      state->BeginContext(&_callStack[opened]->_variables);
-    }
+    OpenContexts(state, opened, top);
 
     CallStackItem *frame = _callStack[top].GetRef();
     int32_t status = StepDone;
@@ -144,23 +140,40 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
             return true;
           }
         }
-        if (!frame->_runsCodeValue || _callStack.Size() != top + 1 || _callStack[top].GetRef() != frame ||
-            _overflow || _exceptionThrown || _break || state->IsRunAborted())
-          break;
-        auto *code = static_cast<CallStackItemData *>(frame);
-        instruction = code->NextInstruction();
-        if (!instruction)
+        if (frame->_runsCodeValue && _callStack.Size() == top + 1 && _callStack[top].GetRef() == frame &&
+            !_overflow && !_exceptionThrown && !_break && !state->IsRunAborted())
         {
-          // The code has ended: its step is done. A loop that goes on with it builds it
-          // again in place (as the round through the checks above would, which nothing
-          // pending changes), and it runs on here.
-          if (!ContinueInPlace(state, top, opened, level) || _callStack.Size() != top + 1 ||
-              _callStack[top].GetRef() != frame)
-            break;
-          instruction = code->NextInstruction();
-          if (!instruction)
-            break;
+          instruction = static_cast<CallStackItemData *>(frame)->NextInstruction();
+          if (instruction)
+            continue;
+          // The code has ended: its step is done, as the round through the checks above
+          // would find, which nothing pending changes. A loop that goes on with it builds
+          // it again in place, and it runs on here.
+          if (ContinueInPlace(state, top, opened, level))
+          {
+            if (_callStack.Size() != top + 1 || _callStack[top].GetRef() != frame)
+              break;
+            instruction = static_cast<CallStackItemData *>(frame)->NextInstruction();
+          }
+          else
+          {
+            if (!LeaveCodeFrame(state, top, opened, level))
+              break;
+            top--;
+            frame = _callStack[top].GetRef();
+            instruction = static_cast<CallStackItemData *>(frame)->NextInstruction();
+          }
         }
+        else
+        {
+          if (!EnterCodeFrame(state, top, opened, frame))
+            break;
+          top++;
+          frame = _callStack[top].GetRef();
+          instruction = static_cast<CallStackItemData *>(frame)->NextInstruction();
+        }
+        if (!instruction)
+          break;
       }
       break;
     case StepContinue:
@@ -176,6 +189,26 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
       break;
     }
   }
+}
+
+bool VMContext::EnterCodeFrame(GameState *state, int32_t top, int32_t &opened, const CallStackItem *frame)
+{
+  if (!frame->_runsCodeValue || _callStack.Size() != top + 2 || _callStack[top].GetRef() != frame ||
+      !_callStack[top + 1]->_runsCodeValue || _overflow || _exceptionThrown || _break || state->IsRunAborted())
+    return false;
+  OpenContexts(state, opened, top + 1);
+  return true;
+}
+
+bool VMContext::LeaveCodeFrame(GameState *state, int32_t top, int32_t &opened, int32_t level)
+{
+  if (top == 0 || !_callStack[top - 1]->_runsCodeValue)
+    return false;
+  RemoveTopFrame(state, opened, level);
+  if (_callStack.Size() != top || _overflow || _exceptionThrown || _break || state->IsRunAborted())
+    return false;
+  OpenContexts(state, opened, top - 1);
+  return true;
 }
 
 bool VMContext::ContinueInPlace(GameState *state, int32_t top, int32_t opened, int32_t level)
@@ -240,6 +273,15 @@ void VMContext::KeepLastInstruction()
   _lastInstruction._sourceLine = position._sourceLine;
   _lastInstruction._pos = position._pos;
   _lastRunning = nullptr;
+}
+
+void VMContext::OpenContexts(GameState *state, int32_t &opened, int32_t top)
+{
+  while (opened < top)
+  {
+    opened++;
+    state->BeginContext(&_callStack[opened]->_variables);
+  }
 }
 
 void VMContext::CloseContext(GameState *state, int32_t &opened)
