@@ -56,9 +56,17 @@ GameInstructionOperatorFused::Operand GameInstructionOperatorFused::OperandOf(Ga
 const BinaryOperatorEntry *GameInstructionOperatorFused::ReadingEntry(const GameValue &left,
                                                                       const GameValue &right) const
 {
-  if (left.IsNil() || right.IsNil())
+  // Plain numbers answer for themselves (not nil, SCALAR) without virtual calls.
+  GameData *leftData = left.GetData();
+  GameData *rightData = right.GetData();
+  if (!leftData || !rightData)
     return nullptr;
-  const BinaryOperatorEntry *entry = _operator->Choose(left.GetType(), right.GetType());
+  const GameDataScalar *leftNumber = PlainScalarOf(leftData);
+  const GameDataScalar *rightNumber = PlainScalarOf(rightData);
+  if ((!leftNumber && leftData->IsNil()) || (!rightNumber && rightData->IsNil()))
+    return nullptr;
+  const BinaryOperatorEntry *entry = _operator->Choose(leftNumber ? GameScalar : leftData->GetType(),
+                                                       rightNumber ? GameScalar : rightData->GetType());
   return entry && entry->_op->_readsOnly ? entry : nullptr;
 }
 
@@ -186,6 +194,23 @@ bool GameInstructionOperatorFused::Run(GameState *state, VMContext &context, flo
   context.SetRunningInstruction(_inner);
   GameValue right = innerEntry->_op->_callback(state, *innerLeft, *innerRight);
   context.SetRunningInstruction(this);
+  // A plain number from the inner operation (an element read, say) and a plain number on
+  // the left: the operation of two numbers that ReadingEntry would choose, as arithmetic.
+  GameDataScalar *rightNumber = leftNumber ? PlainScalarOf(right.GetData()) : nullptr;
+  if (const BinaryOperatorEntry *numbers = rightNumber ? NumbersEntry() : nullptr)
+  {
+    float value = numbers->_op->_scalar(leftNumber->Value(), rightNumber->Value());
+    if (number && _left)
+    {
+      *number = value;
+      isNumber = true;
+    }
+    else if (_left)
+      stack.Add(GameValue(value));
+    else
+      stack[size - 1] = GameValue(value);
+    return false;
+  }
   const BinaryOperatorEntry *entry = ReadingEntry(*left, right);
   if (!entry)
   {
@@ -211,7 +236,8 @@ bool GameInstructionOperatorFused::MayComputeNumber() const
         return true;
     return false;
   };
-  return _left && hasNumbers(*_operator) && (!_inner || hasNumbers(*_inner->_operator));
+  // Any inner operator may give a plain number (an element read, say).
+  return _left && hasNumbers(*_operator);
 }
 
 bool GameInstructionOperatorFused::ExecuteEach(GameState *state, VMContext &context) const

@@ -38,12 +38,13 @@ public:
   // overload of its operator only reads (none runs code or pushes a frame, which the
   // compiled list would run before the outer operator).
   bool CanBeInner() const;
-  // Execute; with number, a result that is a number of operations of two numbers
-  // (BinaryOperator::_scalar) of operands read in place is given there instead of pushed
-  // (isNumber set), nothing being recorded then. True stops the run.
+  // Execute; with number, a result of the operation of two numbers (BinaryOperator::_scalar)
+  // over a left operand read in place and a plain number (read in place, or given by the
+  // inner operator) is given there instead of pushed (isNumber set), nothing being recorded
+  // by that operation. True stops the run.
   bool Run(GameState *state, VMContext &context, float *number, bool &isNumber) const;
   // Whether Run can ever give a number: the left operand is read in place and the operator
-  // (and the inner one) has an overload of two numbers.
+  // has an overload of two numbers.
   bool MayComputeNumber() const;
 
 private:
