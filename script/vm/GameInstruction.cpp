@@ -54,7 +54,7 @@ bool GameInstructionVariable::Execute(GameState *state, VMContext &context) cons
 {
   const char *name = _name.Text();
   bool checkOnly = IsCheckOnly(state);
-  if (name[0] == '_')
+  if (_local)
   {
     GameVarSpace *locals = state->GetLocalVariables();
     if (!locals)
@@ -62,11 +62,14 @@ bool GameInstructionVariable::Execute(GameState *state, VMContext &context) cons
       state->SetErrorAt(_position, EvalNamespace);
       return true;
     }
-    GameValue value;
-    locals->VarGet(name, _hash, value, _lookup);
-    if (value.IsNil() && !checkOnly && !context._undefinedIsNil)
+    // The variable's value, or the shared nil, pushed from where it is held (as VarGet).
+    const GameVariable *variable = locals->FindVariable(name, _hash, _lookup);
+    const GameValue &value = variable ? variable->_value : GetSharedNilValue();
+    GameData *data = value.GetData();
+    bool nil = !data || (!PlainScalarOf(data) && data->IsNil());
+    context._stack.Add(value);
+    if (nil && !checkOnly && !context._undefinedIsNil)
       state->SetErrorAt(_position, EvalVar, name);
-    context._stack.Add(std::move(value));
     return false;
   }
 
