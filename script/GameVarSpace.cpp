@@ -135,8 +135,8 @@ bool GameVarSpace::VarSet(const RefString &name, uint32_t hash, const GameValue 
   return true;
 }
 
-bool GameVarSpace::VarSet(const RefString &name, uint32_t hash, GameValue &value, bool readOnly,
-                          GameVarLookupCache &cache)
+bool GameVarSpace::VarSetAgain(const RefString &name, uint32_t hash, GameValue &value, bool readOnly,
+                               GameVarLookupCache &cache)
 {
   if (AssignExisting(name.Text(), hash, value, readOnly, cache))
     return false;

@@ -76,8 +76,19 @@ public:
   // The same for a name hashed beforehand; a created variable shares the name's text.
   bool VarSet(const RefString &name, uint32_t hash, const GameValue &value, bool readOnly);
   // The same remembering the lookup in cache; value is moved into the variable.
-  bool VarSet(const RefString &name, uint32_t hash, GameValue &value, bool readOnly,
-              GameVarLookupCache &cache);
+  bool VarSet(const RefString &name, uint32_t hash, GameValue &value, bool readOnly, GameVarLookupCache &cache)
+  {
+    // The remembered variable, and a value that raises no serialization warning here.
+    GameData *data = value.GetData();
+    if (cache._start == this && cache._epoch == GameVarChainEpoch::Current() && cache._variable &&
+        (!_serialize || !data || PlainScalarOf(data)))
+    {
+      cache._variable->_value = std::move(value);
+      cache._variable->_readOnly = readOnly;
+      return false;
+    }
+    return VarSetAgain(name, hash, value, readOnly, cache);
+  }
   // Declares name in this space with the shared nil unless this space has it, so that it
   // hides a variable of the same name further out.
   void VarLocal(const char *name);
@@ -115,6 +126,8 @@ private:
   // FindVariable when the lookup is not remembered for this space in this epoch: the
   // remembered chain checked space by space, else a walk remembered anew.
   GameVariable *FindVariableAgain(const char *name, uint32_t hash, GameVarLookupCache &cache) const;
+  // VarSet with a remembered lookup past its inline case.
+  bool VarSetAgain(const RefString &name, uint32_t hash, GameValue &value, bool readOnly, GameVarLookupCache &cache);
   // VarSetOwnScalar past its inline case.
   void VarSetOwnScalarAgain(const RefString &name, uint32_t hash, float value, GameVarLookupCache &cache);
   // Warns about a value that cannot be saved (as VarSet does), then assigns the innermost
