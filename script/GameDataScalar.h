@@ -4,6 +4,8 @@
 #include "script/GameData.h"
 #include "script/ScriptBlockPool.h"
 
+#include <typeinfo>
+
 // A 32-bit float number.
 class GameDataScalar : public GameData
 {
@@ -22,6 +24,8 @@ public:
   // Changes the number in place: only for data that no other value shares (a loop variable
   // that nothing else holds takes its next number so).
   void ReplaceScalar(float value) { _value = value; }
+  // The number, read without a virtual call.
+  float Value() const { return _value; }
   GameData *Clone() const override;
   // "%g" of the number, at most 1022 characters.
   RefString GetText() const override;
@@ -32,6 +36,16 @@ public:
 private:
   float _value;
 };
+
+// data as a plain number: a GameDataScalar itself, not a class derived from it, so that its
+// type (SCALAR), its number and its answers (not nil) are known without asking it. Null for
+// anything else.
+inline GameDataScalar *PlainScalarOf(GameData *data)
+{
+  // The type records are compared by address: one record per class in the program (a second
+  // copy could only send a number the general way).
+  return data && &typeid(*data) == &typeid(GameDataScalar) ? static_cast<GameDataScalar *>(data) : nullptr;
+}
 
 // A boolean; as a number it is 1 or 0.
 class GameDataBool : public GameData

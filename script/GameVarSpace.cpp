@@ -8,7 +8,6 @@
 #include "script/GameState.h"
 #include "script/vm/VMContext.h"
 
-#include <typeinfo>
 #include <utility>
 
 namespace
@@ -68,10 +67,16 @@ bool GameVarLookupCache::Matches(const GameVarSpace *space) const
   return k == _count && !_variable;
 }
 
-GameVariable *GameVarSpace::FindVariable(const char *name, uint32_t hash, GameVarLookupCache &cache) const
+GameVariable *GameVarSpace::FindVariableAgain(const char *name, uint32_t hash, GameVarLookupCache &cache) const
 {
+  uint64_t epoch = GameVarChainEpoch::Current();
+  cache._start = nullptr;
   if (cache._count >= 0 && cache.Matches(this))
+  {
+    cache._start = this;
+    cache._epoch = epoch;
     return cache._variable;
+  }
   int32_t count = 0;
   for (const GameVarSpace *space = this; space; space = space->_parent)
   {
@@ -91,11 +96,15 @@ GameVariable *GameVarSpace::FindVariable(const char *name, uint32_t hash, GameVa
     {
       cache._count = count;
       cache._variable = const_cast<GameVariable *>(&variable);
+      cache._start = this;
+      cache._epoch = epoch;
       return cache._variable;
     }
   }
   cache._count = count;
   cache._variable = nullptr;
+  cache._start = this;
+  cache._epoch = epoch;
   return nullptr;
 }
 
@@ -126,8 +135,8 @@ bool GameVarSpace::VarSet(const RefString &name, uint32_t hash, const GameValue 
   return true;
 }
 
-bool GameVarSpace::VarSet(const RefString &name, uint32_t hash, GameValue &value, bool readOnly,
-                          GameVarLookupCache &cache)
+bool GameVarSpace::VarSetAgain(const RefString &name, uint32_t hash, GameValue &value, bool readOnly,
+                               GameVarLookupCache &cache)
 {
   if (AssignExisting(name.Text(), hash, value, readOnly, cache))
     return false;
@@ -203,16 +212,17 @@ void GameVarSpace::VarSetOwn(const RefString &name, uint32_t hash, const GameVal
   VarSetOwn(name, hash, value, readOnly);
 }
 
-void GameVarSpace::VarSetOwnScalar(const RefString &name, uint32_t hash, float value,
-                                   GameVarLookupCache &cache)
+void GameVarSpace::VarSetOwnScalarAgain(const RefString &name, uint32_t hash, float value,
+                                        GameVarLookupCache &cache)
 {
   GameVariable *found = FindVariable(name.Text(), hash, cache);
   if (found && cache._count == 1 && cache._spaces[0] == this)
   {
     GameData *data = found->_value.GetData();
-    if (data && data->RefCounter() == 1 && typeid(*data) == typeid(GameDataScalar))
+    GameDataScalar *held = data && data->RefCounter() == 1 ? PlainScalarOf(data) : nullptr;
+    if (held)
     {
-      static_cast<GameDataScalar *>(data)->ReplaceScalar(value);
+      held->ReplaceScalar(value);
       found->_readOnly = false;
       return;
     }

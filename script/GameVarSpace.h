@@ -2,6 +2,7 @@
 // one, chained to the space of the code that called it, so code sees its callers' locals.
 #pragma once
 
+#include "script/GameDataScalar.h"
 #include "script/GameValue.h"
 #include "script/GameVariable.h"
 
@@ -23,6 +24,10 @@ struct GameVarLookupCache
   uint64_t _stamps[MaxSpaces];
   int32_t _count = -1;               // spaces remembered; -1 when nothing is
   GameVariable *_variable = nullptr; // in the last space remembered; null: no space had it
+  // The space the last lookup started from and the chain epoch then (GameVarChainEpoch):
+  // the same space in the same epoch has the same answer without a walk.
+  const GameVarSpace *_start = nullptr;
+  uint64_t _epoch = 0;
 
   // Whether the chain from space still holds what was remembered.
   bool Matches(const GameVarSpace *space) const;
@@ -35,9 +40,15 @@ class GameVarSpace
 {
 public:
   // An empty scope below parent (null for none).
-  GameVarSpace(GameVarSpace *parent, bool serialize) : _parent(parent), _serialize(serialize) {}
+  GameVarSpace(GameVarSpace *parent, bool serialize) : _parent(parent), _serialize(serialize)
+  {
+    GameVarChainEpoch::Advance();
+  }
   // An empty scope without parent.
-  explicit GameVarSpace(bool serialize) : _serialize(serialize) {}
+  explicit GameVarSpace(bool serialize) : _serialize(serialize) { GameVarChainEpoch::Advance(); }
+  // A space built later at the same address starts another chain: remembered lookups
+  // from this one must not be taken for it.
+  ~GameVarSpace() { GameVarChainEpoch::Advance(); }
   GameVarSpace(const GameVarSpace &) = delete;
   GameVarSpace &operator=(const GameVarSpace &) = delete;
 
@@ -52,7 +63,12 @@ public:
   GameVariable *FindVariable(const char *name, uint32_t hash) const;
   // The same, the lookup taken from cache when the chain has not changed, else made and
   // remembered there.
-  GameVariable *FindVariable(const char *name, uint32_t hash, GameVarLookupCache &cache) const;
+  GameVariable *FindVariable(const char *name, uint32_t hash, GameVarLookupCache &cache) const
+  {
+    if (cache._start == this && cache._epoch == GameVarChainEpoch::Current())
+      return cache._variable;
+    return FindVariableAgain(name, hash, cache);
+  }
   // Assigns the innermost existing variable of the name along the chain (false), or creates
   // it in this space (true). Warns when a value that cannot be saved goes into a space that
   // is saved; the assignment happens all the same.
@@ -60,8 +76,19 @@ public:
   // The same for a name hashed beforehand; a created variable shares the name's text.
   bool VarSet(const RefString &name, uint32_t hash, const GameValue &value, bool readOnly);
   // The same remembering the lookup in cache; value is moved into the variable.
-  bool VarSet(const RefString &name, uint32_t hash, GameValue &value, bool readOnly,
-              GameVarLookupCache &cache);
+  bool VarSet(const RefString &name, uint32_t hash, GameValue &value, bool readOnly, GameVarLookupCache &cache)
+  {
+    // The remembered variable, and a value that raises no serialization warning here.
+    GameData *data = value.GetData();
+    if (cache._start == this && cache._epoch == GameVarChainEpoch::Current() && cache._variable &&
+        (!_serialize || !data || PlainScalarOf(data)))
+    {
+      cache._variable->_value = std::move(value);
+      cache._variable->_readOnly = readOnly;
+      return false;
+    }
+    return VarSetAgain(name, hash, value, readOnly, cache);
+  }
   // Declares name in this space with the shared nil unless this space has it, so that it
   // hides a variable of the same name further out.
   void VarLocal(const char *name);
@@ -73,13 +100,36 @@ public:
                  GameVarLookupCache &cache);
   // VarSetOwn of a number, not read-only: a number that only the variable holds takes the
   // new value in place.
-  void VarSetOwnScalar(const RefString &name, uint32_t hash, float value, GameVarLookupCache &cache);
+  void VarSetOwnScalar(const RefString &name, uint32_t hash, float value, GameVarLookupCache &cache)
+  {
+    // The remembered variable of this very space, holding a plain number of its own.
+    if (cache._start == this && cache._epoch == GameVarChainEpoch::Current() && cache._variable &&
+        cache._count == 1 && cache._spaces[0] == this)
+    {
+      GameData *data = cache._variable->_value.GetData();
+      GameDataScalar *held = data && data->RefCounter() == 1 ? PlainScalarOf(data) : nullptr;
+      if (held)
+      {
+        held->ReplaceScalar(value);
+        cache._variable->_readOnly = false;
+        return;
+      }
+    }
+    VarSetOwnScalarAgain(name, hash, value, cache);
+  }
   // Removes name from this space's own table; true when there was one.
   bool VarDelete(const char *name) { return _variables.Remove(name); }
   // Saves or loads the table as the variable map "Variables".
   int32_t Serialize(ParamArchive &archive);
 
 private:
+  // FindVariable when the lookup is not remembered for this space in this epoch: the
+  // remembered chain checked space by space, else a walk remembered anew.
+  GameVariable *FindVariableAgain(const char *name, uint32_t hash, GameVarLookupCache &cache) const;
+  // VarSet with a remembered lookup past its inline case.
+  bool VarSetAgain(const RefString &name, uint32_t hash, GameValue &value, bool readOnly, GameVarLookupCache &cache);
+  // VarSetOwnScalar past its inline case.
+  void VarSetOwnScalarAgain(const RefString &name, uint32_t hash, float value, GameVarLookupCache &cache);
   // Warns about a value that cannot be saved (as VarSet does), then assigns the innermost
   // existing variable of the name along the chain; false when there is none.
   bool AssignExisting(const char *name, uint32_t hash, const GameValue &value, bool readOnly);

@@ -24,6 +24,7 @@ void StampedVariableTable::Restamp()
   if ((next & (VariableStampBlock - 1)) == 0)
     next = (LastVariableStampBlock.fetch_add(1, std::memory_order_relaxed) + 1) * VariableStampBlock;
   _stamp = next++;
+  GameVarChainEpoch::Advance();
 }
 
 char *GameVariable::GetName(char *buffer, int32_t size) const

@@ -8,6 +8,7 @@
 #include "script/ScriptBlockPool.h"
 #include "script/debug/IDebugVariable.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -61,6 +62,21 @@ struct GameVariableTraits : MapClassTraits<GameVariable>
 
 using GameVariableTable = MapStringToClass<GameVariable, AutoArray<GameVariable, MemAllocScriptPool>,
                                            GameVariableTraits, MemAllocScriptPool>;
+
+// The count of changes, anywhere in the process, that can make a lookup along a chain of
+// local spaces find another variable: a variable table's variables added, removed or moved
+// (every new stamp below), a space built or destroyed. While it stays the same, every chain
+// of spaces holds the same spaces with the same variables at the same addresses, so a lookup
+// remembered from the same first space is still right without walking the chain again.
+class GameVarChainEpoch
+{
+public:
+  static uint64_t Current() { return _epoch.load(std::memory_order_relaxed); }
+  static void Advance() { _epoch.fetch_add(1, std::memory_order_relaxed); }
+
+private:
+  static inline std::atomic<uint64_t> _epoch{1};
+};
 
 // A variable table that takes a new stamp, unique in the process, whenever variables are
 // added or removed or the table is emptied or rebuilt. While the stamp stays the same the

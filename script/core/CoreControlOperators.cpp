@@ -9,6 +9,7 @@
 #include "script/vm/VMContext.h"
 
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace
@@ -23,6 +24,10 @@ template <class T> T *DataAs(const GameValue &value)
 // The code of a code value; null for a nil of the code type.
 GameDataCode *CodeOf(const GameValue &value)
 {
+  // The code class itself is known by its type record, without the walk of a cast.
+  GameData *data = value.GetData();
+  if (data && &typeid(*data) == &typeid(GameDataCode))
+    return static_cast<GameDataCode *>(data);
   return DataAs<GameDataCode>(value);
 }
 

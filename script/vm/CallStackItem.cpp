@@ -126,6 +126,7 @@ CallStackItemData *CallStackItem::PushChild(GameState *state, GameDataCode *code
     child = new CallStackItemData(this, &_variables, stackBottom, vm->_varsSerializable, code);
     _spareChild = child;
   }
+  child->_declared = declared;
   vm->PushFrame(child);
   return child;
 }
@@ -135,6 +136,7 @@ CallStackItemData *CallStackItem::RestartChild(GameState *state, GameDataCode *c
 {
   auto *child = static_cast<CallStackItemData *>(_spareChild.GetRef());
   child->Restart(code, stackBottom, state->GetCurrentVM()->_varsSerializable, declared);
+  child->_declared = declared;
   return child;
 }
 
@@ -208,8 +210,8 @@ CallStackItemData::CallStackItemData(CallStackItem *parent, GameVarSpace *parent
   _runsCodeValue = true;
 }
 
-void CallStackItemData::Restart(GameDataCode *code, int32_t stackBottom, bool serialize,
-                                const GameVariableName *declared)
+void CallStackItemData::RestartAgain(GameDataCode *code, int32_t stackBottom, bool serialize,
+                                     const GameVariableName *declared)
 {
   if (_code.GetRef() != code)
     _code = code;
@@ -244,6 +246,17 @@ const GameInstruction *CallStackItemData::Step(int32_t &status, GameState *)
 const char *CallStackItemData::GetTypeName() const
 {
   return "data";
+}
+
+void CallStackItemData::OnLeave(GameState *state)
+{
+  CallStackItem::OnLeave(state);
+  // Held by the run's last reference and another: kept for reuse.
+  if (!_declared || RefCounter() < 2 || _variables._variables.ItemCount() == 0)
+    return;
+  const GameVariable &variable = _variables._variables.FindHashed(_declared->_name.Text(), _declared->_hash);
+  if (GameVariableTable::NotNull(variable))
+    const_cast<GameVariable &>(variable)._value = GameValue();
 }
 
 CallStackItemWith::CallStackItemWith(CallStackItem *parent, GameVarSpace *parentVariables,

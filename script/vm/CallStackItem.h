@@ -62,7 +62,8 @@ public:
 
   // Asked by the run when the child of this frame's last push has run its code to the end
   // and is still on top of the call stack, its evaluation context open and without error.
-  // A loop that goes on with the child builds it again in place (RestartChild) and answers
+  // A loop that goes on with the child builds it again in place (RestartChild), over code
+  // that the loop itself holds (the run keeps naming the child's last instruction), and answers
   // true, leaving the frame, the value stack and the variables as its Step would; the run
   // then goes on with the child as if the step had pushed it again, without removing and
   // pushing the frame or closing and opening its context. False, with nothing changed, when
@@ -185,6 +186,11 @@ public:
   const char *GetTypeName() const override;
   // "code", "ip".
   int32_t Serialize(ParamArchive &archive) override;
+  // A frame that its parent keeps for the next push lets go of the value of the variable
+  // its parent declared in it, as the frame would if it were destroyed here: the value is
+  // not held on to until the next push (a loop variable handed to the code then stays a
+  // number of its own).
+  void OnLeave(GameState *state) override;
 
   // The step's instruction, moving past what it runs; null at the end of the code (the step
   // is then done).
@@ -201,13 +207,34 @@ public:
 
   Ref<GameDataCode> _code; // the code; its list is read at every step
   int32_t _ip = 0;         // index of the next instruction
+  // The name the parent declared in this frame's variables at its push (a name that lives
+  // for the process), or null; not saved.
+  const GameVariableName *_declared = nullptr;
 
   // Makes the frame what a new one below the same parent would be, running code from
   // stackBottom: no variables, no scope name, the first instruction next.
   // With declared, a table that holds only that name is kept as it is: the caller assigns
   // the variable at once, and the table holds the same variable a new one would.
   void Restart(GameDataCode *code, int32_t stackBottom, bool serialize,
-               const GameVariableName *declared = nullptr);
+               const GameVariableName *declared = nullptr)
+  {
+    // The usual case of a loop body: the same code again, nothing declared or named.
+    const StampedVariableTable &table = _variables._variables;
+    if (_code.GetRef() == code && _scopeName.IsEmpty() && table.ItemCount() == 0 && !table.HasTable() &&
+        table.BucketCount() == GameVariableTable::DefaultBucketCount)
+    {
+      _ip = 0;
+      _stackBottom = stackBottom;
+      _stackLast = stackBottom + 1;
+      _variables._serialize = serialize;
+      return;
+    }
+    RestartAgain(code, stackBottom, serialize, declared);
+  }
+
+private:
+  // Restart for a frame whose code, scope name or variables change.
+  void RestartAgain(GameDataCode *code, int32_t stackBottom, bool serialize, const GameVariableName *declared);
 };
 
 // Runs a code value with another namespace current (with ... do). The namespace becomes

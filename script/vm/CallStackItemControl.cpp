@@ -1,6 +1,7 @@
 #include "script/vm/CallStackItemControl.h"
 
 #include "script/GameDataHelpTypes.h"
+#include "script/GameDataScalar.h"
 #include "script/GameState.h"
 #include "script/LowerCaseName.h"
 #include "script/vm/VMContext.h"
@@ -500,9 +501,15 @@ bool CallStackItemForBASIC::ContinueChild(GameState *state)
   if (_breaked || !_passed || _varKey._name.IsEmpty() || !ControlResultAccepted(stack, _stackBottom))
     return false;
   const GameVariable *variable = _variables.FindVariable(_varKey._name.Text(), _varKey._hash, _varLookup);
-  if (!variable || !GameType::Intersects(variable->_value.GetType(), GameScalar))
+  if (!variable)
     return false;
-  float next = variable->_value.GetScalar() + _step;
+  float next;
+  if (const GameDataScalar *number = PlainScalarOf(variable->_value.GetData()))
+    next = number->Value() + _step;
+  else if (GameType::Intersects(variable->_value.GetType(), GameScalar))
+    next = variable->_value.GetScalar() + _step;
+  else
+    return false;
   bool goOn = _step >= 0 ? next < _to : next > _to;
   if (!goOn || LimitStatus(state, _iter + 1) != StepContinue)
     return false;

@@ -3,6 +3,7 @@
 #include "core/FormatString.h"
 #include "script/GameDataArray.h"
 #include "script/GameDataNil.h"
+#include "script/GameDataScalar.h"
 #include "script/GameState.h"
 #include "script/vm/VMContext.h"
 
@@ -53,7 +54,7 @@ bool GameInstructionVariable::Execute(GameState *state, VMContext &context) cons
 {
   const char *name = _name.Text();
   bool checkOnly = IsCheckOnly(state);
-  if (name[0] == '_')
+  if (_local)
   {
     GameVarSpace *locals = state->GetLocalVariables();
     if (!locals)
@@ -61,11 +62,14 @@ bool GameInstructionVariable::Execute(GameState *state, VMContext &context) cons
       state->SetErrorAt(_position, EvalNamespace);
       return true;
     }
-    GameValue value;
-    locals->VarGet(name, _hash, value, _lookup);
-    if (value.IsNil() && !checkOnly && !context._undefinedIsNil)
+    // The variable's value, or the shared nil, pushed from where it is held (as VarGet).
+    const GameVariable *variable = locals->FindVariable(name, _hash, _lookup);
+    const GameValue &value = variable ? variable->_value : GetSharedNilValue();
+    GameData *data = value.GetData();
+    bool nil = !data || (!PlainScalarOf(data) && data->IsNil());
+    context._stack.Add(value);
+    if (nil && !checkOnly && !context._undefinedIsNil)
       state->SetErrorAt(_position, EvalVar, name);
-    context._stack.Add(std::move(value));
     return false;
   }
 
@@ -100,19 +104,6 @@ bool GameInstructionVariable::Execute(GameState *state, VMContext &context) cons
     state->SetErrorAt(_position, EvalVar, name);
   context._stack.Add(std::move(value));
   return false;
-}
-
-const GameValue *GameInstructionVariable::FindLocalValue(GameState *state) const
-{
-  if (_name.Text()[0] != '_')
-    return nullptr;
-  GameVarSpace *locals = state->GetLocalVariables();
-  if (!locals)
-    return nullptr;
-  const GameVariable *variable = locals->FindVariable(_name.Text(), _hash, _lookup);
-  if (!variable || variable->_value.IsNil())
-    return nullptr;
-  return &variable->_value;
 }
 
 const GameVariable *GameInstructionVariable::FindGlobal(GameDataNamespace *space) const

@@ -80,7 +80,8 @@ class GameInstructionVariable : public GameInstruction
 {
 public:
   GameInstructionVariable(SourceDocPos position, const RefString &name)
-      : GameInstruction(std::move(position)), _name(name), _hash(GameVariableHash(name.Text()))
+      : GameInstruction(std::move(position)), _name(name), _hash(GameVariableHash(name.Text())),
+        _local(name.Text()[0] == '_')
   {
     SetFixedChange(1);
   }
@@ -91,11 +92,24 @@ public:
 
   RefString _name; // lower case
   uint32_t _hash;  // the name's hash, computed once
+  bool _local;     // the name is a local one ("_" first)
 
   // The value of the local variable, where it is held, when the name is a local one that
   // holds a value that is not nil: then Execute would push a copy of it and record nothing.
-  // Null otherwise.
-  const GameValue *FindLocalValue(GameState *state) const;
+  // Null otherwise. locals: the current local variables (null when there are none).
+  const GameValue *FindLocalValueIn(GameVarSpace *locals) const
+  {
+    if (!_local || !locals)
+      return nullptr;
+    const GameVariable *variable = locals->FindVariable(_name.Text(), _hash, _lookup);
+    if (!variable)
+      return nullptr;
+    // A plain number is never nil: asked only of other data.
+    GameData *data = variable->_value.GetData();
+    if (!data || (!PlainScalarOf(data) && data->IsNil()))
+      return nullptr;
+    return &variable->_value;
+  }
 
 private:
   // The variable of the name in space, remembered with the namespace and its table's stamp.

@@ -4,7 +4,6 @@
 #include "script/GameState.h"
 #include "script/vm/VMContext.h"
 
-#include <typeinfo>
 #include <utility>
 
 GameInstructionOperatorFused::GameInstructionOperatorFused(GameInstruction *left, GameInstruction *right,
@@ -54,18 +53,32 @@ GameInstructionOperatorFused::Operand GameInstructionOperatorFused::OperandOf(Ga
   return operand;
 }
 
-const GameValue *GameInstructionOperatorFused::ValueOf(GameState *state, const Operand &operand)
-{
-  return operand._constant ? operand._constant : operand._variable->FindLocalValue(state);
-}
-
 const BinaryOperatorEntry *GameInstructionOperatorFused::ReadingEntry(const GameValue &left,
                                                                       const GameValue &right) const
 {
-  if (left.IsNil() || right.IsNil())
+  // Plain numbers answer for themselves (not nil, SCALAR) without virtual calls.
+  GameData *leftData = left.GetData();
+  GameData *rightData = right.GetData();
+  if (!leftData || !rightData)
     return nullptr;
-  const BinaryOperatorEntry *entry = _operator->Choose(left.GetType(), right.GetType());
+  const GameDataScalar *leftNumber = PlainScalarOf(leftData);
+  const GameDataScalar *rightNumber = PlainScalarOf(rightData);
+  if ((!leftNumber && leftData->IsNil()) || (!rightNumber && rightData->IsNil()))
+    return nullptr;
+  const BinaryOperatorEntry *entry = _operator->Choose(leftNumber ? GameScalar : leftData->GetType(),
+                                                       rightNumber ? GameScalar : rightData->GetType());
   return entry && entry->_op->_readsOnly ? entry : nullptr;
+}
+
+const BinaryOperatorEntry *GameInstructionOperatorFused::NumbersEntry() const
+{
+  if (!_numbersChosen)
+  {
+    const BinaryOperatorEntry *entry = _operator->Choose(GameScalar, GameScalar);
+    _numbers = entry && entry->_op->_readsOnly && entry->_op->_scalar ? entry : nullptr;
+    _numbersChosen = true;
+  }
+  return _numbers;
 }
 
 bool GameInstructionOperatorFused::Execute(GameState *state, VMContext &context) const
@@ -80,17 +93,36 @@ bool GameInstructionOperatorFused::Run(GameState *state, VMContext &context, flo
     return ExecuteEach(state, context);
   VMContext::ValueStack &stack = context._stack;
   int32_t size = stack.Size();
+  GameVarSpace *locals = state->GetLocalVariables();
   const GameValue *left;
   if (_left)
-    left = ValueOf(state, _leftOperand);
+    left = ValueOf(locals, _leftOperand);
   else
     left = size > context.GetBase() ? &stack[size - 1] : nullptr;
   if (!left)
     return ExecuteEach(state, context);
 
+  GameDataScalar *leftNumber = PlainScalarOf(left->GetData());
   if (!_inner)
   {
-    const GameValue *right = ValueOf(state, _rightOperand);
+    const GameValue *right = ValueOf(locals, _rightOperand);
+    // Two plain numbers: the operation of two numbers that ReadingEntry would choose, as
+    // arithmetic, without asking the values their types.
+    GameDataScalar *rightNumber = leftNumber && right ? PlainScalarOf(right->GetData()) : nullptr;
+    if (const BinaryOperatorEntry *numbers = rightNumber ? NumbersEntry() : nullptr)
+    {
+      float value = numbers->_op->_scalar(leftNumber->Value(), rightNumber->Value());
+      if (number && _left)
+      {
+        *number = value;
+        isNumber = true;
+      }
+      else if (_left)
+        stack.Add(GameValue(value));
+      else
+        stack[size - 1] = GameValue(value);
+      return false;
+    }
     const BinaryOperatorEntry *entry = right ? ReadingEntry(*left, *right) : nullptr;
     if (!entry)
       return ExecuteEach(state, context);
@@ -111,8 +143,29 @@ bool GameInstructionOperatorFused::Run(GameState *state, VMContext &context, flo
 
   // The inner operator first, as the compiled list runs it after pushing the left operand;
   // reading the left operand before it changes nothing, as the inner one only reads.
-  const GameValue *innerLeft = ValueOf(state, _inner->_leftOperand);
-  const GameValue *innerRight = ValueOf(state, _inner->_rightOperand);
+  const GameValue *innerLeft = ValueOf(locals, _inner->_leftOperand);
+  const GameValue *innerRight = ValueOf(locals, _inner->_rightOperand);
+  // Three plain numbers and operations of two numbers inside and out: the arithmetic below
+  // without asking the values their types.
+  GameDataScalar *innerLeftNumber = leftNumber && innerLeft ? PlainScalarOf(innerLeft->GetData()) : nullptr;
+  GameDataScalar *innerRightNumber =
+      innerLeftNumber && innerRight ? PlainScalarOf(innerRight->GetData()) : nullptr;
+  const BinaryOperatorEntry *innerNumbers = innerRightNumber ? _inner->NumbersEntry() : nullptr;
+  if (const BinaryOperatorEntry *numbers = innerNumbers ? NumbersEntry() : nullptr)
+  {
+    float right = innerNumbers->_op->_scalar(innerLeftNumber->Value(), innerRightNumber->Value());
+    float value = numbers->_op->_scalar(leftNumber->Value(), right);
+    if (number && _left)
+    {
+      *number = value;
+      isNumber = true;
+    }
+    else if (_left)
+      stack.Add(GameValue(value));
+    else
+      stack[size - 1] = GameValue(value);
+    return false;
+  }
   const BinaryOperatorEntry *innerEntry =
       innerLeft && innerRight ? _inner->ReadingEntry(*innerLeft, *innerRight) : nullptr;
   if (!innerEntry)
@@ -141,6 +194,23 @@ bool GameInstructionOperatorFused::Run(GameState *state, VMContext &context, flo
   context.SetRunningInstruction(_inner);
   GameValue right = innerEntry->_op->_callback(state, *innerLeft, *innerRight);
   context.SetRunningInstruction(this);
+  // A plain number from the inner operation (an element read, say) and a plain number on
+  // the left: the operation of two numbers that ReadingEntry would choose, as arithmetic.
+  GameDataScalar *rightNumber = leftNumber ? PlainScalarOf(right.GetData()) : nullptr;
+  if (const BinaryOperatorEntry *numbers = rightNumber ? NumbersEntry() : nullptr)
+  {
+    float value = numbers->_op->_scalar(leftNumber->Value(), rightNumber->Value());
+    if (number && _left)
+    {
+      *number = value;
+      isNumber = true;
+    }
+    else if (_left)
+      stack.Add(GameValue(value));
+    else
+      stack[size - 1] = GameValue(value);
+    return false;
+  }
   const BinaryOperatorEntry *entry = ReadingEntry(*left, right);
   if (!entry)
   {
@@ -166,7 +236,8 @@ bool GameInstructionOperatorFused::MayComputeNumber() const
         return true;
     return false;
   };
-  return _left && hasNumbers(*_operator) && (!_inner || hasNumbers(*_inner->_operator));
+  // Any inner operator may give a plain number (an element read, say).
+  return _left && hasNumbers(*_operator);
 }
 
 bool GameInstructionOperatorFused::ExecuteEach(GameState *state, VMContext &context) const
@@ -221,10 +292,11 @@ bool GameInstructionAssignFused::Execute(GameState *state, VMContext &context) c
     GameVariable *found =
         locals ? locals->FindVariable(_assignment->_name.Text(), _assignment->_hash, _lookup) : nullptr;
     GameData *data = found ? found->_value.GetData() : nullptr;
-    if (data && data->RefCounter() == 1 && typeid(*data) == typeid(GameDataScalar))
+    GameDataScalar *held = data && data->RefCounter() == 1 ? PlainScalarOf(data) : nullptr;
+    if (held)
     {
       // What the assignment would store: a number of its own, not read-only.
-      static_cast<GameDataScalar *>(data)->ReplaceScalar(number);
+      held->ReplaceScalar(number);
       found->_readOnly = false;
       return false;
     }

@@ -38,12 +38,13 @@ public:
   // overload of its operator only reads (none runs code or pushes a frame, which the
   // compiled list would run before the outer operator).
   bool CanBeInner() const;
-  // Execute; with number, a result that is a number of operations of two numbers
-  // (BinaryOperator::_scalar) of operands read in place is given there instead of pushed
-  // (isNumber set), nothing being recorded then. True stops the run.
+  // Execute; with number, a result of the operation of two numbers (BinaryOperator::_scalar)
+  // over a left operand read in place and a plain number (read in place, or given by the
+  // inner operator) is given there instead of pushed (isNumber set), nothing being recorded
+  // by that operation. True stops the run.
   bool Run(GameState *state, VMContext &context, float *number, bool &isNumber) const;
   // Whether Run can ever give a number: the left operand is read in place and the operator
-  // (and the inner one) has an overload of two numbers.
+  // has an overload of two numbers.
   bool MayComputeNumber() const;
 
 private:
@@ -53,8 +54,12 @@ private:
     const GameValue *_constant = nullptr;               // the constant, or null
     const GameInstructionVariable *_variable = nullptr; // else the variable instruction
   };
-  // The operand's value where it is held, or null when it is not at hand.
-  static const GameValue *ValueOf(GameState *state, const Operand &operand);
+  // The operand's value where it is held, or null when it is not at hand; locals: the
+  // current local variables.
+  static const GameValue *ValueOf(GameVarSpace *locals, const Operand &operand)
+  {
+    return operand._constant ? operand._constant : operand._variable->FindLocalValueIn(locals);
+  }
   // The operand read by source.
   static Operand OperandOf(GameInstruction *source);
   // The overload of _operator that only reads left and right, or null when there is none
@@ -62,6 +67,10 @@ private:
   const BinaryOperatorEntry *ReadingEntry(const GameValue &left, const GameValue &right) const;
   // Runs the instructions of the compiled list the fused one stands for, one by one.
   bool ExecuteEach(GameState *state, VMContext &context) const;
+  // The overload that ReadingEntry chooses for two plain numbers when it also computes its
+  // number beside its callback (BinaryOperator::_scalar), else null; chosen once, as the
+  // instruction's overloads never change.
+  const BinaryOperatorEntry *NumbersEntry() const;
 
   Ref<GameInstruction> _left;                 // null: the left operand is on the stack
   Ref<GameInstruction> _right;                // a local variable, a constant or _inner
@@ -69,6 +78,9 @@ private:
   const GameInstructionOperatorFused *_inner; // _right when it is an inner fused operator
   Operand _leftOperand;                       // of _left when there is one
   Operand _rightOperand;                      // of _right unless it is _inner
+  // NumbersEntry's choice once made; run by the thread that owns the script state only.
+  mutable const BinaryOperatorEntry *_numbers = nullptr;
+  mutable bool _numbersChosen = false;
 };
 
 // A fused operator followed by the assignment of its result to a local variable: when the

@@ -1,6 +1,7 @@
 #include "script/vm/VMContext.h"
 
 #include "core/AppFrameFunctions.h"
+#include "script/GameEvaluator.h"
 #include "script/GameState.h"
 #include "script/vm/GameInstruction.h"
 
@@ -89,11 +90,7 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
 
     // The top frame runs in its own evaluation context, over its own variables.
     int32_t top = _callStack.Size() - 1;
-    while (opened < top)
-    {
-      opened++;
-      state->BeginContext(&_callStack[opened]->_variables);
-    }
+    OpenContexts(state, opened, top);
 
     CallStackItem *frame = _callStack[top].GetRef();
     int32_t status = StepDone;
@@ -111,21 +108,70 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
       // on top and nothing needs the checks above; its last step, the end, goes round.
       for (;;)
       {
-        frame->_stackLast = _stack.Size() + (instruction->_hasFixedChange ? instruction->_fixedChange
-                                                                          : instruction->GetStackChange(*this));
-        _lastRunning = instruction;
-        if (instruction->Execute(state, *this))
+        if (instruction->_startsStatement)
         {
-          CloseContexts(state, opened, level);
-          KeepLastInstruction();
-          return true;
+          // A statement starts (GameInstructionNewExpression): the value the previous one
+          // left above the frame's base goes. The usual case, one value in a run that
+          // checks no types, is done here without calls; the frame is the top one.
+          int32_t size = _stack.Size();
+          int32_t above = size - (frame->_stackBottom > 0 ? frame->_stackBottom : 0);
+          frame->_stackLast = above > 0 ? size - above : size;
+          _lastRunning = instruction;
+          if (above == 1 && !state->GetCurrentContext()->_checkOnly)
+            _stack.Resize(size - 1);
+          else if (above > 0 && instruction->Execute(state, *this))
+          {
+            CloseContexts(state, opened, level);
+            KeepLastInstruction();
+            return true;
+          }
+          if (interrupt.IsInterrupted() && Suspend(state, opened, level))
+            return false;
         }
-        if (instruction->_startsStatement && interrupt.IsInterrupted() && Suspend(state, opened, level))
-          return false;
-        if (!frame->_runsCodeValue || _callStack.Size() != top + 1 || _callStack[top].GetRef() != frame ||
-            _overflow || _exceptionThrown || _break || state->IsRunAborted())
-          break;
-        instruction = static_cast<CallStackItemData *>(frame)->NextInstruction();
+        else
+        {
+          frame->_stackLast = _stack.Size() + (instruction->_hasFixedChange ? instruction->_fixedChange
+                                                                            : instruction->GetStackChange(*this));
+          _lastRunning = instruction;
+          if (instruction->Execute(state, *this))
+          {
+            CloseContexts(state, opened, level);
+            KeepLastInstruction();
+            return true;
+          }
+        }
+        if (frame->_runsCodeValue && _callStack.Size() == top + 1 && _callStack[top].GetRef() == frame &&
+            !_overflow && !_exceptionThrown && !_break && !state->IsRunAborted())
+        {
+          instruction = static_cast<CallStackItemData *>(frame)->NextInstruction();
+          if (instruction)
+            continue;
+          // The code has ended: its step is done, as the round through the checks above
+          // would find, which nothing pending changes. A loop that goes on with it builds
+          // it again in place, and it runs on here.
+          if (ContinueInPlace(state, top, opened, level))
+          {
+            if (_callStack.Size() != top + 1 || _callStack[top].GetRef() != frame)
+              break;
+            instruction = static_cast<CallStackItemData *>(frame)->NextInstruction();
+          }
+          else
+          {
+            if (!LeaveCodeFrame(state, top, opened, level))
+              break;
+            top--;
+            frame = _callStack[top].GetRef();
+            instruction = static_cast<CallStackItemData *>(frame)->NextInstruction();
+          }
+        }
+        else
+        {
+          if (!EnterCodeFrame(state, top, opened, frame))
+            break;
+          top++;
+          frame = _callStack[top].GetRef();
+          instruction = static_cast<CallStackItemData *>(frame)->NextInstruction();
+        }
         if (!instruction)
           break;
       }
@@ -145,6 +191,26 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
   }
 }
 
+bool VMContext::EnterCodeFrame(GameState *state, int32_t top, int32_t &opened, const CallStackItem *frame)
+{
+  if (!frame->_runsCodeValue || _callStack.Size() != top + 2 || _callStack[top].GetRef() != frame ||
+      !_callStack[top + 1]->_runsCodeValue || _overflow || _exceptionThrown || _break || state->IsRunAborted())
+    return false;
+  OpenContexts(state, opened, top + 1);
+  return true;
+}
+
+bool VMContext::LeaveCodeFrame(GameState *state, int32_t top, int32_t &opened, int32_t level)
+{
+  if (top == 0 || !_callStack[top - 1]->_runsCodeValue)
+    return false;
+  RemoveTopFrame(state, opened, level);
+  if (_callStack.Size() != top || _overflow || _exceptionThrown || _break || state->IsRunAborted())
+    return false;
+  OpenContexts(state, opened, top - 1);
+  return true;
+}
+
 bool VMContext::ContinueInPlace(GameState *state, int32_t top, int32_t opened, int32_t level)
 {
   // Only a child whose context this run opened, and that nothing has marked: the parent's
@@ -155,7 +221,8 @@ bool VMContext::ContinueInPlace(GameState *state, int32_t top, int32_t opened, i
   CallStackItem *parent = _callStack[top - 1].GetRef();
   if (!parent->IsLastChild(_callStack[top].GetRef()) || !state->GetCurrentContext()->IsClean())
     return false;
-  KeepLastInstruction();
+  // The running instruction's position needs no copy: a loop builds its child again over
+  // code that the loop itself holds, so the instruction stays alive.
   return parent->ContinueChild(state);
 }
 
@@ -206,6 +273,15 @@ void VMContext::KeepLastInstruction()
   _lastInstruction._sourceLine = position._sourceLine;
   _lastInstruction._pos = position._pos;
   _lastRunning = nullptr;
+}
+
+void VMContext::OpenContexts(GameState *state, int32_t &opened, int32_t top)
+{
+  while (opened < top)
+  {
+    opened++;
+    state->BeginContext(&_callStack[opened]->_variables);
+  }
 }
 
 void VMContext::CloseContext(GameState *state, int32_t &opened)

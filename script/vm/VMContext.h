@@ -136,6 +136,17 @@ private:
   // The top frame at index top is done: true when the frame below goes on with it in place
   // (CallStackItem::ContinueChild), its context kept open; false when it is to be removed.
   bool ContinueInPlace(GameState *state, int32_t top, int32_t opened, int32_t level);
+  // After an instruction of frame, the top code frame at top: true when the instruction
+  // pushed a frame that runs a code value and nothing is pending; that frame, at top + 1,
+  // then has its own evaluation context open.
+  bool EnterCodeFrame(GameState *state, int32_t top, int32_t &opened, const CallStackItem *frame);
+  // The top code frame at top has ended and no loop goes on with it: when the frame below
+  // runs a code value, the frame is removed (as the run removes a frame that is done), and
+  // true when nothing is pending then: the frame below is the top one, its context open.
+  bool LeaveCodeFrame(GameState *state, int32_t top, int32_t &opened, int32_t level);
+  // Opens the evaluation contexts of the frames above opened up to top, each over the
+  // frame's own variables.
+  void OpenContexts(GameState *state, int32_t &opened, int32_t top);
   // A frame waits or the interrupt stopped the run: true when the run suspends; otherwise
   // the refusal is reported and the top frame ends.
   bool Suspend(GameState *state, int32_t &opened, int32_t level);

@@ -125,6 +125,16 @@ TEST_F(GameVarSpaceTest, RememberedLookupsFollowEveryChange)
   inner = new (place) GameVarSpace(&middle, false);
   inner->VarSet("_c", GameValue(0.0f), false);
   EXPECT_EQ(lookup(*inner), 1.0f) << "a new space at the old address";
+  // An empty space at the old address below no parent: no variable changed anywhere, and
+  // yet the name is gone.
+  GameVarSpace *held = inner;
+  EXPECT_EQ(lookup(*held), 1.0f);
+  held->~GameVarSpace();
+  held = new (place) GameVarSpace(false);
+  EXPECT_EQ(lookup(*held), -1.0f) << "an empty space at the old address, another chain";
+  held->~GameVarSpace();
+  inner = new (place) GameVarSpace(&middle, false);
+  inner->VarSet("_c", GameValue(0.0f), false);
 
   // Past the remembered length the plain lookup answers.
   std::vector<std::unique_ptr<GameVarSpace>> chain;

@@ -87,6 +87,11 @@ TEST_F(GameInstructionFusedTest, FusedRunsReportWhatTheCompiledListReports)
       {"_s = 1; call {private \"_s\"; _s = 5; _s = _s + 2 * 3; _s} + _s", "12", "12"},
       {"_s = \"a\"; _s = _s + _s; _s", "\"aa\"", "\"aa\""},
       {"_s = 1; _s = _s + _undefined * 2; _s", "scalar", "scalar"},
+      // An element read by the inner operator added as a number, then assigned.
+      {"_a = [2, \"x\"]; _s = 1; _s = _s + (_a select 0); _t = _s; _s = _s + (_a select 0); [_s, _t]",
+       "[5,3]", "[5,3]"},
+      {"_a = [2, \"x\"]; _s = 1; _s = _s + (_a select 1); _s", "<null>", "<null>"},
+      {"_a = [2]; _s = 1; _s = _s + (_a select 4); _s", "scalar", "scalar"},
   };
   for (const FusedCase &c : cases)
   {
