@@ -110,18 +110,17 @@ int32_t NetworkMessageMagazine::Serialize(ParamArchive &archive)
 }
 
 int32_t TransferMagazine(const NetworkMessageContext &context, Ref<Magazine> &member,
-                         Ref<NetworkMessage> &dataMember, MagazineItem item, bool keepHeld)
+                         Ref<NetworkMessage> &dataMember, bool keepHeld)
 {
   if (context._sending)
   {
+    // Without a magazine the item is cleared and the rest of the message still goes: an
+    // optional item is then absent, an always-present one carries its defaults, whose empty
+    // type name makes no magazine on the receiving side.
     if (!member)
     {
       dataMember = Ref<NetworkMessage>();
-      if (item == MagazineItem::Optional)
-        return 0;
-      LogLine("%s cannot be sent without a magazine",
-              MessageTypeName(context._message ? context._message->GetMessageType() : -1));
-      return 2;
+      return 0;
     }
     return TransferEmbedded(context, *member, dataMember);
   }

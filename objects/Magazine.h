@@ -105,20 +105,13 @@ public:
   }
 };
 
-// How a message's magazine member travels.
-enum class MagazineItem
-{
-  Required, // a DataObject item: the message cannot be sent without a magazine
-  Optional, // a DataOptionalObject item: absent when the member holds none
-};
-
 // A magazine member and its nested data (step of a message object's transfer). Sending:
-// the magazine's data is created and filled; without a magazine an optional item is left
-// absent, a required one ends the transfer with 2 and a log line. Receiving: a new magazine
+// the magazine's data is created and filled; without a magazine the item is cleared and the
+// transfer goes on. Receiving: a new magazine
 // is made from the nested data (keepHeld: a magazine the member already holds takes the
 // data instead); absent data, an empty or unknown type name leave the member none.
 int32_t TransferMagazine(const NetworkMessageContext &context, Ref<Magazine> &member,
-                         Ref<NetworkMessage> &dataMember, MagazineItem item, bool keepHeld = false);
+                         Ref<NetworkMessage> &dataMember, bool keepHeld = false);
 
 // Installs the data class of type 110 into the registry (before it is built).
 bool InstallMagazineMessageType();

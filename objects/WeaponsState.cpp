@@ -24,7 +24,7 @@ int32_t TransferWeaponsState(const NetworkMessageContext &context, Ref<NetworkMe
     data->_magazines.Resize(state._magazines.Size());
     for (int32_t i = 0; i < state._magazines.Size(); i++)
     {
-      result = TransferMagazine(context, state._magazines[i], data->_magazines[i], MagazineItem::Optional);
+      result = TransferMagazine(context, state._magazines[i], data->_magazines[i]);
       if (!TransferGoesOn(result))
         return result;
     }
@@ -42,7 +42,7 @@ int32_t TransferWeaponsState(const NetworkMessageContext &context, Ref<NetworkMe
       if (held && held->_creator == nested->_creator && held->_id == nested->_id)
         magazines[i] = held;
     }
-    result = TransferMagazine(context, magazines[i], data->_magazines[i], MagazineItem::Optional, true);
+    result = TransferMagazine(context, magazines[i], data->_magazines[i], true);
     if (!TransferGoesOn(result))
       return result;
   }

@@ -110,7 +110,7 @@ int32_t AddMagazineCargoMessage::TransferMsg(NetworkMessageContext &context)
   int32_t result = TransferMembers(context, _vehicle, data->_vehicle);
   if (!TransferGoesOn(result))
     return result;
-  return TransferMagazine(context, _magazine, data->_magazine, MagazineItem::Optional, true);
+  return TransferMagazine(context, _magazine, data->_magazine, true);
 }
 
 int32_t ReplaceMagazineMessage::TransferMsg(NetworkMessageContext &context)
@@ -120,7 +120,7 @@ int32_t ReplaceMagazineMessage::TransferMsg(NetworkMessageContext &context)
     return -1;
   int32_t result = TransferMembers(context, _from, data->_from, _to, data->_to);
   if (TransferGoesOn(result))
-    result = TransferMagazine(context, _magazine, data->_magazine, MagazineItem::Required);
+    result = TransferMagazine(context, _magazine, data->_magazine);
   return TransferGoesOn(result) ? TransferMembers(context, _reload, data->_reload) : result;
 }
 
@@ -131,7 +131,7 @@ int32_t ReturnMagazineMessage::TransferMsg(NetworkMessageContext &context)
     return -1;
   int32_t result = TransferMembers(context, _from, data->_from);
   return TransferGoesOn(result)
-             ? TransferMagazine(context, _magazine, data->_magazine, MagazineItem::Required)
+             ? TransferMagazine(context, _magazine, data->_magazine)
              : result;
 }
 
@@ -142,14 +142,14 @@ int32_t PoolReplaceMagazineMessage::TransferMsg(NetworkMessageContext &context)
     return -1;
   int32_t result = TransferMembers(context, _creator, data->_creator, _id, data->_id);
   if (TransferGoesOn(result))
-    result = TransferMagazine(context, _magazine, data->_magazine, MagazineItem::Required);
+    result = TransferMagazine(context, _magazine, data->_magazine);
   return TransferGoesOn(result) ? TransferMembers(context, _slot, data->_slot) : result;
 }
 
 int32_t PoolReturnMagazineMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessagePoolReturnMagazine>(context);
-  return data ? TransferMagazine(context, _magazine, data->_magazine, MagazineItem::Required) : -1;
+  return data ? TransferMagazine(context, _magazine, data->_magazine) : -1;
 }
 
 bool InstallWeaponMessageTypes()

@@ -412,8 +412,8 @@ public:
     v("reload", &C::_reload, DataBool, CompNone);
   }
 };
-// The magazine messages below cannot be sent without a magazine: their transfer then ends
-// with 2 and a log line, and nothing is sent.
+// The magazine messages below sent without a magazine arrive with an empty magazine; the
+// members after it still travel.
 class ReplaceMagazineMessage : public NetworkSimpleObject
 {
 public:

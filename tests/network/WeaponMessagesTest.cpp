@@ -100,29 +100,47 @@ TEST(WeaponMessagesTest, EveryClassRoundTripsBetweenServerAndClient)
   EXPECT_TRUE(state._magazines[0]->GetType()->GetName() == "StanagMag");
 }
 
-TEST(WeaponMessagesTest, MagazineMessagesWithoutAMagazineSendNothing)
+TEST(WeaponMessagesTest, MagazineMessagesWithoutAMagazineArriveWithAnEmptyOne)
 {
   CaptureAppFrame capture;
   WeaponMessagesWorld world;
+  // Sent without a magazine, each message still goes; the receiver's magazine is emptied and
+  // the members after it (reload, slot) arrive.
   ReplaceMagazineMessage replace;
+  replace._reload = true;
   ReturnMagazineMessage back;
   PoolReplaceMagazineMessage poolReplace;
+  poolReplace._slot = 3;
   PoolReturnMagazineMessage poolReturn;
-  NetworkSimpleObject *const objects[] = {&replace, &back, &poolReplace, &poolReturn};
-  for (NetworkSimpleObject *object : objects)
+  ReplaceMagazineMessage replaceIn;
+  ReturnMagazineMessage backIn;
+  PoolReplaceMagazineMessage poolReplaceIn;
+  PoolReturnMagazineMessage poolReturnIn;
+  struct Case
   {
-    SCOPED_TRACE(MessageTypeName(object->GetMessageType()));
-    capture.Clear();
+    NetworkSimpleObject *sent;
+    NetworkSimpleObject *received;
+    Ref<Magazine> *receivedMagazine;
+  };
+  const Case cases[] = {{&replace, &replaceIn, &replaceIn._magazine},
+                        {&back, &backIn, &backIn._magazine},
+                        {&poolReplace, &poolReplaceIn, &poolReplaceIn._magazine},
+                        {&poolReturn, &poolReturnIn, &poolReturnIn._magazine}};
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(MessageTypeName(c.sent->GetMessageType()));
     world.session._server._sends.clear();
-    EXPECT_EQ(
-        world.session._server.SendMsg(RoundTripSession::ClientPlayer, object, SendGuaranteed | SendUrgent),
-        -1);
-    EXPECT_TRUE(world.session._server._sends.empty());
-    EXPECT_EQ(world.session._server.GuaranteedQueue(RoundTripSession::ClientPlayer).Size(), 0);
-    ASSERT_EQ(capture.Logs().size(), 1u);
-    EXPECT_EQ(capture.Logs()[0],
-              std::string(MessageTypeName(object->GetMessageType())) + " cannot be sent without a magazine");
+    ASSERT_EQ(world.session._server.SendMsg(RoundTripSession::ClientPlayer, c.sent, SendGuaranteed | SendUrgent),
+              0);
+    ASSERT_EQ(world.session._server._sends.size(), 1u);
+    Ref<NetworkMessage> got = world.session.Decode(world.session._server._sends[0]);
+    ASSERT_TRUE(got);
+    *c.receivedMagazine = WeaponMessagesMagazine(5);
+    EXPECT_EQ(world.session._client.ReceiveMsg(*c.received, *got), 0);
+    EXPECT_FALSE(*c.receivedMagazine);
   }
+  EXPECT_TRUE(replaceIn._reload);
+  EXPECT_EQ(poolReplaceIn._slot, 3);
 
   // The cargo message leaves its optional magazine absent, and an absent one empties the
   // member on receipt.
@@ -139,7 +157,6 @@ TEST(WeaponMessagesTest, MagazineMessagesWithoutAMagazineSendNothing)
   received._magazine = WeaponMessagesMagazine(5);
   EXPECT_EQ(world.session._client.ReceiveMsg(received, *got), 0);
   EXPECT_FALSE(received._magazine);
-  EXPECT_TRUE(capture.Logs().empty());
 }
 
 TEST(WeaponMessagesTest, OptionalMagazineHasAPresenceByteRequiredOneNone)
