@@ -34,9 +34,8 @@ public:
   void SetCommanderUnit(AIBrain *brain);
   // The entity's own radio channel (heard by the units inside).
   RadioChannel &GetRadio() { return _radio; }
-  // The weapons state of the entity or of the turret (any networked object; turrets come
-  // with crewed vehicles, until then every turret uses the entity's own state).
-  WeaponsState &GetWeaponsState(NetworkObject *turret = nullptr) { return (void)turret, _weaponsState; }
+  // The entity's own weapons state; a turret keeps its own (Turret::GetWeaponsState).
+  WeaponsState &GetWeaponsState() { return _weaponsState; }
 
   // The optics overlay for a camera type (INTERNAL 0 or GUNNER 1).
   virtual void DrawOpticsOverlay(int32_t cameraType) { (void)cameraType; }
