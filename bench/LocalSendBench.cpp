@@ -43,7 +43,7 @@ void BM_LocalSendClientToServer(benchmark::State &state)
   server.AddPlayer(PlayerLocalClientId, "host");
   NetworkComponent::SetInProcessComponents(&server, &client);
   server.SendFormats(PlayerLocalClientId);
-  client.ReceiveLocalMessages();
+  client.DeliverLocalMessages();
   StateObject object;
   int32_t sent = 0;
   for (auto _ : state)
@@ -51,11 +51,11 @@ void BM_LocalSendClientToServer(benchmark::State &state)
     benchmark::DoNotOptimize(client.SendMsg(PlayerServerId, &object, SendGuaranteed));
     if (++sent == 64)
     {
-      server.ReceiveLocalMessages();
+      server.DeliverLocalMessages();
       sent = 0;
     }
   }
-  server.ReceiveLocalMessages();
+  server.DeliverLocalMessages();
   NetworkComponent::SetInProcessComponents(nullptr, nullptr);
   if (server._received != int64_t(state.iterations()))
     state.SkipWithError("messages were lost");

@@ -57,7 +57,7 @@ inline void MessageBenchDecodeLoop(benchmark::State &state, MessageBenchSink &si
   std::vector<uint8_t> bytes = sink._bytes;
   int64_t handled = sink._handled;
   for (auto _ : state)
-    sink.DecodeMessage(3, bytes.data(), int32_t(bytes.size()));
+    sink.DecodeReceivedMessages(3, bytes.data(), int32_t(bytes.size()));
   if (sink._handled - handled != int64_t(state.iterations()))
     state.SkipWithError("the message did not decode");
   state.SetItemsProcessed(state.iterations());

@@ -159,7 +159,7 @@ void BM_MessageDecodeAggregate10(benchmark::State &state)
   sink.SendAggregate(3, queue, 0, 10, 0);
   std::vector<uint8_t> bytes = sink._bytes;
   for (auto _ : state)
-    sink.DecodeMessage(3, bytes.data(), int32_t(bytes.size()));
+    sink.DecodeReceivedMessages(3, bytes.data(), int32_t(bytes.size()));
   state.SetItemsProcessed(state.iterations() * 10);
   state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
 }

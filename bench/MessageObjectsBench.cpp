@@ -93,7 +93,7 @@ void BM_MessageObjectReceiveChat20Units(benchmark::State &state)
   sink.SendQueues(3);
   std::vector<uint8_t> bytes = sink._last;
   for (auto _ : state)
-    sink.DecodeMessage(3, bytes.data(), int32_t(bytes.size()));
+    sink.DecodeReceivedMessages(3, bytes.data(), int32_t(bytes.size()));
   if (sink._received._units.Size() != 20)
     state.SkipWithError("the units were not received");
   state.SetItemsProcessed(state.iterations());

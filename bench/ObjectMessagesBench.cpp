@@ -104,7 +104,7 @@ void BM_ObjectMessageDecode(benchmark::State &state)
   scene.peer.EncodeAndSend(5, data.GetRef(), type, SendGuaranteed);
   std::vector<uint8_t> bytes = scene.peer._last;
   for (auto _ : state)
-    scene.peer.DecodeMessage(5, bytes.data(), int32_t(bytes.size()));
+    scene.peer.DecodeReceivedMessages(5, bytes.data(), int32_t(bytes.size()));
   if (scene.peer._decoded != int64_t(state.iterations()))
     state.SkipWithError("a message did not decode");
   state.SetItemsProcessed(state.iterations());

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     at += 2;
     if (length > size - at)
       length = size - at;
-    client->DecodeMessage(1, data + at, int32_t(length));
+    client->DecodeReceivedMessages(1, data + at, int32_t(length));
     at += length;
   }
   // What the client rebuilt must encode and size alike for each type it has.

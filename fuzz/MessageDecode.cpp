@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   if (size > (1 << 16))
     size = 1 << 16;
   static MessageDecodeFuzzServer *server = new MessageDecodeFuzzServer();
-  server->DecodeMessage(3, data, int32_t(size));
+  server->DecodeReceivedMessages(3, data, int32_t(size));
   SetAppFrameFunctions(previous);
   return 0;
 }

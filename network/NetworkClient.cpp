@@ -104,7 +104,7 @@ void NetworkClient::InitLocal(NetworkServer *)
 void NetworkClient::OnSimulate()
 {
   MarkNetworkFrame();
-  ReceiveLocalMessages();
+  DeliverLocalMessages();
 }
 
 int32_t NetworkClient::GetServerTime()

@@ -390,45 +390,52 @@ void NetworkComponent::SendQueue(int32_t to, NetworkMessageQueue &queue, int32_t
   }
 }
 
-void NetworkComponent::DecodeMessage(int32_t from, const uint8_t *data, int32_t size)
+void NetworkComponent::DecodeReceivedMessages(int32_t from, MessageBuffer &payload)
 {
-  AddReceivedTraffic(from, size);
-  CountReceived(size);
+  AddReceivedTraffic(from, payload.Size());
+  CountReceived(payload.Size());
   _decodingFrom = from;
-  MessageBuffer buffer(data, size);
   uint32_t type;
   uint32_t time;
-  if (!buffer.GetVarUInt(type) || !buffer.GetU32(time))
+  if (!payload.GetVarUInt(type) || !payload.GetU32(time))
     return;
-  auto decodeOne = [&](uint32_t messageType) {
-    NetworkMessageFormatBase *format = messageType < uint32_t(NMTCount) ? GetFormat(int32_t(messageType)) : nullptr;
-    if (!format)
-      return false;
-    Ref<NetworkMessage> message = CreateNetworkMessage(int32_t(messageType));
-    if (!message)
-      return false;
-    message->_time = int32_t(time);
-    _objectsLeft = MaxEmbeddedObjects;
-    if (!DecodeItems(message.GetRef(), buffer, *format, int32_t(messageType)))
-      return false;
-    OnMessage(from, message.GetRef(), int32_t(messageType));
-    return true;
-  };
   if (type != uint32_t(NMTMessages))
   {
-    decodeOne(type);
+    DecodeReceivedMessage(from, payload, type, int32_t(time));
     return;
   }
   uint32_t count;
-  if (!buffer.GetVarUInt(count))
+  if (!payload.GetVarUInt(count))
     return;
-  // Each message takes at least its type byte, so the count is bounded by the data.
-  for (uint32_t i = 0; i < count && buffer.Remaining() > 0; i++)
+  // Every round reads at least the type byte, so the payload's size bounds the loop.
+  for (uint32_t i = 0; i < count; i++)
   {
     uint32_t inner;
-    if (!buffer.GetVarUInt(inner) || inner == uint32_t(NMTMessages) || !decodeOne(inner))
+    if (!payload.GetVarUInt(inner))
+      return;
+    if (DecodeReceivedMessage(from, payload, inner, int32_t(time)) == ReceivedMessage::EndPayload)
       return;
   }
+}
+
+NetworkComponent::ReceivedMessage NetworkComponent::DecodeReceivedMessage(int32_t from, MessageBuffer &payload,
+                                                                          uint32_t type, int32_t time)
+{
+  // Checked before anything is made: a peer's unknown or reserved type costs no log line.
+  if (type >= uint32_t(NMTCount) || !HasMessageDataClass(int32_t(type)))
+    return ReceivedMessage::EndPayload;
+  NetworkMessageFormatBase *format = GetFormat(int32_t(type));
+  if (!format)
+    return ReceivedMessage::EndPayload;
+  Ref<NetworkMessage> message = CreateNetworkMessage(int32_t(type));
+  if (!message)
+    return ReceivedMessage::EndPayload;
+  message->_time = time;
+  _objectsLeft = MaxEmbeddedObjects;
+  if (!DecodeItems(message.GetRef(), payload, *format, int32_t(type)))
+    return ReceivedMessage::Dropped;
+  OnMessage(from, message.GetRef(), int32_t(type));
+  return ReceivedMessage::Delivered;
 }
 
 bool NetworkComponent::DecodeItems(NetworkMessage *message, MessageBuffer &buffer, const NetworkMessageFormatBase &format,
@@ -600,13 +607,38 @@ void NetworkComponent::ReportFailedValue(MessageBuffer &buffer, int32_t start, c
 
 void NetworkComponent::OnMessage(int32_t, NetworkMessage *, int32_t) {}
 
-void NetworkComponent::ReceiveLocalMessages()
+void NetworkComponent::DeliverLocalMessages()
 {
-  // Handlers may deliver more; those wait for the next call.
-  AutoArray<LocalEntry> entries(static_cast<AutoArray<LocalEntry> &&>(_localQueue));
-  _localQueue = AutoArray<LocalEntry>();
-  for (LocalEntry &entry : entries)
+  if (_deliveringLocal)
+    return;
+  _deliveringLocal = true;
+  int32_t delivered = 0;
+  int32_t roundEnd = _localQueue.Size(); // the end of the entries of the running round
+  int32_t round = 1;
+  while (delivered < _localQueue.Size())
+  {
+    if (delivered == roundEnd)
+    {
+      if (++round > MaxLocalDeliveryRounds)
+      {
+        if (!_loggedLocalRounds)
+          LogLine("%s: local messages still queued after %d rounds of delivery, the rest waits", GetDebugName(),
+                  int(MaxLocalDeliveryRounds));
+        _loggedLocalRounds = true;
+        break;
+      }
+      roundEnd = _localQueue.Size();
+    }
+    // A copy: a handler that queues a message may move the queue's storage.
+    LocalEntry entry = _localQueue[delivered++];
     OnMessage(entry.from, entry.message.GetRef(), entry.type);
+  }
+  // The delivered messages are released; the storage stays for the next frame.
+  if (delivered >= _localQueue.Size())
+    _localQueue.Resize(0);
+  else if (delivered > 0)
+    _localQueue.Delete(0, delivered);
+  _deliveringLocal = false;
 }
 
 void NetworkComponent::CopyMessage(NetworkMessage &target, const NetworkMessage &source,

@@ -119,9 +119,21 @@ public:
   NetworkMessageQueue &NonGuaranteedQueue(int32_t to) { return Peer(to)._nonGuaranteed; }
 
   // --- Receiving ---
-  // Decodes a received buffer (one message or an aggregate) and hands each decoded message
-  // to OnMessage.
-  void DecodeMessage(int32_t from, const uint8_t *data, int32_t size);
+  // Decodes a payload received from player from (one message, or an aggregate of type 3
+  // whose messages all take the payload's time) and hands each decoded message to
+  // OnMessage, in order. The payload counts as one received message of its size in the
+  // sender's traffic record and in CountReceived. A type without a format or data class
+  // ends the payload (what was handed on stays handed on); a message whose items cannot be
+  // decoded is dropped and an aggregate goes on with the next one where the reader stands;
+  // an aggregate ends where the payload ends, whatever its count says; bytes after the last
+  // message are ignored. Nothing is reported for any of these.
+  void DecodeReceivedMessages(int32_t from, MessageBuffer &payload);
+  // The same for size bytes at data (valid only during the call).
+  void DecodeReceivedMessages(int32_t from, const uint8_t *data, int32_t size)
+  {
+    MessageBuffer payload(data, size);
+    DecodeReceivedMessages(from, payload);
+  }
   // Reads the items of message by format; false when the message cannot be used.
   bool DecodeItems(NetworkMessage *message, MessageBuffer &buffer, const NetworkMessageFormatBase &format, int32_t type,
                    int32_t depth = 0);
@@ -133,8 +145,17 @@ public:
   int32_t ReceiveMsg(NetworkSimpleObject &object, NetworkMessage &message, int32_t messageClass = NMCUpdateGeneric);
   // A decoded message (sender, data object, type); the base drops it.
   virtual void OnMessage(int32_t from, NetworkMessage *message, int32_t type);
-  // Dispatches the messages the in-process peer delivered.
-  void ReceiveLocalMessages();
+  // Hands the messages of the local queue (from the in-process peer) to OnMessage in
+  // order, including those that handlers queue meanwhile, then releases them. Messages
+  // queued by handlers are delivered for at most MaxLocalDeliveryRounds rounds per call
+  // (a handler that answers itself would loop for ever); the rest waits for the next call,
+  // and the first time that happens it is logged. A handler's own call delivers nothing:
+  // the running delivery reaches what it queued.
+  void DeliverLocalMessages();
+  // Rounds of local delivery per call: the queue as it was, then what each round queued.
+  static constexpr int32_t MaxLocalDeliveryRounds = 16;
+  // Messages waiting in the local queue.
+  int32_t GetLocalQueueSize() const { return _localQueue.Size(); }
 
   // Makes target (a fresh data object of the type) an independent copy of source.
   void CopyMessage(NetworkMessage &target, const NetworkMessage &source, const NetworkMessageFormatBase &format,
@@ -254,6 +275,14 @@ private:
   bool DecodeObject(MessageBuffer &buffer, NetworkMessage *container, Ref<NetworkMessage> &target, int32_t type,
                     int32_t depth);
   bool DecodeGeneric(MessageBuffer &buffer, NetworkDataValue &value);
+  // What became of one received message.
+  enum class ReceivedMessage
+  {
+    Delivered, // decoded and handed to OnMessage
+    Dropped,   // its items could not be decoded
+    EndPayload // its type has no format or no data class: the payload cannot be read on
+  };
+  ReceivedMessage DecodeReceivedMessage(int32_t from, MessageBuffer &payload, uint32_t type, int32_t time);
 
   NetworkManager *_manager = nullptr; // the owner, not owned
   PlayerRoles _playerRoles;           // the mission's roles
@@ -267,6 +296,8 @@ private:
   bool _encoding = false;             // _sendBuffer is in use
   int32_t _guaranteedThreshold = 1438; // bytes above which a message goes guaranteed
   bool _loggedMissingObject = false;  // an embedded object was missing once
+  bool _deliveringLocal = false;      // DeliverLocalMessages is running
+  bool _loggedLocalRounds = false;    // local delivery ran out of rounds once
 
   // A file being received: its key (sender and path as sent), sizes fixed by its first
   // segment, the segments in and the bytes so far.

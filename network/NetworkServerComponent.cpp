@@ -109,7 +109,7 @@ void NetworkServer::OnSimulate()
     _transport->ProcessReceivedMessages(&ServerComponentMessageReceived, nullptr);
     _transport->ProcessSendResults(&ServerComponentSendFinished, nullptr);
   }
-  ReceiveLocalMessages();
+  DeliverLocalMessages();
 }
 
 bool NetworkServer::SendFormats(int32_t player)

@@ -97,11 +97,16 @@ int32_t TransferEmbeddedArray(const NetworkMessageContext &context, Container &m
 }
 
 // One member of a message object and its data member: links and arrays of links through
-// the context's reference transfer, embedded message objects as nested messages, every
-// other member copied.
+// the context's reference transfer, radio sentences through the context's sentence copy,
+// embedded message objects as nested messages, every other member copied.
 template <class T> int32_t TransferMember(const NetworkMessageContext &context, T &member, T &dataMember)
 {
   return TransferValue(context, member, dataMember);
+}
+inline int32_t TransferMember(const NetworkMessageContext &context, WeightedStringArray &sentence,
+                              WeightedStringArray &item)
+{
+  return context.TransferSentence(sentence, item);
 }
 template <class T, class Traits>
 int32_t TransferMember(const NetworkMessageContext &context, SoftLinkT<T, Traits> &link, NetworkId &id)

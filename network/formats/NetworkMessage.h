@@ -76,6 +76,16 @@ struct NetworkMessageContext
   // an unknown id). The array follows the message's length. Answers 0.
   template <class ObjectArray>
   int32_t TransferObjectRefArray(NetworkIdArray &ids, ObjectArray &objects) const;
+  // A radio sentence (its words, each a text and a value) and the sentence item of the
+  // data: the target takes the source's count and its words, the texts shared. Answers 0.
+  int32_t TransferSentence(WeightedStringArray &sentence, WeightedStringArray &item) const
+  {
+    if (_sending)
+      item = sentence;
+    else
+      sentence = item;
+    return 0;
+  }
 };
 
 // Everything that can be sent as a message.

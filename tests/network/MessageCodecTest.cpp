@@ -251,7 +251,7 @@ TEST(MessageCodecTest, ExchangedFormatsDecodeWhatTheServerEncodes)
   for (const MessageCodecTestSend &send : server._sends)
   {
     EXPECT_EQ(send.flags & SendGuaranteed, SendGuaranteed);
-    client.DecodeMessage(1, send.bytes.data(), int32_t(send.bytes.size()));
+    client.DecodeReceivedMessages(1, send.bytes.data(), int32_t(send.bytes.size()));
   }
   EXPECT_EQ(client.GetReceivedFormatCount(), NMTCount - NMTFirstExchanged);
   EXPECT_TRUE(client._received.empty());
@@ -268,7 +268,7 @@ TEST(MessageCodecTest, ExchangedFormatsDecodeWhatTheServerEncodes)
 
   Ref<NetworkMessage> sent = MessageCodecTestExact();
   std::vector<uint8_t> bytes = MessageCodecTestEncode(server, *sent, MessageTestRegistry::AllType);
-  client.DecodeMessage(1, bytes.data(), int32_t(bytes.size()));
+  client.DecodeReceivedMessages(1, bytes.data(), int32_t(bytes.size()));
   ASSERT_EQ(client._received.size(), 1u);
   EXPECT_EQ(client._received[0].type, MessageTestRegistry::AllType);
   auto &got = static_cast<MessageTestAll &>(*client._received[0].message);
@@ -334,7 +334,7 @@ TEST(MessageCodecTest, ReceivedFormatsThatDifferFromTheClientsOwn)
   float where[3] = {1, 2, 3};
   const uint8_t *raw = reinterpret_cast<const uint8_t *>(where);
   bytes.insert(bytes.end(), raw, raw + 12);
-  client.DecodeMessage(1, bytes.data(), int32_t(bytes.size()));
+  client.DecodeReceivedMessages(1, bytes.data(), int32_t(bytes.size()));
   ASSERT_EQ(client._received.size(), 1u);
   auto &inner = static_cast<MessageTestInner &>(*client._received[0].message);
   EXPECT_EQ(inner._count, 0);
@@ -345,7 +345,7 @@ TEST(MessageCodecTest, ReceivedFormatsThatDifferFromTheClientsOwn)
   // value that could not be read.
   client._received.clear();
   capture.Clear();
-  client.DecodeMessage(1, bytes.data(), 10);
+  client.DecodeReceivedMessages(1, bytes.data(), 10);
   ASSERT_EQ(client._received.size(), 1u);
   std::vector<std::string> reports = capture.Reports();
   ASSERT_EQ(reports.size(), 6u);
@@ -370,16 +370,17 @@ TEST(MessageCodecTest, AggregatesAndTheirFailures)
   // Three messages, the second of a type without a format: the first is handled, the
   // rest of the buffer is not.
   std::vector<uint8_t> bytes = {3, 9, 0, 0, 0, 3, 110, 2, 0, 0, 0, 0, 0, 0, 0xFA, 0x01, 110, 4, 0, 0, 0, 0, 0, 0};
-  server.DecodeMessage(4, bytes.data(), int32_t(bytes.size()));
+  server.DecodeReceivedMessages(4, bytes.data(), int32_t(bytes.size()));
   ASSERT_EQ(server._received.size(), 1u);
   EXPECT_EQ(server._received[0].from, 4);
   EXPECT_EQ(server._received[0].message->_time, 9);
   EXPECT_EQ(static_cast<MessageTestInner &>(*server._received[0].message)._count, 1);
 
-  // An embedded object that cannot be read fails its message and ends the aggregate.
+  // An embedded object that cannot be read drops its message; the aggregate goes on where
+  // the reader stands, here the end of the payload.
   server._received.clear();
   bytes = {3, 9, 0, 0, 0, 2, 12, 1, 110, 2, 0, 0, 0, 0};
-  server.DecodeMessage(4, bytes.data(), int32_t(bytes.size()));
+  server.DecodeReceivedMessages(4, bytes.data(), int32_t(bytes.size()));
   EXPECT_TRUE(server._received.empty());
   EXPECT_EQ(server.GetStats(4).receivedMessages, 2);
 }
@@ -478,7 +479,7 @@ TEST(MessageCodecTest, InProcessDeliveryIsNotEncoded)
   NetworkComponent::SetInProcessComponents(nullptr, nullptr);
   EXPECT_EQ(message->_size, 0);
   EXPECT_TRUE(client._sends.empty());
-  server.ReceiveLocalMessages();
+  server.DeliverLocalMessages();
   ASSERT_EQ(server._received.size(), 1u);
   EXPECT_EQ(server._received[0].from, PlayerLocalClientId);
   EXPECT_EQ(server._received[0].message.GetRef(), message.GetRef());
@@ -491,13 +492,13 @@ TEST(MessageCodecTest, FailureReportsAreLimitedPerSender)
   MessageCodecTestServer server;
   // A message of many items cut off after its time: every value fails.
   const uint8_t cut[] = {MessageTestRegistry::AllType, 1, 0, 0, 0};
-  server.DecodeMessage(6, cut, int32_t(sizeof cut));
+  server.DecodeReceivedMessages(6, cut, int32_t(sizeof cut));
   size_t first = capture.Reports().size();
   EXPECT_GT(first, 0u);
   EXPECT_LE(first, 16u * 3);
-  server.DecodeMessage(6, cut, int32_t(sizeof cut));
+  server.DecodeReceivedMessages(6, cut, int32_t(sizeof cut));
   EXPECT_EQ(capture.Reports().size(), first); // this sender's budget is spent
-  server.DecodeMessage(7, cut, int32_t(sizeof cut));
+  server.DecodeReceivedMessages(7, cut, int32_t(sizeof cut));
   EXPECT_EQ(capture.Reports().size(), 2 * first); // another sender has its own
   EXPECT_TRUE(server._received.empty());
 }
@@ -526,6 +527,6 @@ TEST(MessageCodecTest, SelfEmbeddingFormatsStayBounded)
   std::vector<uint8_t> bytes = MessageCodecTestEncode(server, *message, 100);
   EXPECT_EQ(int32_t(bytes.size()), predicted);
   EXPECT_LT(bytes.size(), 3u * 4096 + 64);
-  server.DecodeMessage(2, bytes.data(), int32_t(bytes.size()));
+  server.DecodeReceivedMessages(2, bytes.data(), int32_t(bytes.size()));
   EXPECT_LE(server._received.size(), 1u);
 }

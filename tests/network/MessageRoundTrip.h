@@ -228,7 +228,7 @@ public:
     EXPECT_TRUE(_formatsSent);
     _server.SendQueues(ClientPlayer);
     for (const std::vector<uint8_t> &bytes : _server._sends)
-      _client.DecodeMessage(PlayerServerId, bytes.data(), int32_t(bytes.size()));
+      _client.DecodeReceivedMessages(PlayerServerId, bytes.data(), int32_t(bytes.size()));
     EXPECT_TRUE(_client._received.empty());
     _server._sends.clear();
   }
@@ -248,7 +248,7 @@ public:
   {
     _client._received.clear();
     _client._types.clear();
-    _client.DecodeMessage(PlayerServerId, bytes.data(), int32_t(bytes.size()));
+    _client.DecodeReceivedMessages(PlayerServerId, bytes.data(), int32_t(bytes.size()));
     return _client._received.size() == 1 ? _client._received[0] : Ref<NetworkMessage>();
   }
   // Sends object to the client's player through the guaranteed queue and answers the bytes

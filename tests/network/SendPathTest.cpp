@@ -92,7 +92,7 @@ TEST(SendPathTest, InProcessMessagesAreQueuedUnencodedBothWays)
   NetworkComponent::SetInProcessComponents(&server, &client);
   // The own client learns the formats as any client does, through its local queue.
   EXPECT_TRUE(server.SendFormats(PlayerLocalClientId));
-  client.ReceiveLocalMessages();
+  client.DeliverLocalMessages();
   EXPECT_EQ(client.GetReceivedFormatCount(), NMTCount - NMTFirstExchanged);
   EXPECT_TRUE(client._received.empty());
   SendPathTestObject logout(8, 0);
@@ -101,8 +101,8 @@ TEST(SendPathTest, InProcessMessagesAreQueuedUnencodedBothWays)
     EXPECT_EQ(client.SendMsg(PlayerServerId, &logout, flags), 0) << flags;
     EXPECT_EQ(server.SendMsg(PlayerLocalClientId, &logout, flags), 0) << flags;
   }
-  server.ReceiveLocalMessages();
-  client.ReceiveLocalMessages();
+  server.DeliverLocalMessages();
+  client.DeliverLocalMessages();
   NetworkComponent::SetInProcessComponents(nullptr, nullptr);
   ASSERT_EQ(server._received.size(), 3u);
   ASSERT_EQ(client._received.size(), 3u);

@@ -157,7 +157,7 @@ TEST(SessionMessageFormatTest, EveryTypeRoundTripsWithValuesOtherThanItsDefaults
   ASSERT_TRUE(server.SendFormats(5));
   server.SendQueues(5);
   for (const std::vector<uint8_t> &bytes : server._sends)
-    client.DecodeMessage(1, bytes.data(), int32_t(bytes.size()));
+    client.DecodeReceivedMessages(1, bytes.data(), int32_t(bytes.size()));
   ASSERT_TRUE(client._received.empty());
 
   const int32_t types[] = {NMTPlayer, NMTServerState, NMTClientState, NMTPlayerClientState, NMTLogin,
@@ -178,7 +178,7 @@ TEST(SessionMessageFormatTest, EveryTypeRoundTripsWithValuesOtherThanItsDefaults
     EXPECT_NE(bytes, SessionFormatTestEncode(server, *blank, type));
 
     client._received.clear();
-    client.DecodeMessage(1, bytes.data(), int32_t(bytes.size()));
+    client.DecodeReceivedMessages(1, bytes.data(), int32_t(bytes.size()));
     ASSERT_EQ(client._received.size(), 1u);
     NetworkMessage &got = *client._received[0];
     EXPECT_EQ(got.GetMessageType(), ReportedMessageType(type));
@@ -193,7 +193,7 @@ TEST(SessionMessageFormatTest, EveryTypeRoundTripsWithValuesOtherThanItsDefaults
   sentLogin._pitch = 0.75f;
   std::vector<uint8_t> bytes = SessionFormatTestEncode(server, sentLogin, NMTLogin);
   client._received.clear();
-  client.DecodeMessage(1, bytes.data(), int32_t(bytes.size()));
+  client.DecodeReceivedMessages(1, bytes.data(), int32_t(bytes.size()));
   ASSERT_EQ(client._received.size(), 1u);
   auto &gotLogin = static_cast<NetworkMessageLogin &>(*client._received[0]);
   EXPECT_EQ(gotLogin._dpnid, -7);
