@@ -208,13 +208,6 @@ NetworkObject *NetworkServer::GetObject(const NetworkId &)
   return nullptr;
 }
 
-void NetworkServer::SetPlayerLimit(int32_t count)
-{
-  _maxPlayers = count;
-  if (_transport)
-    _transport->SetMaxPlayers(count);
-}
-
 void NetworkServer::SetMission(const RefString &mission, const RefString &)
 {
   _missionName = mission;

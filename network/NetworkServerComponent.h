@@ -7,6 +7,7 @@
 // matchmaking runs on the null kit.
 #pragma once
 
+#include "core/Vector3P.h"
 #include "network/NetworkComponent.h"
 #include "network/formats/MissionMessages.h"
 
@@ -93,13 +94,49 @@ public:
 
   // --- Session, mission and save state that the network manager reads and writes ---
   // Server states 0 "NONE" to 9 "MISSION ABORTED".
+  static constexpr int32_t ServerStateAssigningRoles = 3;
   static constexpr int32_t ServerStateSendingMission = 4;
   static constexpr int32_t ServerStateLoadingGame = 5;
   int32_t GetServerState() const { return _serverState; }
   void SetServerState(int32_t state) { _serverState = state; }
-  // The player limit; SetPlayerLimit also announces it through the transport.
+  // The player limit of the server config.
   int32_t GetMaxPlayers() const { return _maxPlayers; }
+  // The number of players the session takes now: the config's limit, capped at 64 before
+  // roles are assigned and at the number of roles from then on, and at the limit of
+  // SetPlayerLimit.
+  int32_t GetPlayerLimit();
+  // Stores a further cap on the players and gives the transport the resulting limit plus
+  // one (the slot of the in-process client).
   void SetPlayerLimit(int32_t count);
+
+  // --- Player records and send budgets ---
+  // The client state of player; 0 when there is no record.
+  int32_t GetPlayerState(int32_t player) const;
+  // The last camera position the player's client reported; zero without a record.
+  Vector3P GetPlayerCameraPosition(int32_t player) const;
+  void SetPlayerCameraPosition(int32_t player, const Vector3P &position);
+  // The camera position of a player chosen at random; zero when there are no players.
+  Vector3P GetRandomPlayerCameraPosition() const;
+  // The game time (ms) at which player's game started; 2147483647 without a record.
+  int32_t GetPlayerGameStartTime(int32_t player) const;
+  void SetPlayerGameStartTime(int32_t player, int32_t time);
+  // The transport reports player's voice channel connected; false without a record.
+  bool MarkVoiceConnected(int32_t player);
+  // The id under which player's voice channel is known; 0 until it connects or without a
+  // record.
+  int32_t GetPlayerVoiceId(int32_t player) const;
+  // The bandwidth ceiling of player in bytes per second when playerCount players share
+  // the server's bandwidth; unlimited (2147483647) for the in-process client.
+  int32_t GetMaxBandwidth(int32_t player, int32_t playerCount) const;
+  // What may still be sent to player in this frame: messages and bytes, the transport's
+  // queues subtracted (either may be negative: nothing more to send).
+  void GetSendBudget(int32_t player, int32_t playerCount, int32_t &maxMessages, int32_t &maxBytes) const;
+  // The mean duration of the recent frames in milliseconds (the engine's frame-time
+  // history; 0 without an engine). Tests give their own clock.
+  virtual float GetAverageFrameMs() const;
+  // Closes the transport: drops what it received, removes the session's folder of
+  // downloaded player files and deletes the transport.
+  void CloseTransport();
   // The current mission: SetMission stores the name and, for an empty name, unloads the
   // banks of the current multiplayer mission ("mpmissions\__cur_mp."); SetMissionName
   // replaces the name only.
@@ -158,7 +195,14 @@ private:
     int32_t clientState = 0;
     uint32_t publicAddress = 0, privateAddress = 0; // IPv4, network order
     int32_t voicePort = 0;
+    int32_t voiceId = 0;                       // voice channel id; 0 until it connects
+    Vector3P cameraPosition{0, 0, 0};          // last reported camera position
+    int32_t gameStartTime = 0;                 // game time (ms) the player's game started
   };
+  PlayerRecord *FindPlayer(int32_t player)
+  {
+    return const_cast<PlayerRecord *>(static_cast<const NetworkServer *>(this)->FindPlayer(player));
+  }
   const PlayerRecord *FindPlayer(int32_t player) const;
 
   AutoArray<PlayerRecord> _players;
@@ -167,7 +211,8 @@ private:
   bool _matchmakingStarted = false;
   int32_t _unresolvedObjects = 0; // GetObject calls answered with none
   int32_t _serverState = 0;       // 0 "NONE" to 9
-  int32_t _maxPlayers = 0;        // the player limit
+  int32_t _maxPlayers = 0;        // the player limit of the server config
+  int32_t _playerLimit = 2147483647; // the further cap of SetPlayerLimit
   RefString _missionName;         // the current mission
   NetworkMessageMissionHeader _missionHeader;
   int32_t _roleCursor = 0;        // the next role the loading game fills
@@ -175,3 +220,7 @@ private:
   bool _loadFromSave = false;     // the mission loads from a save
   AutoArray<Ref<NetworkMessage>> _initMessages; // sent to every joining client
 };
+
+// A 32-bit random number for the server's cookies and nonces, from the system's
+// unpredictable generator.
+uint32_t Random32();
