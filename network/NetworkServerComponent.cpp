@@ -14,6 +14,7 @@
 #include "network/transport/NetServer.h"
 #include "network/transport/NetTransport.h"
 
+#include <cstdint>
 #include <cstdio>
 
 
@@ -28,9 +29,15 @@ void ServerComponentPlayerCreated(int32_t player, bool local, uint8_t, const cha
   NetLogLine("Srv: player %d '%s' created%s", player, name, local ? " (local)" : "");
 }
 void ServerComponentPlayerDestroyed(int32_t player, void *) { NetLogLine("Srv: player %d destroyed", player); }
-void ServerComponentMessageReceived(int32_t player, const uint8_t *, uint32_t size, void *)
+void ServerComponentMessageReceived(int32_t player, const uint8_t *data, uint32_t size, void *context)
 {
-  NetLogLine("Srv: %u bytes from player %d dropped", size, player);
+  // Payloads beyond what a message buffer can address are no message of ours.
+  if (!context || size > uint32_t(INT32_MAX))
+  {
+    NetLogLine("Srv: %u bytes from player %d dropped", size, player);
+    return;
+  }
+  static_cast<NetworkServer *>(context)->DecodeReceivedMessages(player, data, int32_t(size));
 }
 void ServerComponentSendFinished(uint32_t message, bool delivered, void *)
 {
@@ -106,7 +113,7 @@ void NetworkServer::OnSimulate()
   if (_transport)
   {
     _transport->ProcessPlayerChanges(&ServerComponentPlayerCreated, &ServerComponentPlayerDestroyed, nullptr);
-    _transport->ProcessReceivedMessages(&ServerComponentMessageReceived, nullptr);
+    _transport->ProcessReceivedMessages(&ServerComponentMessageReceived, this);
     _transport->ProcessSendResults(&ServerComponentSendFinished, nullptr);
   }
   DeliverLocalMessages();
@@ -197,7 +204,12 @@ int32_t NetworkServer::SendMsg(int32_t to, NetworkSimpleObject *object, int32_t 
   return NetworkComponent::SendMsg(to, object, flags);
 }
 
-void NetworkServer::OnMessage(int32_t from, NetworkMessage *message, int32_t type) { OnReceived(from, message, type); }
+void NetworkServer::OnMessage(int32_t from, NetworkMessage *message, int32_t type)
+{
+  if (RouteObjectMessage(from, message, type))
+    return;
+  OnReceived(from, message, type);
+}
 
 void NetworkServer::OnReceived(int32_t, NetworkMessage *, int32_t) {}
 

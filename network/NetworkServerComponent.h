@@ -10,6 +10,8 @@
 #include "core/Vector3P.h"
 #include "network/NetworkComponent.h"
 #include "network/formats/MissionMessages.h"
+#include "network/server/NetworkObjectIndex.h"
+#include "network/server/NetworkObjectInfo.h"
 
 class NetTranspServer;
 class ParamArchive;
@@ -97,6 +99,9 @@ public:
   static constexpr int32_t ServerStateAssigningRoles = 3;
   static constexpr int32_t ServerStateSendingMission = 4;
   static constexpr int32_t ServerStateLoadingGame = 5;
+  static constexpr int32_t ServerStatePlaying = 7;
+  // The client state from which a player takes part in the game's updates.
+  static constexpr int32_t ClientStateRoleAssigned = 6;
   int32_t GetServerState() const { return _serverState; }
   void SetServerState(int32_t state) { _serverState = state; }
   // The player limit of the server config.
@@ -134,6 +139,37 @@ public:
   // The mean duration of the recent frames in milliseconds (the engine's frame-time
   // history; 0 without an engine). Tests give their own clock.
   virtual float GetAverageFrameMs() const;
+  // --- Replicated objects: records, ownership and the routing of updates ---
+  // The record of a created object: a new one owned by owner, or, for a known id, the
+  // existing one given to owner when owner is its current owner or the in-process client
+  // (else the non-owner line and null).
+  NetworkObjectInfo *CreateObjectInfo(const NetworkId &id, int32_t owner, NetworkMessage *message, int32_t type);
+  // Keeps an update of messageClass (0 update, 1 position, 2 damage) from its owner; null
+  // when refused: no record (reported), not the owner, no format, or older than the kept
+  // message of the class (silently). An equal time replaces.
+  NetworkObjectInfo *UpdateObjectInfo(const NetworkId &id, int32_t from, NetworkMessage *message, int32_t type,
+                                      int32_t messageClass);
+  // The record of id, or null.
+  NetworkObjectInfo *FindObjectInfo(const NetworkId &id) const;
+  int32_t GetObjectInfoCount() const { return _objectInfos.Size(); }
+  // Gives the object a new owner: the kept messages go to the new owner, its next update
+  // is accepted whatever its time, and both owners get a ChangeOwner message.
+  void ChangeOwner(const NetworkId &id, int32_t oldOwner, int32_t newOwner);
+  // A player left: its send states go, its messages lose their data, its objects pass to
+  // the in-process client (ChangeOwner with disconnected), then CleanupPlayer goes there.
+  void CleanupPlayer(int32_t player, int32_t creator, int32_t id);
+  // Forgets every object record.
+  void DestroyAllObjectInfos();
+  // The line for an update of an unknown object, only while a game loads or runs.
+  void ReportObjectNotFound(int32_t creator, int32_t id, int32_t type) const;
+  // Sends the kept message of messageClass of info to player with flags; -1 when there is
+  // none to send.
+  virtual int32_t SendObjectUpdate(int32_t player, NetworkObjectInfo &info, int32_t messageClass, int32_t flags);
+  // Takes create and update messages of replicated objects into the records (updates only
+  // once the mission has been sent), passing guaranteed updates on at once; false for
+  // messages of other types.
+  bool RouteObjectMessage(int32_t from, NetworkMessage *message, int32_t type);
+
   // Closes the transport: drops what it received, removes the session's folder of
   // downloaded player files and deletes the transport.
   void CloseTransport();
@@ -219,6 +255,8 @@ private:
   int32_t _saveToLoad = -1;       // the save kind to load, -1 none
   bool _loadFromSave = false;     // the mission loads from a save
   AutoArray<Ref<NetworkMessage>> _initMessages; // sent to every joining client
+  AutoArray<Ref<NetworkObjectInfo>> _objectInfos; // records of the replicated objects
+  NetworkObjectIndex _objectIndex;                // _objectInfos by NetworkId
 };
 
 // A 32-bit random number for the server's cookies and nonces, from the system's
