@@ -170,6 +170,18 @@ public:
   // messages of other types.
   bool RouteObjectMessage(int32_t from, NetworkMessage *message, int32_t type);
 
+  // Keeps message of type in the list of messages replayed to players who join later
+  // (the init messages): entries of the same type that it supersedes go first (the same
+  // variable, object or airport), each index that indexes points to and that lies at or
+  // above a removed entry moves down by one, and the new entry is appended. The list is
+  // capped (ReplayedMessagesMaxCount entries, ReplayedMessagesMaxBytes bytes): past the
+  // cap an addition from a remote player is refused (one line until the list is emptied).
+  // indexes is a null-terminated list of pointers, or null. False when refused.
+  bool ReplaceReplayedMessage(int32_t type, NetworkMessage *message, int32_t *const *indexes = nullptr,
+                              int32_t from = PlayerLocalClientId);
+  static constexpr int32_t ReplayedMessagesMaxCount = 8192;
+  static constexpr int64_t ReplayedMessagesMaxBytes = 4 * 1024 * 1024;
+
   // Closes the transport: drops what it received, removes the session's folder of
   // downloaded player files and deletes the transport.
   void CloseTransport();
@@ -257,6 +269,7 @@ private:
   AutoArray<Ref<NetworkMessage>> _initMessages; // sent to every joining client
   AutoArray<Ref<NetworkObjectInfo>> _objectInfos; // records of the replicated objects
   NetworkObjectIndex _objectIndex;                // _objectInfos by NetworkId
+  bool _replayedFullReported = false;             // the full replay list was reported
 };
 
 // A 32-bit random number for the server's cookies and nonces, from the system's

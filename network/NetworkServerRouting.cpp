@@ -6,7 +6,11 @@
 #include "network/formats/MessageFormats.h"
 #include "network/formats/MessageTransfer.h"
 #include "network/formats/ObjectMessages.h"
+#include "network/formats/GroupMessages.h"
 #include "network/formats/SessionMessages.h"
+#include "network/formats/VariableMessages.h"
+
+#include <cstring>
 #include "network/transport/NetTranspServer.h"
 
 namespace NetworkServerRoutingDetail
@@ -46,6 +50,67 @@ void SendChangeOwner(NetworkServer &server, int32_t to, const NetworkId &id, int
   message._owner = owner;
   message._disconnected = disconnected;
   server.SendMsg(to, &message, SendGuaranteed);
+}
+
+bool SameText(const RefString &a, const RefString &b) { return strcmp(a.Text(), b.Text()) == 0; }
+
+// Whether newer, of type, makes older (of the same type) needless for a joining player.
+bool Supersedes(int32_t type, const NetworkMessage &older, const NetworkMessage &newer)
+{
+  switch (type)
+  {
+  case NMTPublicVariable:
+  {
+    auto *a = dynamic_cast<const NetworkMessagePublicVariable *>(&older);
+    auto *b = dynamic_cast<const NetworkMessagePublicVariable *>(&newer);
+    return a && b && SameText(a->_name, b->_name);
+  }
+  case NMTObjectSetVariable:
+  {
+    auto *a = dynamic_cast<const NetworkMessageObjectSetVariable *>(&older);
+    auto *b = dynamic_cast<const NetworkMessageObjectSetVariable *>(&newer);
+    return a && b && a->_object == b->_object && SameText(a->_name, b->_name);
+  }
+  case NMTGroupSetVariable:
+  {
+    auto *a = dynamic_cast<const NetworkMessageGroupSetVariable *>(&older);
+    auto *b = dynamic_cast<const NetworkMessageGroupSetVariable *>(&newer);
+    return a && b && a->_group == b->_group && SameText(a->_name, b->_name);
+  }
+  case 139:
+  {
+    auto *a = dynamic_cast<const NetworkMessageAskForAnimationPhase *>(&older);
+    auto *b = dynamic_cast<const NetworkMessageAskForAnimationPhase *>(&newer);
+    return a && b && a->_vehicle == b->_vehicle && SameText(a->_animation, b->_animation);
+  }
+  case 192:
+  {
+    auto *a = dynamic_cast<const NetworkMessageStaticObjectDestructed *>(&older);
+    auto *b = dynamic_cast<const NetworkMessageStaticObjectDestructed *>(&newer);
+    return a && b && a->_object == b->_object;
+  }
+  case 220:
+  {
+    auto *a = dynamic_cast<const NetworkMessageWaypointsCopy *>(&older);
+    auto *b = dynamic_cast<const NetworkMessageWaypointsCopy *>(&newer);
+    return a && b && a->_to == b->_to;
+  }
+  case 211:
+  {
+    auto *a = dynamic_cast<const NetworkMessageAskForAirportSetSide *>(&older);
+    auto *b = dynamic_cast<const NetworkMessageAskForAirportSetSide *>(&newer);
+    return a && b && a->_airportId == b->_airportId;
+  }
+  default:
+    return false; // every other kept message stays
+  }
+}
+
+// What an entry weighs against the byte cap: its encoded size, or its object size when it
+// was never encoded.
+int64_t ReplayedBytes(const NetworkMessage &message)
+{
+  return message._size > 0 ? message._size : message.GetObjectSize();
 }
 
 } // namespace NetworkServerRoutingDetail
@@ -172,6 +237,49 @@ void NetworkServer::DestroyAllObjectInfos()
 {
   _objectInfos.Resize(0);
   _objectIndex.Rebuild(_objectInfos);
+  _initMessages.Resize(0);
+  _replayedFullReported = false;
+}
+
+bool NetworkServer::ReplaceReplayedMessage(int32_t type, NetworkMessage *message, int32_t *const *indexes,
+                                           int32_t from)
+{
+  using namespace NetworkServerRoutingDetail;
+  if (!message)
+    return false;
+  // What the list would hold afterwards decides the cap.
+  int32_t removed = 0;
+  int64_t bytes = 0, removedBytes = 0;
+  for (int32_t i = 0; i < _initMessages.Size(); i++)
+  {
+    const NetworkMessage &entry = *_initMessages[i];
+    bytes += ReplayedBytes(entry);
+    if (entry.GetMessageType() == type && Supersedes(type, entry, *message))
+      removed++, removedBytes += ReplayedBytes(entry);
+  }
+  bool full = _initMessages.Size() - removed + 1 > ReplayedMessagesMaxCount ||
+              bytes - removedBytes + ReplayedBytes(*message) > ReplayedMessagesMaxBytes;
+  if (full && from != PlayerLocalClientId && from != PlayerServerId)
+  {
+    if (!_replayedFullReported)
+      LogLine("Server: list of messages for joining players is full - message %d from player %d refused", int(type),
+              int(from));
+    _replayedFullReported = true;
+    return false;
+  }
+  for (int32_t i = _initMessages.Size() - 1; i >= 0 && removed > 0; i--)
+  {
+    const NetworkMessage &entry = *_initMessages[i];
+    if (entry.GetMessageType() != type || !Supersedes(type, entry, *message))
+      continue;
+    _initMessages.Delete(i, 1);
+    removed--;
+    for (int32_t *const *index = indexes; index && *index; index++)
+      if (**index >= i)
+        (**index)--;
+  }
+  _initMessages.Add(Ref<NetworkMessage>(message));
+  return true;
 }
 
 void NetworkServer::ReportObjectNotFound(int32_t creator, int32_t id, int32_t type) const

@@ -2,6 +2,7 @@
 #include "network/NetworkServerComponent.h"
 #include "network/formats/MessageFormats.h"
 #include "network/formats/ObjectMessages.h"
+#include "network/formats/VariableMessages.h"
 
 #include "../support/CaptureAppFrame.h"
 
@@ -257,4 +258,67 @@ TEST_F(ServerObjectRoutingTest, RecordsAreFoundByIdInListOrderAfterGrowthAndClea
   EXPECT_EQ(_server.FindObjectInfo({1, 0}), nullptr);
   ASSERT_NE(_server.CreateObjectInfo({1, 0}, 6, nullptr, RoutingTestCreate), nullptr);
   EXPECT_EQ(_server.FindObjectInfo({1, 0})->_owner, 6);
+}
+
+namespace
+{
+
+Ref<NetworkMessage> RoutingTestVariable(const char *name)
+{
+  auto *message = new NetworkMessagePublicVariable();
+  message->_name = name;
+  return Ref<NetworkMessage>(message);
+}
+
+Ref<NetworkMessage> RoutingTestAirport(int32_t airport, int32_t side)
+{
+  auto *message = new NetworkMessageAskForAirportSetSide();
+  message->_airportId = airport;
+  message->_side = side;
+  return Ref<NetworkMessage>(message);
+}
+
+} // namespace
+
+TEST_F(ServerObjectRoutingTest, ReplayedMessagesAreSupersededCappedAndIndexesFollow)
+{
+  AutoArray<Ref<NetworkMessage>> &list = _server.GetInitMessages();
+  _server.ReplaceReplayedMessage(10, RoutingTestVariable("a").GetRef());
+  _server.ReplaceReplayedMessage(211, RoutingTestAirport(1, 0).GetRef());
+  _server.ReplaceReplayedMessage(10, RoutingTestVariable("b").GetRef());
+  Ref<NetworkMessage> init = new NetworkMessageObjectHead(43); // never superseded
+  _server.ReplaceReplayedMessage(43, init.GetRef());
+  _server.ReplaceReplayedMessage(43, init.GetRef());
+  ASSERT_EQ(list.Size(), 5);
+
+  // "a" again replaces the first entry; indexes behind it move down, those before stay.
+  int32_t atStart = 0, atAirport = 1, atEnd = 4;
+  int32_t *indexes[] = {&atStart, &atAirport, &atEnd, nullptr};
+  Ref<NetworkMessage> newer = RoutingTestVariable("a");
+  EXPECT_TRUE(_server.ReplaceReplayedMessage(10, newer.GetRef(), indexes));
+  ASSERT_EQ(list.Size(), 5);
+  EXPECT_EQ(list[4].GetRef(), newer.GetRef());
+  EXPECT_EQ(atStart, -1); // pointed at the removed entry itself
+  EXPECT_EQ(atAirport, 0);
+  EXPECT_EQ(atEnd, 3);
+  // The airport by its id, the side does not matter.
+  _server.ReplaceReplayedMessage(211, RoutingTestAirport(1, 2).GetRef());
+  _server.ReplaceReplayedMessage(211, RoutingTestAirport(2, 2).GetRef());
+  EXPECT_EQ(list.Size(), 6);
+
+  // Filling the list: remote players are refused past the cap with one line; the server's
+  // own additions and those that replace an entry still go in.
+  while (list.Size() < NetworkServer::ReplayedMessagesMaxCount)
+    list.Add(init);
+  size_t lines = _capture.Logs().size();
+  EXPECT_FALSE(_server.ReplaceReplayedMessage(43, init.GetRef(), nullptr, 5));
+  EXPECT_FALSE(_server.ReplaceReplayedMessage(10, RoutingTestVariable("new").GetRef(), nullptr, 6));
+  EXPECT_EQ(_capture.Logs().size(), lines + 1);
+  EXPECT_TRUE(_server.ReplaceReplayedMessage(10, RoutingTestVariable("b").GetRef(), nullptr, 6));
+  EXPECT_EQ(list.Size(), NetworkServer::ReplayedMessagesMaxCount);
+  EXPECT_TRUE(_server.ReplaceReplayedMessage(43, init.GetRef(), nullptr, 2));
+  EXPECT_EQ(list.Size(), NetworkServer::ReplayedMessagesMaxCount + 1);
+
+  _server.DestroyAllObjectInfos();
+  EXPECT_EQ(list.Size(), 0);
 }
