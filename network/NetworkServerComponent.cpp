@@ -188,6 +188,18 @@ const char *NetworkServer::FindIdentityName(int32_t player) const
   return record ? record->name.Text() : nullptr;
 }
 
+bool NetworkServer::SendRawData(int32_t to, const uint8_t *data, int32_t size, int32_t &messageId, int32_t flags)
+{
+  if (!_transport || !data || size < 0)
+    return false;
+  uint32_t id = 0;
+  // Guaranteed, urgent and completion-report bits mean the same to the transport; sending
+  // alone is the component's own matter.
+  bool sent = _transport->SendMsg(to, data, uint32_t(size), id, flags & ~SendAlone);
+  messageId = int32_t(id);
+  return sent;
+}
+
 int32_t NetworkServer::SendMsg(int32_t to, NetworkSimpleObject *object, int32_t flags)
 {
   const PlayerRecord *record = FindPlayer(to);

@@ -79,6 +79,8 @@ public:
   bool IsLocalPlayer(int32_t player) const override { return player == PlayerLocalClientId; }
   const char *GetDebugName() const override { return "Server"; }
 
+  // Hands encoded bytes to the transport server; false without one or when it refuses.
+  bool SendRawData(int32_t to, const uint8_t *data, int32_t size, int32_t &messageId, int32_t flags) override;
   // Refuses unknown players, and messages of types above 3 to a player whose formats are
   // not registered yet (client state below 2), each with a log line and -1.
   int32_t SendMsg(int32_t to, NetworkSimpleObject *object, int32_t flags) override;

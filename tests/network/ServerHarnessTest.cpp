@@ -47,3 +47,41 @@ TEST(ServerHarnessTest, BudgetsFollowTheClockTheShareAndTheQueues)
   }
   GetNetworkLimits() = saved;
 }
+
+// What remote players send travels through the transport into the server's routing: a
+// create message makes the record, the owner's guaranteed update goes on to the players
+// in the game, a non-owner's update is refused.
+TEST(ServerHarnessTest, RemotePlayersObjectMessagesReachTheRouting)
+{
+  NetworkServerHarness harness(32, 2311);
+  ASSERT_TRUE(harness.Ready());
+  harness.AddRemotePlayer(5, "Owner", 8, 10000);
+  harness.AddRemotePlayer(6, "Other", 8, 10000);
+  harness.Server().SetServerState(NetworkServer::ServerStatePlaying);
+
+  NetworkMessageObjectHead create(63);
+  create._objectCreator = 3;
+  create._objectId = 10;
+  harness.SendFromRemote(5, create, 63);
+  harness.Frame();
+  NetworkObjectInfo *info = harness.Server().FindObjectInfo({3, 10});
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->_owner, 5);
+
+  NetworkMessageObjectHead update(96);
+  update._objectCreator = 3;
+  update._objectId = 10;
+  update._time = 700;
+  update._guaranteed = true;
+  harness.SendFromRemote(5, update, 96);
+  update._time = 800;
+  harness.SendFromRemote(6, update, 96); // not the owner
+  const int32_t sendsBefore = FakeNetTranspServer::Next().sends;
+  harness.Frame();
+  ASSERT_TRUE(info->_current[1]._message);
+  EXPECT_EQ(info->_current[1]._message->_time, 700);
+  EXPECT_EQ(info->_current[1]._from, 5);
+  // Passed on to player 6 in its guaranteed queue, which the frame flushes to the transport.
+  harness.Server().SendQueues(6);
+  EXPECT_GT(FakeNetTranspServer::Next().sends, sendsBefore);
+}

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class FakeNetTranspServer : public NetTranspServer
 {
@@ -82,12 +84,26 @@ public:
   }
   bool GetAddress(sockaddr_in &) override { return false; }
   bool GetPlayerAddress(int32_t, sockaddr_in &) override { return false; }
-  void ProcessReceivedMessages(NetServerReceiveCallback, void *) override {}
-  void DiscardReceivedMessages() override { _discards++; }
+  void ProcessReceivedMessages(NetServerReceiveCallback callback, void *context) override
+  {
+    // Taken out first: the callback may script more.
+    std::vector<std::pair<int32_t, std::vector<uint8_t>>> incoming;
+    incoming.swap(_incoming);
+    for (const auto &[player, bytes] : incoming)
+      callback(player, bytes.data(), uint32_t(bytes.size()), context);
+  }
+  void DiscardReceivedMessages() override
+  {
+    _discards++;
+    _incoming.clear();
+  }
   void ProcessSendResults(NetSendResultCallback, void *) override {}
   void DiscardSendResults() override {}
   void ProcessPlayerChanges(NetPlayerCreatedCallback, NetPlayerDestroyedCallback, void *) override {}
   void DiscardPlayerChanges() override {}
+
+  // Payloads the remote players send, handed over by the next ProcessReceivedMessages.
+  void Receive(int32_t player, std::vector<uint8_t> bytes) { _incoming.emplace_back(player, std::move(bytes)); }
 
   // A scripted remote player: its connection figures and what waits in its send queues.
   struct Remote
@@ -101,6 +117,7 @@ public:
   int32_t _totalBandwidth = 2147483647;  // the transport's total bandwidth figure
   int32_t _maxPlayersSet = -1;           // the last SetMaxPlayers value
   int32_t _discards = 0;                 // DiscardReceivedMessages calls
+  std::vector<std::pair<int32_t, std::vector<uint8_t>>> _incoming; // (player, payload) not yet received
 
 private:
   RefString _name;

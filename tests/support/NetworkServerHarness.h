@@ -4,14 +4,19 @@
 // frame clock the test sets. The program keeps one transport: the fake stands in for it.
 #pragma once
 
+#include "app/MessageTypeOwners.h"
 #include "network/NetworkClient.h"
 #include "network/NetworkManager.h"
 #include "network/NetworkServerComponent.h"
+#include "network/formats/MessageFormats.h"
 
 #include "FakeNetTransport.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 // The server of the harness: its frames last as long as the harness's clock says.
 class HarnessServer : public NetworkServer
@@ -22,11 +27,30 @@ public:
   float _frameMs = 20; // milliseconds per frame
 };
 
+// Encodes what a remote player's client would send, with the registry's formats.
+class HarnessRemoteEncoder : public NetworkComponent
+{
+public:
+  NetworkMessageFormatBase *GetFormat(int32_t type) override { return GetMessageFormat(type); }
+  bool SendRawData(int32_t, const uint8_t *data, int32_t size, int32_t &messageId, int32_t) override
+  {
+    _bytes.assign(data, data + size);
+    messageId = 1;
+    return true;
+  }
+  std::vector<uint8_t> _bytes;
+};
+
 class NetworkServerHarness
 {
 public:
   explicit NetworkServerHarness(int32_t maxPlayers = 64, int32_t port = 2302)
   {
+    if (!AreMessageFormatsBuilt())
+    {
+      InstallMessageTypeOwners();
+      BuildMessageFormats();
+    }
     FakeNetTranspServer::Next() = {};
     NetworkServer::SetTransportFactory(&FakeNetTranspServer::Create);
     _manager.SetServerFactory(&MakeServer);
@@ -57,6 +81,13 @@ public:
     remote = FakeNetTranspServer::Remote();
     remote.bandwidth = bandwidth;
     return remote;
+  }
+  // A remote player sends message of type: the server takes it in its next frame.
+  void SendFromRemote(int32_t dpnid, NetworkMessage &message, int32_t type)
+  {
+    HarnessRemoteEncoder encoder;
+    EXPECT_GE(encoder.EncodeAndSend(PlayerServerId, &message, type, SendGuaranteed), 0);
+    Transport().Receive(dpnid, encoder._bytes);
   }
   // The frame clock: the mean frame duration the server sees, in milliseconds.
   void SetFrameMs(float ms) { Server()._frameMs = ms; }
