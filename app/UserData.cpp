@@ -109,8 +109,8 @@ void SetInitialWorldName()
 // The identity defaults: face, glasses, the first voice type, pitch 1 and the first mask.
 void SetIdentityDefaults()
 {
-  PlayerIdentity &identity = GetPlayerIdentity();
-  identity = PlayerIdentity();
+  ProfileIdentity &identity = GetProfileIdentity();
+  identity = ProfileIdentity();
   ParamFile &game = GetGameConfig();
   if (ParamEntryHandle voices = game.FindEntry("CfgVoiceTypes"); voices && voices->IsClass())
     for (int32_t i = 0; i < voices->GetEntryCount(); i++)
@@ -134,7 +134,7 @@ void ReadText(const ParamEntry &cls, const char *name, RefString &text)
 // Takes the identity, blood, head bob, key bindings and difficulty choices of a profile.
 void ApplyProfile(const ParamFile &profile)
 {
-  PlayerIdentity &identity = GetPlayerIdentity();
+  ProfileIdentity &identity = GetProfileIdentity();
   if (ParamEntryHandle cls = profile.FindEntry("Identity"); cls && cls->IsClass())
   {
     ReadText(*cls, "face", identity._face);
@@ -169,9 +169,9 @@ void CreateDefaultProfile(ParamFile &profile, const char *path)
 
 } // namespace
 
-PlayerIdentity &GetPlayerIdentity()
+ProfileIdentity &GetProfileIdentity()
 {
-  static PlayerIdentity identity;
+  static ProfileIdentity identity;
   return identity;
 }
 

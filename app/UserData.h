@@ -9,7 +9,7 @@
 #include <cstdint>
 
 // The identity the player's unit and network identity are created with.
-struct PlayerIdentity
+struct ProfileIdentity
 {
   RefString _face{"Default"};
   RefString _glasses{"None"};
@@ -18,8 +18,8 @@ struct PlayerIdentity
   RefString _voiceMask;   // entry 0 of CfgVoiceMask
   int32_t _playerSide = 1; // WEST
 };
-// The program's player identity.
-PlayerIdentity &GetPlayerIdentity();
+// The program's profile identity.
+ProfileIdentity &GetProfileIdentity();
 
 // The user's game settings of the profile.
 struct UserGameSettings

@@ -14,6 +14,7 @@
 #include "network/transport/NetServer.h"
 #include "network/transport/NetTransport.h"
 
+#include <cstdint>
 #include <cstdio>
 
 
@@ -28,9 +29,15 @@ void ServerComponentPlayerCreated(int32_t player, bool local, uint8_t, const cha
   NetLogLine("Srv: player %d '%s' created%s", player, name, local ? " (local)" : "");
 }
 void ServerComponentPlayerDestroyed(int32_t player, void *) { NetLogLine("Srv: player %d destroyed", player); }
-void ServerComponentMessageReceived(int32_t player, const uint8_t *, uint32_t size, void *)
+void ServerComponentMessageReceived(int32_t player, const uint8_t *data, uint32_t size, void *context)
 {
-  NetLogLine("Srv: %u bytes from player %d dropped", size, player);
+  // Payloads beyond what a message buffer can address are no message of ours.
+  if (!context || size > uint32_t(INT32_MAX))
+  {
+    NetLogLine("Srv: %u bytes from player %d dropped", size, player);
+    return;
+  }
+  static_cast<NetworkServer *>(context)->DecodeReceivedMessages(player, data, int32_t(size));
 }
 void ServerComponentSendFinished(uint32_t message, bool delivered, void *)
 {
@@ -106,7 +113,7 @@ void NetworkServer::OnSimulate()
   if (_transport)
   {
     _transport->ProcessPlayerChanges(&ServerComponentPlayerCreated, &ServerComponentPlayerDestroyed, nullptr);
-    _transport->ProcessReceivedMessages(&ServerComponentMessageReceived, nullptr);
+    _transport->ProcessReceivedMessages(&ServerComponentMessageReceived, this);
     _transport->ProcessSendResults(&ServerComponentSendFinished, nullptr);
   }
   DeliverLocalMessages();
@@ -181,6 +188,18 @@ const char *NetworkServer::FindIdentityName(int32_t player) const
   return record ? record->name.Text() : nullptr;
 }
 
+bool NetworkServer::SendRawData(int32_t to, const uint8_t *data, int32_t size, int32_t &messageId, int32_t flags)
+{
+  if (!_transport || !data || size < 0)
+    return false;
+  uint32_t id = 0;
+  // Guaranteed, urgent and completion-report bits mean the same to the transport; sending
+  // alone is the component's own matter.
+  bool sent = _transport->SendMsg(to, data, uint32_t(size), id, flags & ~SendAlone);
+  messageId = int32_t(id);
+  return sent;
+}
+
 int32_t NetworkServer::SendMsg(int32_t to, NetworkSimpleObject *object, int32_t flags)
 {
   const PlayerRecord *record = FindPlayer(to);
@@ -197,7 +216,12 @@ int32_t NetworkServer::SendMsg(int32_t to, NetworkSimpleObject *object, int32_t 
   return NetworkComponent::SendMsg(to, object, flags);
 }
 
-void NetworkServer::OnMessage(int32_t from, NetworkMessage *message, int32_t type) { OnReceived(from, message, type); }
+void NetworkServer::OnMessage(int32_t from, NetworkMessage *message, int32_t type)
+{
+  if (RouteObjectMessage(from, message, type))
+    return;
+  OnReceived(from, message, type);
+}
 
 void NetworkServer::OnReceived(int32_t, NetworkMessage *, int32_t) {}
 
@@ -206,13 +230,6 @@ NetworkObject *NetworkServer::GetObject(const NetworkId &)
   if (_unresolvedObjects++ == 0)
     LogLine("Server: GetObject is not implemented");
   return nullptr;
-}
-
-void NetworkServer::SetPlayerLimit(int32_t count)
-{
-  _maxPlayers = count;
-  if (_transport)
-    _transport->SetMaxPlayers(count);
 }
 
 void NetworkServer::SetMission(const RefString &mission, const RefString &)

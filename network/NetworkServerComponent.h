@@ -7,8 +7,11 @@
 // matchmaking runs on the null kit.
 #pragma once
 
+#include "core/Vector3P.h"
 #include "network/NetworkComponent.h"
 #include "network/formats/MissionMessages.h"
+#include "network/server/NetworkObjectIndex.h"
+#include "network/server/NetworkObjectInfo.h"
 
 class NetTranspServer;
 class ParamArchive;
@@ -76,6 +79,8 @@ public:
   bool IsLocalPlayer(int32_t player) const override { return player == PlayerLocalClientId; }
   const char *GetDebugName() const override { return "Server"; }
 
+  // Hands encoded bytes to the transport server; false without one or when it refuses.
+  bool SendRawData(int32_t to, const uint8_t *data, int32_t size, int32_t &messageId, int32_t flags) override;
   // Refuses unknown players, and messages of types above 3 to a player whose formats are
   // not registered yet (client state below 2), each with a log line and -1.
   int32_t SendMsg(int32_t to, NetworkSimpleObject *object, int32_t flags) override;
@@ -93,13 +98,95 @@ public:
 
   // --- Session, mission and save state that the network manager reads and writes ---
   // Server states 0 "NONE" to 9 "MISSION ABORTED".
+  static constexpr int32_t ServerStateAssigningRoles = 3;
   static constexpr int32_t ServerStateSendingMission = 4;
   static constexpr int32_t ServerStateLoadingGame = 5;
+  static constexpr int32_t ServerStatePlaying = 7;
+  // The client state from which a player takes part in the game's updates.
+  static constexpr int32_t ClientStateRoleAssigned = 6;
   int32_t GetServerState() const { return _serverState; }
   void SetServerState(int32_t state) { _serverState = state; }
-  // The player limit; SetPlayerLimit also announces it through the transport.
+  // The player limit of the server config.
   int32_t GetMaxPlayers() const { return _maxPlayers; }
+  // The number of players the session takes now: the config's limit, capped at 64 before
+  // roles are assigned and at the number of roles from then on, and at the limit of
+  // SetPlayerLimit.
+  int32_t GetPlayerLimit();
+  // Stores a further cap on the players and gives the transport the resulting limit plus
+  // one (the slot of the in-process client).
   void SetPlayerLimit(int32_t count);
+
+  // --- Player records and send budgets ---
+  // The client state of player; 0 when there is no record.
+  int32_t GetPlayerState(int32_t player) const;
+  // The last camera position the player's client reported; zero without a record.
+  Vector3P GetPlayerCameraPosition(int32_t player) const;
+  void SetPlayerCameraPosition(int32_t player, const Vector3P &position);
+  // The camera position of a player chosen at random; zero when there are no players.
+  Vector3P GetRandomPlayerCameraPosition() const;
+  // The game time (ms) at which player's game started; 2147483647 without a record.
+  int32_t GetPlayerGameStartTime(int32_t player) const;
+  void SetPlayerGameStartTime(int32_t player, int32_t time);
+  // The transport reports player's voice channel connected; false without a record.
+  bool MarkVoiceConnected(int32_t player);
+  // The id under which player's voice channel is known; 0 until it connects or without a
+  // record.
+  int32_t GetPlayerVoiceId(int32_t player) const;
+  // The bandwidth ceiling of player in bytes per second when playerCount players share
+  // the server's bandwidth; unlimited (2147483647) for the in-process client.
+  int32_t GetMaxBandwidth(int32_t player, int32_t playerCount) const;
+  // What may still be sent to player in this frame: messages and bytes, the transport's
+  // queues subtracted (either may be negative: nothing more to send).
+  void GetSendBudget(int32_t player, int32_t playerCount, int32_t &maxMessages, int32_t &maxBytes) const;
+  // The mean duration of the recent frames in milliseconds (the engine's frame-time
+  // history; 0 without an engine). Tests give their own clock.
+  virtual float GetAverageFrameMs() const;
+  // --- Replicated objects: records, ownership and the routing of updates ---
+  // The record of a created object: a new one owned by owner, or, for a known id, the
+  // existing one given to owner when owner is its current owner or the in-process client
+  // (else the non-owner line and null).
+  NetworkObjectInfo *CreateObjectInfo(const NetworkId &id, int32_t owner, NetworkMessage *message, int32_t type);
+  // Keeps an update of messageClass (0 update, 1 position, 2 damage) from its owner; null
+  // when refused: no record (reported), not the owner, no format, or older than the kept
+  // message of the class (silently). An equal time replaces.
+  NetworkObjectInfo *UpdateObjectInfo(const NetworkId &id, int32_t from, NetworkMessage *message, int32_t type,
+                                      int32_t messageClass);
+  // The record of id, or null.
+  NetworkObjectInfo *FindObjectInfo(const NetworkId &id) const;
+  int32_t GetObjectInfoCount() const { return _objectInfos.Size(); }
+  // Gives the object a new owner: the kept messages go to the new owner, its next update
+  // is accepted whatever its time, and both owners get a ChangeOwner message.
+  void ChangeOwner(const NetworkId &id, int32_t oldOwner, int32_t newOwner);
+  // A player left: its send states go, its messages lose their data, its objects pass to
+  // the in-process client (ChangeOwner with disconnected), then CleanupPlayer goes there.
+  void CleanupPlayer(int32_t player, int32_t creator, int32_t id);
+  // Forgets every object record.
+  void DestroyAllObjectInfos();
+  // The line for an update of an unknown object, only while a game loads or runs.
+  void ReportObjectNotFound(int32_t creator, int32_t id, int32_t type) const;
+  // Sends the kept message of messageClass of info to player with flags; -1 when there is
+  // none to send.
+  virtual int32_t SendObjectUpdate(int32_t player, NetworkObjectInfo &info, int32_t messageClass, int32_t flags);
+  // Takes create and update messages of replicated objects into the records (updates only
+  // once the mission has been sent), passing guaranteed updates on at once; false for
+  // messages of other types.
+  bool RouteObjectMessage(int32_t from, NetworkMessage *message, int32_t type);
+
+  // Keeps message of type in the list of messages replayed to players who join later
+  // (the init messages): entries of the same type that it supersedes go first (the same
+  // variable, object or airport), each index that indexes points to and that lies at or
+  // above a removed entry moves down by one, and the new entry is appended. The list is
+  // capped (ReplayedMessagesMaxCount entries, ReplayedMessagesMaxBytes bytes): past the
+  // cap an addition from a remote player is refused (one line until the list is emptied).
+  // indexes is a null-terminated list of pointers, or null. False when refused.
+  bool ReplaceReplayedMessage(int32_t type, NetworkMessage *message, int32_t *const *indexes = nullptr,
+                              int32_t from = PlayerLocalClientId);
+  static constexpr int32_t ReplayedMessagesMaxCount = 8192;
+  static constexpr int64_t ReplayedMessagesMaxBytes = 4 * 1024 * 1024;
+
+  // Closes the transport: drops what it received, removes the session's folder of
+  // downloaded player files and deletes the transport.
+  void CloseTransport();
   // The current mission: SetMission stores the name and, for an empty name, unloads the
   // banks of the current multiplayer mission ("mpmissions\__cur_mp."); SetMissionName
   // replaces the name only.
@@ -158,7 +245,14 @@ private:
     int32_t clientState = 0;
     uint32_t publicAddress = 0, privateAddress = 0; // IPv4, network order
     int32_t voicePort = 0;
+    int32_t voiceId = 0;                       // voice channel id; 0 until it connects
+    Vector3P cameraPosition{0, 0, 0};          // last reported camera position
+    int32_t gameStartTime = 0;                 // game time (ms) the player's game started
   };
+  PlayerRecord *FindPlayer(int32_t player)
+  {
+    return const_cast<PlayerRecord *>(static_cast<const NetworkServer *>(this)->FindPlayer(player));
+  }
   const PlayerRecord *FindPlayer(int32_t player) const;
 
   AutoArray<PlayerRecord> _players;
@@ -167,11 +261,19 @@ private:
   bool _matchmakingStarted = false;
   int32_t _unresolvedObjects = 0; // GetObject calls answered with none
   int32_t _serverState = 0;       // 0 "NONE" to 9
-  int32_t _maxPlayers = 0;        // the player limit
+  int32_t _maxPlayers = 0;        // the player limit of the server config
+  int32_t _playerLimit = 2147483647; // the further cap of SetPlayerLimit
   RefString _missionName;         // the current mission
   NetworkMessageMissionHeader _missionHeader;
   int32_t _roleCursor = 0;        // the next role the loading game fills
   int32_t _saveToLoad = -1;       // the save kind to load, -1 none
   bool _loadFromSave = false;     // the mission loads from a save
   AutoArray<Ref<NetworkMessage>> _initMessages; // sent to every joining client
+  AutoArray<Ref<NetworkObjectInfo>> _objectInfos; // records of the replicated objects
+  NetworkObjectIndex _objectIndex;                // _objectInfos by NetworkId
+  bool _replayedFullReported = false;             // the full replay list was reported
 };
+
+// A 32-bit random number for the server's cookies and nonces, from the system's
+// unpredictable generator.
+uint32_t Random32();

@@ -123,7 +123,7 @@ TEST_F(UserDataTest, NameIdentityAndSettingsComeFromTheProfileOrTheDefaults)
     }
     Start(c._options);
     LoadUserIdentityAndProfile();
-    const PlayerIdentity &identity = GetPlayerIdentity();
+    const ProfileIdentity &identity = GetProfileIdentity();
     EXPECT_EQ(std::string(GetOptions()._playerName.Text()), c._name);
     EXPECT_TRUE(GetOptions()._playerNameGiven);
     EXPECT_EQ(std::string(identity._face.Text()), c._face) << c._options;
@@ -149,7 +149,7 @@ TEST_F(UserDataTest, AMissingProfileIsWrittenFromTheDefaultsInsideTheProfileFold
   EXPECT_EQ(profile.FindEntry("Identity")->FindEntry("face")->GetValue(), RefString("Face1"));
   // The new profile is read on the next start.
   LoadUserIdentityAndProfile();
-  EXPECT_EQ(GetPlayerIdentity()._face, RefString("Face1"));
+  EXPECT_EQ(GetProfileIdentity()._face, RefString("Face1"));
   EXPECT_FLOAT_EQ(GetUserGameSettings()._headBob, 0.5f);
 }
 

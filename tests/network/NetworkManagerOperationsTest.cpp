@@ -207,7 +207,13 @@ TEST_F(NetworkManagerOperationsTest, EachOperationAnswersItsDefaultWithoutAndFor
        0, 0},
       {"GetMaxPlayers", [](NetworkManager &m) { return m.GetMaxPlayers(); }, 1, 65},
       {"GetMaxPlayersRounded", [](NetworkManager &m) { return m.GetMaxPlayersRounded(4); }, 1, 64},
-      {"SetPlayerLimit", [](NetworkManager &m) { return m.SetPlayerLimit(3), m.GetMaxPlayersRounded(4); }, 1, 4},
+      // The further cap leaves the config's limit alone.
+      {"SetPlayerLimit",
+       [](NetworkManager &m) {
+         m.SetPlayerLimit(3);
+         return m.GetServer() ? m.GetServer()->GetPlayerLimit() * 100 + m.GetMaxPlayers() : m.GetMaxPlayers();
+       },
+       1, 365},
       {"SetMissionName",
        [](NetworkManager &m) {
          m.SetMission(RefString("a"), RefString("w"));

@@ -6,7 +6,10 @@
 #include "network/transport/NetTranspSessionEnum.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class FakeNetTranspServer : public NetTranspServer
 {
@@ -42,7 +45,7 @@ public:
     _port = uint16_t(port);
     return Next().bind;
   }
-  void SetMaxPlayers(int32_t) override {}
+  void SetMaxPlayers(int32_t maxPlayers) override { _maxPlayersSet = maxPlayers; }
   void SetPasswordProtected(uint8_t) override {}
   bool InitVoice() override { return false; }
   RefString GetSessionName() override { return _name; }
@@ -53,8 +56,22 @@ public:
     return true;
   }
   void CancelAllMessages() override {}
-  void GetSendQueueInfo(int32_t, uint32_t &a, uint32_t &b, uint32_t &c, uint32_t &d) override { a = b = c = d = 0; }
-  bool GetConnectionInfo(int32_t, int32_t &, int32_t &) override { return false; }
+  void GetSendQueueInfo(int32_t player, uint32_t &a, uint32_t &b, uint32_t &c, uint32_t &d) override
+  {
+    auto found = _remotes.find(player);
+    Remote remote = found != _remotes.end() ? found->second : Remote();
+    a = remote.normalCount, b = remote.normalBytes, c = remote.guaranteedCount, d = remote.guaranteedBytes;
+  }
+  bool GetConnectionInfo(int32_t player, int32_t &latency, int32_t &bandwidth) override
+  {
+    auto found = _remotes.find(player);
+    if (found == _remotes.end() || !found->second.connected)
+      return false;
+    latency = found->second.latencyMs;
+    bandwidth = found->second.bandwidth;
+    return true;
+  }
+  void GetMaxBandwidth(int32_t &bandwidth) override { bandwidth = _totalBandwidth; }
   float GetTimeSinceLastMessage(int32_t) override { return 0; }
   void SetSessionInfo(int32_t, const char *, int32_t, const char *, const char *, int32_t, int32_t) override {}
   void KickOff(int32_t, int32_t, const char *) override {}
@@ -67,12 +84,40 @@ public:
   }
   bool GetAddress(sockaddr_in &) override { return false; }
   bool GetPlayerAddress(int32_t, sockaddr_in &) override { return false; }
-  void ProcessReceivedMessages(NetServerReceiveCallback, void *) override {}
-  void DiscardReceivedMessages() override {}
+  void ProcessReceivedMessages(NetServerReceiveCallback callback, void *context) override
+  {
+    // Taken out first: the callback may script more.
+    std::vector<std::pair<int32_t, std::vector<uint8_t>>> incoming;
+    incoming.swap(_incoming);
+    for (const auto &[player, bytes] : incoming)
+      callback(player, bytes.data(), uint32_t(bytes.size()), context);
+  }
+  void DiscardReceivedMessages() override
+  {
+    _discards++;
+    _incoming.clear();
+  }
   void ProcessSendResults(NetSendResultCallback, void *) override {}
   void DiscardSendResults() override {}
   void ProcessPlayerChanges(NetPlayerCreatedCallback, NetPlayerDestroyedCallback, void *) override {}
   void DiscardPlayerChanges() override {}
+
+  // Payloads the remote players send, handed over by the next ProcessReceivedMessages.
+  void Receive(int32_t player, std::vector<uint8_t> bytes) { _incoming.emplace_back(player, std::move(bytes)); }
+
+  // A scripted remote player: its connection figures and what waits in its send queues.
+  struct Remote
+  {
+    bool connected = true;   // the transport has figures for the player
+    int32_t latencyMs = 0;
+    int32_t bandwidth = 0;   // estimated bytes per second
+    uint32_t normalCount = 0, normalBytes = 0, guaranteedCount = 0, guaranteedBytes = 0;
+  };
+  std::map<int32_t, Remote> _remotes;    // by player id
+  int32_t _totalBandwidth = 2147483647;  // the transport's total bandwidth figure
+  int32_t _maxPlayersSet = -1;           // the last SetMaxPlayers value
+  int32_t _discards = 0;                 // DiscardReceivedMessages calls
+  std::vector<std::pair<int32_t, std::vector<uint8_t>>> _incoming; // (player, payload) not yet received
 
 private:
   RefString _name;
