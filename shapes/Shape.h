@@ -358,7 +358,8 @@ public:
   Vector3P SelectionVertexPosition(int32_t i) const override { return Pos(i); }
 
 private:
-  bool CheckLoadedIndices(SerializeBinStream &f, int32_t faceBytes, const AutoArray<int32_t> &faceOffsets,
+  bool CheckLoadedIndices(SerializeBinStream &f, const RefString &shapeName, int32_t faceBytes,
+                          const AutoArray<int32_t> &faceOffsets,
                           int32_t skeletonBones);
   bool CheckLoadedVertices(SerializeBinStream &f);
   // Whether the face at offset lies in the stream and names only existing vertices.

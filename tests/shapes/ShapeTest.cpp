@@ -223,6 +223,11 @@ TEST(Shape, SelectionsAndProperties)
   EXPECT_STREQ(level->PropertyValue("Map"), ""); // exact names only
   EXPECT_STREQ(level->PropertyValueInterned(map), "bush");
   EXPECT_STREQ(level->PropertyValueInterned(other), "");
+  // A name given with capitals is stored lower case and replaces its pair on later calls.
+  level->SetProperty(InternedString("LodNoShadow"), InternedString("One"));
+  level->SetProperty(InternedString("LodNoShadow"), InternedString("Two"));
+  EXPECT_EQ(level->_properties.Size(), 3);
+  EXPECT_STREQ(level->PropertyValue("lodnoshadow"), "two");
 }
 
 TEST(Shape, BoneTreeAndWeightMapping)
