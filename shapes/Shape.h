@@ -156,6 +156,12 @@ public:
   // Lookups.
   Texture *FindTexture(const char *name) const;
   int32_t FindNamedSel(const char *name) const;
+  // The same, trying altName when name finds nothing.
+  int32_t FindNamedSel(const char *name, const char *altName) const
+  {
+    int32_t index = FindNamedSel(name);
+    return index >= 0 ? index : FindNamedSel(altName);
+  }
   // The first vertex of the named selection; -1 when absent, or (with the line "No point
   // in selection %s.") when it has no vertex.
   int32_t FindSelectionPoint(const char *name) const override;

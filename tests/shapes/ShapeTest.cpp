@@ -213,6 +213,9 @@ TEST(Shape, SelectionsAndProperties)
   EXPECT_EQ(level->FindSelectionPoint("empty"), -1);
   EXPECT_EQ(frame.Logs(), (std::vector<std::string>{"No point in selection empty."}));
   EXPECT_EQ(level->FindNamedSel(""), -1);
+  EXPECT_EQ(level->FindNamedSel("absent", "zamerny"), 0);
+  EXPECT_EQ(level->FindNamedSel("EMPTY", "zamerny"), 1);
+  EXPECT_EQ(level->FindNamedSel("absent", ""), -1);
 
   InternedString map("map"), other("Map");
   level->SetProperty(map, InternedString("tree"));
