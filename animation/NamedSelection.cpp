@@ -34,6 +34,60 @@ int32_t NamedSelectionLowerBound(const AutoArray<uint16_t> &indices, int32_t ind
 
 } // namespace
 
+IndexSelection::IndexSelection(const int16_t *indices, int32_t count)
+{
+  if (!indices || count <= 0)
+    return;
+  _indices.Resize(count);
+  for (int32_t i = 0; i < count; i++)
+    _indices[i] = uint16_t(indices[i]);
+}
+
+IndexSelection::IndexSelection(const WeightedEntry *entries, int32_t count)
+{
+  if (!entries || count <= 0)
+    return;
+  _indices.Resize(count);
+  bool weighted = false;
+  for (int32_t i = 0; i < count; i++)
+  {
+    _indices[i] = uint16_t(entries[i]._index);
+    weighted |= entries[i]._weight < 254;
+  }
+  if (!weighted)
+    return;
+  _weights.Resize(count);
+  for (int32_t i = 0; i < count; i++)
+    _weights[i] = entries[i]._weight;
+}
+
+bool IndexSelection::Includes(const IndexSelection &other) const
+{
+  int32_t here = 0;
+  for (int32_t i = 0; i < other.Size(); i++)
+  {
+    while (here < Size() && _indices[here] < other._indices[i])
+      here++;
+    if (here >= Size() || _indices[here] != other._indices[i])
+      return false;
+    here++;
+  }
+  return true;
+}
+
+void IndexSelection::Insert(int32_t index, uint8_t weight)
+{
+  if (index < 0 || index > 0xffff)
+    return;
+  int32_t at = 0;
+  while (at < _indices.Size() && _indices[at] <= index)
+    at++;
+  bool weighted = _weights.Size() == _indices.Size() && _weights.Size() > 0;
+  _indices.Insert(at, uint16_t(index));
+  if (weighted)
+    _weights.Insert(at, weight);
+}
+
 int32_t IndexSelection::Find(int32_t index) const
 {
   int32_t lo = NamedSelectionLowerBound(_indices, index);
@@ -61,7 +115,7 @@ void IndexSelection::Add(int32_t index, uint8_t weight)
   _weights.Insert(lo, weight);
 }
 
-bool IndexSelection::SerializeBinary(SerializeBinStream &stream)
+bool IndexSelection::SerializeBin(SerializeBinStream &stream)
 {
   stream.TransferArray(_indices, true);
   stream.TransferArray(_weights, true);
@@ -84,31 +138,50 @@ NamedSelection::NamedSelection(const char *name, const PointEntry *points, int32
       if (*c >= 'A' && *c <= 'Z')
         *c = char(*c - 'A' + 'a');
   _name = lower;
+  // Sorted through Add (lookups search the lists), then the weights are dropped when
+  // every vertex has (nearly) full weight.
+  bool weighted = false;
   for (int32_t i = 0; i < nPoints; i++)
+  {
     _points.Add(uint16_t(points[i]._index), points[i]._weight);
+    weighted |= points[i]._weight < 254;
+  }
+  if (!weighted)
+    _points.DropWeights();
   for (int32_t i = 0; i < nFaces; i++)
     _faces.Add(uint16_t(faces[i]), 255);
+  _faces.DropWeights();
 }
 
-void NamedSelection::RecalculateSections(const ISelectionLevel &level)
+void NamedSelection::ComputeSections(const ISelectionLevel &level)
 {
   AutoArray<int32_t> sectionOfFace;
   level.SelectionFaceSections(sectionOfFace);
   int32_t nSections = level.SelectionSectionCount();
-  AutoArray<uint8_t> used;
-  used.Resize(nSections > 0 ? nSections : 0);
-  for (uint8_t &flag : used)
-    flag = 0;
+  // Per section: its faces, and how many of them the selection holds.
+  AutoArray<int32_t> faces, held;
+  faces.Resize(nSections > 0 ? nSections : 0);
+  held.Resize(faces.Size());
+  for (int32_t s = 0; s < faces.Size(); s++)
+    faces[s] = held[s] = 0;
+  for (int32_t section : sectionOfFace)
+    if (section >= 0 && section < nSections)
+      faces[section]++;
+  int32_t last = -1;
   for (int32_t i = 0; i < _faces.Size(); i++)
   {
     int32_t face = _faces[i];
+    if (face == last)
+      continue; // a face listed twice counts once
+    last = face;
     int32_t section = face < sectionOfFace.Size() ? sectionOfFace[face] : -1;
     if (section >= 0 && section < nSections)
-      used[section] = 1;
+      held[section]++;
   }
+  // Only wholly covered sections are listed; a section without faces counts as covered.
   _sections.Clear();
-  for (int32_t s = 0; s < used.Size(); s++)
-    if (used[s])
+  for (int32_t s = 0; s < faces.Size(); s++)
+    if (held[s] == faces[s])
       _sections.Add(s);
 }
 
@@ -144,19 +217,25 @@ void NamedSelection::RemapPoints(const AutoArray<int32_t> &newIndex)
   }
 }
 
-bool NamedSelection::SerializeBinary(SerializeBinStream &stream)
+bool NamedSelection::SerializeBin(SerializeBinStream &stream)
 {
   stream.Transfer(_name);
-  bool ok = _points.SerializeBinary(stream);
+  bool ok = _faces.SerializeBin(stream);
   if (ok && stream.IsLoading() && stream.GetVersion() >= 0 && stream.GetVersion() < 13)
   {
+    // Older records hold a list nothing reads any more: read past it and drop it.
     AutoArray<int32_t> older;
     stream.TransferArray(older, true);
-    _sections.Clear();
+    ok = NamedSelectionLoadOk(stream);
   }
-  else if (ok)
+  if (ok)
+  {
+    uint8_t kept = _needsSections ? 1 : 0;
+    stream.TransferBinary(&kept, 1);
+    _needsSections = kept != 0;
     stream.TransferArray(_sections, true);
-  ok = ok && NamedSelectionLoadOk(stream) && _faces.SerializeBinary(stream);
+    ok = NamedSelectionLoadOk(stream) && _points.SerializeBin(stream);
+  }
   if (!ok)
   {
     Clear();
@@ -164,4 +243,18 @@ bool NamedSelection::SerializeBinary(SerializeBinStream &stream)
       stream.SetError(4);
   }
   return ok;
+}
+
+const char *NamedSelection::CheckIndices(int32_t nVertex, int32_t nFaces, int32_t nSections) const
+{
+  for (int32_t i = 0; i < _points.Size(); i++)
+    if (_points[i] >= nVertex)
+      return "vertex";
+  for (int32_t i = 0; i < _faces.Size(); i++)
+    if (_faces[i] >= nFaces)
+      return "face";
+  for (int32_t section : _sections)
+    if (section < 0 || section >= nSections)
+      return "section";
+  return nullptr;
 }

@@ -47,7 +47,8 @@ public:
   }
 };
 
-// Sorted 16-bit indices, each with a weight byte (255 when no weights are stored).
+// Ascending 16-bit indices, each with a weight byte (255 when no weights are stored: the
+// weights are kept only while some index has less than full weight).
 class IndexSelection
 {
   AutoArray<uint16_t> _indices;
@@ -56,11 +57,33 @@ class IndexSelection
 public:
   using RelocatableTag = void;
 
+  // One weighted entry as models hand them over: a 16-bit index and a weight byte (4 bytes
+  // with the padding, which is not read).
+  struct WeightedEntry
+  {
+    int16_t _index;
+    uint8_t _weight;
+  };
+
+  IndexSelection() = default;
+  // Copies count indices; no weights. A count of 0 or less gives the empty set.
+  IndexSelection(const int16_t *indices, int32_t count);
+  // Copies count weighted entries; the weights are kept only when one is below 254.
+  IndexSelection(const WeightedEntry *entries, int32_t count);
+
   int32_t Size() const { return _indices.Size(); }
+  bool HasWeights() const { return _weights.Size() > 0; }
   int32_t operator[](int32_t i) const { return _indices[i]; }
   uint8_t Weight(int32_t i) const { return i < _weights.Size() ? _weights[i] : 255; }
-  // The position of index, -1 when absent.
+  // The position of the first element equal to index, -1 when absent.
   int32_t Find(int32_t index) const;
+  bool Contains(int32_t index) const { return Find(index) >= 0; }
+  // True when every element of other (ascending, like this set) is found here; each match
+  // uses up one element of this set, so (2, 2) is not included in (1, 2, 3).
+  bool Includes(const IndexSelection &other) const;
+  // Inserts index after every element less than or equal to it; the weight goes to the same
+  // place when the set has weights, else it is dropped.
+  void Insert(int32_t index, uint8_t weight);
   // Adds index with weight in sorted place (an index already present takes the weight).
   void Add(int32_t index, uint8_t weight);
   void Clear()
@@ -68,11 +91,13 @@ public:
     _indices.Clear();
     _weights.Clear();
   }
+  // Forgets the weights: every index has full weight.
+  void DropWeights() { _weights.Clear(); }
   // Bytes of the two buffers.
   int32_t MemoryUsed() const { return _indices.MaxSize() * 2 + _weights.MaxSize(); }
-  // Loads or saves the indices and weights as two compressed arrays; false when a load
-  // fails or the weights do not match the indices.
-  bool SerializeBinary(SerializeBinStream &stream);
+  // Loads or saves the indices and weights as two counted compressed arrays; false when a
+  // load fails or the weight count is neither 0 nor the index count.
+  bool SerializeBin(SerializeBinStream &stream);
 };
 
 class NamedSelection
@@ -81,20 +106,17 @@ class NamedSelection
   IndexSelection _points;      // vertices with weights
   IndexSelection _faces;       // faces
   AutoArray<int32_t> _sections; // sections holding the faces
-  bool _needsSections = false;  // the section list must be drawn separately
+  bool _needsSections = false;  // sections kept: the model keeps the list up to date from the faces
 
 public:
   using RelocatableTag = void;
 
   // One vertex of a selection being built: its index and weight.
-  struct PointEntry
-  {
-    int16_t _index;
-    uint8_t _weight;
-  };
+  using PointEntry = IndexSelection::WeightedEntry;
 
   NamedSelection() = default;
-  // A selection named name (lower-cased on a private copy) of the vertices and faces given.
+  // A selection named name (lower-cased on a private copy) of the vertices and faces given;
+  // the vertex weights are kept only when one is below 254.
   NamedSelection(const char *name, const PointEntry *points, int32_t nPoints, const int16_t *faces, int32_t nFaces);
 
   const RefString &GetName() const { return _name; }
@@ -108,8 +130,10 @@ public:
   int32_t FindPoint(int32_t vertex) const { return _points.Find(vertex); }
   // Adds a vertex with its weight.
   void AddPoint(int32_t vertex, uint8_t weight) { _points.Add(vertex, weight); }
-  // Recomputes the sections that hold the selection's faces.
-  void RecalculateSections(const ISelectionLevel &level);
+  // Rebuilds the sections list: the level's sections whose faces all belong to the
+  // selection, in order (a section without faces counts as wholly covered); a section only
+  // partly covered, or not at all, is left out.
+  void ComputeSections(const ISelectionLevel &level);
   // Renumbers the faces through newIndex (indexed by the old face; faces outside it are
   // dropped), used when a level reorders its face stream.
   void RemapFaces(const AutoArray<int32_t> &newIndex);
@@ -120,7 +144,18 @@ public:
   void Clear();
   // Bytes of the selection's own buffers.
   int32_t MemoryUsed() const { return _points.MemoryUsed() + _faces.MemoryUsed() + _sections.MaxSize() * 4; }
-  // Loads or saves the record: name, vertices, section list (records before version 13
-  // hold an older list, skipped), faces. False when a load fails.
-  bool SerializeBinary(SerializeBinStream &stream);
+  // Checks the record against a level of the given counts: every vertex below nVertex,
+  // every face below nFaces, every section below nSections. Null when it fits, else what
+  // is out of range ("vertex", "face" or "section").
+  const char *CheckIndices(int32_t nVertex, int32_t nFaces, int32_t nSections) const;
+  // The sections list becomes empty and is no longer kept up to date.
+  void ClearSections()
+  {
+    _sections.Clear();
+    _needsSections = false;
+  }
+  // Loads or saves the record: name, faces, (records before version 13: an older list,
+  // skipped), the sections-kept byte, sections, vertices. Only the current form is written.
+  // False when a load fails; the selection is then empty.
+  bool SerializeBin(SerializeBinStream &stream);
 };

@@ -22,7 +22,8 @@ struct VertexBoneRefs
 
   // Makes the weights add up to 255: one reference gets 255; a sum of 255 stays; a sum of 0
   // logs "Sum zero" and stays; otherwise every weight but the first is scaled to
-  // 255 * weight / sum (rounded, held within 0..255) and the first takes what is left.
+  // 255 * weight / sum (rounded to even, held within 0..255) and the first takes what is
+  // left, at least 0 (an excess comes off the largest other weight).
   void Normalize();
 };
 static_assert(sizeof(VertexBoneRefs) == 12, "a vertex's bone references take 12 bytes");

@@ -107,7 +107,7 @@ void FillLevel(Shape &level, ByteReader &in)
     for (int32_t i = 0; i < nFaces; i++)
       faceIndices[i] = int16_t(in.Next() % 28);
     level.AddNamedSel(NamedSelection(name, entries, nPoints, faceIndices, nFaces));
-    level._namedSelections[level._namedSelections.Size() - 1].RecalculateSections(level);
+    level._namedSelections[level._namedSelections.Size() - 1].ComputeSections(level);
   }
   int32_t phases = in.Next() % 4;
   for (int32_t k = 0; k < phases; k++)

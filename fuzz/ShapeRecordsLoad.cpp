@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     break;
   default:
     ShapeRecordsLoadOne<NamedSelection>(
-        rest, left, [](NamedSelection &sel, SerializeBinStream &s) { return sel.SerializeBinary(s); },
+        rest, left, [](NamedSelection &sel, SerializeBinStream &s) { return sel.SerializeBin(s); },
         [](const NamedSelection &a, const NamedSelection &b) {
           return a.GetName() == b.GetName() && a.Points().Size() == b.Points().Size() &&
                  a.Faces().Size() == b.Faces().Size() && a.Sections().Size() == b.Sections().Size();

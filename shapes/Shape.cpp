@@ -191,16 +191,34 @@ const char *Shape::PropertyValueInterned(const InternedString &name) const
   return "";
 }
 
+namespace
+{
+// text interned in lower case (a private copy is lowered when it holds capitals).
+InternedString ShapePropertyLower(const InternedString &text)
+{
+  if (IsLowerCaseText(text.Text()))
+    return text;
+  RefString lower = RefString::FromChars(text.Text(), int32_t(std::strlen(text.Text())));
+  if (RefStringData *block = lower.GetBlock())
+    StrLwr(block->Data());
+  return InternedString(lower.Text());
+}
+} // namespace
+
 void Shape::SetProperty(const InternedString &name, const InternedString &value)
 {
-  int32_t index = FindProperty(name.Text());
+  // Stored names are lower case: the lookup takes the lowered name too, so that a name
+  // given with capitals replaces its pair instead of appending one on every call.
+  InternedString lowerName = ShapePropertyLower(name);
+  InternedString lowerValue = ShapePropertyLower(value);
+  int32_t index = FindProperty(lowerName.Text());
   if (index >= 0)
   {
-    _properties[index]._name = name;
-    _properties[index]._value = value;
+    _properties[index]._name = lowerName;
+    _properties[index]._value = lowerValue;
     return;
   }
-  AddProperty(name, value);
+  AddProperty(lowerName, lowerValue);
 }
 
 int32_t Shape::AddProperty(const InternedString &name, const InternedString &value)

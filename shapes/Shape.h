@@ -156,6 +156,12 @@ public:
   // Lookups.
   Texture *FindTexture(const char *name) const;
   int32_t FindNamedSel(const char *name) const;
+  // The same, trying altName when name finds nothing.
+  int32_t FindNamedSel(const char *name, const char *altName) const
+  {
+    int32_t index = FindNamedSel(name);
+    return index >= 0 ? index : FindNamedSel(altName);
+  }
   // The first vertex of the named selection; -1 when absent, or (with the line "No point
   // in selection %s.") when it has no vertex.
   int32_t FindSelectionPoint(const char *name) const override;
@@ -358,7 +364,8 @@ public:
   Vector3P SelectionVertexPosition(int32_t i) const override { return Pos(i); }
 
 private:
-  bool CheckLoadedIndices(SerializeBinStream &f, int32_t faceBytes, const AutoArray<int32_t> &faceOffsets,
+  bool CheckLoadedIndices(SerializeBinStream &f, const RefString &shapeName, int32_t faceBytes,
+                          const AutoArray<int32_t> &faceOffsets,
                           int32_t skeletonBones);
   bool CheckLoadedVertices(SerializeBinStream &f);
   // Whether the face at offset lies in the stream and names only existing vertices.

@@ -377,7 +377,8 @@ bool Shape::TransferVertexBlock(SerializeBinStream &f)
 }
 
 // Checks what the loaded record's indices address; false for a damaged record.
-bool Shape::CheckLoadedIndices(SerializeBinStream &f, int32_t faceBytes, const AutoArray<int32_t> &faceOffsets,
+bool Shape::CheckLoadedIndices(SerializeBinStream &f, const RefString &shapeName, int32_t faceBytes,
+                               const AutoArray<int32_t> &faceOffsets,
                                int32_t skeletonBones)
 {
   // Sections partition the face stream on face boundaries, in order.
@@ -408,17 +409,13 @@ bool Shape::CheckLoadedIndices(SerializeBinStream &f, int32_t faceBytes, const A
     return ShapeBinary::Damaged(f, "sections do not cover the faces");
   // Selections address vertices, faces and sections of this level.
   for (const NamedSelection &selection : _namedSelections)
-  {
-    for (int32_t i = 0; i < selection.Points().Size(); i++)
-      if (selection.Points()[i] >= _nVertex)
-        return ShapeBinary::Damaged(f, "selection vertex");
-    for (int32_t i = 0; i < selection.Faces().Size(); i++)
-      if (selection.Faces()[i] >= faceOffsets.Size())
-        return ShapeBinary::Damaged(f, "selection face");
-    for (int32_t section : selection.Sections())
-      if (section < 0 || section >= NSections())
-        return ShapeBinary::Damaged(f, "selection section");
-  }
+    if (const char *bad = selection.CheckIndices(_nVertex, faceOffsets.Size(), NSections()))
+    {
+      LogLine("Damaged level record of %s: named selection %s: %s out of range", shapeName.Text(),
+              selection.GetName().Text(), bad);
+      f.SetError(LSUnsupportedFormat);
+      return false;
+    }
   // Bone maps address the skeleton (when known) and each other.
   int32_t levelBones = _subSkeletonToSkeleton.Size();
   for (int32_t bone : _subSkeletonToSkeleton)
@@ -642,7 +639,7 @@ bool Shape::SerializeBinary(SerializeBinStream &f, bool loadGeometry, int64_t &v
     _namedSelections.Resize(count);
   }
   for (NamedSelection &selection : _namedSelections)
-    if (!selection.SerializeBinary(f) && !saving)
+    if (!selection.SerializeBin(f) && !saving)
       return ShapeBinary::Damaged(f, "named selection");
   // 26-27: properties.
   count = _properties.Size();
@@ -702,7 +699,7 @@ bool Shape::SerializeBinary(SerializeBinStream &f, bool loadGeometry, int64_t &v
     if (!ShapeBinary::LoadOk(f))
       return ShapeBinary::Damaged(f, "level flags");
     _facePlanesValid = true;
-    if (!CheckLoadedIndices(f, faceBytes, faceOffsets, skeletonBones))
+    if (!CheckLoadedIndices(f, shapeName, faceBytes, faceOffsets, skeletonBones))
       return false;
   }
   // 34-35: the vertex block with its size.

@@ -31,7 +31,7 @@ void ProxyLevel(Shape &level, const int32_t order[3], const char *name)
   NamedSelection::PointEntry points[3] = {{0, 255}, {1, 255}, {2, 255}};
   int16_t faces[1] = {1};
   level.AddNamedSel(NamedSelection(name, points, 3, faces, 1));
-  level._namedSelections[0].RecalculateSections(level);
+  level._namedSelections[0].ComputeSections(level);
 }
 
 bool Near(const Vector3P &a, const Vector3P &b)
@@ -130,14 +130,14 @@ TEST(LODShapeProxies, BadSelectionsReportedByBothStepsAndSkipped)
   QOStrStream out;
   {
     SerializeBinStream save(&out);
-    ASSERT_TRUE(lower.SerializeBinary(save));
+    ASSERT_TRUE(lower.SerializeBin(save));
   }
   std::string bytes(out.GetBuffer()->GetData(), out.GetLength());
   bytes[0] = 'P';
   QIStrStream in(bytes.data(), bytes.size());
   SerializeBinStream load(&in);
   NamedSelection caps;
-  ASSERT_TRUE(caps.SerializeBinary(load));
+  ASSERT_TRUE(caps.SerializeBin(load));
   ASSERT_STREQ(caps.GetName().Text(), "Proxy:caps");
   level->AddNamedSel(caps);
 

@@ -213,6 +213,9 @@ TEST(Shape, SelectionsAndProperties)
   EXPECT_EQ(level->FindSelectionPoint("empty"), -1);
   EXPECT_EQ(frame.Logs(), (std::vector<std::string>{"No point in selection empty."}));
   EXPECT_EQ(level->FindNamedSel(""), -1);
+  EXPECT_EQ(level->FindNamedSel("absent", "zamerny"), 0);
+  EXPECT_EQ(level->FindNamedSel("EMPTY", "zamerny"), 1);
+  EXPECT_EQ(level->FindNamedSel("absent", ""), -1);
 
   InternedString map("map"), other("Map");
   level->SetProperty(map, InternedString("tree"));
@@ -223,6 +226,11 @@ TEST(Shape, SelectionsAndProperties)
   EXPECT_STREQ(level->PropertyValue("Map"), ""); // exact names only
   EXPECT_STREQ(level->PropertyValueInterned(map), "bush");
   EXPECT_STREQ(level->PropertyValueInterned(other), "");
+  // A name given with capitals is stored lower case and replaces its pair on later calls.
+  level->SetProperty(InternedString("LodNoShadow"), InternedString("One"));
+  level->SetProperty(InternedString("LodNoShadow"), InternedString("Two"));
+  EXPECT_EQ(level->_properties.Size(), 3);
+  EXPECT_STREQ(level->PropertyValue("lodnoshadow"), "two");
 }
 
 TEST(Shape, BoneTreeAndWeightMapping)
