@@ -251,6 +251,9 @@ public:
   // when it was refused or damaged and reported), else false with one empty level.
   bool LoadFromStream(QIStream &in, const RefString &name, bool reversed, int32_t boneLimit,
                       SkeletonSource *skeleton);
+  // The editable branch of LoadFromStream at the stream's position: false (with one empty
+  // level) when the header or a level cannot be read.
+  bool LoadEditableModel(QIStream &in, bool reversed, int32_t boneLimit, SkeletonSource *skeleton);
   // Turns the whole shape by 180 degrees about the vertical axis.
   void Reverse();
   // Drops the levels and leaves one empty level of resolution 0.

@@ -731,8 +731,6 @@ bool LODShape::LoadFromFile(const char *name, bool reversed, int32_t boneLimit)
 bool LODShape::LoadFromStream(QIStream &in, const RefString &name, bool reversed, int32_t boneLimit,
                               SkeletonSource *skeleton)
 {
-  (void)boneLimit;
-  (void)skeleton;
   _name = name;
   Clear();
   int64_t start = in.TellG();
@@ -746,10 +744,7 @@ bool LODShape::LoadFromStream(QIStream &in, const RefString &name, bool reversed
     return true;
   }
   in.SeekG(start);
-  // Editable model files are not read by this server: the shape keeps one empty level.
-  ReportLine("Cannot read model %s: not a binarized model", _name.Text());
-  EnterFailureState();
-  return false;
+  return LoadEditableModel(in, reversed, boneLimit, skeleton);
 }
 
 void Shape::Reverse()

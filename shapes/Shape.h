@@ -24,6 +24,7 @@ class AnimationContextGeometry;
 class ParamClass;
 class LODShape;
 class QFBankPointer;
+class QIStream;
 class SerializeBinStream;
 class ShapeRef;
 class Skeleton;
@@ -249,6 +250,13 @@ public:
   // Turns the level by 180 degrees about the vertical axis: vertices (when present), box,
   // centre and proxies.
   void Reverse();
+  // Reads one level of an editable model file at the stream's position (turned by 180
+  // degrees when reversed; specialFlags bit 0 gives every normal (0, 1, 0), bit 1 drops the
+  // texture coordinates). A "#Mass#" section of a file with a version fills masses. Answers
+  // the level's resolution, -1 when the level cannot be read (reported; the level is then
+  // partly filled and to be discarded).
+  float LoadEditable(QIStream &in, bool reversed, int32_t version, int32_t specialFlags, AutoArray<float> &masses,
+                     LODShape *shape, int32_t levelIndex);
   // The face block of the record: face count, stream bytes, a reserved word, the faces.
   bool TransferFaceBlock(SerializeBinStream &f);
   // The vertex block of the record after its size: UV sets, positions, normals, tangents,
