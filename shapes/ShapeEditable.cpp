@@ -169,13 +169,7 @@ bool OrderedByName(const char *name)
 // read in their converted ".paa" form. Empty when the name could leave the content folders.
 void TextureFileName(const char *name, AutoArray<char> &out)
 {
-  out.Resize(0);
-  for (const char *c = name; *c; c++)
-    out.Add(*c);
-  out.Add(0);
-  char *dot = std::strrchr(out.Data(), '.');
-  if (dot && (strcasecmp(dot, ".tga") == 0 || strcasecmp(dot, ".png") == 0))
-    std::memcpy(dot, ".paa", 4);
+  ConvertTextureName(name, out);
   if (!IsSafeContentPath(out.Data()))
   {
     out.Resize(0);

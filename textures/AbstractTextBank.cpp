@@ -289,6 +289,21 @@ void AbstractTextBank::CacheStartFrame()
   _cacheFrame = int32_t(uint32_t(_cacheFrame) + 1); // wraps after 2^32 frames
 }
 
+void ConvertTextureName(const char *name, AutoArray<char> &out)
+{
+  out.Resize(0);
+  for (const char *c = name; *c; c++)
+    out.Add(*c);
+  out.Add(0);
+  char *file = out.Data();
+  for (char *c = out.Data(); *c; c++)
+    if (*c == '\\' || *c == '/')
+      file = c + 1;
+  char *dot = std::strrchr(file, '.');
+  if (dot && (std::strcmp(dot, ".tga") == 0 || std::strcmp(dot, ".png") == 0))
+    std::memcpy(dot, ".paa", 4);
+}
+
 Ref<Texture> LoadTexture(const InternedString &name, bool flag)
 {
   if (name.IsEmpty())

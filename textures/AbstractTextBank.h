@@ -152,3 +152,7 @@ AbstractTextBank *EngineTextBank();
 // The texture of the name from the engine's bank; null for an empty name or without a
 // bank. A name with a frame number gives the first frame of its animated texture.
 Ref<Texture> LoadTexture(const InternedString &name, bool flag = false);
+
+// The texture name a model's source file means: an extension ".tga" or ".png" (exactly, in
+// lower case, after the last dot of the file part) becomes ".paa"; other names stay.
+void ConvertTextureName(const char *name, AutoArray<char> &out);

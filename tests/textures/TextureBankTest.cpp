@@ -282,3 +282,26 @@ TEST_F(TextureBankTest, ClearCacheSparesAnAnimatedTextureWhileAFrameIsUsed)
 }
 
 } // namespace
+
+TEST(TextureNameTest, ConvertTextureNameTurnsSourceImagesIntoPaa)
+{
+  const struct
+  {
+    const char *name;
+    const char *converted;
+  } cases[] = {
+      {"data\\wall.tga", "data\\wall.paa"},
+      {"data/wall.png", "data/wall.paa"},
+      {"data\\wall.TGA", "data\\wall.TGA"},     // only the lower-case extensions
+      {"data\\wall.tga.paa", "data\\wall.tga.paa"},
+      {"data.tga\\wall", "data.tga\\wall"},     // a dot in a folder is not the extension
+      {"wall", "wall"},
+      {"", ""},
+  };
+  AutoArray<char> out;
+  for (const auto &c : cases)
+  {
+    ConvertTextureName(c.name, out);
+    EXPECT_STREQ(out.Data(), c.converted) << c.name;
+  }
+}
