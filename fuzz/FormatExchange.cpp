@@ -3,25 +3,15 @@
 // first and then messages by the formats they built. Hostile formats (unknown types,
 // embedded types out of range, types that embed themselves) must never crash the client or
 // make it read a member by the wrong type.
-#include "app/MessageTypeOwners.h"
+#include "fuzz/NetworkFuzzInput.h"
 #include "network/NetworkClient.h"
-#include "network/formats/MessageFormats.h"
-#include "tests/support/SilentAppFrame.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-  static SilentAppFrame frame;
-  AppFrameFunctions *previous = SetAppFrameFunctions(&frame);
-  static bool built = [] {
-    InstallMessageTypeOwners();
-    return BuildMessageFormats();
-  }();
-  (void)built;
-  if (size > (1 << 16))
-    size = 1 << 16;
+  NetworkFuzzInput input(size);
   NetworkClient *client = new NetworkClient();
   size_t at = 0;
   while (at + 2 <= size)
@@ -46,6 +36,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
       __builtin_trap();
   }
   delete client;
-  SetAppFrameFunctions(previous);
   return 0;
 }

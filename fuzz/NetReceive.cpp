@@ -2,10 +2,8 @@
 // decoded by the server's DecodeReceivedMessages with the full registry, as one message or
 // a container of several. Every message handed on must exist and be of the type it was
 // decoded as; bad input is dropped, never a crash or a count-sized allocation.
-#include "app/MessageTypeOwners.h"
+#include "fuzz/NetworkFuzzInput.h"
 #include "network/NetworkServerComponent.h"
-#include "network/formats/MessageFormats.h"
-#include "tests/support/SilentAppFrame.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,20 +29,11 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-  static SilentAppFrame frame;
-  AppFrameFunctions *previous = SetAppFrameFunctions(&frame);
-  static bool built = [] {
-    InstallMessageTypeOwners();
-    return BuildMessageFormats();
-  }();
-  (void)built;
-  if (size > (1 << 16))
-    size = 1 << 16;
+  NetworkFuzzInput input(size);
   static NetReceiveFuzzServer *server = new NetReceiveFuzzServer();
   int32_t from = size > 0 ? int32_t(data[0]) + 1 : 3;
   const uint8_t *payload = size > 0 ? data + 1 : data;
   int32_t payloadSize = size > 0 ? int32_t(size - 1) : 0;
   server->DecodeReceivedMessages(from, payload, payloadSize);
-  SetAppFrameFunctions(previous);
   return 0;
 }

@@ -3,7 +3,7 @@
 // read into a fresh message object of its type (links resolving through a small table of
 // objects, landscape ones included), then moved back into fresh data and encoded again.
 // Damaged data must give empty links and defaults, never a crash or a sanitizer report.
-#include "app/MessageTypeOwners.h"
+#include "fuzz/NetworkFuzzInput.h"
 #include "mission/ArcadeMarkerInfo.h"
 #include "mission/ArcadeWaypointInfo.h"
 #include "network/NetworkComponent.h"
@@ -11,7 +11,6 @@
 #include "network/VehicleInitMessage.h"
 #include "network/formats/ChatMessages.h"
 #include "network/formats/GroupMessages.h"
-#include "network/formats/MessageFormats.h"
 #include "network/formats/MissionMessages.h"
 #include "network/formats/ObjectMessages.h"
 #include "network/formats/PlayerRole.h"
@@ -19,7 +18,6 @@
 #include "network/formats/SoundVoiceMessages.h"
 #include "network/formats/VariableMessages.h"
 #include "network/formats/WeaponMessages.h"
-#include "tests/support/SilentAppFrame.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -230,17 +228,8 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-  static SilentAppFrame frame;
-  AppFrameFunctions *previous = SetAppFrameFunctions(&frame);
-  static bool built = [] {
-    InstallMessageTypeOwners();
-    return BuildMessageFormats();
-  }();
-  (void)built;
-  if (size > (1 << 16))
-    size = 1 << 16;
+  NetworkFuzzInput input(size);
   static NetTransferFuzzComponent *component = new NetTransferFuzzComponent();
   component->DecodeReceivedMessages(5, data, int32_t(size));
-  SetAppFrameFunctions(previous);
   return 0;
 }

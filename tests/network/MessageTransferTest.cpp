@@ -7,6 +7,7 @@
 
 #include "../support/CaptureAppFrame.h"
 #include "MessageTestTypes.h"
+#include "PresenceTestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +17,6 @@
 namespace
 {
 
-// Replicated stand-ins of two unrelated classes, counting presence locks.
-class MessageTransferTestObject : public NetworkObject
-{
-public:
-  MessageTransferTestObject(NetworkId id, const char *name) : _id(id), _name(name) {}
-  NetworkId GetNetworkId() const override { return _id; }
-  RefString GetLogName() const override { return _name; }
-  void LockPresence() override { _locks++; }
-  void UnlockPresence() override { _unlocks++; }
-  NetworkId _id;
-  RefString _name;
-  int32_t _locks = 0, _unlocks = 0;
-};
-class MessageTransferTestPerson : public MessageTransferTestObject
-{
-public:
-  using MessageTransferTestObject::MessageTransferTestObject;
-};
-class MessageTransferTestVehicle : public MessageTransferTestObject
-{
-public:
-  using MessageTransferTestObject::MessageTransferTestObject;
-};
-
 // A component that knows replicated objects by id and landscape objects (creator 1) by
 // their ObjectId.
 class MessageTransferTestComponent : public NetworkComponent
@@ -47,13 +24,13 @@ class MessageTransferTestComponent : public NetworkComponent
 public:
   NetworkObject *GetObject(const NetworkId &id) override
   {
-    for (MessageTransferTestObject *object : id.creator == 1 ? _landscape : _objects)
+    for (PresenceTestObject *object : id.creator == 1 ? _landscape : _objects)
       if ((id.creator == 1 && object->_id.id == id.id) || object->_id == id)
         return object;
     return nullptr;
   }
-  std::vector<MessageTransferTestObject *> _objects;
-  std::vector<MessageTransferTestObject *> _landscape;
+  std::vector<PresenceTestObject *> _objects;
+  std::vector<PresenceTestObject *> _landscape;
 };
 
 // A nested object travelling as the test's inner type; its transfer answers _result.
@@ -99,9 +76,9 @@ public:
     return TransferMembers(context, _leader, data->_leader, _vehicle, data->_vehicle, _crew, data->_crew, _sentence,
                            data->_sentence, _nested, data->_nested, _after, data->_after);
   }
-  SoftLink<MessageTransferTestPerson> _leader;
-  LockedSoftLink<MessageTransferTestVehicle> _vehicle;
-  AutoArray<SoftLink<MessageTransferTestPerson>> _crew;
+  SoftLink<PresenceTestPerson> _leader;
+  LockedSoftLink<PresenceTestVehicle> _vehicle;
+  AutoArray<SoftLink<PresenceTestPerson>> _crew;
   RefArray<NetworkObject> _recipients;
   WeightedStringArray _sentence;
   MessageTransferTestNested _nested;
@@ -124,14 +101,14 @@ TEST(MessageTransferTest, SendingWritesIdsAndLogsEachReferenceWithoutIdentity)
   CaptureAppFrame capture;
   MessageTestRegistry registry;
   MessageTransferTestComponent component;
-  MessageTransferTestPerson rifleman({2, 5}, "rifleman"), local({0, 9}, "local"), anonymous({0, 4}, "");
-  MessageTransferTestVehicle truck({2, 6}, "truck");
+  PresenceTestPerson rifleman({2, 5}, "rifleman"), local({0, 9}, "local"), anonymous({0, 4}, "");
+  PresenceTestVehicle truck({2, 6}, "truck");
 
   struct Case
   {
     const char *what;
-    MessageTransferTestPerson *leader;
-    std::vector<MessageTransferTestPerson *> crew;
+    PresenceTestPerson *leader;
+    std::vector<PresenceTestPerson *> crew;
     NetworkId leaderId;
     std::vector<NetworkId> crewIds;
     std::vector<std::string> logs;
@@ -151,9 +128,9 @@ TEST(MessageTransferTest, SendingWritesIdsAndLogsEachReferenceWithoutIdentity)
     capture.Clear();
     MessageTransferTestMessage message;
     message._leader = c.leader;
-    for (MessageTransferTestPerson *member : c.crew)
+    for (PresenceTestPerson *member : c.crew)
       message._crew.Append() = member;
-    message._vehicle = LockedSoftLink<MessageTransferTestVehicle>(&truck);
+    message._vehicle = LockedSoftLink<PresenceTestVehicle>(&truck);
     message._nested._count = 3;
     message._after = 8;
     MessageTransferTestData data;
@@ -178,9 +155,9 @@ TEST(MessageTransferTest, ReceivingResolvesByClassKeepsIndicesAndStopsAtAFailedN
   CaptureAppFrame capture;
   MessageTestRegistry registry;
   MessageTransferTestComponent component;
-  MessageTransferTestPerson rifleman({2, 5}, "rifleman"), medic({3, 1}, "medic");
-  MessageTransferTestPerson tower({1, 400}, "tower"); // a landscape object, ObjectId 400
-  MessageTransferTestVehicle truck({2, 6}, "truck"), jeep({2, 8}, "jeep");
+  PresenceTestPerson rifleman({2, 5}, "rifleman"), medic({3, 1}, "medic");
+  PresenceTestPerson tower({1, 400}, "tower"); // a landscape object, ObjectId 400
+  PresenceTestVehicle truck({2, 6}, "truck"), jeep({2, 8}, "jeep");
   component._objects = {&rifleman, &medic, &truck, &jeep};
   component._landscape = {&tower};
   // The recipients hold counted references: the test keeps one of its own on these.
@@ -194,9 +171,9 @@ TEST(MessageTransferTest, ReceivingResolvesByClassKeepsIndicesAndStopsAtAFailedN
     NetworkId vehicle;
     std::vector<NetworkId> crew;
     int32_t nestedResult;
-    MessageTransferTestObject *expectedLeader;
-    MessageTransferTestObject *expectedVehicle;
-    std::vector<MessageTransferTestObject *> expectedCrew;
+    PresenceTestObject *expectedLeader;
+    PresenceTestObject *expectedVehicle;
+    std::vector<PresenceTestObject *> expectedCrew;
     int32_t result;
     int32_t after; // 1 when the value after the nested step arrived
   };
@@ -227,7 +204,7 @@ TEST(MessageTransferTest, ReceivingResolvesByClassKeepsIndicesAndStopsAtAFailedN
 
     MessageTransferTestMessage message;
     message._leader = &medic;                    // replaced by what arrives
-    message._vehicle = LockedSoftLink<MessageTransferTestVehicle>(&truck);
+    message._vehicle = LockedSoftLink<PresenceTestVehicle>(&truck);
     for (int32_t i = 0; i < 5; i++)
       message._crew.Append() = &medic;           // surplus links released
     message._nested._result = c.nestedResult;
@@ -247,7 +224,7 @@ TEST(MessageTransferTest, ReceivingResolvesByClassKeepsIndicesAndStopsAtAFailedN
     EXPECT_EQ(message._after, c.after) << c.what;
   }
   // Every locked link let go of what it locked; unresolved ids are no error.
-  for (MessageTransferTestObject *object : std::vector<MessageTransferTestObject *>{&truck, &jeep})
+  for (PresenceTestObject *object : std::vector<PresenceTestObject *>{&truck, &jeep})
     EXPECT_EQ(object->_locks, object->_unlocks) << object->_name.Text();
   EXPECT_TRUE(capture.Logs().empty());
 }

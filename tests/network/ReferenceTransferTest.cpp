@@ -2,6 +2,7 @@
 #include "network/NetworkServerComponent.h"
 
 #include "../support/CaptureAppFrame.h"
+#include "PresenceTestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -12,30 +13,6 @@
 namespace
 {
 
-// Networked stand-ins of two unrelated classes that record presence calls.
-class ReferenceTestObject : public NetworkObject
-{
-public:
-  ReferenceTestObject(NetworkId id, const char *name) : _id(id), _name(name) {}
-  NetworkId GetNetworkId() const override { return _id; }
-  RefString GetLogName() const override { return _name; }
-  void LockPresence() override { _locks++; }
-  void UnlockPresence() override { _unlocks++; }
-  NetworkId _id;
-  RefString _name;
-  int32_t _locks = 0, _unlocks = 0;
-};
-class ReferenceTestPerson : public ReferenceTestObject
-{
-public:
-  using ReferenceTestObject::ReferenceTestObject;
-};
-class ReferenceTestVehicle : public ReferenceTestObject
-{
-public:
-  using ReferenceTestObject::ReferenceTestObject;
-};
-
 // A component that resolves the ids of its table and counts the questions.
 class ReferenceTestComponent : public NetworkComponent
 {
@@ -43,12 +20,12 @@ public:
   NetworkObject *GetObject(const NetworkId &id) override
   {
     _asked++;
-    for (ReferenceTestObject *object : _objects)
+    for (PresenceTestObject *object : _objects)
       if (object->_id == id)
         return object;
     return nullptr;
   }
-  std::vector<ReferenceTestObject *> _objects;
+  std::vector<PresenceTestObject *> _objects;
   int32_t _asked = 0;
 };
 
@@ -58,16 +35,16 @@ TEST(ReferenceTransferTest, LinksTravelAsIdsAndComeBackCheckedByClass)
 {
   CaptureAppFrame capture;
   ReferenceTestComponent component;
-  ReferenceTestPerson person({2, 5}, "rifleman");
-  ReferenceTestVehicle truck({2, 6}, "truck");
-  ReferenceTestPerson local({0, 9}, "local");
+  PresenceTestPerson person({2, 5}, "rifleman");
+  PresenceTestVehicle truck({2, 6}, "truck");
+  PresenceTestPerson local({0, 9}, "local");
   component._objects = {&person, &truck};
   NetworkMessageContext sending{nullptr, &component, NMCUpdateGeneric, true, false};
   NetworkMessageContext receiving{nullptr, &component, NMCUpdateGeneric, false, false};
 
   struct SendCase
   {
-    ReferenceTestObject *target;
+    PresenceTestObject *target;
     NetworkId id;
     std::vector<std::string> logs;
   };
@@ -79,7 +56,7 @@ TEST(ReferenceTransferTest, LinksTravelAsIdsAndComeBackCheckedByClass)
   for (const SendCase &c : sends)
   {
     capture.Clear();
-    SoftLink<ReferenceTestPerson> link(static_cast<ReferenceTestPerson *>(c.target));
+    SoftLink<PresenceTestPerson> link(static_cast<PresenceTestPerson *>(c.target));
     NetworkId id{-1, -1};
     EXPECT_EQ(sending.TransferRef(id, link), 0);
     EXPECT_EQ(id, c.id);
@@ -89,7 +66,7 @@ TEST(ReferenceTransferTest, LinksTravelAsIdsAndComeBackCheckedByClass)
   struct ReceiveCase
   {
     NetworkId id;
-    ReferenceTestObject *expected;
+    PresenceTestObject *expected;
     int32_t asked; // questions to the component
   };
   const ReceiveCase receives[] = {
@@ -103,7 +80,7 @@ TEST(ReferenceTransferTest, LinksTravelAsIdsAndComeBackCheckedByClass)
   for (const ReceiveCase &c : receives)
   {
     component._asked = 0;
-    SoftLink<ReferenceTestPerson> link(&person);
+    SoftLink<PresenceTestPerson> link(&person);
     NetworkId id = c.id;
     EXPECT_EQ(receiving.TransferRef(id, link), 0);
     EXPECT_EQ(link.GetLink(), c.expected) << c.id.creator << "," << c.id.id;
@@ -112,7 +89,7 @@ TEST(ReferenceTransferTest, LinksTravelAsIdsAndComeBackCheckedByClass)
   EXPECT_TRUE(capture.Logs().empty());
 
   // Two received links to one object share its tracker.
-  SoftLink<ReferenceTestPerson> first, second;
+  SoftLink<PresenceTestPerson> first, second;
   NetworkId id{2, 5};
   receiving.TransferRef(id, first);
   receiving.TransferRef(id, second);
@@ -123,11 +100,11 @@ TEST(ReferenceTransferTest, LinksTravelAsIdsAndComeBackCheckedByClass)
 TEST(ReferenceTransferTest, LockedLinksAndArraysBalanceTheirLocksAndTrackers)
 {
   ReferenceTestComponent component;
-  ReferenceTestPerson old({2, 1}, "old"), fresh({2, 2}, "fresh");
+  PresenceTestPerson old({2, 1}, "old"), fresh({2, 2}, "fresh");
   component._objects = {&old, &fresh};
   NetworkMessageContext receiving{nullptr, &component, NMCUpdateGeneric, false, false};
   {
-    LockedSoftLink<ReferenceTestPerson> member(&old);
+    LockedSoftLink<PresenceTestPerson> member(&old);
     NetworkId id{2, 2};
     EXPECT_EQ(receiving.TransferRef(id, member), 0);
     EXPECT_EQ(member.GetLink(), &fresh);
@@ -140,7 +117,7 @@ TEST(ReferenceTransferTest, LockedLinksAndArraysBalanceTheirLocksAndTrackers)
   EXPECT_EQ(old._locks, old._unlocks);
 
   // Arrays: resized to the message, grown links empty, cut-off links released.
-  AutoArray<SoftLink<ReferenceTestPerson>> links;
+  AutoArray<SoftLink<PresenceTestPerson>> links;
   links.Append() = &old;
   NetworkIdArray ids;
   ids.Add({2, 2});
@@ -175,7 +152,7 @@ TEST(ReferenceTransferTest, TheServerResolvesNoIdsAndLogsThatOnce)
   NetworkMessageContext receiving{nullptr, &server, NMCUpdateGeneric, false, false};
   for (int32_t i = 0; i < 3; i++)
   {
-    SoftLink<ReferenceTestPerson> link;
+    SoftLink<PresenceTestPerson> link;
     NetworkId id{2, i + 1};
     receiving.TransferRef(id, link);
     EXPECT_EQ(link.GetLink(), nullptr);
