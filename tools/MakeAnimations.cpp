@@ -49,19 +49,6 @@ RtmRawFile SampleFile(int phases, float step, float pelvisY, float swing)
   return file;
 }
 
-bool WriteBytes(const std::filesystem::path &path, const std::string &bytes)
-{
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  out.close();
-  if (!out)
-  {
-    std::fprintf(stderr, "vexa_make_content: cannot write %s\n", path.c_str());
-    return false;
-  }
-  return true;
-}
-
 // The raw bytes of file read over the sample skeleton and written binarized as name in
 // the current folder.
 bool WriteBinarized(const char *name, const RtmRawFile &file)
@@ -91,9 +78,9 @@ bool WriteBinarized(const char *name, const RtmRawFile &file)
 bool MakeAnimations(const std::filesystem::path &folder)
 {
   using namespace MakeAnimationsTool;
-  bool ok = WriteBytes(folder / "stand.rtm", RtmRawBytes(SampleFile(2, 0, 1.0f, 0)));
+  bool ok = WriteContentFile(folder / "stand.rtm", RtmRawBytes(SampleFile(2, 0, 1.0f, 0)));
   // Five phases: opened with phase 0 only, the rest loaded when the move preloads it.
-  ok = WriteBytes(folder / "walk.rtm", RtmRawBytes(SampleFile(5, 1.2f, 1.0f, 0.35f))) && ok;
+  ok = WriteContentFile(folder / "walk.rtm", RtmRawBytes(SampleFile(5, 1.2f, 1.0f, 0.35f))) && ok;
   // The animation writer takes names in the program's form, which lower-cases them on the
   // way to the disk: it writes into the current folder, which is the output folder.
   char previous[4096];
@@ -104,4 +91,17 @@ bool MakeAnimations(const std::filesystem::path &folder)
   }
   ok = WriteBinarized("crouch.rtm", SampleFile(3, 0, 0.6f, 0.2f)) && ok;
   return chdir(previous) == 0 && ok;
+}
+
+bool WriteContentFile(const std::filesystem::path &path, const std::string &bytes)
+{
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  out.close();
+  if (!out)
+  {
+    std::fprintf(stderr, "vexa_make_content: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
 }

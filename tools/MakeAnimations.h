@@ -3,6 +3,10 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 // Writes the sample's animation files into folder; false when one could not be made.
 bool MakeAnimations(const std::filesystem::path &folder);
+
+// Writes bytes to path (replacing it); false, with a line on stderr, when it could not.
+bool WriteContentFile(const std::filesystem::path &path, const std::string &bytes);

@@ -58,19 +58,6 @@ std::string HeightMap()
   return BuildTextureFile(spec);
 }
 
-bool Write(const std::filesystem::path &path, const std::string &bytes)
-{
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  out.close();
-  if (!out)
-  {
-    std::fprintf(stderr, "vexa_make_content: cannot write %s\n", path.c_str());
-    return false;
-  }
-  return true;
-}
-
 bool MakeTextures(const std::filesystem::path &folder)
 {
   const struct
@@ -86,14 +73,14 @@ bool MakeTextures(const std::filesystem::path &folder)
   };
   bool ok = true;
   for (const auto &solid : solids)
-    ok = Write(folder / (std::string(solid._name) + ".paa"), SolidTexture(solid._color)) && ok;
+    ok = WriteContentFile(folder / (std::string(solid._name) + ".paa"), SolidTexture(solid._color)) && ok;
   for (int i = 0; i < 16; i++)
   {
     char name[32];
     std::snprintf(name, sizeof name, "flare_%02d.paa", i);
-    ok = Write(folder / name, SolidTexture(uint16_t(0x0841 * (i + 1)))) && ok;
+    ok = WriteContentFile(folder / name, SolidTexture(uint16_t(0x0841 * (i + 1)))) && ok;
   }
-  return Write(folder / "ground_height.paa", HeightMap()) && ok;
+  return WriteContentFile(folder / "ground_height.paa", HeightMap()) && ok;
 }
 
 // A model of a visual level (a box), a geometry level with one component and a memory
@@ -134,7 +121,7 @@ bool WriteModel(const std::filesystem::path &path, const Vector3P &min, const Ve
     std::fprintf(stderr, "vexa_make_content: cannot make %s\n", path.c_str());
     return false;
   }
-  return Write(path, std::string(out.GetData(), out.GetLength()));
+  return WriteContentFile(path, std::string(out.GetData(), out.GetLength()));
 }
 
 bool MakeModels(const std::filesystem::path &folder)
