@@ -12,6 +12,7 @@
 #include "shapes/AnimationContextGeometry.h"
 #include "shapes/LODShape.h"
 #include "tests/support/ConfigText.h"
+#include "tests/support/FuzzByteReader.h"
 #include "tests/support/FuzzCheck.h"
 #include "tests/support/SilentAppFrame.h"
 
@@ -20,20 +21,6 @@
 
 namespace LevelProcessingFile
 {
-
-// Reads bytes in order; 0 once they are used up.
-class ByteReader
-{
-public:
-  ByteReader(const uint8_t *data, size_t size) : _data(data), _size(size) {}
-  uint8_t Next() { return _at < _size ? _data[_at++] : 0; }
-  float Coordinate() { return float(int8_t(Next())) * 0.125f; }
-
-private:
-  const uint8_t *_data;
-  size_t _size;
-  size_t _at = 0;
-};
 
 const char *const SelectionNames[] = {
     "b0",      "b1",     "B2",  "b3", "b4", "b5", "proxy:crew.1", "proxy:gun", "proxy:a.b.99999999999",
@@ -57,7 +44,7 @@ SkeletonSource *FuzzSkeleton(bool discrete)
   return source.GetRef();
 }
 
-void FillLevel(Shape &level, ByteReader &in)
+void FillLevel(Shape &level, FuzzByteReader &in)
 {
   level.EnsureData();
   UVPair inv = level.GetData()->SetUVRange({-1, -1}, {1, 1});
@@ -139,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   using namespace LevelProcessingFile;
   static SilentAppFrame frame;
-  ByteReader in(data, size);
+  FuzzByteReader in(data, size);
   Ref<LODShape> shape(new LODShape());
   shape->SetName(RefString("fuzz.p3d"));
   Ref<Shape> level(new Shape());

@@ -5,6 +5,7 @@
 // points, selections' components and roadway queries run. Nothing may crash, and the
 // inverse mass and inertia stay finite.
 #include "shapes/LODShape.h"
+#include "tests/support/FuzzByteReader.h"
 #include "tests/support/FuzzCheck.h"
 #include "tests/support/SilentAppFrame.h"
 
@@ -16,25 +17,11 @@
 namespace ShapeGeometryQueriesFile
 {
 
-// Reads bytes in order; 0 once they are used up.
-class ByteReader
-{
-public:
-  ByteReader(const uint8_t *data, size_t size) : _data(data), _size(size) {}
-  uint8_t Next() { return _at < _size ? _data[_at++] : 0; }
-  float Coordinate() { return float(int8_t(Next())) * 0.125f; }
-
-private:
-  const uint8_t *_data;
-  size_t _size;
-  size_t _at = 0;
-};
-
 const char *const SelectionNames[] = {"component1", "component", "Component-3", "component07a", "component 2",
                                       "zamerny",    "turret",    "componen",    "component99999999999"};
 const float Resolutions[] = {1e13f, 6e15f, 7e15f, 3e15f, 1e15f, 1.0f};
 
-void FillLevel(Shape &level, ByteReader &in)
+void FillLevel(Shape &level, FuzzByteReader &in)
 {
   int32_t vertices = in.Next() % 48;
   for (int32_t i = 0; i < vertices; i++)
@@ -77,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   using namespace ShapeGeometryQueriesFile;
   static SilentAppFrame frame;
-  ByteReader in(data, size);
+  FuzzByteReader in(data, size);
   Ref<LODShape> shape(new LODShape());
   shape->SetName(RefString("fuzz.p3d"));
   int32_t levels = 1 + in.Next() % 4;
