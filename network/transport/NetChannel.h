@@ -127,6 +127,9 @@ public:
   uint32_t GetId() const { return _id; }
   // The message chosen by IsReadyToSend, until AfterSend.
   NetMessage *GetCurrentMessage() const { return _current.GetRef(); }
+  // The channel lock, under which the sending thread numbers the chain's messages; a new
+  // message reads its predecessor's number under it too.
+  Mutex &GetLock() const { return _lock; }
 
 protected:
   // The callback and user data of a received message with flags: the first matching

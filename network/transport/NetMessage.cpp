@@ -158,6 +158,7 @@ void NetMessage::LinkToChain()
 {
   if (!_channel)
     return;
+  ScopeLock<Mutex> lock(_channel->GetLock());
   Ref<NetMessage> last = _channel->GetLastGuaranteed((GetFlags() & MsgFlagUrgent) != 0);
   if (!last || last.GetRef() == this)
   {
