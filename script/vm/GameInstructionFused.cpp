@@ -93,6 +93,20 @@ bool GameInstructionOperatorFused::Run(GameState *state, VMContext &context, flo
     return ExecuteEach(state, context);
   VMContext::ValueStack &stack = context._stack;
   int32_t size = stack.Size();
+  // A number result goes into the assignment's number in place, onto the stack (a local
+  // left operand) or over the left operand it replaces on the stack.
+  auto putNumber = [&](float value) {
+    if (number && _left)
+    {
+      *number = value;
+      isNumber = true;
+    }
+    else if (_left)
+      stack.Add(GameValue(value));
+    else
+      stack[size - 1] = GameValue(value);
+    return false;
+  };
   GameVarSpace *locals = state->GetLocalVariables();
   const GameValue *left;
   if (_left)
@@ -112,16 +126,7 @@ bool GameInstructionOperatorFused::Run(GameState *state, VMContext &context, flo
     if (const BinaryOperatorEntry *numbers = rightNumber ? NumbersEntry() : nullptr)
     {
       float value = numbers->_op->_scalar(leftNumber->Value(), rightNumber->Value());
-      if (number && _left)
-      {
-        *number = value;
-        isNumber = true;
-      }
-      else if (_left)
-        stack.Add(GameValue(value));
-      else
-        stack[size - 1] = GameValue(value);
-      return false;
+      return putNumber(value);
     }
     const BinaryOperatorEntry *entry = right ? ReadingEntry(*left, *right) : nullptr;
     if (!entry)
@@ -155,16 +160,7 @@ bool GameInstructionOperatorFused::Run(GameState *state, VMContext &context, flo
   {
     float right = innerNumbers->_op->_scalar(innerLeftNumber->Value(), innerRightNumber->Value());
     float value = numbers->_op->_scalar(leftNumber->Value(), right);
-    if (number && _left)
-    {
-      *number = value;
-      isNumber = true;
-    }
-    else if (_left)
-      stack.Add(GameValue(value));
-    else
-      stack[size - 1] = GameValue(value);
-    return false;
+    return putNumber(value);
   }
   const BinaryOperatorEntry *innerEntry =
       innerLeft && innerRight ? _inner->ReadingEntry(*innerLeft, *innerRight) : nullptr;
@@ -179,16 +175,7 @@ bool GameInstructionOperatorFused::Run(GameState *state, VMContext &context, flo
     {
       float right = innerScalar(innerLeft->GetScalar(), innerRight->GetScalar());
       float value = entry->_op->_scalar(left->GetScalar(), right);
-      if (number && _left)
-      {
-        *number = value;
-        isNumber = true;
-      }
-      else if (_left)
-        stack.Add(GameValue(value));
-      else
-        stack[size - 1] = GameValue(value);
-      return false;
+      return putNumber(value);
     }
   }
   context.SetRunningInstruction(_inner);
@@ -200,16 +187,7 @@ bool GameInstructionOperatorFused::Run(GameState *state, VMContext &context, flo
   if (const BinaryOperatorEntry *numbers = rightNumber ? NumbersEntry() : nullptr)
   {
     float value = numbers->_op->_scalar(leftNumber->Value(), rightNumber->Value());
-    if (number && _left)
-    {
-      *number = value;
-      isNumber = true;
-    }
-    else if (_left)
-      stack.Add(GameValue(value));
-    else
-      stack[size - 1] = GameValue(value);
-    return false;
+    return putNumber(value);
   }
   const BinaryOperatorEntry *entry = ReadingEntry(*left, right);
   if (!entry)
