@@ -9,8 +9,9 @@ void InstallAIMessageTypes()
   static const MessageTypeClass rows[] = {
       // AI centers and statistics rows
       {76, -1}, {77, 0}, {143, -1}, {144, 0},
-      // groups, subgroups and commands
-      {78, -1}, {79, 0}, {81, -1}, {82, 0}, {89, -1}, {90, 0},
+      // groups and commands (group updates and subgroups have their data classes among
+      // the group messages)
+      {78, -1}, {89, -1}, {90, 0},
       // brains, units, agents and teams
       {83, -1}, {84, 0}, {85, -1}, {86, 0}, {87, -1}, {88, 0}, {189, -1}, {190, 0},
       // planned paths

@@ -466,3 +466,82 @@ class GroupSetUnconsciousLeaderMessage : public UnitGroupMessage<NetworkMessageG
 class GroupSelectLeaderMessage : public UnitGroupMessage<NetworkMessageGroupSelectLeader>
 {
 };
+
+// Types 79, 81 and 82: the replicated state of AI groups and subgroups. Each data class is
+// the object head followed by its own items; the format definitions below are those the
+// group and subgroup objects send with.
+
+// Type 79: an update of an AI group: its main subgroup, its leader and its fighting state.
+class NetworkMessageUpdateAIGroup : public NetworkMessageNetworkObject
+{
+public:
+  static constexpr int32_t MessageType = 79;
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
+  int32_t GetMessageType() const override { return ReportedMessageType(MessageType); }
+  // 10000 for each of the two ids that differs from other's, 100 for each differing state
+  // flag or number, 0.1 per detected enemy or unknown and 100 per unit of courage apart.
+  float CalculateError(const NetworkMessage &other) const override;
+  // The object head, then for message class 0 the group's update items.
+  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
+  static void BindFormat(NetworkMessageFormatBase &format);
+  static NetworkMessage *New(int32_t type);
+  static MessageTypeRow Row() { return {CreateFormat, NMCUpdateGeneric, BindFormat, New}; }
+
+  NetworkId _mainSubgroup;
+  NetworkId _leader;
+  int32_t _semaphore = 3;
+  int32_t _combatModeMinor = 2;
+  int32_t _enemiesDetected = 0;
+  int32_t _unknownsDetected = 0;
+  float _forceCourage = -1; // -1 to 1
+  float _courage = 1;       // 0 to 1
+  bool _flee = false;
+  int32_t _waypointIndex = 0;
+  bool _attackEnabled = true;
+};
+
+// Type 81: creates an AI subgroup of a group.
+class NetworkMessageCreateAISubgroup : public NetworkMessageNetworkObject
+{
+public:
+  static constexpr int32_t MessageType = 81;
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
+  int32_t GetMessageType() const override { return ReportedMessageType(MessageType); }
+  // The object head, then for message class -1 "group".
+  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
+  static void BindFormat(NetworkMessageFormatBase &format);
+  static NetworkMessage *New(int32_t type);
+  static MessageTypeRow Row() { return {CreateFormat, NMCCreate, BindFormat, New}; }
+
+  NetworkId _group; // the subgroup's group
+};
+
+// Type 82: an update of an AI subgroup: its group, its units (one id per slot, in order),
+// its leader, mode, destination and formation.
+class NetworkMessageUpdateAISubgroup : public NetworkMessageNetworkObject
+{
+public:
+  static constexpr int32_t MessageType = 82;
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
+  int32_t GetMessageType() const override { return ReportedMessageType(MessageType); }
+  // 10000 for each unit of other (creator not 0) that this message lacks and for a
+  // different leader, 100 for each of mode, wanted position, formation and speed mode that
+  // differs.
+  float CalculateError(const NetworkMessage &other) const override;
+  // The object head, then for message class 0 the subgroup's update items.
+  static NetworkMessageFormat &CreateFormat(int32_t messageClass, NetworkMessageFormat &format);
+  static void BindFormat(NetworkMessageFormatBase &format);
+  static NetworkMessage *New(int32_t type);
+  static MessageTypeRow Row() { return {CreateFormat, NMCUpdateGeneric, BindFormat, New}; }
+
+  NetworkId _group;
+  NetworkIdArray _units;
+  NetworkId _leader;
+  int32_t _mode = 1;
+  Vector3P _wantedPosition{0, 1000000000.0f, 0}; // metres; the default means none
+  int32_t _formation = 5;
+  int32_t _speedMode = 2;
+  int32_t _lastPrec = 0;
+  float _formationCoef = 1;
+  Vector3P _direction{0, 0, 1};
+};
