@@ -83,7 +83,11 @@ bool NetworkServer::GetTransportAddress(char *buffer, size_t size)
   return _transport && _transport->GetAddressText(buffer, size);
 }
 
-bool NetworkServer::LoadConfig(const RefString &) { return true; }
+bool NetworkServer::LoadConfig(const RefString &)
+{
+  _dedicated = true;
+  return true;
+}
 
 void NetworkServer::OnPlayerConnected(int32_t player, const char *name, bool, const char *)
 {
@@ -197,6 +201,8 @@ bool NetworkServer::SendRawData(int32_t to, const uint8_t *data, int32_t size, i
   // alone is the component's own matter.
   bool sent = _transport->SendMsg(to, data, uint32_t(size), id, flags & ~SendAlone);
   messageId = int32_t(id);
+  if (sent)
+    CountSent(size);
   return sent;
 }
 

@@ -160,7 +160,7 @@ public:
   // A player left: its send states go, its messages lose their data, its objects pass to
   // the in-process client (ChangeOwner with disconnected), then CleanupPlayer goes there.
   void CleanupPlayer(int32_t player, int32_t creator, int32_t id);
-  // Forgets every object record.
+  // Forgets every object record, the replayed messages and what each player plays.
   void DestroyAllObjectInfos();
   // The line for an update of an unknown object, only while a game loads or runs.
   void ReportObjectNotFound(int32_t creator, int32_t id, int32_t type) const;
@@ -236,6 +236,76 @@ public:
   int32_t Serialize(ParamArchive &archive);
   AutoArray<Ref<NetworkMessage>> &GetInitMessages() { return _initMessages; }
 
+  // --- Connection statistics, traffic monitor, gear pools and group hand-over ---
+  // (NetworkServerStats.cpp, NetworkServerGroups.cpp)
+  // A running statistic of samples, each with a weight.
+  struct StatValue
+  {
+    float _min;    // smallest sample; the largest float while empty
+    float _max;    // largest sample; the smallest positive normal float while empty
+    float _sum;    // sum of sample x weight
+    float _weight; // sum of the weights
+    float _last;   // the latest sample
+    StatValue() { Reset(); }
+    void Reset();
+    void Add(float sample, float weight);
+    // The weighted mean; 0 while the weight is 0.
+    float GetAverage() const { return _weight > 0 ? _sum / _weight : 0.0f; }
+  };
+  // The statistics of one player's connection: latency (ms) and bandwidth (bytes per
+  // second) as the transport reports them to GetSendBudget, weight 1 each; update lag: the
+  // error of the most urgent update left unsent at the end of each frame's sending (capped
+  // at 1e9, 0 when none is left), weight 0.001.
+  struct PlayerStats
+  {
+    StatValue latency, bandwidth, updateLag;
+  };
+  // The statistics of player; null without a record.
+  PlayerStats *GetPlayerStats(int32_t player);
+  const PlayerStats *GetPlayerStats(int32_t player) const;
+  // The server-wide statistic of its per-frame step.
+  StatValue &GetFrameStat() { return _frameStat; }
+
+  // Whether the server runs dedicated (set when its config is read): only then are its
+  // traffic counters kept.
+  bool IsDedicated() const { return _dedicated; }
+  void SetDedicated(bool dedicated) { _dedicated = dedicated; }
+  // Counts a received payload into the received-bytes counter (dedicated only).
+  void CountReceived(int32_t bytes) override;
+  // Counts bytes handed to the transport into the sent-bytes counter (dedicated only).
+  void CountSent(int32_t bytes);
+  // The traffic monitor: the interval in seconds between reports; zeroes the report counter
+  // and both byte counters and schedules the next report round(seconds x 1000) ms after
+  // now (ms tick). 0 or less switches it off: interval 4294967296 s, next report never.
+  void SetMonitorInterval(float seconds, uint32_t now);
+  void SetMonitorInterval(float seconds);
+  float GetMonitorInterval() const { return _monitorInterval; }
+  // The tick of the next report; MonitorNever when the monitor is off.
+  uint32_t GetMonitorNext() const { return _monitorNext; }
+  static constexpr uint32_t MonitorNever = 0xFFFFFFFFu;
+  // The counters since the monitor was last set: bytes sent and received (both wrap at 32
+  // bits) and the report counter (frames).
+  uint32_t GetSentBytes() const { return _sentBytes; }
+  uint32_t GetReceivedBytes() const { return _receivedBytes; }
+  int32_t GetMonitorFrames() const { return _monitorFrames; }
+  void CountMonitorFrame() { _monitorFrames++; }
+
+  // Sends the gear pools of the briefing (the weapons or the magazines half) to every
+  // player past ROLE ASSIGNED, guaranteed.
+  void BroadcastWeaponsPool();
+  void BroadcastMagazinesPool();
+
+  // The person and AI unit that player plays and the group it leads (0:0 for none).
+  void SetPlayerUnits(int32_t player, const NetworkId &person, const NetworkId &unit);
+  NetworkId GetPlayerPerson(int32_t player) const;
+  NetworkId GetPlayerUnit(int32_t player) const;
+  NetworkId GetPlayerLedGroup(int32_t player) const;
+  // A group passes to the owner of its leader (when the leader is given and known, else it
+  // stays with its owner): the player who led it leads it no more, the player whose unit
+  // is the leader leads it now, and the group, its subgroups and the subgroups' units that
+  // no player plays follow the new owner. Only the group's owner's update starts this.
+  void TransferGroupOwnership(const NetworkId &group, const NetworkId &leader);
+
 private:
   struct PlayerRecord
   {
@@ -248,6 +318,10 @@ private:
     int32_t voiceId = 0;                       // voice channel id; 0 until it connects
     Vector3P cameraPosition{0, 0, 0};          // last reported camera position
     int32_t gameStartTime = 0;                 // game time (ms) the player's game started
+    // Statistics and what the player plays (NetworkServerStats.cpp, NetworkServerGroups.cpp).
+    // The statistics are bookkeeping of the send budget, which reads the player's figures.
+    mutable PlayerStats stats;
+    NetworkId person, unit, ledGroup; // 0:0 for none
   };
   PlayerRecord *FindPlayer(int32_t player)
   {
@@ -272,6 +346,13 @@ private:
   AutoArray<Ref<NetworkObjectInfo>> _objectInfos; // records of the replicated objects
   NetworkObjectIndex _objectIndex;                // _objectInfos by NetworkId
   bool _replayedFullReported = false;             // the full replay list was reported
+  // Statistics and the traffic monitor (NetworkServerStats.cpp).
+  StatValue _frameStat;                        // the server's per-frame step
+  bool _dedicated = false;                     // a dedicated server: traffic is counted
+  float _monitorInterval = 4294967296.0f;      // seconds between reports; off
+  uint32_t _monitorNext = MonitorNever;        // tick of the next report
+  uint32_t _sentBytes = 0, _receivedBytes = 0; // since the monitor was set
+  int32_t _monitorFrames = 0;                  // the report counter
 };
 
 // A 32-bit random number for the server's cookies and nonces, from the system's

@@ -127,9 +127,15 @@ int32_t NetworkServer::GetMaxBandwidth(int32_t player, int32_t playerCount) cons
 void NetworkServer::GetSendBudget(int32_t player, int32_t playerCount, int32_t &maxMessages, int32_t &maxBytes) const
 {
   using namespace NetworkServerPlayersDetail;
+  const PlayerRecord *record = FindPlayer(player);
   if (player == PlayerLocalClientId)
   {
     maxMessages = maxBytes = Unlimited;
+    if (record)
+    {
+      record->stats.latency.Add(0, 1);
+      record->stats.bandwidth.Add(2147483648.0f, 1);
+    }
     return;
   }
   uint32_t normalCount = 0, normalBytes = 0, guaranteedCount = 0, guaranteedBytes = 0;
@@ -146,6 +152,12 @@ void NetworkServer::GetSendBudget(int32_t player, int32_t playerCount, int32_t &
   if (frameBytes < 0)
     frameBytes = 0;
   maxBytes = SaturateToInt32(int64_t(frameBytes) - queuedBytes);
+  int32_t latency = 0, figure = 0;
+  if (record && _transport && _transport->QueryConnectionInfo(player, latency, figure))
+  {
+    record->stats.latency.Add(float(latency), 1);
+    record->stats.bandwidth.Add(float(figure), 1);
+  }
 }
 
 float NetworkServer::GetAverageFrameMs() const

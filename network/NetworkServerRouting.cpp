@@ -237,6 +237,8 @@ void NetworkServer::DestroyAllObjectInfos()
 {
   _objectInfos.Resize(0);
   _objectIndex.Rebuild(_objectInfos);
+  for (PlayerRecord &record : _players)
+    record.person = record.unit = record.ledGroup = NetworkId();
   _initMessages.Resize(0);
   _replayedFullReported = false;
 }
@@ -318,13 +320,18 @@ bool NetworkServer::RouteObjectMessage(int32_t from, NetworkMessage *message, in
     return true;
   int32_t messageClass = GetMessageTypeRow(type).messageClass;
   NetworkObjectInfo *info = UpdateObjectInfo(id, from, message, type, messageClass);
-  if (!info || !head->_guaranteed)
+  if (!info)
     return true;
-  for (int32_t i = 0; i < _players.Size(); i++)
-  {
-    int32_t player = _players[i].id;
-    if (player != from && _players[i].clientState > ClientStateRoleAssigned)
-      SendObjectUpdate(player, *info, messageClass, SendGuaranteed);
-  }
+  if (head->_guaranteed)
+    for (int32_t i = 0; i < _players.Size(); i++)
+    {
+      int32_t player = _players[i].id;
+      if (player != from && _players[i].clientState > ClientStateRoleAssigned)
+        SendObjectUpdate(player, *info, messageClass, SendGuaranteed);
+    }
+  // A group changes hands only through its owner's update naming its leader.
+  if (type == NetworkMessageUpdateAIGroup::MessageType)
+    if (auto *group = dynamic_cast<NetworkMessageUpdateAIGroup *>(message); group && group->_leader.creator != 0)
+      TransferGroupOwnership(id, group->_leader);
   return true;
 }

@@ -1,5 +1,6 @@
 #include "app/MessageTypeOwners.h"
 #include "network/NetworkServerComponent.h"
+#include "network/formats/GroupMessages.h"
 #include "network/formats/MessageFormats.h"
 #include "network/formats/ObjectMessages.h"
 #include "network/formats/VariableMessages.h"
@@ -321,4 +322,120 @@ TEST_F(ServerObjectRoutingTest, ReplayedMessagesAreSupersededCappedAndIndexesFol
 
   _server.DestroyAllObjectInfos();
   EXPECT_EQ(list.Size(), 0);
+}
+
+namespace
+{
+
+Ref<NetworkMessage> RoutingTestGroupUpdate(const NetworkId &group, const NetworkId &leader, int32_t time)
+{
+  auto *message = new NetworkMessageUpdateAIGroup();
+  message->_objectCreator = group.creator;
+  message->_objectId = group.id;
+  message->_time = time;
+  message->_leader = leader;
+  return Ref<NetworkMessage>(message);
+}
+
+Ref<NetworkMessage> RoutingTestSubgroupUpdate(const NetworkId &subgroup, const NetworkId &group,
+                                              std::initializer_list<NetworkId> units)
+{
+  auto *message = new NetworkMessageUpdateAISubgroup();
+  message->_objectCreator = subgroup.creator;
+  message->_objectId = subgroup.id;
+  message->_group = group;
+  for (const NetworkId &unit : units)
+    message->_units.Add(unit);
+  return Ref<NetworkMessage>(message);
+}
+
+} // namespace
+
+TEST_F(ServerObjectRoutingTest, AGroupChangesHandsOnlyThroughItsOwnersUpdate)
+{
+  const NetworkId group{4, 1}, leader{4, 2}, subgroup{4, 3}, unitA{4, 4}, unitB{4, 5}, played{4, 6};
+  const NetworkId otherGroup{4, 7}, otherSubgroup{4, 8}, otherUnit{4, 9}, formerLeader{4, 10};
+  for (const NetworkId &id : {group, subgroup, unitA, unitB, played, otherGroup, otherSubgroup, otherUnit,
+                              formerLeader})
+    _server.CreateObjectInfo(id, 5, nullptr, RoutingTestCreate);
+  _server.CreateObjectInfo(leader, 6, nullptr, RoutingTestCreate);
+  _server.UpdateObjectInfo(subgroup, 5, RoutingTestSubgroupUpdate(subgroup, group, {unitA, played, unitB}).GetRef(),
+                           82, 0);
+  _server.UpdateObjectInfo(otherSubgroup, 5, RoutingTestSubgroupUpdate(otherSubgroup, otherGroup, {otherUnit}).GetRef(),
+                           82, 0);
+  _server.SetPlayerUnits(5, {4, 20}, played);
+  _server.SetPlayerUnits(6, {4, 21}, leader);
+  _server.SetPlayerUnits(7, {4, 22}, formerLeader);
+  // Player 7's unit led the group so far (player 5 keeps owning it).
+  _server.TransferGroupOwnership(group, formerLeader);
+  ASSERT_EQ(_server.GetPlayerLedGroup(7), group);
+  ASSERT_EQ(_server.FindObjectInfo(group)->_owner, 5);
+  _server._sent.clear();
+
+  struct Case
+  {
+    const char *name;
+    int32_t from, type;
+    NetworkId leader;
+    bool handedOver;
+  };
+  const Case cases[] = {
+      {"asking for arbitration carries only a nonce", 6, 212, leader, false},
+      {"an update from a non-owner", 6, 79, leader, false},
+      {"an update naming no leader", 5, 79, {0, 0}, false},
+      {"a leader without a record: the group stays", 5, 79, {4, 99}, false},
+      {"the owner's update names the new leader", 5, 79, leader, true},
+  };
+  int32_t time = 100;
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    _server._sent.clear();
+    Ref<NetworkMessage> message = RoutingTestGroupUpdate(group, c.leader, time++);
+    if (c.type == 212)
+      message = new NetworkMessageObjectHead(212);
+    _server.OnMessage(c.from, message.GetRef(), c.type);
+    int32_t wantOwner = c.handedOver ? 6 : 5;
+    EXPECT_EQ(_server.FindObjectInfo(group)->_owner, wantOwner);
+    EXPECT_EQ(_server.FindObjectInfo(subgroup)->_owner, wantOwner);
+    EXPECT_EQ(_server.FindObjectInfo(unitA)->_owner, wantOwner);
+    EXPECT_EQ(_server.FindObjectInfo(unitB)->_owner, wantOwner);
+    if (!c.handedOver)
+    {
+      EXPECT_TRUE(_server._sent.empty());
+      continue;
+    }
+    // A unit a player plays stays with it; other groups' objects do not move.
+    EXPECT_EQ(_server.FindObjectInfo(played)->_owner, 5);
+    for (const NetworkId &id : {otherGroup, otherSubgroup, otherUnit})
+      EXPECT_EQ(_server.FindObjectInfo(id)->_owner, 5);
+    // Four changes of owner (group, subgroup, two units), each told to both owners; the
+    // kept updates of the group and the subgroup go to their new owner.
+    int32_t changes = 0, updates = 0;
+    for (const RoutingTestSent &sent : _server._sent)
+    {
+      if (sent.type == 58)
+      {
+        changes++;
+        EXPECT_EQ(sent.owner, 6);
+        EXPECT_FALSE(sent.disconnected);
+      }
+      else if (sent.messageClass == 0)
+        updates++;
+    }
+    EXPECT_EQ(changes, 8);
+    EXPECT_EQ(updates, 2);
+    // The player whose unit leads the group leads it; the former leader's player no more.
+    EXPECT_EQ(_server.GetPlayerLedGroup(6), group);
+    EXPECT_EQ(_server.GetPlayerLedGroup(7), (NetworkId{0, 0}));
+  }
+  // The new owner's next update naming the same leader moves nothing.
+  _server._sent.clear();
+  _server.OnMessage(6, RoutingTestGroupUpdate(group, leader, time++).GetRef(), 79);
+  EXPECT_TRUE(_server._sent.empty());
+  EXPECT_EQ(_server.GetPlayerLedGroup(6), group);
+
+  _server.DestroyAllObjectInfos();
+  EXPECT_EQ(_server.GetPlayerLedGroup(6), (NetworkId{0, 0}));
+  EXPECT_EQ(_server.GetPlayerUnit(6), (NetworkId{0, 0}));
 }

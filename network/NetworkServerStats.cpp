@@ -1,0 +1,102 @@
+// The server's running statistics of each player's connection, the traffic counters of the
+// administrator's monitor and the broadcast of the briefing's gear pools.
+#include "network/NetworkServerComponent.h"
+
+#include "core/TimeFunctions.h"
+#include "ui/multiplayer/FixedItemsPool.h"
+
+#include <cmath>
+
+void NetworkServer::StatValue::Reset()
+{
+  _min = 3.4028235e38f;
+  _max = 1.1754944e-38f;
+  _sum = 0;
+  _weight = 0;
+  _last = 0;
+}
+
+void NetworkServer::StatValue::Add(float sample, float weight)
+{
+  _min = std::fmin(_min, sample);
+  _max = std::fmax(_max, sample);
+  _sum += sample * weight;
+  _weight += weight;
+  _last = sample;
+}
+
+NetworkServer::PlayerStats *NetworkServer::GetPlayerStats(int32_t player)
+{
+  PlayerRecord *record = FindPlayer(player);
+  return record ? &record->stats : nullptr;
+}
+
+const NetworkServer::PlayerStats *NetworkServer::GetPlayerStats(int32_t player) const
+{
+  const PlayerRecord *record = FindPlayer(player);
+  return record ? &record->stats : nullptr;
+}
+
+void NetworkServer::CountReceived(int32_t bytes)
+{
+  // The counters wrap at 32 bits; a long interval only loses the high part.
+  if (_dedicated && bytes > 0)
+    _receivedBytes += uint32_t(bytes);
+}
+
+void NetworkServer::CountSent(int32_t bytes)
+{
+  if (_dedicated && bytes > 0)
+    _sentBytes += uint32_t(bytes);
+}
+
+void NetworkServer::SetMonitorInterval(float seconds, uint32_t now)
+{
+  _monitorFrames = 0;
+  _sentBytes = 0;
+  _receivedBytes = 0;
+  // Also catches NaN: no interval, no reports.
+  if (!(seconds > 0))
+  {
+    _monitorInterval = 4294967296.0f;
+    _monitorNext = MonitorNever;
+    return;
+  }
+  _monitorInterval = seconds;
+  double delay = std::nearbyint(double(seconds) * 1000.0);
+  // An interval beyond the tick's range would wrap to an earlier report.
+  if (delay > 2147483647.0)
+    delay = 2147483647.0;
+  _monitorNext = now + uint32_t(delay);
+}
+
+void NetworkServer::SetMonitorInterval(float seconds) { SetMonitorInterval(seconds, GetTickCountMs()); }
+
+namespace NetworkServerStatsFile
+{
+
+void BroadcastPool(NetworkServer &server, NetworkSimpleObject &pool)
+{
+  // Gathered first: a send may change the records.
+  AutoArray<int32_t> receivers;
+  for (int32_t i = 0; i < server.GetPlayerCount(); i++)
+  {
+    int32_t player = server.GetPlayerId(i);
+    if (server.GetPlayerState(player) > NetworkServer::ClientStateRoleAssigned)
+      receivers.Add(player);
+  }
+  for (int32_t player : receivers)
+    server.SendMsg(player, &pool, SendGuaranteed);
+}
+
+} // namespace NetworkServerStatsFile
+
+void NetworkServer::BroadcastWeaponsPool()
+{
+  NetworkServerStatsFile::BroadcastPool(*this, GetFixedItemsPool().GetWeaponsPool());
+}
+
+void NetworkServer::BroadcastMagazinesPool()
+{
+  NetworkServerStatsFile::BroadcastPool(*this, GetFixedItemsPool().GetMagazinesPool());
+}
