@@ -3,8 +3,8 @@
 // It runs the transport server on the session's port, numbers its players and knows its
 // own in-process client as player 2.
 // Stand-in: a player record is its id, name, client state and addresses only; no message
-// handlers yet, decoded messages go to OnReceived; the config load only checks the file;
-// matchmaking runs on the null kit.
+// handlers yet, decoded messages go to OnReceived; the config load only marks the server
+// dedicated; matchmaking runs on the null kit.
 #pragma once
 
 #include "core/Vector3P.h"
@@ -38,7 +38,7 @@ public:
   virtual bool GetTransportAddress(char *buffer, size_t size);
   // Loads the server config file; false when the server cannot use it. Stand-in: the
   // server's own keys come later, so every config loads (the creation reports a file it
-  // cannot read).
+  // cannot read); a server that read its config is dedicated.
   virtual bool LoadConfig(const RefString &configName);
   // The player-number counter: the next number, then counts on.
   int32_t TakePlayerNumber() { return _nextPlayerNumber++; }
