@@ -58,8 +58,9 @@ Ref<LocationType> FindLocationType(const char *name)
     return Ref<LocationType>();
   Ref<LocationType> type(new LocationType());
   type->_name = cls->GetName();
+  // An importance that is no finite number would spoil every sort of locations: 0.
   if (ParamEntryHandle importance = cls->FindEntry("importance"))
-    type->_importance = importance->GetFloat();
+    type->_importance = std::isfinite(importance->GetFloat()) ? importance->GetFloat() : 0.0f;
   if (ParamEntryHandle style = cls->FindEntry("drawStyle"))
     type->_drawStyle = DrawStyleOf(style->GetValue().Text());
   types.Add(type);
