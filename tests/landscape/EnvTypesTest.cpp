@@ -114,6 +114,13 @@ TEST_F(EnvTypesTest, IntensityBlendsCellCentresAndReadsTheEdgeBeyondTheMap)
         << c._x << "," << c._z << " type " << c._type;
   // The environment values the sounds read are the same intensities.
   EXPECT_NEAR(_land.GetEnvironmentValue(Landscape::EnvTrees, 30, 25), 2.0f / 3.0f, 1e-6f);
+  // The forest value blends the forest bits of the cell words the same way; beyond the map
+  // there is no forest.
+  _land.GetCellInfoGrid().Set(2, 2, CellInfoForest);
+  _land.GetCellInfoGrid().Set(0, 0, CellInfoForest);
+  EXPECT_FLOAT_EQ(_land.GetForestValue(25, 25), 1.0f);
+  EXPECT_FLOAT_EQ(_land.GetForestValue(30, 25), 0.5f);
+  EXPECT_FLOAT_EQ(_land.GetForestValue(-50, -70), 0.0f);
   EXPECT_TRUE(_frame.Logs().empty());
 }
 
