@@ -398,14 +398,3 @@ void Landscape::RebuildObjectRegistration()
   for (int32_t i = 0; i < all.Size(); i++)
     CellUnder(all[i]->WorldPosition()).Add(all[i]);
 }
-
-void Landscape::InitWorldConfig(const ParamEntry *worldClass)
-{
-  // Stand-in: the world's settings are not read yet; the landscape is only emptied.
-  (void)worldClass;
-  ReleaseObjects();
-  _terrainMaterials.Clear();
-  _lastObjectID = -1;
-  _lastObjectIDAtLoad = -1;
-}
-

@@ -3,7 +3,7 @@
 // lists), the static objects placed on it and the queries on them; one global object that
 // start-up creates and the world switches from one world file to the next.
 // Stand-in: the world file's texture names, model names, object offsets, mounts and clutter
-// grids are kept as read; no outside-terrain material, sky, locations or water waves yet.
+// grids are kept as read; no outside-terrain material, sky or water waves yet.
 #pragma once
 
 #include "config/archive/SerializeClass.h"
@@ -22,8 +22,10 @@
 #include "landscape/objects/ObjectRectIndex.h"
 #include "landscape/worldfile/QuadTree.h"
 #include "objects/Object.h"
+#include "textures/SurfaceInfo.h"
 #include "textures/TexMaterial.h"
 #include "textures/Texture.h"
+#include "world/Location.h"
 #include "world/OutsideTerrain.h"
 #include "world/Weather.h"
 
@@ -63,6 +65,13 @@ enum CellInfoBits : uint16_t
   CellInfoHasObjects = 0x8000,    // the cell's object list is not empty
 };
 
+// The slope estimate of a terrain triangle from the absolute gradients along the two grid
+// directions: the larger of a, b and their mean times the square root of 2.
+float EstimateSlope(float a, float b);
+// The sort order of locations, most important first; equally important ones by a hash of
+// their rounded position, highest first. 1, -1 or 0.
+int32_t CompareLocationsByImportance(const Location *a, const Location *b);
+
 // An entity that the world file places (created when the world loads).
 struct PlacedEntity
 {
@@ -92,6 +101,16 @@ public:
 class Landscape : public SerializeClass
 {
 public:
+  // The environment types of a land cell, one 2-bit level each in its environment byte.
+  enum EnvType : int32_t
+  {
+    EnvSea = 0,    // water nearby
+    EnvTrees = 1,  // trees, bushes and forest
+    EnvMeadow = 2, // open land
+    EnvHouses = 3, // houses and churches
+    EnvTypeCount = 4,
+  };
+
   // Land and terrain cells per side of a landscape that has loaded no world.
   static constexpr int32_t DefaultRange = 32;
   // Size of a land cell of a landscape that has loaded no world, in metres.
@@ -307,7 +326,7 @@ public:
   void EngineShutdownHook() {}
   void DrawHook() {}
   // A value in [0, 1] fixed by the three integers (the same arguments always give it).
-  float RandomAt(int32_t a, int32_t b, int32_t c) const;
+  static float RandomAt(int32_t a, int32_t b, int32_t c);
   // The index of value in array, or -1.
   static int32_t FindInt(const AutoArray<int32_t> &array, int32_t value);
 
@@ -640,11 +659,83 @@ public:
   // current heights; the world file readers call it after the heights are read.
   void InitOutsideTerrain();
 
-  // Resets the landscape to an empty world and takes its settings from the world class
-  // (stand-in: no setting is read yet).
+  // --- World configuration, environment types, terrain analysis, world sound sources ---
+  // Resets the landscape to an empty world (grids of the current size at 0, material 0 only,
+  // no objects, caches cleared) and takes its settings from the world class (may be null:
+  // nothing is read) and from CfgSurfaces >> "Water": sea and shore textures and materials,
+  // clouds, clutter distances, named locations ("Names"), forest and rock thresholds.
   void InitWorldConfig(const ParamEntry *worldClass);
-  // Takes a world class's "Sounds" class (stand-in: the sounds are not played yet).
-  void SetSounds(const ParamEntry *sounds) { (void)sounds; }
+  // Creates one dynamic sound source per item of the class's "sounds" array, standing on the
+  // surface (roadways included) at the item class's "position", in the world's lists.
+  void CreateWorldSoundSources(const ParamEntry *sounds);
+  // Textures and materials the world class names (null when it names none or an unsafe
+  // path), and the procedural noise texture.
+  Texture *GetSeaTexture() const { return _seaTexture.GetRef(); }
+  Texture *GetMidDetailTexture() const { return _midDetailTexture.GetRef(); }
+  Texture *GetRainTexture() const { return _rainTexture.GetRef(); }
+  Texture *GetNoiseTexture() const { return _noiseTexture.GetRef(); }
+  TexMaterial *GetSeaMaterial() const { return _seaMaterial.GetRef(); }
+  TexMaterial *GetShoreMaterial() const { return _shoreMaterial.GetRef(); }
+  TexMaterial *GetShoreFoamMaterial() const { return _shoreFoamMaterial.GetRef(); }
+  TexMaterial *GetShoreWetMaterial() const { return _shoreWetMaterial.GetRef(); }
+  TexMaterial *GetOutsideMaterial() const { return _outsideMaterial.GetRef(); }
+  // The four cloud objects (index 0 to 3; null before a configuration).
+  Object *GetCloud(int32_t index) const { return index >= 0 && index < CloudCount ? _clouds[index].GetRef() : nullptr; }
+  static constexpr int32_t CloudCount = 4;
+  // Ground clutter spacing and distances in metres.
+  float GetClutterGrid() const { return _clutterGrid; }
+  float GetClutterDist() const { return _clutterDist; }
+  float GetNoDetailDist() const { return _noDetailDist; }
+  float GetFullDetailDist() const { return _fullDetailDist; }
+  // The surface of the water (CfgSurfaces >> "Water").
+  const SurfaceInfo &GetWaterSurface() const { return _waterSurface; }
+  // The named locations and mounts of the world.
+  LocationIndex &GetLocations() { return _locations; }
+  const LocationIndex &GetLocations() const { return _locations; }
+  // Trees per land cell from which the cell counts as forest (0: never by count), and
+  // rocks per rock area of the map (0: no rock areas).
+  int32_t GetForestThreshold() const { return _forestThreshold; }
+  int32_t GetRockThreshold() const { return _rockThreshold; }
+  void SetForestThreshold(int32_t threshold) { _forestThreshold = threshold; }
+
+  // The environment byte of every land cell from the object lists and the cell words:
+  // trees and houses spread over the 3 x 3 cells around them, sea over 5 x 5, meadow where
+  // neither is.
+  void InitEnvTypes();
+  // Raises the level of type in the square of radius cells around (x, z) to value (0..1)
+  // where it is lower; a type outside 0..3 logs "Bad EnvType".
+  void SpreadEnvType(int32_t x, int32_t z, int32_t radius, int32_t type, float value);
+  // The intensity 0..1 of type (EnvType) at the position (x and z), blended bilinearly
+  // between cell centres; outside the map the nearest edge cell's sea and meadow.
+  float GetEnvTypeIntensity(const Vector3P &position, int32_t type) const;
+  // The environment byte of cell (x, z); outside the grid the nearest edge cell's, without
+  // trees and houses.
+  int32_t GetEnvByteClamped(int32_t x, int32_t z) const;
+
+  // Swaps the static objects of the models the world class's "ReplaceObjects" names for
+  // their replacements.
+  void ReplaceObjects(const char *worldName);
+  // A "Mount" location at every local peak of the height grid above 0, then the spacing.
+  void FindMounts();
+  // A "Mount" location at every mount the world file stores, then the spacing.
+  void AddMountLocations();
+  // The spacing of every location: the distance to the nearest more important location of
+  // the same draw style (1.8446743e19 for the most important one).
+  void UpdateLocationSpacing();
+
+  // The analysis after an older world file loads: road network, cell words, object
+  // replacement, environment types and mounts; nothing when a "Mount" location exists.
+  void AnalyseTerrain();
+  // The cell-information word of land cell (x, z) from its heights and the objects around.
+  uint16_t AnalyseCell(int32_t x, int32_t z) const;
+  // Rebuilds the water minimum heights and the highest terrain height (clear: all 0).
+  void UpdateHeightSummaries(bool clear);
+  // Rebuilds the water minimum heights only: per water block the lowest terrain height in
+  // units of 0.05 m, limited to -127..127 (clear: all 0).
+  void BuildWaterMinHeights(bool clear);
+  // The water minimum-height grid: blocks per side and the entries (z rows, x columns).
+  int32_t GetWaterMinHeightsSize() const { return _waterMinHeightsSize; }
+  const AutoArray<int8_t> &GetWaterMinHeights() const { return _waterMinHeights; }
 
   // --- Weather (the landscape owns the world's weather) ---
   Weather &GetWeather() { return _weather; }
@@ -690,11 +781,13 @@ public:
   void UpdateLighting() {}
 
   // Surroundings at a point, read by the environment sounds and ambient life.
-  // Stand-in: no roads, no environment grid or forest flags (both read 0); the weather holds
-  // only its rain and wind for them.
   // The environment value of kind (0 sea, 1 trees, 2 meadow, 3 houses) at x, z, 0..1.
-  float GetEnvironmentValue(int32_t kind, float x, float z) const;
-  // The forest flags of the four grid cells around x, z blended bilinearly, 0..1.
+  float GetEnvironmentValue(int32_t kind, float x, float z) const
+  {
+    return GetEnvTypeIntensity(Vector3P(x, 0, z), kind);
+  }
+  // The forest bits of the four cells around x, z blended bilinearly between cell centres,
+  // 0..1.
   float GetForestValue(float x, float z) const;
 
 private:
@@ -755,6 +848,12 @@ private:
   void ClearFeatureObjects();
   // Deletes the road network.
   void DeleteRoadNet();
+  // Adds one location per subclass of the world class's "Names" (importance (n - j) / n
+  // above its type's), then the spacing.
+  void ReadNamedLocations(const ParamEntry &names);
+  // Trees counted for the forest threshold and the coverage counters of one cell word.
+  struct CellCoverage;
+  void AddCellCoverage(CellCoverage &coverage, uint16_t &word, int32_t x, int32_t z, int32_t cx, int32_t cz) const;
 
   Engine *_engine = nullptr;   // the graphics engine
   World *_world = nullptr;     // the world object
@@ -818,6 +917,28 @@ private:
   int32_t _cellLoads = 0;      // LoadCellsAround calls
   RefArray<TexMaterial> _terrainMaterials; // terrain material per texture index (entries may be null)
   bool _preloadsComplete = true; // PreloadData answers
+  // World configuration and analysis results.
+  Ref<Texture> _midDetailTexture;     // "midDetailTexture", or null
+  Ref<Texture> _rainTexture;          // "Rain" >> "texture", or null
+  Ref<Texture> _noiseTexture;         // procedural Perlin noise, 256 x 256
+  Ref<TexMaterial> _seaMaterial;      // "seaMaterial", or null
+  Ref<TexMaterial> _shoreMaterial;    // "shoreMaterial", or null
+  Ref<TexMaterial> _shoreFoamMaterial; // "shoreFoamMaterial", or null
+  Ref<TexMaterial> _shoreWetMaterial; // "shoreWetMaterial", or null
+  Ref<TexMaterial> _outsideMaterial;  // the material beyond the map, or null
+  Ref<Object> _clouds[CloudCount];    // the cloud objects ("clouds")
+  float _clutterGrid = 0;             // metres between clutter items
+  float _clutterDist = 0;             // metres
+  float _noDetailDist = 0;            // metres
+  float _fullDetailDist = 0;          // metres
+  SurfaceInfo _waterSurface;          // CfgSurfaces >> "Water"
+  LocationIndex _locations;           // named locations and mounts
+  int32_t _forestThreshold = 0;       // "minTreesInForestSquare"
+  int32_t _rockThreshold = 0;         // "minRocksInRockSquare"
+  int32_t _terrainBlockPosition = -1; // world-file position of the terrain block
+  uint8_t _compressedStream = 0;      // the world file's compressed-stream flag
+  int32_t _waterMinHeightsSize = 0;   // water blocks per side
+  AutoArray<int8_t> _waterMinHeights; // lowest height per water block, 0.05 m units
 };
 
 // The one landscape; null before start-up creates it.

@@ -103,6 +103,13 @@ bool Build(Landscape &land)
   // above the model's base) level with the higher bank.
   float bank = std::fmax(TerrainHeight(RoadX, ChannelZ - TerrainGrid), TerrainHeight(RoadX, ChannelZ + TerrainGrid));
   Place(land, plainId, "sample\\world\\bridge.p3d", RoadX, bank - 1.0f, ChannelZ, 0.0f);
+  // Its cell word says that the cell holds objects, one with a roadway: height queries then
+  // load the cell to find the deck.
+  {
+    int32_t x = land.LandCellClamped(RoadX), z = land.LandCellClamped(ChannelZ);
+    uint16_t word = land.GetCellInfoGrid().Get(x, z);
+    land.GetCellInfoGrid().Set(x, z, uint16_t(word | CellInfoHasRoadway | CellInfoHasObjects));
+  }
   Sequence random;
   // The village east of the hill and the wood to its west.
   for (int32_t placed = 0; placed < 200;)

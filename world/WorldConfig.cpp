@@ -128,7 +128,7 @@ void World::InitFromConfig(Landscape *landscape)
   if (world)
   {
     if (_landscape)
-      _landscape->SetSounds(world->FindEntry("Sounds").GetEntry());
+      _landscape->CreateWorldSoundSources(world->FindEntry("Sounds").GetEntry());
     KeepAlive();
     // A world class without "EnvSounds" gets a manager without sounds (the override still
     // plays), silently: the sample worlds have none.
@@ -273,7 +273,7 @@ void World::ReloadSameWorld()
   {
     _landscape->ResetDynamicObjects();
     if (ParamEntryHandle world = WorldClass(GetWorldName()))
-      _landscape->SetSounds(world->FindEntry("Sounds").GetEntry());
+      _landscape->CreateWorldSoundSources(world->FindEntry("Sounds").GetEntry());
   }
   if (GSoundScene)
     GSoundScene->Reset();

@@ -96,7 +96,7 @@ void Landscape::CollectLargeObjectsAround(int32_t x, int32_t z, ObjectList &out)
     }
 }
 
-float Landscape::RandomAt(int32_t a, int32_t b, int32_t c) const
+float Landscape::RandomAt(int32_t a, int32_t b, int32_t c)
 {
   return RandomGenerator::RandomValueHashed(RandomGenerator::MixIntegers(a, b, c));
 }

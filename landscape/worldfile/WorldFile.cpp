@@ -555,6 +555,8 @@ void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldCla
 
   BuildFeatureObjects();
   InitOutsideTerrain();
+  AddMountLocations();
+  UpdateHeightSummaries(false);
   _worldLoadFailed = false;
 }
 

@@ -231,7 +231,18 @@ TEST(LandscapeGridsConfigTest, TheDefaultWorldConfiguresQuietlyAndTypesReadTheir
   CaptureAppFrame frame;
   ParamFile config;
   ASSERT_EQ(ParseConfigText(config, R"(
-    class CfgWorlds { class DefaultWorld {}; };
+    class CfgWorlds
+    {
+      class DefaultWorld
+      {
+        midDetailTexture = ""; seaTexture = ""; seaMaterial = ""; shoreMaterial = "";
+        shoreFoamMaterial = ""; shoreWetMaterial = ""; terrainMaterial = "";
+        class Rain { texture = ""; };
+        class Weather {};
+        clouds[] = {"", "", "", ""};
+        clutterGrid = 1; clutterDist = 50; noDetailDist = 500; fullDetailDist = 10;
+      };
+    };
     class CfgVehicles
     {
       class House { featureSize = 30; };

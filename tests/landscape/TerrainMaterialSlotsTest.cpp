@@ -90,9 +90,10 @@ TEST_F(TerrainMaterialSlotsTest, TheTableGrowsToTheIndexAndEntryZeroIsNeverFille
   // A later name that fills nothing releases the entry's material.
   _land.SetTerrainMaterial(7, "data\\grass");
   EXPECT_EQ(_land.GetTerrainMaterial(7), nullptr);
-  // A new world's configuration empties the table.
+  // A new world's configuration empties the table down to the empty entry 0.
   _land.InitWorldConfig(nullptr);
-  EXPECT_EQ(_land.GetTerrainMaterialCount(), 0);
+  EXPECT_EQ(_land.GetTerrainMaterialCount(), 1);
+  EXPECT_EQ(_land.GetTerrainMaterial(0), nullptr);
 }
 
 TEST_F(TerrainMaterialSlotsTest, CellTexturesAreCheckedAgainstTheTableAndCellMaterialTakesZThenX)

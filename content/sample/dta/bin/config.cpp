@@ -56,11 +56,72 @@ class CfgWorlds
       };
     };
     class Lighting {};
+    // The water and shore, the rain, the detail texture and the clouds (no models: the
+    // server draws nothing).
+    midDetailTexture = "bin\textures\half.paa";
+    seaTexture = "bin\textures\half.paa";
+    seaMaterial = "";
+    shoreMaterial = "";
+    shoreFoamMaterial = "";
+    shoreWetMaterial = "";
+    terrainMaterial = "";
+    class Rain
+    {
+      texture = "bin\textures\line.paa";
+    };
+    class Weather {};
+    clouds[] = {"", "", "", ""};
+    // Ground clutter and terrain detail distances, metres.
+    clutterGrid = 1;
+    clutterDist = 50;
+    noDetailDist = 500;
+    fullDetailDist = 10;
+    // A cell with this many trees counts as forest; rocks per rock area of the map.
+    minTreesInForestSquare = 10;
+    minRocksInRockSquare = 3;
+    // Fixed sound sources: none.
+    class Sounds
+    {
+      sounds[] = {};
+    };
   };
   // The world of the sample mission: 8 cells of 200 m with a low hill and three objects.
   class Flatland : DefaultWorld
   {
     description = "Flatland";
+    // Named places of the map.
+    class Names
+    {
+      class Village
+      {
+        name = "Village";
+        position[] = {1200, 950};
+        type = "NameCity";
+        radiusA = 300;
+        radiusB = 450;
+      };
+      class Hill
+      {
+        name = "Hill";
+        position[] = {800, 800};
+        type = "Hill";
+      };
+      class Bridge
+      {
+        name = "Bridge";
+        position[] = {1200, 300};
+      };
+    };
+    // The channel's water murmurs on the bridge.
+    class Sounds
+    {
+      sounds[] = {"Channel"};
+      class Channel
+      {
+        simulation = "channel";
+        position[] = {1200, 300};
+      };
+    };
   };
 };
 
@@ -223,9 +284,44 @@ class CfgSurfaceCharacters
   };
 };
 
+// The kinds of named places: how important they are and how the map draws them.
+class CfgLocationTypes
+{
+  class Name
+  {
+    importance = 1;
+    drawStyle = "name";
+  };
+  class NameCity
+  {
+    importance = 3;
+    drawStyle = "name";
+  };
+  class Hill
+  {
+    importance = 1;
+    drawStyle = "mount";
+  };
+  class Mount
+  {
+    importance = 0;
+    drawStyle = "mount";
+  };
+};
+
 // What the ground of each texture is made of; the first matching surface wins.
 class CfgSurfaces
 {
+  // The surface of the sea.
+  class Water
+  {
+    files = "more_*";
+    rough = 0;
+    dust = 0;
+    soundEnviron = "water";
+    impact = "hitWater";
+    isWater = 1;
+  };
   class SampleGround
   {
     files = "default";
