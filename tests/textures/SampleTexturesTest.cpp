@@ -66,8 +66,10 @@ TEST_F(SampleTexturesTest, CoreBankHoldsTheTexturesItsConfigNames)
   EXPECT_TRUE(bank->Contains("textures\\flare_15.paa"));
   EXPECT_TRUE(bank->Contains("textures\\ground_height.paa"));
   ParamEntryHandle surfaces = config.FindEntry("CfgSurfaces");
-  ASSERT_TRUE(surfaces && surfaces->GetEntryCount() > 0);
-  EXPECT_STREQ(surfaces->GetEntry(0)->FindEntry("heightMap")->GetValue().Text(), SampleTexturesHeightMap);
+  ASSERT_TRUE(surfaces);
+  ParamEntryHandle ground = surfaces->FindEntry("SampleGround");
+  ASSERT_TRUE(ground && ground->FindEntry("heightMap"));
+  EXPECT_STREQ(ground->FindEntry("heightMap")->GetValue().Text(), SampleTexturesHeightMap);
 }
 
 TEST_F(SampleTexturesTest, ServerSamplesTheHeightMapAndRunsWithoutIt)
