@@ -2,6 +2,7 @@
 // transport: what each player gets first, within which budget, how urgent damage and lost
 // updates are handled and that the list of updates awaiting a report stays consistent.
 #include "network/NetworkLimits.h"
+#include "network/formats/ObjectMessages.h"
 
 #include "../support/CaptureAppFrame.h"
 #include "../support/NetworkServerHarness.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace ServerUpdateSchedulingTestFile
@@ -387,6 +389,89 @@ TEST(ServerUpdateSchedulingTest, GuaranteedQueueAggregatesWithinTheSize)
     if (transport._sent[i].player == 6)
       counts.push_back(decoder.Decode(transport._sent[i].bytes).size());
   EXPECT_EQ(counts, (std::vector<size_t>{1, 1}));
+}
+
+
+// The consistency check names each kind of disagreement between the awaited list and the
+// slots.
+TEST(ServerUpdateSchedulingTest, PendingCheckReportsEachDisagreement)
+{
+  struct Case
+  {
+    const char *name;
+    void (*spoil)(NetworkServer &server, NetworkObjectInfo &info);
+    const char *line;
+  };
+  const Case cases[] = {
+      {"slot moved on", [](NetworkServer &, NetworkObjectInfo &info) { info.FindPlayerObjectInfo(6)->_slots[1]._messageId = 77; },
+       "Pending message invalid ID"},
+      {"send state gone", [](NetworkServer &, NetworkObjectInfo &info) { info.RemovePlayerObjectInfo(6); },
+       "not found in playerObjects"},
+      {"entry missing",
+       [](NetworkServer &, NetworkObjectInfo &info) {
+         NetworkUpdateSlot &slot = info.GetPlayerObjectInfo(6)->_slots[0];
+         slot._inFlight = info._current[1]._message;
+         slot._messageId = 99;
+       },
+       "Pending message 63 not found"},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    SchedulingFixture f(2335);
+    NetworkServer &server = f.server();
+    f.transport()._holdReports = true;
+    CreateObject(server, 1, 1000);
+    f.harness.Frame();
+    ASSERT_TRUE(server.CheckPendingMessages());
+    c.spoil(server, *server.FindObjectInfo({3, 1}));
+    CaptureAppFrame capture;
+    EXPECT_FALSE(server.CheckPendingMessages());
+    bool found = false;
+    for (const std::string &line : capture.Reports())
+      found = found || line.find(c.line) != std::string::npos;
+    EXPECT_TRUE(found);
+  }
+}
+
+// Removing a record takes its awaited updates along; deleting tells every player past ROLE
+// ASSIGNED but the owner, also for an id the server has no record of.
+TEST(ServerUpdateSchedulingTest, RemovingAndDeletingObjects)
+{
+  SchedulingFixture f(2336);
+  NetworkServer &server = f.server();
+  LossyFakeTransport &transport = f.transport();
+  transport._holdReports = true;
+  CreateObject(server, 1, 1000);
+  CreateObject(server, 2, 1000);
+  f.harness.Frame();
+  ASSERT_EQ(server.GetPendingMessageCount(), 6);
+  EXPECT_EQ(server.RemoveObjectInfo({3, 1}), Owner);
+  EXPECT_EQ(server.RemoveObjectInfo({3, 1}), 0);
+  EXPECT_EQ(server.GetPendingMessageCount(), 3);
+  EXPECT_TRUE(server.CheckPendingMessages());
+  EXPECT_EQ(server.FindObjectInfo({3, 2})->_id.id, 2); // the index follows the removal
+  f.harness.AddRemotePlayer(9, "Late", NetworkServer::ClientStateRoleAssigned, 1000);
+  for (NetworkId id : {NetworkId{3, 2}, NetworkId{3, 50}})
+  {
+    server.DeleteObject(id);
+    EXPECT_EQ(server.FindObjectInfo(id), nullptr);
+    for (int32_t player : {Owner, 6, 7, 8, 9})
+    {
+      bool queued = false;
+      const NetworkMessageQueue &queue = server.GuaranteedQueue(player);
+      for (int32_t i = 0; i < queue.Size(); i++)
+        if (auto *message = dynamic_cast<NetworkMessageDeleteObject *>(queue[i].message.GetRef()))
+          queued = queued || message->_id == id.id;
+      bool expected = player != 9 && !(id.id == 2 && player == Owner);
+      EXPECT_EQ(queued, expected) << "player " << player << ", object " << id.id;
+    }
+  }
+  server.AddPersonUnitPair({3, 7}, {4, 1});
+  server.AddPersonUnitPair({3, 8}, {4, 1});
+  EXPECT_EQ(server.GetUnitOfPerson({3, 8}), (NetworkId{4, 1}));
+  EXPECT_EQ(server.GetPersonOfUnit({4, 1}), (NetworkId{3, 7}));
+  EXPECT_EQ(server.GetUnitOfPerson({3, 9}), NetworkId());
 }
 
 } // namespace ServerUpdateSchedulingTestFile
