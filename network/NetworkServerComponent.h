@@ -331,6 +331,10 @@ private:
   void DropPendingOfPlayer(const NetworkObjectInfo *object, int32_t player);
   void FeedUnsentError(int32_t player, float error);
   void SendPlayerUpdates(int32_t playerIndex);
+  // The candidates of player, in no particular order.
+  void FillUpdateList(NetworkUpdateCandidateList &list, int32_t player);
+  AutoArray<NetworkObjectWeighing> _objectWeighings;  // per object record, during SendUpdates
+  bool _weighingsReady = false;                       // _objectWeighings matches the records
   AutoArray<NetworkPendingMessage> _pendingMessages;  // updates awaiting a delivery report
   AutoArray<NetworkPersonUnitPair> _personUnitPairs;  // persons and their AI units
   NetworkUpdateCandidateList _updateList;             // the candidates of the player in hand

@@ -152,9 +152,35 @@ float NetworkServer::GetDistanceError(int32_t type, const Vector3P &camera, cons
   return 0;
 }
 
-float NetworkServer::GetUpdateCoef(int32_t player, const NetworkObjectInfo &info)
+void NetworkUpdateCandidateList::SortUpTo(int32_t count)
 {
-  // The newest of the kept messages decides the type and the position.
+  // The largest of the rest are chosen a chunk at a time; the chunk doubles as the sending
+  // goes deeper.
+  while (_sortedCount < count && _sortedCount < Size())
+  {
+    int32_t chunk = std::max<int32_t>(32, _sortedCount);
+    NetworkUpdateCandidate *data = Data();
+    int32_t end = std::min(Size(), _sortedCount + chunk);
+    std::partial_sort(data + _sortedCount, data + end, data + Size(),
+                      [](const NetworkUpdateCandidate &a, const NetworkUpdateCandidate &b) {
+                        return CompareUpdateCandidates(a, b) < 0;
+                      });
+    _sortedCount = end;
+  }
+}
+
+void NetworkUpdateCandidateList::SortAll()
+{
+  QSort(Data(), Size(), CompareUpdateCandidates);
+  _sortedCount = Size();
+}
+
+namespace NetworkServerUpdatesDetail
+{
+
+// The newest of the kept messages of info, which decides its type and position.
+NetworkObjectWeighing WeighingOf(const NetworkObjectInfo &info)
+{
   const NetworkCurrentMessage *chosen = nullptr;
   for (const NetworkCurrentMessage &current : info._current)
   {
@@ -163,28 +189,50 @@ float NetworkServer::GetUpdateCoef(int32_t player, const NetworkObjectInfo &info
     if (!chosen ? current._message->_time > -2147483647 : current._message->_time > chosen->_message->_time)
       chosen = &current;
   }
-  if (!chosen)
+  NetworkObjectWeighing weighing;
+  if (chosen)
+  {
+    weighing._type = chosen->_type;
+    ObjectPositionOf(*chosen->_message, weighing._position);
+  }
+  return weighing;
+}
+
+} // namespace NetworkServerUpdatesDetail
+
+float NetworkServer::GetUpdateCoef(int32_t player, const NetworkObjectInfo &info)
+{
+  NetworkObjectWeighing weighing = NetworkServerUpdatesDetail::WeighingOf(info);
+  if (weighing._type < 0)
     return -1;
-  Vector3P position(0, 0, 0);
-  NetworkServerUpdatesDetail::ObjectPositionOf(*chosen->_message, position);
   const PlayerRecord *record = FindPlayer(player);
   Vector3P camera = record ? record->cameraPosition : Vector3P(NetworkServerUpdatesDetail::NoPositionX, 0, 0);
-  return GetDistanceError(chosen->_type, camera, position);
+  return GetDistanceError(weighing._type, camera, weighing._position);
 }
 
 void NetworkServer::CreateUpdateList(NetworkUpdateCandidateList &list, int32_t player)
 {
-  list.Resize(0);
+  FillUpdateList(list, player);
+  list.SortAll();
+}
+
+void NetworkServer::FillUpdateList(NetworkUpdateCandidateList &list, int32_t player)
+{
+  list.Reset();
   float minError = GetNetworkLimits()._minErrorToSend;
   int32_t hint = _updatePlayerIndex;
+  const PlayerRecord *record = FindPlayer(player);
+  const Vector3P camera = record ? record->cameraPosition : Vector3P(NetworkServerUpdatesDetail::NoPositionX, 0, 0);
+  const bool weighed = _weighingsReady && _objectWeighings.Size() == _objectInfos.Size();
   for (int32_t i = 0; i < _objectInfos.Size(); i++)
   {
     NetworkObjectInfo *info = _objectInfos[i].GetRef();
     if (!info || info->_owner == player)
       continue;
-    float coef = GetUpdateCoef(player, *info);
-    if (coef < 0)
+    NetworkObjectWeighing weighing = weighed ? _objectWeighings[i] : NetworkServerUpdatesDetail::WeighingOf(*info);
+    if (weighing._type < 0)
       continue;
+    float coef = GetDistanceError(weighing._type, camera, weighing._position);
     NetworkPlayerObjectInfo *playerObject = info->GetPlayerObjectInfo(player, hint);
     for (int32_t c = 0; c < ObjectUpdateClassCount; c++)
     {
@@ -218,7 +266,6 @@ void NetworkServer::CreateUpdateList(NetworkUpdateCandidateList &list, int32_t p
       candidate._rawError = raw;
     }
   }
-  QSort(list.Data(), list.Size(), CompareUpdateCandidates);
 }
 
 int32_t NetworkServer::SendObjectUpdate(int32_t player, NetworkObjectInfo &info, int32_t messageClass, int32_t flags)
@@ -273,6 +320,7 @@ bool NetworkServer::SendNextListedUpdate(int32_t player, NetworkUpdateCandidateL
 {
   for (; cursor < list.Size(); cursor++)
   {
+    list.SortUpTo(cursor + 1);
     NetworkUpdateCandidate &candidate = list[cursor];
     if (candidate._sent)
       continue;
@@ -422,10 +470,11 @@ void NetworkServer::SendPlayerUpdates(int32_t playerIndex)
 
   // The candidates, and damage too urgent to wait.
   NetworkUpdateCandidateList &list = _updateList;
-  list.Resize(0);
+  list.Reset();
   if (_serverState == ServerStatePlaying && clientState == ClientStateBriefingRead)
   {
-    CreateUpdateList(list, player);
+    // Ordered only as far as the sending below gets.
+    FillUpdateList(list, player);
     for (NetworkUpdateCandidate &candidate : list)
     {
       if (candidate._updateClass != 2 || candidate._sent || candidate._error < UrgentDamageError ||
@@ -487,24 +536,34 @@ void NetworkServer::SendPlayerUpdates(int32_t playerIndex)
   // What the player still misses, for its statistics.
   float unsent = 0;
   for (int32_t i = cursor; i < list.Size(); i++)
+  {
+    list.SortUpTo(i + 1);
     if (!list[i]._sent && list[i]._error < UpdateErrorNeverSent)
     {
       unsent = std::min(list[i]._error, MaxUnsentError);
       break;
     }
+  }
   FeedUnsentError(player, unsent);
-  list.Resize(0);
+  list.Reset();
 }
 
 void NetworkServer::SendUpdates()
 {
   ExpireInFlightUpdates();
+  // What weighs each object is the same for every player: found once per frame.
+  _objectWeighings.Resize(_objectInfos.Size());
+  for (int32_t i = 0; i < _objectInfos.Size(); i++)
+    _objectWeighings[i] = _objectInfos[i] ? NetworkServerUpdatesDetail::WeighingOf(*_objectInfos[i])
+                                          : NetworkObjectWeighing();
+  _weighingsReady = true;
   for (int32_t i = 0; i < _players.Size(); i++)
   {
     _updatePlayerIndex = i;
     SendPlayerUpdates(i);
   }
   _updatePlayerIndex = -1;
+  _weighingsReady = false;
 }
 
 int32_t NetworkServer::GetObjectOwner(const NetworkId &id) const

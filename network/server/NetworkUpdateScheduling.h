@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/AutoArray.h"
+#include "core/Vector3P.h"
 #include "network/server/NetworkObjectInfo.h"
 
 #include <cstdint>
@@ -22,8 +23,36 @@ struct NetworkUpdateCandidate
   bool _sent = false;                                 // handled in this frame
 };
 
-// The candidates of one player, with room for the usual count in place.
-using NetworkUpdateCandidateList = AutoArray<NetworkUpdateCandidate, MemAllocLocal<NetworkUpdateCandidate, 256>>;
+// The candidates of one player, with room for the usual count in place. Only a leading part
+// may be in its final order (largest error first): a frame sends a few of the candidates,
+// so the rest is ordered only as far as the sending gets.
+class NetworkUpdateCandidateList : public AutoArray<NetworkUpdateCandidate, MemAllocLocal<NetworkUpdateCandidate, 256>>
+{
+public:
+  // Puts at least the first count entries in their final order.
+  void SortUpTo(int32_t count);
+  // Puts every entry in its final order.
+  void SortAll();
+  // Empties the list.
+  void Reset()
+  {
+    Resize(0);
+    _sortedCount = 0;
+  }
+  int32_t GetSortedCount() const { return _sortedCount; }
+
+private:
+  int32_t _sortedCount = 0; // entries before this are in their final order
+};
+
+// What weighs an object for every player in one frame: the type and position of its newest
+// kept message.
+struct NetworkObjectWeighing
+{
+  using RelocatableTag = void;
+  int32_t _type = -1; // -1: no kept message
+  Vector3P _position{0, 0, 0};
+};
 
 // The sort order of candidates: descending error (1 when b's error is greater, -1 when it is
 // smaller, 0 when equal).

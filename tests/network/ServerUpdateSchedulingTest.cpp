@@ -474,4 +474,28 @@ TEST(ServerUpdateSchedulingTest, RemovingAndDeletingObjects)
   EXPECT_EQ(server.GetUnitOfPerson({3, 9}), NetworkId());
 }
 
+
+// The candidates are ordered only as far as asked; that part is the order a full sort gives.
+TEST(ServerUpdateSchedulingTest, CandidatesOrderedAsFarAsAsked)
+{
+  NetworkUpdateCandidateList list, full;
+  uint32_t seed = 99;
+  for (int32_t i = 0; i < 1000; i++)
+  {
+    seed = seed * 1103515245u + 12345u;
+    NetworkUpdateCandidate candidate;
+    candidate._error = float((seed >> 8) % 5000); // with ties
+    list.Add(candidate);
+    full.Add(candidate);
+  }
+  full.SortAll();
+  for (int32_t count : {1, 5, 40, 41, 300, 1000, 1200})
+  {
+    list.SortUpTo(count);
+    ASSERT_GE(list.GetSortedCount(), std::min(count, 1000));
+    for (int32_t i = 0; i < list.GetSortedCount(); i++)
+      ASSERT_EQ(list[i]._error, full[i]._error) << "count " << count << ", entry " << i;
+  }
+}
+
 } // namespace ServerUpdateSchedulingTestFile
