@@ -239,6 +239,7 @@ void NetworkServer::DestroyAllObjectInfos()
 {
   _objectInfos.Resize(0);
   _objectIndex.Rebuild(_objectInfos);
+  _pendingMessages.Resize(0);
   _initMessages.Resize(0);
   _replayedFullReported = false;
 }

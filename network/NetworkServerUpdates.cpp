@@ -224,6 +224,7 @@ void NetworkServer::FillUpdateList(NetworkUpdateCandidateList &list, int32_t pla
   const PlayerRecord *record = FindPlayer(player);
   const Vector3P camera = record ? record->cameraPosition : Vector3P(NetworkServerUpdatesDetail::NoPositionX, 0, 0);
   const bool weighed = _weighingsReady && _objectWeighings.Size() == _objectInfos.Size();
+  const uint32_t now = GetSendTick();
   for (int32_t i = 0; i < _objectInfos.Size(); i++)
   {
     NetworkObjectInfo *info = _objectInfos[i].GetRef();
@@ -238,6 +239,14 @@ void NetworkServer::FillUpdateList(NetworkUpdateCandidateList &list, int32_t pla
     {
       const NetworkCurrentMessage &current = info->_current[c];
       NetworkUpdateSlot &slot = playerObject->_slots[c];
+      // A message that never reached the transport (its queue entry went) counts as lost
+      // after the same time as one whose report never came.
+      if (slot._inFlight && slot._messageId == 0 && TickDifference(now, slot._tick) > InFlightTimeoutMs)
+      {
+        slot._inFlight = nullptr;
+        slot._messageId = -1;
+        slot._tick = 0;
+      }
       if (!current._message || slot._inFlight)
         continue;
       float error, raw;
@@ -286,13 +295,12 @@ int32_t NetworkServer::SendObjectUpdate(int32_t player, NetworkObjectInfo &info,
     // Queued without guaranteed delivery: the queue entry knows its slot, and the slot
     // waits for the transport's report on it.
     NetworkMessageQueue &queue = NonGuaranteedQueue(player);
-    if (queue.Size() > 0 && queue[queue.Size() - 1].message == message)
-    {
-      NetworkUpdateLink &link = queue.At(queue.Size() - 1).link;
-      link._object = &info;
-      link._playerObject = playerObject;
-      link._updateClass = messageClass;
-    }
+    if (queue.Size() == 0 || queue[queue.Size() - 1].message != message)
+      return message->_size; // not in the queue: nothing to wait for
+    NetworkUpdateLink &link = queue.At(queue.Size() - 1).link;
+    link._object = &info;
+    link._playerObject = playerObject;
+    link._updateClass = messageClass;
     slot._inFlight = message;
     slot._messageId = 0;
     slot._tick = GetSendTick();

@@ -271,6 +271,24 @@ TEST(ServerUpdateSchedulingTest, UpdatesAwaitingAReportTooLongGoAgain)
   f.harness.Frame();
   EXPECT_TRUE(HasCurrent(server, 1, 6, 1));
   EXPECT_EQ(server.GetPendingMessageCount(), 0);
+
+  // A queued update whose queue entry went never reaches the transport: it counts as lost
+  // after the same time.
+  auto sendsTo6 = [&](size_t from) {
+    int32_t count = 0;
+    for (size_t i = from; i < transport._sent.size(); i++)
+      count += transport._sent[i].player == 6;
+    return count;
+  };
+  SetUpdate(server, 1, PositionType, 20000, 1);
+  ASSERT_GE(server.SendObjectUpdate(6, *server.FindObjectInfo({3, 1}), 1, 0), 0);
+  server.NonGuaranteedQueue(6).Clear();
+  sends = transport._sent.size();
+  f.harness.Frame();
+  EXPECT_EQ(sendsTo6(sends), 0);
+  f.harness.AdvanceTick(NetworkServer::InFlightTimeoutMs + 1);
+  f.harness.Frame();
+  EXPECT_EQ(sendsTo6(sends), 1);
 }
 
 // One message queued for two players: each queue entry settles its own player's slot.
