@@ -516,4 +516,57 @@ TEST(ServerUpdateSchedulingTest, CandidatesOrderedAsFarAsAsked)
   }
 }
 
+
+// A damage update whose difference from the last delivered one is fixed by the test.
+class FixedErrorDamage : public NetworkMessageObjectHead
+{
+public:
+  explicit FixedErrorDamage(float error) : NetworkMessageObjectHead(DamageType), _error(error) {}
+  float CalculateError(const NetworkMessage &) const override { return _error; }
+  float _error;
+};
+
+// Damage goes guaranteed at once only when both its weighed error (at least 100) and its
+// raw error (at least 10000) are large; otherwise it waits for the ordinary pass.
+TEST(ServerUpdateSchedulingTest, UrgentDamageNeedsBothErrorsLarge)
+{
+  struct Case
+  {
+    float rawError;
+    float distance; // metres from player 6's camera: beyond 20 m the error shrinks with d^2
+    bool urgent;
+  };
+  // 400 / 230.94^2 = 0.0075: 20000 weighs 150.
+  const Case cases[] = {{20000, 230.94f, true}, {9000, 0, false}, {20000, 400, false}, {20000, 10, true}};
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.rawError << " at " << c.distance << " m");
+    SchedulingFixture f(2337);
+    NetworkServer &server = f.server();
+    LossyFakeTransport &transport = f.transport();
+    UpdateDecoder decoder;
+    CreateObject(server, 1, 1000);
+    Ref<NetworkMessage> first = new FixedErrorDamage(0);
+    first->_time = 1000;
+    ASSERT_NE(server.UpdateObjectInfo({3, 1}, Owner, first.GetRef(), DamageType, 2), nullptr);
+    f.harness.Frame(); // never sent: urgent, and delivered
+    ASSERT_TRUE(HasCurrent(server, 1, 6, 2));
+    auto *next = new FixedErrorDamage(c.rawError);
+    Ref<NetworkMessage> keep = next;
+    next->_time = 1001; // the newest kept message, so its position weighs; hardly any age
+    next->_objectPosition = Vector3P(0, 0, c.distance);
+    ASSERT_NE(server.UpdateObjectInfo({3, 1}, Owner, next, DamageType, 2), nullptr);
+    f.harness.SetFrameMs(0); // no budget for the ordinary pass
+    size_t from = transport._sent.size();
+    f.harness.Frame();
+    bool guaranteed = false;
+    for (size_t i = from; i < transport._sent.size(); i++)
+      if (transport._sent[i].player == 6 && (transport._sent[i].flags & SendGuaranteed))
+        for (const DecodedUpdate &update : decoder.Decode(transport._sent[i].bytes))
+          guaranteed = guaranteed || update.type == DamageType;
+    EXPECT_EQ(guaranteed, c.urgent);
+    EXPECT_EQ(HasCurrent(server, 1, 6, 2), c.urgent);
+  }
+}
+
 } // namespace ServerUpdateSchedulingTestFile
