@@ -455,23 +455,30 @@ void NetworkServer::SendPlayerUpdates(int32_t playerIndex)
   const int64_t maxBytes = std::max(maxBytesBudget, 0); // a negative byte budget is none
   int64_t messages = 0, bytes = 0;
 
+  // The queues are looked up again after every send: a send runs the keep-alive step,
+  // which may send too and so move the per-peer records.
+  auto guaranteed = [&]() -> NetworkMessageQueue & { return GuaranteedQueue(player); };
+  auto queue = [&]() -> NetworkMessageQueue & { return NonGuaranteedQueue(player); };
+
   // Guaranteed messages first, as many as fit in one aggregate per transmission.
-  NetworkMessageQueue &guaranteed = GuaranteedQueue(player);
-  while (guaranteed.Size() > 0 && messages < maxMessages && bytes < maxBytes)
+  while (guaranteed().Size() > 0 && messages < maxMessages && bytes < maxBytes)
   {
     int32_t end = 1;
-    int64_t total = EntrySize(guaranteed, 0);
+    int64_t total = EntrySize(guaranteed(), 0);
     if (total < maxGuaranteed)
     {
-      while (end < guaranteed.Size() && total + EntrySize(guaranteed, end) <= maxGuaranteed)
-        total += EntrySize(guaranteed, end++);
-      SendAggregate(player, guaranteed, 0, end, SendGuaranteed);
+      while (end < guaranteed().Size() && total + EntrySize(guaranteed(), end) <= maxGuaranteed)
+        total += EntrySize(guaranteed(), end++);
+      SendAggregate(player, guaranteed(), 0, end, SendGuaranteed);
     }
     else
-      EncodeAndSend(player, guaranteed[0].message.GetRef(), guaranteed[0].type, SendGuaranteed | SendAlone);
+    {
+      Ref<NetworkMessage> message = guaranteed()[0].message;
+      EncodeAndSend(player, message.GetRef(), guaranteed()[0].type, SendGuaranteed | SendAlone);
+    }
     // Encoding fixes the sizes: the bytes count as they went.
-    total = QueuedBytes(guaranteed, 0, end);
-    guaranteed.RemoveFront(end);
+    total = QueuedBytes(guaranteed(), 0, end);
+    guaranteed().RemoveFront(end);
     messages++;
     bytes += total;
   }
@@ -499,15 +506,14 @@ void NetworkServer::SendPlayerUpdates(int32_t playerIndex)
   }
 
   // Then the updates that matter most, aggregated up to the non-guaranteed size.
-  NetworkMessageQueue &queue = NonGuaranteedQueue(player);
   int32_t cursor = 0;
   while (messages < maxMessages && bytes < maxBytes)
   {
-    if (queue.Size() == 0)
+    if (queue().Size() == 0)
     {
       if (!SendNextListedUpdate(player, list, cursor))
         break;
-      if (queue.Size() == 0)
+      if (queue().Size() == 0)
       {
         // Delivered in process (the server's own client): one message, no transmission.
         messages++;
@@ -515,28 +521,31 @@ void NetworkServer::SendPlayerUpdates(int32_t playerIndex)
       }
     }
     int32_t end = 1;
-    int64_t total = EntrySize(queue, 0);
+    int64_t total = EntrySize(queue(), 0);
     int32_t transmission;
     if (total < maxNonguaranteed)
     {
       for (;;)
       {
-        if (end == queue.Size() && !SendNextListedUpdate(player, list, cursor))
+        if (end == queue().Size() && !SendNextListedUpdate(player, list, cursor))
           break;
-        if (end == queue.Size())
+        if (end == queue().Size())
           continue; // that one did not land in this queue
-        if (total + EntrySize(queue, end) > maxNonguaranteed)
+        if (total + EntrySize(queue(), end) > maxNonguaranteed)
           break;
-        total += EntrySize(queue, end++);
+        total += EntrySize(queue(), end++);
       }
-      transmission = SendAggregate(player, queue, 0, end, 0);
+      transmission = SendAggregate(player, queue(), 0, end, 0);
     }
     else
-      transmission = EncodeAndSend(player, queue[0].message.GetRef(), queue[0].type, SendAlone);
-    total = QueuedBytes(queue, 0, end);
+    {
+      Ref<NetworkMessage> message = queue()[0].message;
+      transmission = EncodeAndSend(player, message.GetRef(), queue()[0].type, SendAlone);
+    }
+    total = QueuedBytes(queue(), 0, end);
     for (int32_t i = 0; i < end; i++)
-      RecordSentMessage(transmission, queue[i]);
-    queue.RemoveFront(end);
+      RecordSentMessage(transmission, queue()[i]);
+    queue().RemoveFront(end);
     messages++;
     bytes += total;
   }
