@@ -39,9 +39,11 @@ void ServerComponentMessageReceived(int32_t player, const uint8_t *data, uint32_
   }
   static_cast<NetworkServer *>(context)->DecodeReceivedMessages(player, data, int32_t(size));
 }
-void ServerComponentSendFinished(uint32_t message, bool delivered, void *)
+void ServerComponentSendFinished(uint32_t message, bool delivered, void *context)
 {
   NetLogLine("Srv: message %u %s", message, delivered ? "delivered" : "not delivered");
+  if (context)
+    static_cast<NetworkServer *>(context)->OnMessageSent(int32_t(message), delivered);
 }
 } // namespace
 
@@ -116,11 +118,13 @@ void NetworkServer::OnSimulate()
   MarkNetworkFrame();
   if (_transport)
   {
+    // Delivery reports first: the slots they settle are free for this frame's sending.
+    _transport->ProcessSendResults(&ServerComponentSendFinished, this);
     _transport->ProcessPlayerChanges(&ServerComponentPlayerCreated, &ServerComponentPlayerDestroyed, nullptr);
     _transport->ProcessReceivedMessages(&ServerComponentMessageReceived, this);
-    _transport->ProcessSendResults(&ServerComponentSendFinished, nullptr);
   }
   DeliverLocalMessages();
+  SendUpdates();
 }
 
 bool NetworkServer::SendFormats(int32_t player)

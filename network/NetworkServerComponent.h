@@ -12,6 +12,7 @@
 #include "network/formats/MissionMessages.h"
 #include "network/server/NetworkObjectIndex.h"
 #include "network/server/NetworkObjectInfo.h"
+#include "network/server/NetworkUpdateScheduling.h"
 
 class NetTranspServer;
 class ParamArchive;
@@ -184,6 +185,56 @@ public:
   static constexpr int32_t ReplayedMessagesMaxCount = 8192;
   static constexpr int64_t ReplayedMessagesMaxBytes = 4 * 1024 * 1024;
 
+  // --- Per-player update scheduling, update errors and messages awaiting delivery ---
+  // The per-frame step: sends each player its guaranteed queue, urgent damage and then the
+  // updates that matter most to it, within the player's message and byte budget.
+  void SendUpdates();
+  // The updates player could be sent now, largest error first.
+  void CreateUpdateList(NetworkUpdateCandidateList &list, int32_t player);
+  // Sends the first candidate from cursor on that is not yet handled and goes out; the
+  // cursor moves past it. False at the end of the list.
+  bool SendNextListedUpdate(int32_t player, NetworkUpdateCandidateList &list, int32_t &cursor);
+  // A delivery report of the transport: every message awaiting id is settled (delivered:
+  // the player has it now; lost: it is sent again when it still matters).
+  void OnMessageSent(int32_t id, bool delivered);
+  // The queued message of entry went out under id (-1: it could not be sent).
+  void RecordSentMessage(int32_t id, const NetworkMessageQueue::Entry &entry);
+  // Messages awaiting a report for longer than this count as lost.
+  static constexpr int32_t InFlightTimeoutMs = 10000;
+  // The millisecond tick the in-flight ages are measured with; tests give their own.
+  virtual uint32_t GetSendTick() const;
+  // How far an update has aged: 0.005 per second for position updates, 0.002 for others;
+  // 0 with a line for a type out of range.
+  float GetAgeError(int32_t type, const NetworkMessage &newer, const NetworkMessage &older) const;
+  // How much an update of type at objectPosition matters to a player whose camera is at
+  // camera: 1 within 20 m or without a camera, 400 / d^2 beyond (distance-weighted types);
+  // 1 for the types that always matter fully; 0 with a line (once per type) for others.
+  float GetDistanceError(int32_t type, const Vector3P &camera, const Vector3P &objectPosition);
+  // The factor of player's error of info: -1 when the record has no current message.
+  float GetUpdateCoef(int32_t player, const NetworkObjectInfo &info);
+  // The owner of the record of id; 0 without one.
+  int32_t GetObjectOwner(const NetworkId &id) const;
+  // Removes the record of id and what awaits delivery for it; the former owner, 0 when
+  // there was no record.
+  int32_t RemoveObjectInfo(const NetworkId &id);
+  // Removes the record of id and tells every player above ROLE ASSIGNED, but its owner.
+  void DeleteObject(const NetworkId &id);
+  void AddPersonUnitPair(const NetworkId &person, const NetworkId &unit);
+  // The unit of the first pair with person (0:0 when none), and the reverse.
+  NetworkId GetUnitOfPerson(const NetworkId &person) const;
+  NetworkId GetPersonOfUnit(const NetworkId &unit) const;
+  // The list of object updates awaiting a delivery report.
+  void AddPendingMessage(int32_t id, NetworkObjectInfo *object, int32_t updateClass,
+                         NetworkPlayerObjectInfo *playerObject);
+  int32_t FindPendingByUpdate(const NetworkPlayerObjectInfo *playerObject, int32_t updateClass) const;
+  int32_t FindPendingById(int32_t id) const;
+  int32_t GetPendingMessageCount() const { return _pendingMessages.Size(); }
+  // Checks that the awaited messages and the slots on their way agree; report lines for
+  // every disagreement, true when there is none.
+  bool CheckPendingMessages() const;
+  // Client state from which a player gets object updates, and its number.
+  static constexpr int32_t ClientStateBriefingRead = 10;
+
   // Closes the transport: drops what it received, removes the session's folder of
   // downloaded player files and deletes the transport.
   void CloseTransport();
@@ -353,6 +404,23 @@ private:
   uint32_t _monitorNext = MonitorNever;        // tick of the next report
   uint32_t _sentBytes = 0, _receivedBytes = 0; // since the monitor was set
   int32_t _monitorFrames = 0;                  // the report counter
+  // Per-player update scheduling.
+  void SettlePendingSlot(const NetworkPendingMessage &pending, bool delivered);
+  void ExpireInFlightUpdates();
+  // Drops what awaits delivery to player (of object only, when given), before its send
+  // state goes.
+  void DropPendingOfPlayer(const NetworkObjectInfo *object, int32_t player);
+  void FeedUnsentError(int32_t player, float error);
+  void SendPlayerUpdates(int32_t playerIndex);
+  // The candidates of player, in no particular order.
+  void FillUpdateList(NetworkUpdateCandidateList &list, int32_t player);
+  AutoArray<NetworkObjectWeighing> _objectWeighings;  // per object record, during SendUpdates
+  bool _weighingsReady = false;                       // _objectWeighings matches the records
+  AutoArray<NetworkPendingMessage> _pendingMessages;  // updates awaiting a delivery report
+  AutoArray<NetworkPersonUnitPair> _personUnitPairs;  // persons and their AI units
+  NetworkUpdateCandidateList _updateList;             // the candidates of the player in hand
+  AutoArray<uint8_t> _unknownUpdateTypesReported;     // one flag per type: its line was written
+  int32_t _updatePlayerIndex = -1;                    // the player SendUpdates is at, -1 outside
 };
 
 // A 32-bit random number for the server's cookies and nonces, from the system's
