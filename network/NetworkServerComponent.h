@@ -2,9 +2,10 @@
 // each new player, who decodes everything after that with them.
 // It runs the transport server on the session's port, numbers its players and knows its
 // own in-process client as player 2.
-// Stand-in: a player record is its id, name, client state and addresses only; no message
-// handlers yet, decoded messages go to OnReceived; the config load only checks the file;
-// matchmaking runs on the null kit.
+// Stand-in: no message handlers yet, decoded messages go to OnReceived (role updates and
+// client states reach OnPlayerRoleUpdate and SetClientState once they exist); the server
+// keeps no player identities yet; the config load only checks the file; matchmaking runs on
+// the null kit.
 #pragma once
 
 #include "core/Vector3P.h"

@@ -204,11 +204,13 @@ int32_t NetworkServer::AddRole(Person *person)
     int32_t index = _roleCursor++;
     brain->SetRoleIndex(index);
     person->SetRemotePlayer(roles[index]._player);
+    // Stand-in: the manager's player selection does not exist yet, so a role's player is
+    // not yet handed its person here.
     return index;
   }
   PlayerRole &role = roles.Append();
   role = PlayerRole();
-  role._side = 0;
+  role._side = 0; // stand-in: brains know no side yet
   role._group = -1;
   role._unit = -1;
   if (EntityAIType *type = person->GetType())
