@@ -103,7 +103,7 @@ struct SchedulingFixture
   SchedulingFixture(int32_t port) : harness(&LossyFakeTransport::Create, 64, port)
   {
     EXPECT_TRUE(harness.Ready());
-    server().SetServerState(NetworkServer::ServerStatePlaying);
+    server().StoreServerState(NetworkServer::ServerStatePlaying);
     for (int32_t player : {Owner, 6, 7, 8})
       harness.AddRemotePlayer(player, "Player", NetworkServer::ClientStateBriefingRead, 1000);
   }
@@ -382,7 +382,7 @@ TEST(ServerUpdateSchedulingTest, GuaranteedQueueAggregatesWithinTheSize)
   ASSERT_LE(size * 2, 100) << "the test needs two updates to fit one aggregate";
   server.SendObjectUpdate(6, two, 1, SendGuaranteed);
   server.SendObjectUpdate(6, one, 1, SendGuaranteed);
-  server.SetServerState(NetworkServer::ServerStateLoadingGame); // the queues alone
+  server.StoreServerState(NetworkServer::ServerStateLoadingGame); // the queues alone
   // Two fit one aggregate exactly, the third goes in the next.
   GetNetworkLimits()._maxSizeGuaranteed = 2 * size;
   size_t first = transport._sent.size();

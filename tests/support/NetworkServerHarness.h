@@ -144,7 +144,7 @@ public:
                                                int32_t bandwidth)
   {
     Server().AddPlayer(dpnid, name);
-    Server().SetClientState(dpnid, clientState);
+    Server().StoreClientState(dpnid, clientState);
     FakeNetTranspServer::Remote &remote = Transport()._remotes[dpnid];
     remote = FakeNetTranspServer::Remote();
     remote.bandwidth = bandwidth;
