@@ -4,7 +4,18 @@
 #include "core/Links.h"
 #include "core/MemFunctions.h"
 
-void AIStats::Clear() {}
+namespace AIStatsMPTableState
+{
+AutoArray<AIStatsMPRow> &Rows()
+{
+  static AutoArray<AIStatsMPRow> rows;
+  return rows;
+}
+} // namespace AIStatsMPTableState
+
+void AIStats::Clear() { AIStatsMPTableState::Rows().Clear(); }
+
+AutoArray<AIStatsMPRow> &AIStats::GetMPTable() { return AIStatsMPTableState::Rows(); }
 
 void AIStats::LoadTableLayout() {}
 

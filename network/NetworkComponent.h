@@ -10,6 +10,7 @@
 #include "network/formats/MessageBuffer.h"
 #include "network/formats/NetworkMessageFormat.h"
 #include "network/formats/PlayerRole.h"
+#include "network/server/NetworkObjectInfo.h"
 
 #include <cstdint>
 
@@ -44,11 +45,13 @@ public:
     using RelocatableTag = void;
     int32_t type = 0;
     Ref<NetworkMessage> message;
+    NetworkUpdateLink link; // the object update slot the message fills (the server's), else unset
   };
 
   void Add(int32_t type, NetworkMessage *message);
   int32_t Size() const { return _entries.Size(); }
   const Entry &operator[](int32_t index) const { return _entries[index]; }
+  Entry &At(int32_t index) { return _entries[index]; }
   // Removes the first count entries.
   void RemoveFront(int32_t count)
   {

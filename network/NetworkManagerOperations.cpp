@@ -146,13 +146,7 @@ int32_t NetworkManager::GetMaxPlayers() const { return _serverComponent ? _serve
 
 int32_t NetworkManager::GetMaxPlayersRounded(int32_t step) const
 {
-  if (!_serverComponent)
-    return 1;
-  // A step below 1 cannot round: the limit stands as it is.
-  if (step < 1)
-    return _serverComponent->GetMaxPlayers();
-  int32_t rounded = step * (_serverComponent->GetMaxPlayers() / step);
-  return rounded >= step ? rounded : step;
+  return _serverComponent ? _serverComponent->GetMaxPlayersRounded(step) : 1;
 }
 
 void NetworkManager::SetMission(const RefString &mission, const RefString &world)

@@ -46,7 +46,7 @@ void InstallNetworkManagerMessageTypes()
   // Message type and the message class its format definition is called with.
   static const MessageTypeClass rows[] = {
       // the network manager's classes
-      {21, -1}, {133, -1}, {227, -1},
+      {227, -1},
       // the client component
       {179, -1},
   };

@@ -39,9 +39,11 @@ void ServerComponentMessageReceived(int32_t player, const uint8_t *data, uint32_
   }
   static_cast<NetworkServer *>(context)->DecodeReceivedMessages(player, data, int32_t(size));
 }
-void ServerComponentSendFinished(uint32_t message, bool delivered, void *)
+void ServerComponentSendFinished(uint32_t message, bool delivered, void *context)
 {
   NetLogLine("Srv: message %u %s", message, delivered ? "delivered" : "not delivered");
+  if (context)
+    static_cast<NetworkServer *>(context)->OnMessageSent(int32_t(message), delivered);
 }
 } // namespace
 
@@ -51,6 +53,7 @@ NetworkServer::NetworkServer(NetworkManager *manager, const RefString &sessionNa
                              int32_t maxPlayers, int32_t port)
     : NetworkComponent(manager), _maxPlayers(maxPlayers)
 {
+  _serverTimeBase = NetworkServerWallClockMs();
   ParamFile settings;
   ParseSettingsFile(settings);
   TransportFactory factory = ServerComponentTransportFactory ? ServerComponentTransportFactory
@@ -116,11 +119,13 @@ void NetworkServer::OnSimulate()
   MarkNetworkFrame();
   if (_transport)
   {
+    // Delivery reports first: the slots they settle are free for this frame's sending.
+    _transport->ProcessSendResults(&ServerComponentSendFinished, this);
     _transport->ProcessPlayerChanges(&ServerComponentPlayerCreated, &ServerComponentPlayerDestroyed, nullptr);
     _transport->ProcessReceivedMessages(&ServerComponentMessageReceived, this);
-    _transport->ProcessSendResults(&ServerComponentSendFinished, nullptr);
   }
   DeliverLocalMessages();
+  SendUpdates();
 }
 
 bool NetworkServer::SendFormats(int32_t player)
@@ -143,7 +148,8 @@ bool NetworkServer::SendFormats(int32_t player)
     if (SendMessageData(player, &message, NMTFormat, SendGuaranteed) < 0)
       ok = false;
   }
-  SetClientState(player, ClientStateFormatsRegistered);
+  // The player's own record only: it is told its state once it has logged in.
+  StoreClientState(player, ClientStateFormatsRegistered);
   return ok;
 }
 
@@ -178,12 +184,6 @@ int32_t NetworkServer::GetClientState(int32_t player) const
 {
   const PlayerRecord *record = FindPlayer(player);
   return record ? record->clientState : -1;
-}
-
-void NetworkServer::SetClientState(int32_t player, int32_t state)
-{
-  if (PlayerRecord *record = const_cast<PlayerRecord *>(FindPlayer(player)))
-    record->clientState = state;
 }
 
 const char *NetworkServer::FindIdentityName(int32_t player) const
@@ -238,28 +238,10 @@ NetworkObject *NetworkServer::GetObject(const NetworkId &)
   return nullptr;
 }
 
-void NetworkServer::SetMission(const RefString &mission, const RefString &)
-{
-  _missionName = mission;
-  // The mission bank itself is opened by the mission transfer; an empty name drops it.
-  if (mission.IsEmpty())
-    GBankList.UnloadBanksWithPrefix("mpmissions\\__cur_mp.");
-}
-
 void NetworkServer::InitMission(int32_t, const RefString &mission, bool, bool, const RefString &, bool)
 {
   _missionName = mission;
 }
-
-void NetworkServer::ClearRoles()
-{
-  if (_serverState <= ServerStateSendingMission)
-    GetPlayerRoles().Resize(0);
-  else if (_serverState == ServerStateLoadingGame)
-    _roleCursor = 0;
-}
-
-int32_t NetworkServer::AddRole(Person *) { return -1; }
 
 void NetworkServer::KickOff(int32_t player, int32_t reason, const char *text)
 {
@@ -276,41 +258,6 @@ void NetworkServer::KickAllAfterSaveLoad()
       players.Add(record.id);
   for (int32_t player : players)
     KickOff(player, 7, "Game Loaded from MP Save, please reconnect!");
-}
-
-void NetworkServer::ResetRolesAndSend()
-{
-  for (PlayerRole &role : GetPlayerRoles())
-  {
-    role._player = PlayerServerId;
-    role._flags = _missionHeader._disabledAI ? 0 : 2;
-    role._lifeState = 0;
-  }
-  SendRoles();
-}
-
-void NetworkServer::SetRoleLifeState(int32_t index, int32_t lifeState)
-{
-  PlayerRoles &roles = GetPlayerRoles();
-  if (index < 0 || index >= roles.Size())
-    return;
-  // Respawn modes NONE, BIRD, GROUP and SIDE keep the life state of a role; INSTANT and
-  // BASE bring the unit back at once.
-  int32_t respawn = _missionHeader._respawn;
-  if (respawn != 0 && respawn != 1 && respawn != 4 && respawn != 5)
-    return;
-  PlayerRole &role = roles[index];
-  role._lifeState = lifeState;
-  PlayerRoleUpdateMessage update;
-  update._index = index;
-  update._player = role._player;
-  update._lifeState = lifeState;
-  AutoArray<int32_t> receivers;
-  for (const PlayerRecord &record : _players)
-    if (record.clientState > 1)
-      receivers.Add(record.id);
-  for (int32_t player : receivers)
-    SendMsg(player, &update, SendGuaranteed);
 }
 
 namespace NetworkServerComponentFile

@@ -2,9 +2,10 @@
 // each new player, who decodes everything after that with them.
 // It runs the transport server on the session's port, numbers its players and knows its
 // own in-process client as player 2.
-// Stand-in: a player record is its id, name, client state and addresses only; no message
-// handlers yet, decoded messages go to OnReceived; the config load only marks the server
-// dedicated; matchmaking runs on the null kit.
+// Stand-in: no message handlers yet, decoded messages go to OnReceived (role updates and
+// client states reach OnPlayerRoleUpdate and SetClientState once they exist); the server
+// keeps no player identities yet; the config load only marks the server dedicated;
+// matchmaking runs on the null kit.
 #pragma once
 
 #include "core/Vector3P.h"
@@ -12,6 +13,7 @@
 #include "network/formats/MissionMessages.h"
 #include "network/server/NetworkObjectIndex.h"
 #include "network/server/NetworkObjectInfo.h"
+#include "network/server/NetworkUpdateScheduling.h"
 
 class NetTranspServer;
 class ParamArchive;
@@ -73,7 +75,6 @@ public:
   void RemovePlayer(int32_t player);
   // The client state of player; -1 when the player is not known.
   int32_t GetClientState(int32_t player) const;
-  void SetClientState(int32_t player, int32_t state);
   const char *FindIdentityName(int32_t player) const override;
   // Player 2 is the server's own, in-process client.
   bool IsLocalPlayer(int32_t player) const override { return player == PlayerLocalClientId; }
@@ -105,7 +106,6 @@ public:
   // The client state from which a player takes part in the game's updates.
   static constexpr int32_t ClientStateRoleAssigned = 6;
   int32_t GetServerState() const { return _serverState; }
-  void SetServerState(int32_t state) { _serverState = state; }
   // The player limit of the server config.
   int32_t GetMaxPlayers() const { return _maxPlayers; }
   // The number of players the session takes now: the config's limit, capped at 64 before
@@ -184,28 +184,70 @@ public:
   static constexpr int32_t ReplayedMessagesMaxCount = 8192;
   static constexpr int64_t ReplayedMessagesMaxBytes = 4 * 1024 * 1024;
 
+  // --- Per-player update scheduling, update errors and messages awaiting delivery ---
+  // The per-frame step: sends each player its guaranteed queue, urgent damage and then the
+  // updates that matter most to it, within the player's message and byte budget.
+  void SendUpdates();
+  // The updates player could be sent now, largest error first.
+  void CreateUpdateList(NetworkUpdateCandidateList &list, int32_t player);
+  // Sends the first candidate from cursor on that is not yet handled and goes out; the
+  // cursor moves past it. False at the end of the list.
+  bool SendNextListedUpdate(int32_t player, NetworkUpdateCandidateList &list, int32_t &cursor);
+  // A delivery report of the transport: every message awaiting id is settled (delivered:
+  // the player has it now; lost: it is sent again when it still matters).
+  void OnMessageSent(int32_t id, bool delivered);
+  // The queued message of entry went out under id (-1: it could not be sent).
+  void RecordSentMessage(int32_t id, const NetworkMessageQueue::Entry &entry);
+  // Messages awaiting a report for longer than this count as lost.
+  static constexpr int32_t InFlightTimeoutMs = 10000;
+  // The millisecond tick the in-flight ages are measured with; tests give their own.
+  virtual uint32_t GetSendTick() const;
+  // How far an update has aged: 0.005 per second for position updates, 0.002 for others;
+  // 0 with a line for a type out of range.
+  float GetAgeError(int32_t type, const NetworkMessage &newer, const NetworkMessage &older) const;
+  // How much an update of type at objectPosition matters to a player whose camera is at
+  // camera: 1 within 20 m or without a camera, 400 / d^2 beyond (distance-weighted types);
+  // 1 for the types that always matter fully; 0 with a line (once per type) for others.
+  float GetDistanceError(int32_t type, const Vector3P &camera, const Vector3P &objectPosition);
+  // The factor of player's error of info: -1 when the record has no current message.
+  float GetUpdateCoef(int32_t player, const NetworkObjectInfo &info);
+  // The owner of the record of id; 0 without one.
+  int32_t GetObjectOwner(const NetworkId &id) const;
+  // Removes the record of id and what awaits delivery for it; the former owner, 0 when
+  // there was no record.
+  int32_t RemoveObjectInfo(const NetworkId &id);
+  // Removes the record of id and tells every player above ROLE ASSIGNED, but its owner.
+  void DeleteObject(const NetworkId &id);
+  void AddPersonUnitPair(const NetworkId &person, const NetworkId &unit);
+  // The unit of the first pair with person (0:0 when none), and the reverse.
+  NetworkId GetUnitOfPerson(const NetworkId &person) const;
+  NetworkId GetPersonOfUnit(const NetworkId &unit) const;
+  // The list of object updates awaiting a delivery report.
+  void AddPendingMessage(int32_t id, NetworkObjectInfo *object, int32_t updateClass,
+                         NetworkPlayerObjectInfo *playerObject);
+  int32_t FindPendingByUpdate(const NetworkPlayerObjectInfo *playerObject, int32_t updateClass) const;
+  int32_t FindPendingById(int32_t id) const;
+  int32_t GetPendingMessageCount() const { return _pendingMessages.Size(); }
+  // Checks that the awaited messages and the slots on their way agree; report lines for
+  // every disagreement, true when there is none.
+  bool CheckPendingMessages() const;
+  // Client state from which a player gets object updates, and its number.
+  static constexpr int32_t ClientStateBriefingRead = 10;
+
   // Closes the transport: drops what it received, removes the session's folder of
   // downloaded player files and deletes the transport.
   void CloseTransport();
-  // The current mission: SetMission stores the name and, for an empty name, unloads the
-  // banks of the current multiplayer mission ("mpmissions\__cur_mp."); SetMissionName
-  // replaces the name only.
+  // The current mission; SetMissionName replaces the name only (SetMission below opens its
+  // bank).
   const RefString &GetMissionName() const { return _missionName; }
-  void SetMission(const RefString &mission, const RefString &world);
   void SetMissionName(const RefString &mission) { _missionName = mission; }
   // The mission's header, roles and parameters from its description. Least form: keeps
   // the mission name; the description is read once the mission preparation exists.
   virtual void InitMission(int32_t difficulty, const RefString &mission, bool noCopy, bool userMission,
                            const RefString &campaign, bool loadFromSave);
   // The mission header the server announces (respawn mode, disabled AI, ...).
-  NetworkMessageMissionHeader &GetMissionHeader() { return _missionHeader; }
-  // Up to SENDING MISSION empties the roles; in LOADING GAME rewinds the role cursor to 0;
-  // later states keep both.
-  void ClearRoles();
+  MissionHeader &GetMissionHeader() { return _missionHeader; }
   int32_t GetRoleCursor() const { return _roleCursor; }
-  // A playable person of the mission becomes a role; its index, -1 when none is made.
-  // Least form: no roles from persons yet.
-  virtual int32_t AddRole(Person *person);
   // The save kind whose roles and messages are loaded (-1 none) and the load-from-save flag.
   int32_t GetSaveToLoad() const { return _saveToLoad; }
   void SetSaveToLoad(int32_t kind) { _saveToLoad = kind; }
@@ -216,19 +258,9 @@ public:
   // Every player but the server's own client is kicked with reason 7: the saved game
   // they joined is gone.
   void KickAllAfterSaveLoad();
-  // Every role goes to nobody (the AI plays it, flags 2, none with disabled AI), alive;
-  // then the roles are sent.
-  void ResetRolesAndSend();
-  // Sends every role to every player. Least form: the roles go out with the mission
-  // transfer, which is built later.
-  virtual void SendRoles() {}
   // The roles of the saved game to load, and the saved roles given back to returning
   // players. Least form: no roles file is read yet.
   virtual void LoadRolesFromSave() {}
-  virtual void AssignRoles() {}
-  // Sets the life state of the role at index and sends it (PlayerRoleUpdate, guaranteed)
-  // to every player past CREATED; only in respawn modes NONE, BIRD, GROUP and SIDE.
-  void SetRoleLifeState(int32_t index, int32_t lifeState);
   // Does nothing.
   void NoOp() {}
   // The server's part of a saved session: the messages every joining client gets
@@ -306,6 +338,105 @@ public:
   // no player plays follow the new owner. Only the group's owner's update starts this.
   void TransferGroupOwnership(const NetworkId &group, const NetworkId &leader);
 
+  // --- Client states, roles, mission parameters, server states and the mission bank
+  // (NetworkServerRoles.cpp, NetworkServerStates.cpp, NetworkServerMission.cpp) ---
+  static constexpr int32_t ServerStateNone = 0;
+  static constexpr int32_t ServerStateSelectingMission = 1;
+  static constexpr int32_t ServerStateEditingMission = 2;
+  static constexpr int32_t ServerStateBriefing = 6;
+  static constexpr int32_t ServerStateDebriefing = 8;
+  static constexpr int32_t ServerStateMissionAborted = 9;
+  static constexpr int32_t ClientStateCreated = 1;
+  static constexpr int32_t ClientStateMissionAsked = 5;
+  // Respawn modes of the mission header.
+  static constexpr int32_t RespawnInstant = 2;
+  static constexpr int32_t RespawnBase = 3;
+
+  // Record a state without its work or any message (a session loaded or set up in tests).
+  void StoreServerState(int32_t state) { _serverState = state; }
+  void StoreClientState(int32_t player, int32_t state);
+  // The player's record takes the state (a player joining a game under way stops being one
+  // when it reaches ROLE ASSIGNED up to SENDING MISSION); the player is told with
+  // ClientState, every other player above CREATED with PlayerClientState (guaranteed).
+  void SetClientState(int32_t player, int32_t state);
+  // Sends the role's player and life state (PlayerRoleUpdate, guaranteed) to every player
+  // above CREATED.
+  void SendRoleUpdate(int32_t index);
+  // Sets the life state of the role at index and sends it; only in respawn modes NONE,
+  // BIRD, GROUP and SIDE.
+  void SetRoleLifeState(int32_t index, int32_t lifeState);
+  // A role update sent by player from (ignored up to EDITING MISSION and for an index
+  // outside the roles). The in-process client and the administrator may change any role;
+  // any other player only takes a free role for itself or leaves its own (else a log line).
+  // The player's previous role is freed; the life state is kept in respawn modes INSTANT
+  // and BASE.
+  void OnPlayerRoleUpdate(int32_t from, const PlayerRoleUpdateMessage &update);
+  // Sends player the mission header (unless rolesOnly), every role and the mission
+  // parameters (unless rolesOnly), all guaranteed.
+  void SendMissionParams(int32_t player, bool rolesOnly);
+  // Sends every role to every player above CREATED; a role that cannot be sent ends it.
+  virtual void SendRoles();
+  // Every role goes to nobody (the AI plays it, flags 2, none with disabled AI), alive;
+  // then the roles are sent.
+  void ResetRolesAndSend();
+  // Up to SENDING MISSION empties the roles; in LOADING GAME rewinds the role cursor to 0;
+  // later states keep both.
+  void ClearRoles();
+  // The role for a player: the server's own client takes the role the mission made its own;
+  // a remembered name takes its role back while it is free; otherwise the first free role
+  // of the side with the fewest taken roles. -1 when no role is free.
+  int32_t ChooseRole(const RefString &name, int32_t player);
+  // Chooses a role for every player and gives it to the player.
+  virtual void AssignRoles();
+  // The player limit of the config rounded down to a multiple of step, at least step.
+  int32_t GetMaxPlayersRounded(int32_t step) const;
+  // The role-by-name table (kept with multiplayer saves): a player's name and its role.
+  void AddRoleByName(const RefString &name, int32_t index);
+  void ClearRolesByName() { _roleIndex2PlayerName.Resize(0); }
+  // The mission's parameters: the first two and the values of the further ones.
+  void SetMissionParams(float param1, float param2, const FloatArray &values);
+  // The administrator's player id (1: none).
+  int32_t GetGameMaster() const { return _gameMaster; }
+  void SetGameMaster(int32_t player) { _gameMaster = player; }
+
+  // The person a player controls (creator 0: none) and the field after the camera
+  // position of its record (-2147483647 after a return to role assignment).
+  void SetPlayerPerson(int32_t player, const NetworkId &person);
+  int32_t GetPlayerCameraMark(int32_t player) const;
+  // Whether the player joined a game already under way.
+  bool IsPlayerJoiningInProgress(int32_t player) const;
+  void SetPlayerJoiningInProgress(int32_t player, bool joining);
+
+  // Moves the server to state, doing the state's work, telling the players (ServerState,
+  // not for NONE) and, when a played mission ends, appending its statistics to the log.
+  void SetServerState(int32_t state);
+  // A playable person becomes a role while the mission is set up; while the game loads the
+  // next role is bound to it. The role index, or -1.
+  virtual int32_t AddRole(Person *person);
+  // The tick (ms) of the last state change and the deadline set then.
+  uint32_t GetStateChangeTick() const { return _stateChangeTick; }
+  int32_t GetStateDeadline() const { return _stateDeadline; }
+  // The tick (ms) the mission started.
+  uint32_t GetMissionStartTick() const { return _missionStartTick; }
+  // The server clock (ms since the server-time base) last sent, the mission's end on it
+  // and its duration (0: no end).
+  int32_t GetServerTime() const { return _serverTime; }
+  int32_t GetMissionEndTime() const { return _missionEndTime; }
+  void SetMissionEndTime(int32_t time) { _missionEndTime = time; }
+  int32_t GetMissionDuration() const { return _missionDuration; }
+  void SetMissionDuration(int32_t duration) { _missionDuration = duration; }
+  // The wall-clock time (ms) from which the server clock counts.
+  void SetServerTimeBase(int64_t base) { _serverTimeBase = base; }
+  // Tells the game-state reporting that the state changed; the matchmaking kit reports
+  // nothing yet.
+  virtual void OnGameStateChanged() {}
+
+  // The current mission: the name becomes current; an empty name unloads the mission bank,
+  // any other opens "mpmissions\" + name + "." + world as it. A name that is no plain file
+  // name ("\", "/", ":" or "..") or a bank that cannot be opened fails with a log line and
+  // false; the server runs on.
+  bool SetMission(const RefString &mission, const RefString &world);
+
 private:
   struct PlayerRecord
   {
@@ -322,6 +453,11 @@ private:
     // The statistics are bookkeeping of the send budget, which reads the player's figures.
     mutable PlayerStats stats;
     NetworkId person, unit, ledGroup; // 0:0 for none
+
+    // Roles and server states.
+    int32_t cameraMark = 0;                    // the field after the camera position
+    NetworkId person;                          // the person the player controls; creator 0: none
+    bool joiningInProgress = false;            // joined a game already under way
   };
   PlayerRecord *FindPlayer(int32_t player)
   {
@@ -338,7 +474,7 @@ private:
   int32_t _maxPlayers = 0;        // the player limit of the server config
   int32_t _playerLimit = 2147483647; // the further cap of SetPlayerLimit
   RefString _missionName;         // the current mission
-  NetworkMessageMissionHeader _missionHeader;
+  MissionHeader _missionHeader;
   int32_t _roleCursor = 0;        // the next role the loading game fills
   int32_t _saveToLoad = -1;       // the save kind to load, -1 none
   bool _loadFromSave = false;     // the mission loads from a save
@@ -353,8 +489,50 @@ private:
   uint32_t _monitorNext = MonitorNever;        // tick of the next report
   uint32_t _sentBytes = 0, _receivedBytes = 0; // since the monitor was set
   int32_t _monitorFrames = 0;                  // the report counter
+  // Per-player update scheduling.
+  void SettlePendingSlot(const NetworkPendingMessage &pending, bool delivered);
+  void ExpireInFlightUpdates();
+  // Drops what awaits delivery to player (of object only, when given), before its send
+  // state goes.
+  void DropPendingOfPlayer(const NetworkObjectInfo *object, int32_t player);
+  void FeedUnsentError(int32_t player, float error);
+  void SendPlayerUpdates(int32_t playerIndex);
+  // The candidates of player, in no particular order.
+  void FillUpdateList(NetworkUpdateCandidateList &list, int32_t player);
+  AutoArray<NetworkObjectWeighing> _objectWeighings;  // per object record, during SendUpdates
+  bool _weighingsReady = false;                       // _objectWeighings matches the records
+  AutoArray<NetworkPendingMessage> _pendingMessages;  // updates awaiting a delivery report
+  AutoArray<NetworkPersonUnitPair> _personUnitPairs;  // persons and their AI units
+  NetworkUpdateCandidateList _updateList;             // the candidates of the player in hand
+  AutoArray<uint8_t> _unknownUpdateTypesReported;     // one flag per type: its line was written
+  int32_t _updatePlayerIndex = -1;                    // the player SendUpdates is at, -1 outside
+
+
+  // Client states, roles, mission parameters and server states.
+  void SendServerTime(int32_t player);
+  bool SendRole(int32_t player, int32_t index);
+  void WriteMissionStatistics();
+  struct RoleByName
+  {
+    using RelocatableTag = void;
+    RefString name;
+    int32_t index = -1;
+  };
+  AutoArray<RoleByName> _roleIndex2PlayerName; // remembered roles of players by name
+  float _param1 = 0, _param2 = 0;               // the mission's first two parameters
+  FloatArray _paramValues;                      // the values of its further parameters
+  int32_t _gameMaster = PlayerServerId;         // the administrator; 1: none
+  uint32_t _stateChangeTick = 0;                // tick (ms) of the last state change
+  int32_t _stateDeadline = 2147483647;          // deadline set on each state change
+  uint32_t _missionStartTick = 0;               // tick (ms) the mission started
+  int64_t _serverTimeBase = 0;                  // wall-clock ms the server clock counts from
+  int32_t _serverTime = 0;                      // the server clock last sent (ms)
+  int32_t _missionEndTime = 0;                  // the mission's end on the server clock; 0: none
+  int32_t _missionDuration = 0;                 // the mission's duration (ms); 0: no end
 };
 
 // A 32-bit random number for the server's cookies and nonces, from the system's
 // unpredictable generator.
 uint32_t Random32();
+// The wall clock in milliseconds since 1970, from which the server clock counts.
+int64_t NetworkServerWallClockMs();

@@ -173,7 +173,7 @@ NetworkObjectInfo *NetworkServer::UpdateObjectInfo(const NetworkId &id, int32_t 
   current._anyTime = false;
   for (int32_t i = 0; i < info->_playerObjects.Size(); i++)
     if (info->_playerObjects[i])
-      info->_playerObjects[i]->_errorValid[messageClass] = false;
+      info->_playerObjects[i]->_slots[messageClass]._errorValid = false;
   return info;
 }
 
@@ -198,6 +198,7 @@ void NetworkServer::ChangeOwner(const NetworkId &id, int32_t oldOwner, int32_t n
   if (FindPlayer(newOwner))
     for (int32_t c = 0; c < ObjectUpdateClassCount; c++)
       SendObjectUpdate(newOwner, *info, c, SendGuaranteed);
+  DropPendingOfPlayer(info, oldOwner);
   info->RemovePlayerObjectInfo(oldOwner);
   // The new owner's clock need not agree with the old one's: its next update of each
   // class is taken whatever its time. The kept messages themselves stay untouched, as
@@ -210,6 +211,7 @@ void NetworkServer::ChangeOwner(const NetworkId &id, int32_t oldOwner, int32_t n
 
 void NetworkServer::CleanupPlayer(int32_t player, int32_t creator, int32_t id)
 {
+  DropPendingOfPlayer(nullptr, player);
   for (int32_t i = 0; i < _objectInfos.Size(); i++)
   {
     NetworkObjectInfo &info = *_objectInfos[i];
@@ -239,6 +241,7 @@ void NetworkServer::DestroyAllObjectInfos()
   _objectIndex.Rebuild(_objectInfos);
   for (PlayerRecord &record : _players)
     record.person = record.unit = record.ledGroup = NetworkId();
+  _pendingMessages.Resize(0);
   _initMessages.Resize(0);
   _replayedFullReported = false;
 }
@@ -288,16 +291,6 @@ void NetworkServer::ReportObjectNotFound(int32_t creator, int32_t id, int32_t ty
 {
   if (_serverState >= ServerStateLoadingGame && _serverState <= ServerStatePlaying)
     LogLine("Server: Object %d:%d not found (message %d)", int(creator), int(id), int(type));
-}
-
-int32_t NetworkServer::SendObjectUpdate(int32_t player, NetworkObjectInfo &info, int32_t messageClass, int32_t flags)
-{
-  if (messageClass < 0 || messageClass >= ObjectUpdateClassCount)
-    return -1;
-  NetworkCurrentMessage &current = info._current[messageClass];
-  if (!current._message)
-    return -1;
-  return SendMessageData(player, current._message.GetRef(), current._type, flags);
 }
 
 bool NetworkServer::RouteObjectMessage(int32_t from, NetworkMessage *message, int32_t type)

@@ -1,7 +1,9 @@
 #include "ui/MissionFolder.h"
 
+#include "app/ProductInfo.h"
 #include "core/MemFunctions.h"
 #include "core/StringFunctions.h"
+#include "files/FileOnDisk.h"
 
 #include <cstring>
 
@@ -70,6 +72,23 @@ RefString GetCampaignSaveFolder(const char *campaign)
 RefString GetSaveDirectory() { return State()._saveDirectory; }
 
 void SetSaveDirectory(const char *folder) { State()._saveDirectory = RefString(folder); }
+
+void DeleteMissionSaves()
+{
+  RefString folder = GetSaveDirectory();
+  if (folder.IsEmpty())
+    return;
+  static const char *const Prefixes[] = {"autosave.", "save.",  "continue.", "save2.",
+                                         "save3.",    "save4.", "save5.",    "save6."};
+  RefString extension = GetExtensionSave();
+  for (const char *prefix : Prefixes)
+    for (const char *mp : {"", "mp"})
+    {
+      DeleteFileIfExists((folder + mp + prefix + extension).Text());
+      DeleteFileIfExists((folder + mp + prefix + "roles." + extension).Text());
+    }
+  DeleteFileIfExists((folder + "weapons.cfg").Text());
+}
 
 bool SelectMissionFromPath(const char *path)
 {

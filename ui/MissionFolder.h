@@ -43,6 +43,10 @@ RefString GetCampaignSaveFolder(const char *campaign);
 // can be saved or loaded. Stand-in: the folder set with SetSaveDirectory.
 RefString GetSaveDirectory();
 void SetSaveDirectory(const char *folder);
+// Deletes the saves of the current mission from its save folder: autosave, save, continue
+// and save2 to save6 with their roles files, each with and without the "mp" prefix, and
+// the saved weapons pool "weapons.cfg". Nothing without a save folder.
+void DeleteMissionSaves();
 
 // Selects the mission of a mission file inside a mission folder named "<mission>.<world>"
 // (path ending "\mission.sqm"); false, selecting nothing, for any other path.

@@ -1,11 +1,15 @@
 // The message data classes and message objects of the mission and its roles, of role
 // choice, mission votes, team switches, statistics requests and file transfer: files in
-// numbered segments and the lists of the players' custom files.
-// Stand-in: persons, brains, units and groups are not all replicated objects yet, so the
-// links to them are links to network objects; their users take the checked down-cast.
+// numbered segments and the lists of the players' custom files. Links name the class the
+// message means: a received id of another class arrives as an empty link.
 #pragma once
 
+#include "ai/AIBrain.h"
+#include "ai/AIGroup.h"
+#include "ai/AIUnit.h"
 #include "core/RefCount.h"
+#include "objects/EntityAI.h"
+#include "soldier/Person.h"
 #include "network/NetworkObject.h"
 #include "network/formats/MessageBuffer.h"
 #include "network/formats/MessageItems.h"
@@ -630,8 +634,8 @@ public:
 
   int32_t _dpnid = 0;
   int32_t _roleIndex = 0;
-  SoftLink<NetworkObject> _unit;
-  SoftLink<NetworkObject> _group;
+  SoftLink<AIBrain> _unit;
+  SoftLink<AIGroup> _group;
 };
 
 // Type 168: the role index of a unit.
@@ -641,7 +645,7 @@ public:
   int32_t GetMessageType(int32_t) const override { return NMTSetRoleIndex; }
   int32_t TransferMsg(NetworkMessageContext &context) override;
 
-  SoftLink<NetworkObject> _unit;
+  SoftLink<AIUnit> _unit;
   int32_t _roleIndex = 0;
 };
 
@@ -687,9 +691,9 @@ public:
   int32_t TransferMsg(NetworkMessageContext &context) override;
 
   int32_t _player = 0;
-  SoftLink<NetworkObject> _from;
-  SoftLink<NetworkObject> _to;
-  SoftLink<NetworkObject> _killer;
+  SoftLink<Person> _from;
+  SoftLink<Person> _to;
+  SoftLink<EntityAI> _killer; // the killer when the switch follows the player's death
   bool _respawn = false;
 };
 
@@ -701,9 +705,9 @@ public:
   int32_t TransferMsg(NetworkMessageContext &context) override;
 
   int32_t _player = 0;
-  SoftLink<NetworkObject> _from;
-  SoftLink<NetworkObject> _to;
-  SoftLink<NetworkObject> _killer;
+  SoftLink<Person> _from;
+  SoftLink<Person> _to;
+  SoftLink<EntityAI> _killer; // the killer when the switch follows the player's death
   bool _respawn = false;
   bool _result = false;
 };
@@ -716,12 +720,12 @@ public:
   int32_t TransferMsg(NetworkMessageContext &context) override;
 
   int32_t _player = 0;
-  SoftLink<NetworkObject> _from;
-  SoftLink<NetworkObject> _to;
-  SoftLink<NetworkObject> _killer;
+  SoftLink<Person> _from;
+  SoftLink<Person> _to;
+  SoftLink<EntityAI> _killer; // the killer when the switch follows the player's death
   bool _respawn = false;
-  SoftLink<NetworkObject> _fromGroup;
-  SoftLink<NetworkObject> _fromLeader;
+  SoftLink<AIGroup> _fromGroup;
+  SoftLink<AIBrain> _fromLeader;
 };
 
 // Type 178: asks for statistics to be written: a board with its records and a total board with its records.

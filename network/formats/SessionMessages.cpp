@@ -3,6 +3,7 @@
 #include "network/NetworkObject.h"
 #include "network/formats/MessageBuffer.h"
 #include "network/formats/MessageFormats.h"
+#include "network/formats/MessageTransfer.h"
 
 #include <cmath>
 
@@ -346,6 +347,70 @@ void NetworkMessageNetworkCommand::BindFormat(NetworkMessageFormatBase &format)
 }
 
 NetworkMessage *NetworkMessageNetworkCommand::New(int32_t) { return new NetworkMessageNetworkCommand(); }
+
+int32_t PlayerMessage::TransferMsg(NetworkMessageContext &context)
+{
+  auto *data = TransferData<NetworkMessagePlayer>(context);
+  return data ? TransferMembers(context, _player, data->_player, _name, data->_name, _server, data->_server,
+                                _vonDisabled, data->_vonDisabled, _vonCodecQuality, data->_vonCodecQuality,
+                                _antiCheat, data->_antiCheat, _steamServerId, data->_steamServerId, _steamSecure,
+                                data->_steamSecure, _sigVerRequired, data->_sigVerRequired)
+              : -1;
+}
+
+int32_t ServerStateMessage::TransferMsg(NetworkMessageContext &context)
+{
+  auto *data = TransferData<NetworkMessageServerState>(context);
+  return data ? TransferMembers(context, _serverState, data->_serverState) : -1;
+}
+
+int32_t ClientStateMessage::TransferMsg(NetworkMessageContext &context)
+{
+  auto *data = TransferData<NetworkMessageClientState>(context);
+  return data ? TransferMembers(context, _clientState, data->_clientState) : -1;
+}
+
+int32_t PlayerClientStateMessage::TransferMsg(NetworkMessageContext &context)
+{
+  auto *data = TransferData<NetworkMessagePlayerClientState>(context);
+  return data ? TransferMembers(context, _dpnid, data->_dpnid, _clientState, data->_clientState) : -1;
+}
+
+int32_t LogoutMessage::TransferMsg(NetworkMessageContext &context)
+{
+  auto *data = TransferData<NetworkMessageLogout>(context);
+  return data ? TransferMembers(context, _dpnid, data->_dpnid) : -1;
+}
+
+int32_t CleanupPlayerMessage::TransferMsg(NetworkMessageContext &context)
+{
+  auto *data = TransferData<NetworkMessageCleanupPlayer>(context);
+  return data ? TransferMembers(context, _dpnid, data->_dpnid, _creator, data->_creator, _id, data->_id) : -1;
+}
+
+int32_t ServerTimeoutMessage::TransferMsg(NetworkMessageContext &context)
+{
+  auto *data = TransferData<NetworkMessageServerTimeout>(context);
+  return data ? TransferMembers(context, _timeout, data->_timeout) : -1;
+}
+
+int32_t DisconnectMessage::TransferMsg(NetworkMessageContext &context)
+{
+  auto *data = TransferData<NetworkMessageDisconnect>(context);
+  return data ? TransferMembers(context, _message, data->_message) : -1;
+}
+
+int32_t ServerTimeMessage::TransferMsg(NetworkMessageContext &context)
+{
+  auto *data = TransferData<NetworkMessageServerTime>(context);
+  return data ? TransferMembers(context, _time, data->_serverTime, _endTime, data->_endTime) : -1;
+}
+
+int32_t ServerAdminMessage::TransferMsg(NetworkMessageContext &context)
+{
+  auto *data = TransferData<NetworkMessageServerAdmin>(context);
+  return data ? TransferMembers(context, _admin, data->_admin, _gameMaster, data->_gameMaster) : -1;
+}
 
 bool InstallSessionMessageTypes()
 {

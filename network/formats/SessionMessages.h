@@ -287,5 +287,121 @@ public:
   RawBytes _content;
 };
 
+// The message objects of these types: each moves its members to and from the data class
+// of its type in the order of the items.
+
+// Type 2: the welcome a player receives after login.
+class PlayerMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t = NMCCreate) const override { return NMTPlayer; }
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+
+  int32_t _player = 0;          // the id the server gave the receiving client
+  RefString _name;              // the name the server registered ("__SERVER__" for its own client)
+  bool _server = false;         // the receiver is the dedicated server's own client
+  bool _vonDisabled = false;    // voice over the network is off on this server
+  int32_t _vonCodecQuality = 0; // the voice codec quality the server asks for
+  bool _antiCheat = false;      // the anti-cheat plug-in's flag, copied only
+  int64_t _steamServerId = 0;   // always 0 from this server
+  bool _steamSecure = false;    // always false from this server
+  int32_t _sigVerRequired = 0;  // the data-signature verification level required
+};
+
+// Type 4: the server's state (0 "NONE" to 9 "MISSION ABORTED").
+class ServerStateMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t = NMCCreate) const override { return NMTServerState; }
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+
+  int32_t _serverState = 0;
+};
+
+// Type 5: a client's state (0 "NONE" to 12 "DEBRIEFING READ").
+class ClientStateMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t = NMCCreate) const override { return NMTClientState; }
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+
+  int32_t _clientState = 0;
+};
+
+// Type 6: the client state of another player.
+class PlayerClientStateMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t = NMCCreate) const override { return NMTPlayerClientState; }
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+
+  int32_t _dpnid = 0;
+  int32_t _clientState = 0;
+};
+
+// Type 8: a player left.
+class LogoutMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t = NMCCreate) const override { return NMTLogout; }
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+
+  int32_t _dpnid = 0;
+};
+
+// Type 148: clean up after a player who left: its id and the network id of one of its objects.
+class CleanupPlayerMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t = NMCCreate) const override { return NMTCleanupPlayer; }
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+
+  int32_t _dpnid = 0;
+  int32_t _creator = 0;
+  int32_t _id = 0;
+};
+
+// Type 183: the seconds left of the server's waiting period.
+class ServerTimeoutMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t = NMCCreate) const override { return NMTServerTimeout; }
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+
+  int32_t _timeout = 0; // seconds
+};
+
+// Type 200: the server disconnects the receiver, with its reason.
+class DisconnectMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t = NMCCreate) const override { return NMTDisconnect; }
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+
+  RefString _message;
+};
+
+// Type 233: the server's clock and the time the mission ends on it.
+class ServerTimeMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t = NMCCreate) const override { return NMTServerTime; }
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+
+  int32_t _time = 0;    // milliseconds since the server's start time
+  int32_t _endTime = 0; // the mission's end on the same clock; 0: no end
+};
+
+// Type 239: the administrator state of the game master.
+class ServerAdminMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t = NMCCreate) const override { return NMTServerAdmin; }
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+
+  bool _admin = false;
+  int32_t _gameMaster = 0; // the game master's player id
+};
+
 // Installs the rows of these message types into the registry (before it is built).
 bool InstallSessionMessageTypes();

@@ -112,7 +112,7 @@ TEST(MessageObjectTest, SendMsgRunsTheTransferAndSendsOnlyOnSuccess)
   MessageTestRegistry registry;
   MessageObjectTestServer server;
   server.AddPlayer(5, "Miller");
-  server.SetClientState(5, NetworkServer::ClientStateFormatsRegistered);
+  server.StoreClientState(5, NetworkServer::ClientStateFormatsRegistered);
   SetGlobalNetworkTime(4321);
 
   EXPECT_EQ(server.SendMsg(5, nullptr, SendGuaranteed), -1);

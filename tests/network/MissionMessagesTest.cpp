@@ -19,13 +19,23 @@
 namespace
 {
 
-// The replicated objects the links of the round trip point at.
+// The replicated objects the links of the round trip point at, each of the class its
+// links name (the unit answers links to brains and to units).
 struct MissionMessagesTestObjects
 {
-  RoundTripObject person{NetworkId{2, 11}};
-  RoundTripObject other{NetworkId{2, 12}};
-  RoundTripObject group{NetworkId{3, 13}};
-  RoundTripObject brain{NetworkId{4, 14}};
+  MissionMessagesTestObjects()
+  {
+    person.SetNetworkId(NetworkId{2, 11});
+    other.SetNetworkId(NetworkId{2, 12});
+    group.SetNetworkId(NetworkId{3, 13});
+    brain.SetNetworkId(NetworkId{4, 14});
+    killer.SetNetworkId(NetworkId{2, 15});
+  }
+  Person person;
+  Person other;
+  AIGroup group;
+  AIUnit brain;
+  Person killer;
 };
 
 LocalizedString MissionMessagesTestText(const char *text, int32_t kind)
@@ -61,7 +71,7 @@ void MissionMessagesTestFillSwitch(T &m, MissionMessagesTestObjects &o)
   m._player = 9;
   m._from = &o.person;
   m._to = &o.other;
-  m._killer = &o.brain;
+  m._killer = &o.killer;
   m._respawn = true;
 }
 
@@ -332,7 +342,7 @@ TEST(MissionMessagesTest, EveryClassRoundTripsThroughServerAndClient)
   ASSERT_TRUE(registry.Built());
   MissionMessagesTestObjects objects;
   RoundTripObjects table;
-  table.objects = {&objects.person, &objects.other, &objects.group, &objects.brain};
+  table.objects = {&objects.person, &objects.other, &objects.group, &objects.brain, &objects.killer};
   RoundTripSession scope(table);
   ASSERT_TRUE(scope.Ready());
 

@@ -381,7 +381,7 @@ TEST_F(NetworkManagerOperationsTest, RolesClearResetAndTakeLifeStatesByTheServer
   for (int32_t state = 0; state <= 9; state++)
   {
     fill();
-    server.SetServerState(state);
+    server.StoreServerState(state);
     _manager.ClearRoles();
     EXPECT_EQ(server.GetPlayerRoles().Size(), state <= 4 ? 0 : 3) << state;
   }
@@ -403,10 +403,10 @@ TEST_F(NetworkManagerOperationsTest, RolesClearResetAndTakeLifeStatesByTheServer
   // SetRoleLifeState: in respawn modes NONE, BIRD, GROUP and SIDE only, for an index in
   // range, sent to every player past CREATED.
   server.AddPlayer(30, "a");
-  server.SetClientState(30, 2);
+  server.StoreClientState(30, 2);
   server.AddPlayer(31, "b");
-  server.SetClientState(31, 1);
-  server.SetClientState(PlayerLocalClientId, 6);
+  server.StoreClientState(31, 1);
+  server.StoreClientState(PlayerLocalClientId, 6);
   for (int32_t respawn = 0; respawn <= 5; respawn++)
   {
     SCOPED_TRACE(respawn);

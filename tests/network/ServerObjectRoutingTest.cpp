@@ -57,12 +57,12 @@ protected:
       InstallMessageTypeOwners();
       BuildMessageFormats();
     }
-    _server.SetServerState(NetworkServer::ServerStatePlaying);
+    _server.StoreServerState(NetworkServer::ServerStatePlaying);
     for (int32_t player : {5, 6, 7})
       _server.AddPlayer(player, "p");
-    _server.SetClientState(5, 8);
-    _server.SetClientState(6, 8);
-    _server.SetClientState(7, 3); // not in the game yet
+    _server.StoreClientState(5, 8);
+    _server.StoreClientState(6, 8);
+    _server.StoreClientState(7, 3); // not in the game yet
   }
   // An object message of type naming creator:id at time.
   static Ref<NetworkMessage> Message(int32_t type, int32_t creator, int32_t id, int32_t time, bool guaranteed = false)
@@ -156,7 +156,7 @@ TEST_F(ServerObjectRoutingTest, MissingRecordsAreReportedOnlyWhileTheGameLoadsOr
   for (const Case &c : cases)
   {
     SCOPED_TRACE(c.state);
-    _server.SetServerState(c.state);
+    _server.StoreServerState(c.state);
     size_t before = _capture.Logs().size();
     _server.ReportObjectNotFound(1, 2, 96);
     EXPECT_EQ(_capture.Logs().size(), before + (c.line ? 1 : 0));
@@ -166,7 +166,7 @@ TEST_F(ServerObjectRoutingTest, MissingRecordsAreReportedOnlyWhileTheGameLoadsOr
 TEST_F(ServerObjectRoutingTest, RoutingTakesObjectMessagesAndPassesGuaranteedUpdatesOn)
 {
   // Creation is taken in any state; updates only after the mission was sent.
-  _server.SetServerState(NetworkServer::ServerStateSendingMission);
+  _server.StoreServerState(NetworkServer::ServerStateSendingMission);
   EXPECT_TRUE(_server.RouteObjectMessage(5, Message(RoutingTestCreate, 3, 10, 0).GetRef(), RoutingTestCreate));
   ASSERT_NE(_server.FindObjectInfo({3, 10}), nullptr);
   EXPECT_TRUE(_server.RouteObjectMessage(5, Message(RoutingTestPosition, 3, 10, 50, true).GetRef(),
@@ -174,7 +174,7 @@ TEST_F(ServerObjectRoutingTest, RoutingTakesObjectMessagesAndPassesGuaranteedUpd
   EXPECT_FALSE(_server.FindObjectInfo({3, 10})->_current[1]._message);
   EXPECT_TRUE(_server._sent.empty());
 
-  _server.SetServerState(NetworkServer::ServerStatePlaying);
+  _server.StoreServerState(NetworkServer::ServerStatePlaying);
   EXPECT_TRUE(_server.RouteObjectMessage(5, Message(RoutingTestPosition, 3, 10, 60).GetRef(), RoutingTestPosition));
   EXPECT_TRUE(_server._sent.empty()); // waits for the per-frame sending
   EXPECT_TRUE(_server.RouteObjectMessage(5, Message(RoutingTestPosition, 3, 10, 70, true).GetRef(),

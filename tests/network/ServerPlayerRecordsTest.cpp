@@ -146,7 +146,7 @@ TEST_F(ServerPlayerRecordsTest, PlayerLimitFollowsStateRolesAndTheFurtherCap)
   for (const Case &c : cases)
   {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " cap " << c.cap);
-    server.SetServerState(c.state);
+    server.StoreServerState(c.state);
     server.SetPlayerLimit(c.cap);
     EXPECT_EQ(server.GetPlayerLimit(), c.wantLimit);
     // The transport gets one place more for the in-process client.
@@ -160,7 +160,7 @@ TEST_F(ServerPlayerRecordsTest, RecordsAnswerForKnownAndUnknownPlayers)
   ServerRecordsTestServer server(8, 2302);
   EXPECT_EQ(server.GetRandomPlayerCameraPosition().x, 0);
   server.AddPlayer(5, "Miller");
-  server.SetClientState(5, 3);
+  server.StoreClientState(5, 3);
   server.SetPlayerCameraPosition(5, Vector3P(1, 2, 3));
   server.SetPlayerGameStartTime(5, 4000);
 

@@ -175,7 +175,7 @@ TEST_F(ServerStatsTest, GearPoolsGoGuaranteedToPlayersPastRoleAssignment)
   for (const Player &p : {Player{5, 7}, Player{6, 6}, Player{7, 10}, Player{8, 2}})
   {
     server.AddPlayer(p.id, "p");
-    server.SetClientState(p.id, p.state);
+    server.StoreClientState(p.id, p.state);
   }
   GetFixedItemsPool().GetWeaponsPool()._weapons.Add(RefString("M16"));
   server.BroadcastWeaponsPool();

@@ -25,6 +25,61 @@ public:
   using NetworkServer::NetworkServer;
   float GetAverageFrameMs() const override { return _frameMs; }
   float _frameMs = 20; // milliseconds per frame
+  // The millisecond tick the server measures in-flight ages with: moves only when the test
+  // moves it.
+  uint32_t GetSendTick() const override { return _tickMs; }
+  uint32_t _tickMs = 0;
+};
+
+// A fake transport that keeps every send and reports each one in the next frame, delivered
+// or lost: guaranteed sends always arrive, the others are lost with the chance the test
+// sets (a fixed seed: every run loses the same ones). Reports may be held back.
+class LossyFakeTransport : public FakeNetTranspServer
+{
+public:
+  static NetTranspServer *Create(const ParamEntry &)
+  {
+    Next().created++;
+    return new LossyFakeTransport();
+  }
+  struct Sent
+  {
+    int32_t player = 0;
+    uint32_t id = 0;
+    int32_t flags = 0;
+    std::vector<uint8_t> bytes;
+    bool reported = false, delivered = false;
+  };
+  bool SendMsg(int32_t player, const uint8_t *data, uint32_t size, uint32_t &messageId, int32_t flags) override
+  {
+    FakeNetTranspServer::SendMsg(player, data, size, messageId, flags);
+    Sent &sent = _sent.emplace_back();
+    sent.player = player;
+    sent.id = messageId;
+    sent.flags = flags;
+    sent.bytes.assign(data, data + size);
+    return true;
+  }
+  void ProcessSendResults(NetSendResultCallback callback, void *context) override
+  {
+    if (_holdReports)
+      return;
+    // Indexes, not references: a report may lead to more sends.
+    for (size_t i = _firstUnreported; i < _sent.size(); i++)
+    {
+      _rng = _rng * 1103515245u + 12345u;
+      bool lost = !(_sent[i].flags & NetSendGuaranteed) && int32_t((_rng >> 16) % 100) < _lossPercent;
+      _sent[i].reported = true;
+      _sent[i].delivered = !lost;
+      callback(_sent[i].id, !lost, context);
+    }
+    _firstUnreported = _sent.size();
+  }
+  int32_t _lossPercent = 0;  // chance in percent that a non-guaranteed send is lost
+  bool _holdReports = false; // no reports until cleared
+  uint32_t _rng = 12345;     // the loss draws
+  std::vector<Sent> _sent;   // every send, in order
+  size_t _firstUnreported = 0;
 };
 
 // Encodes what a remote player's client would send, with the registry's formats.
@@ -56,6 +111,19 @@ public:
     _manager.SetServerFactory(&MakeServer);
     EXPECT_TRUE(_manager.CreateServer(RefString("harness"), RefString(), maxPlayers, true, port, false, RefString()));
   }
+  // The same on a transport of the test's choice (made by factory).
+  NetworkServerHarness(NetworkServer::TransportFactory factory, int32_t maxPlayers, int32_t port)
+  {
+    if (!AreMessageFormatsBuilt())
+    {
+      InstallMessageTypeOwners();
+      BuildMessageFormats();
+    }
+    FakeNetTranspServer::Next() = {};
+    NetworkServer::SetTransportFactory(factory);
+    _manager.SetServerFactory(&MakeServer);
+    EXPECT_TRUE(_manager.CreateServer(RefString("harness"), RefString(), maxPlayers, true, port, false, RefString()));
+  }
   ~NetworkServerHarness()
   {
     _manager.DestroyComponents();
@@ -76,7 +144,7 @@ public:
                                                int32_t bandwidth)
   {
     Server().AddPlayer(dpnid, name);
-    Server().SetClientState(dpnid, clientState);
+    Server().StoreClientState(dpnid, clientState);
     FakeNetTranspServer::Remote &remote = Transport()._remotes[dpnid];
     remote = FakeNetTranspServer::Remote();
     remote.bandwidth = bandwidth;
@@ -93,6 +161,8 @@ public:
   void SetFrameMs(float ms) { Server()._frameMs = ms; }
   // One frame of the server.
   void Frame() { Server().OnSimulate(); }
+  // Moves the server's millisecond tick on.
+  void AdvanceTick(uint32_t ms) { Server()._tickMs += ms; }
 
 private:
   static NetworkServer *MakeServer(NetworkManager &manager, const RefString &name, const RefString &password,

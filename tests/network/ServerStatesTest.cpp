@@ -1,0 +1,304 @@
+// The server's state changes on the harness: each state's work, the players told, the
+// server clock sent to the players of roles, the statistics of a played mission in the log,
+// and playable persons bound to roles while the game loads.
+#include "network/formats/SessionMessages.h"
+
+#include "ai/AIStats.h"
+#include "app/ProductInfo.h"
+#include "soldier/Person.h"
+#include "ui/MissionFolder.h"
+
+#include "../support/CaptureAppFrame.h"
+#include "../support/NetworkServerHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ServerStatesTestFile
+{
+
+std::vector<int32_t> QueuedTypes(NetworkServer &server, int32_t player)
+{
+  std::vector<int32_t> types;
+  NetworkMessageQueue &queue = server.GuaranteedQueue(player);
+  for (int32_t i = 0; i < queue.Size(); i++)
+    types.push_back(queue[i].type);
+  return types;
+}
+int32_t CountQueued(NetworkServer &server, int32_t player, int32_t type)
+{
+  int32_t count = 0;
+  for (int32_t queued : QueuedTypes(server, player))
+    count += queued == type;
+  return count;
+}
+void ClearQueues(NetworkServer &server)
+{
+  for (int32_t i = 0; i < server.GetPlayerCount(); i++)
+    server.GuaranteedQueue(server.GetPlayerId(i)).Clear();
+}
+std::string ReadText(const char *path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Players 5 (ROLE ASSIGNED, holds role 0, has a person), 6 (CREATED) and 7 (MISSION ASKED,
+// holds role 1); role 2 is free.
+class ServerStatesTest : public testing::Test
+{
+protected:
+  ServerStatesTest() : _harness(32, 2340)
+  {
+    _harness.AddRemotePlayer(5, "Miller", NetworkServer::ClientStateRoleAssigned, 10000);
+    _harness.AddRemotePlayer(6, "Novak", NetworkServer::ClientStateCreated, 10000);
+    _harness.AddRemotePlayer(7, "Olsen", NetworkServer::ClientStateMissionAsked, 10000);
+    for (int32_t player : {5, 7, int32_t(PlayerRoleNoPlayer)})
+    {
+      PlayerRole &role = Server().GetPlayerRoles().Append();
+      role._player = player;
+    }
+  }
+  NetworkServer &Server() { return _harness.Server(); }
+  int32_t TransportSends() const { return FakeNetTranspServer::Next().sends; }
+
+  CaptureAppFrame _capture;
+  NetworkServerHarness _harness;
+};
+
+TEST_F(ServerStatesTest, EveryStateDoesItsWorkAndTellsThePlayers)
+{
+  ASSERT_TRUE(_harness.Ready());
+  const Vector3P camera(100, 5, 200);
+  const NetworkId person{3, 10};
+  std::filesystem::create_directories("saves");
+  SetSaveDirectory("saves\\");
+  const std::string autosave = "saves/autosave." + std::string(GetExtensionSave().Text());
+  struct Case
+  {
+    const char *name;
+    int32_t from, to;
+    int32_t serverTimes; // ServerTime messages to the players of roles, sent at once
+  };
+  constexpr int32_t Playing = NetworkServer::ServerStatePlaying;
+  const Case cases[] = {
+      {"NONE", Playing, NetworkServer::ServerStateNone, 0},
+      {"SELECTING MISSION", Playing, NetworkServer::ServerStateSelectingMission, 0},
+      {"EDITING MISSION", NetworkServer::ServerStateSelectingMission, NetworkServer::ServerStateEditingMission, 0},
+      {"ASSIGNING ROLES back from PLAYING", Playing, NetworkServer::ServerStateAssigningRoles, 0},
+      {"ASSIGNING ROLES forward", NetworkServer::ServerStateEditingMission, NetworkServer::ServerStateAssigningRoles,
+       0},
+      {"SENDING MISSION", NetworkServer::ServerStateAssigningRoles, NetworkServer::ServerStateSendingMission, 0},
+      {"LOADING GAME", NetworkServer::ServerStateSendingMission, NetworkServer::ServerStateLoadingGame, 2},
+      {"BRIEFING", NetworkServer::ServerStateLoadingGame, NetworkServer::ServerStateBriefing, 0},
+      {"PLAYING without an end", NetworkServer::ServerStateBriefing, Playing, 0},
+      {"DEBRIEFING", Playing, NetworkServer::ServerStateDebriefing, 0},
+      {"MISSION ABORTED", NetworkServer::ServerStateDebriefing, NetworkServer::ServerStateMissionAborted, 0},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Server().StoreServerState(c.from);
+    Server().StoreClientState(7, NetworkServer::ClientStateMissionAsked);
+    Server().SetPlayerCameraPosition(5, camera);
+    Server().SetPlayerPerson(5, person);
+    Server().SetPlayerJoiningInProgress(5, true);
+    Server().SetPlayerLimit(1);
+    Server().SetMissionEndTime(0);
+    Server().SetMissionDuration(7);
+    Server().DestroyAllObjectInfos();
+    Server().CreateObjectInfo(person, PlayerLocalClientId, nullptr, 63);
+    std::ofstream(autosave) << "saved";
+    std::ofstream("saves/weapons.cfg") << "pool";
+    std::ofstream("saves/notes.txt") << "kept";
+    ClearQueues(Server());
+    int32_t sendsBefore = TransportSends();
+
+    Server().SetServerState(c.to);
+
+    EXPECT_EQ(Server().GetServerState(), c.to);
+    EXPECT_EQ(Server().GetStateDeadline(), 2147483647);
+    // Every player past CREATED is told, except of NONE.
+    int32_t told = c.to == NetworkServer::ServerStateNone ? 0 : 1;
+    EXPECT_EQ(CountQueued(Server(), 5, NMTServerState), told);
+    EXPECT_EQ(CountQueued(Server(), 6, NMTServerState), 0);
+    EXPECT_EQ(TransportSends() - sendsBefore, c.serverTimes);
+
+    // The players who asked for the mission have their roles once it is sent.
+    bool sending = c.to == NetworkServer::ServerStateSendingMission;
+    EXPECT_EQ(Server().GetClientState(7),
+              sending ? NetworkServer::ClientStateRoleAssigned : NetworkServer::ClientStateMissionAsked);
+    EXPECT_EQ(Server().IsPlayerJoiningInProgress(5), !sending);
+
+    // Back to role assignment, the cameras are forgotten.
+    bool back = c.from == Playing && c.to == NetworkServer::ServerStateAssigningRoles;
+    Vector3P seen = Server().GetPlayerCameraPosition(5);
+    EXPECT_EQ(seen.x, back ? -FLT_MAX : camera.x);
+    if (back)
+      EXPECT_EQ(Server().GetPlayerCameraMark(5), -2147483647);
+
+    // Selecting a mission and assigning roles lift the further player cap.
+    bool lifted = c.to == NetworkServer::ServerStateSelectingMission || c.to == NetworkServer::ServerStateAssigningRoles;
+    EXPECT_EQ(Server().GetPlayerLimit() > 1, lifted);
+
+    // Briefing: the person passes to its player, who is told to take it over.
+    bool briefing = c.to == NetworkServer::ServerStateBriefing;
+    EXPECT_EQ(Server().FindObjectInfo(person)->_owner, briefing ? 5 : PlayerLocalClientId);
+    EXPECT_EQ(CountQueued(Server(), 5, NMTSelectPlayer), briefing ? 1 : 0);
+    EXPECT_EQ(CountQueued(Server(), 7, NMTSelectPlayer), 0); // no person
+    if (briefing)
+    {
+      NetworkMessageQueue &queue = Server().GuaranteedQueue(5);
+      for (int32_t i = 0; i < queue.Size(); i++)
+        if (queue[i].type == NMTSelectPlayer)
+        {
+          auto &select = static_cast<NetworkMessageSelectPlayer &>(*queue[i].message);
+          EXPECT_EQ(select._player, 5);
+          EXPECT_EQ(select._creator, 3);
+          EXPECT_EQ(select._id, 10);
+          EXPECT_EQ(select._position.x, camera.x);
+          EXPECT_FALSE(select._respawn);
+        }
+    }
+
+    // Editing a mission deletes its saves and its weapons pool, nothing else.
+    bool editing = c.to == NetworkServer::ServerStateEditingMission;
+    EXPECT_EQ(std::filesystem::exists(autosave), !editing);
+    EXPECT_EQ(std::filesystem::exists("saves/weapons.cfg"), !editing);
+    EXPECT_TRUE(std::filesystem::exists("saves/notes.txt"));
+
+    if (c.to == NetworkServer::ServerStateLoadingGame)
+    {
+      EXPECT_EQ(Server().GetMissionEndTime(), 0);
+      EXPECT_EQ(Server().GetMissionDuration(), 0);
+    }
+  }
+  SetSaveDirectory("");
+}
+
+TEST_F(ServerStatesTest, PlayingSendsTheServerClockWhenTheMissionEnds)
+{
+  Server().StoreServerState(NetworkServer::ServerStateBriefing);
+  Server().SetMissionDuration(60000);
+  Server().SetMissionEndTime(1);
+  int32_t sendsBefore = TransportSends();
+  Server().SetServerState(NetworkServer::ServerStatePlaying);
+  EXPECT_EQ(TransportSends() - sendsBefore, 2); // the players of roles 0 and 1
+  EXPECT_EQ(Server().GetMissionEndTime(), Server().GetServerTime() + 60000);
+
+  // Without roles the state is set at once.
+  Server().GetPlayerRoles().Resize(0);
+  Server().StoreServerState(NetworkServer::ServerStateBriefing);
+  sendsBefore = TransportSends();
+  Server().SetServerState(NetworkServer::ServerStatePlaying);
+  EXPECT_EQ(TransportSends() - sendsBefore, 0);
+  EXPECT_EQ(Server().GetServerState(), NetworkServer::ServerStatePlaying);
+}
+
+// The statistics of a played mission: one "Session" class with a class per table row,
+// names written as config text; only the end of a played mission writes them.
+TEST_F(ServerStatesTest, APlayedMissionAppendsItsStatisticsOnce)
+{
+  _harness.Manager().SetLogFileName(RefString("server.log"));
+  AIStats::Clear();
+  const char *names[] = {"Miller", "O\"Neil", "Novak"};
+  for (int32_t i = 0; i < 3; i++)
+  {
+    AIStatsMPRow &row = AIStats::GetMPTable().Append();
+    row._name = names[i];
+    row._killsInfantry = 10 + i;
+    row._killsTotal = 100 + i;
+    row._killed = i;
+  }
+  MissionHeader &header = Server().GetMissionHeader();
+  header._name.text = "Hill 54";
+  header._island = "Everon";
+  header._gameType = "CTF";
+
+  struct Step
+  {
+    int32_t from, to;
+    bool writes;
+  };
+  const Step steps[] = {
+      {NetworkServer::ServerStatePlaying, NetworkServer::ServerStateSelectingMission, false},
+      {NetworkServer::ServerStatePlaying, NetworkServer::ServerStateDebriefing, true},
+      {NetworkServer::ServerStateDebriefing, NetworkServer::ServerStateMissionAborted, false},
+      {NetworkServer::ServerStatePlaying, NetworkServer::ServerStateMissionAborted, true},
+  };
+  size_t before = 0;
+  int32_t sessions = 0;
+  for (const Step &s : steps)
+  {
+    SCOPED_TRACE(s.to);
+    Server().StoreServerState(s.from);
+    Server().SetServerState(s.to);
+    _harness.Manager().CloseLogFile();
+    std::string log = ReadText("server.log");
+    EXPECT_EQ(log.size() > before, s.writes);
+    before = log.size();
+    sessions += s.writes;
+    size_t count = 0;
+    for (size_t at = log.find("class Session"); at != std::string::npos; at = log.find("class Session", at + 1))
+      count++;
+    EXPECT_EQ(count, size_t(sessions));
+  }
+  std::string log = ReadText("server.log");
+  for (const char *pattern :
+       {"mission\\s*=\\s*\"Hill 54\";", "island\\s*=\\s*\"Everon\";", "gameType\\s*=\\s*\"CTF\";",
+        "class Player1", "class Player2", "class Player3", "name\\s*=\\s*\"O\"\"Neil\";",
+        "killsInfantry\\s*=\\s*12;", "killsTotal\\s*=\\s*100;", "killed\\s*=\\s*2;", "duration\\s*="})
+    EXPECT_TRUE(std::regex_search(log, std::regex(pattern))) << pattern;
+  EXPECT_EQ(log.find("class Player4"), std::string::npos);
+  EXPECT_NE(log.find("\r\n"), std::string::npos);
+  AIStats::Clear();
+}
+
+TEST_F(ServerStatesTest, PersonsBecomeRolesAndAreBoundWhileTheGameLoads)
+{
+  Person persons[4];
+  AIUnit brains[4];
+  for (int32_t i = 0; i < 4; i++)
+    persons[i].SetBrain(&brains[i]);
+  Person noBrain;
+  EXPECT_EQ(Server().AddRole(&noBrain), -1);
+  EXPECT_EQ(Server().AddRole(nullptr), -1);
+
+  // While the mission is set up, each person is a new role.
+  Server().GetPlayerRoles().Resize(0);
+  Server().StoreServerState(NetworkServer::ServerStateAssigningRoles);
+  for (int32_t i = 0; i < 3; i++)
+    EXPECT_EQ(Server().AddRole(&persons[i]), i);
+  ASSERT_EQ(Server().GetPlayerRoles().Size(), 3);
+  EXPECT_EQ(Server().GetPlayerRoles()[1]._group, -1);
+  EXPECT_EQ(Server().GetPlayerRoles()[1]._unit, -1);
+  EXPECT_EQ(Server().GetPlayerRoles()[1]._player, PlayerRoleNoPlayer);
+  Server().GetPlayerRoles()[1]._player = 7;
+
+  // While it loads, the roles are bound in order; past the last one there is none.
+  Server().StoreServerState(NetworkServer::ServerStateLoadingGame);
+  Server().ClearRoles();
+  for (int32_t i = 0; i < 3; i++)
+  {
+    EXPECT_EQ(Server().AddRole(&persons[i]), i);
+    EXPECT_EQ(brains[i].GetRoleIndex(), i);
+  }
+  EXPECT_EQ(persons[1].GetRemotePlayer(), 7);
+  EXPECT_EQ(Server().AddRole(&persons[3]), -1);
+  EXPECT_EQ(brains[3].GetRoleIndex(), -1);
+  // Later states bind nothing.
+  Server().StoreServerState(NetworkServer::ServerStateBriefing);
+  EXPECT_EQ(Server().AddRole(&persons[3]), -1);
+  EXPECT_EQ(Server().GetPlayerRoles().Size(), 3);
+}
+
+} // namespace ServerStatesTestFile
