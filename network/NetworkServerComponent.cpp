@@ -53,7 +53,7 @@ NetworkServer::NetworkServer(NetworkManager *manager, const RefString &sessionNa
                              int32_t maxPlayers, int32_t port)
     : NetworkComponent(manager), _maxPlayers(maxPlayers)
 {
-  _serverTimeBase = NetworkServerWallClockMs();
+  _serverTimeBase = NetworkServerClockMs();
   ParamFile settings;
   ParseSettingsFile(settings);
   TransportFactory factory = ServerComponentTransportFactory ? ServerComponentTransportFactory

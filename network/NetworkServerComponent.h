@@ -452,11 +452,11 @@ private:
     // Statistics and what the player plays (NetworkServerStats.cpp, NetworkServerGroups.cpp).
     // The statistics are bookkeeping of the send budget, which reads the player's figures.
     mutable PlayerStats stats;
-    NetworkId person, unit, ledGroup; // 0:0 for none
+    // The person the player controls, its AI unit and the group it leads; 0:0 for none.
+    NetworkId person, unit, ledGroup;
 
     // Roles and server states.
     int32_t cameraMark = 0;                    // the field after the camera position
-    NetworkId person;                          // the person the player controls; creator 0: none
     bool joiningInProgress = false;            // joined a game already under way
   };
   PlayerRecord *FindPlayer(int32_t player)
@@ -525,7 +525,7 @@ private:
   uint32_t _stateChangeTick = 0;                // tick (ms) of the last state change
   int32_t _stateDeadline = 2147483647;          // deadline set on each state change
   uint32_t _missionStartTick = 0;               // tick (ms) the mission started
-  int64_t _serverTimeBase = 0;                  // wall-clock ms the server clock counts from
+  int64_t _serverTimeBase = 0;                  // clock ms the server clock counts from
   int32_t _serverTime = 0;                      // the server clock last sent (ms)
   int32_t _missionEndTime = 0;                  // the mission's end on the server clock; 0: none
   int32_t _missionDuration = 0;                 // the mission's duration (ms); 0: no end
@@ -534,5 +534,6 @@ private:
 // A 32-bit random number for the server's cookies and nonces, from the system's
 // unpredictable generator.
 uint32_t Random32();
-// The wall clock in milliseconds since 1970, from which the server clock counts.
-int64_t NetworkServerWallClockMs();
+// A monotonic clock in milliseconds, from which the server clock counts: the server's time
+// is a duration since its start, which a change of the wall clock must not move.
+int64_t NetworkServerClockMs();

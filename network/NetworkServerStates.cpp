@@ -35,15 +35,15 @@ RefString LocalizedMissionName(const LocalizedString &name)
 }
 } // namespace NetworkServerStatesFile
 
-int64_t NetworkServerWallClockMs()
+int64_t NetworkServerClockMs()
 {
   using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 void NetworkServer::SendServerTime(int32_t player)
 {
-  _serverTime = int32_t(NetworkServerWallClockMs() - _serverTimeBase);
+  _serverTime = int32_t(NetworkServerClockMs() - _serverTimeBase);
   ServerTimeMessage message;
   message._time = _serverTime;
   message._endTime = _missionEndTime;
@@ -64,7 +64,7 @@ void NetworkServer::SetServerState(int32_t state)
         SendServerTime(role._player);
     break;
   case ServerStatePlaying:
-    _serverTime = int32_t(NetworkServerWallClockMs() - _serverTimeBase);
+    _serverTime = int32_t(NetworkServerClockMs() - _serverTimeBase);
     if (_missionEndTime != 0)
       _missionEndTime = _serverTime + _missionDuration;
     if (_missionEndTime != 0 && roles.Size() > 0)

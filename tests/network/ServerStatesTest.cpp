@@ -110,13 +110,13 @@ TEST_F(ServerStatesTest, EveryStateDoesItsWorkAndTellsThePlayers)
     Server().StoreServerState(c.from);
     Server().StoreClientState(7, NetworkServer::ClientStateMissionAsked);
     Server().SetPlayerCameraPosition(5, camera);
-    Server().SetPlayerPerson(5, person);
     Server().SetPlayerJoiningInProgress(5, true);
     Server().SetPlayerLimit(1);
     Server().SetMissionEndTime(0);
     Server().SetMissionDuration(7);
-    Server().DestroyAllObjectInfos();
+    Server().DestroyAllObjectInfos(); // players play nothing afterwards
     Server().CreateObjectInfo(person, PlayerLocalClientId, nullptr, 63);
+    Server().SetPlayerPerson(5, person);
     std::ofstream(autosave) << "saved";
     std::ofstream("saves/weapons.cfg") << "pool";
     std::ofstream("saves/notes.txt") << "kept";
@@ -193,7 +193,10 @@ TEST_F(ServerStatesTest, PlayingSendsTheServerClockWhenTheMissionEnds)
   int32_t sendsBefore = TransportSends();
   Server().SetServerState(NetworkServer::ServerStatePlaying);
   EXPECT_EQ(TransportSends() - sendsBefore, 2); // the players of roles 0 and 1
-  EXPECT_EQ(Server().GetMissionEndTime(), Server().GetServerTime() + 60000);
+  // The end is set from the server time at the change; each ServerTime message reads the
+  // clock again.
+  EXPECT_LE(Server().GetMissionEndTime() - 60000, Server().GetServerTime());
+  EXPECT_GE(Server().GetMissionEndTime() - 60000, Server().GetServerTime() - 1000);
 
   // Without roles the state is set at once.
   Server().GetPlayerRoles().Resize(0);
