@@ -3,7 +3,7 @@
 // (face planes, average colours, vertex format, bone tree).
 #pragma once
 
-#include "animation/NamedSelection.h"
+#include "animation/ConvexComponent.h"
 #include "core/AutoArray.h"
 #include "core/InternedString.h"
 #include "core/Lists.h"
@@ -74,7 +74,7 @@ public:
   }
 };
 
-class Shape : public VertexTable, public LinkBidirWithFrameStoreT<FrameStoreTraits>, public ISelectionLevel
+class Shape : public VertexTable, public LinkBidirWithFrameStoreT<FrameStoreTraits>, public IComponentLevel
 {
   friend class ShapeRef;
 
@@ -370,6 +370,19 @@ public:
   const NamedSelection *SelectionAt(int32_t i) const override { return &_namedSelections[i]; }
   int32_t SelectionVertexCount() const override { return NVertex(); }
   Vector3P SelectionVertexPosition(int32_t i) const override { return Pos(i); }
+  // What convex components read of the level.
+  Texture *ComponentSectionTexture(int32_t i) const override { return GetSection(i)._texture.GetRef(); }
+  TexMaterial *ComponentSectionMaterial(int32_t i) const override { return GetSection(i).GetMaterial(); }
+  int32_t ComponentPlaneCount() const override { return _facePlanes.Size(); }
+  ComponentFacePlane ComponentPlane(int32_t i) const override
+  {
+    return ComponentFacePlane{_facePlanes[i]._normal, _facePlanes[i]._d};
+  }
+  void PrepareComponentFaces() override
+  {
+    EnsureFaceIndex();
+    EnsureFacePlanes();
+  }
 
 private:
   bool CheckLoadedIndices(SerializeBinStream &f, const RefString &shapeName, int32_t faceBytes,
