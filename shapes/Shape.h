@@ -405,8 +405,8 @@ public:
   }
   bool SkinRigid() const override { return GetLevelByte() != 0; }
   uint32_t SkinStoredNormal(int32_t i) const override { return Norm(i); }
-  Vector3P SkinUnpackNormal(uint32_t packed) const override { return UnpackNormal10(packed); }
-  uint32_t SkinPackNormal(const Vector3P &normal) const override { return PackNormal10(normal); }
+  Vector3P SkinUnpackNormal(uint32_t packed) const override { return ::UnpackNormal10(packed); }
+  uint32_t SkinPackNormal(const Vector3P &normal) const override { return ::PackNormal10(normal); }
   SkinnedLevelBones SkinBones() const override
   {
     return SkinnedLevelBones{_subSkeletonToSkeleton, _skeletonToSubSkeleton, _boneTreeChildCounts, _boneTreeOrder};
