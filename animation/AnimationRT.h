@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <memory>
 
+class AnimationContext;
+class ISkinModel;
 class QIStream;
 class QIFStreamB;
 class SerializeBinStream;
@@ -259,6 +261,11 @@ public:
   // The level's matrices from this animation alone; below weight 0.01 empty matrices
   // become zero transforms and filled ones stay.
   void PrepareMatrices(BoneMatrices &matrices, float time, float weight, const SkinnedLevelBones &level);
+  // Poses level index of model with this animation alone at time t (weight 1) and skins
+  // it into context. Nothing without phases or without such a level. A level given fewer
+  // matrices than palette entries logs "We shouldn't reach this point" and gets identities
+  // for the rest; a model without skeleton is reported and skinned all the same.
+  void ApplyToLevel(AnimationContext &context, ISkinModel &model, int32_t level, float time);
   // The cached inverse of bone b's orthonormalised model-space transform in the first
   // (kind 0) or last (1) phase, or over the mean of the held phases (2). The first bone
   // asked for a kind fills its slot for good.

@@ -2,8 +2,10 @@
 // transform of one bone, the bone matrices of a skinned level, cached reference
 // transforms, corrections of chosen bones and the skinning of single points.
 #include "animation/ActionMap.h"
+#include "animation/AnimationContext.h"
 #include "animation/AnimationRT.h"
 #include "animation/VertexBoneRefs.h"
+#include "core/AppFrameFunctions.h"
 
 #include <bit>
 #include <cmath>
@@ -280,6 +282,31 @@ void AnimationRT::PrepareMatrices(BoneMatrices &matrices, float time, float weig
   AnimationRTWeights weights;
   AddToWeights(weights, time, weight, 1, nullptr, nullptr, nullptr);
   FillBoneMatrices(matrices, weights, level);
+}
+
+void AnimationRT::ApplyToLevel(AnimationContext &context, ISkinModel &model, int32_t index, float time)
+{
+  if (_nPhases <= 0)
+    return;
+  ISkinLevel *level = model.SkinLevelAt(index);
+  if (!level)
+    return;
+  SkinnedLevelBones bones = level->SkinBones();
+  BoneMatrices matrices;
+  PrepareMatrices(matrices, time, 1, bones);
+  if (model.SkinHasSkeleton())
+  {
+    if (matrices.Size() < bones.NMatrices())
+    {
+      LogLine("%s", "We shouldn't reach this point");
+      while (matrices.Size() < bones.NMatrices())
+        matrices.Add(M4Identity);
+    }
+  }
+  else
+    ReportLine("Error: Skeleton not available in model %s", model.SkinModelName());
+  context.SkinLevel(*level, matrices, model.SkinNormalsFollow(index));
+  model.SkinLevelDone(index);
 }
 
 const Matrix4P &AnimationRT::ReferenceMatrix(int32_t kind, const Skeleton &skeleton, int32_t b)

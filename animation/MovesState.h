@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class ISkinLevel;
 class ParamArchive;
 
 // A request being played.
@@ -66,6 +67,30 @@ public:
   float BlendMoveProperty(const MovesTypeBase &type, float (MoveInfoBase::*property)() const,
                           float defaultValue) const;
 
+  // Pose and motion. A slot takes part while its weight (the primary factor, or 1 minus it
+  // for the secondary) is above 1e-6 and its move has a definition with an animation.
+  // Adds the slots' animations, primary first, at their times and weights with the mask,
+  // each through its slot's phase window and with the move's definition as context.
+  void AddPose(const MovesTypeBase &type, AnimationRTWeights &weights, float maskFactor,
+               const BlendAnimSelections *mask);
+  // The same without mask or window, and a looped animation at time 0.
+  void AddPointPose(const MovesTypeBase &type, AnimationRTWeights &weights) const;
+  // Moves the slots' phase windows towards their times.
+  void RequestPhases(const MovesTypeBase &type);
+  // False while a slot's window waits for a phase that is not known yet.
+  bool ArePhasesReady(const MovesTypeBase &type) const;
+  // The velocity (metres per second along x and z) the moves carry the character at, and
+  // the relative speed range: 0, 0, 0, 1000 without a primary animation; an interpolation
+  // blends the velocities and narrows the range by the secondary move.
+  void GetMoveVelocity(const MovesTypeBase &type, float &velocityX, float &velocityZ, float &speedMin,
+                       float &speedMax) const;
+  // Seconds the primary move still runs (0 without definition or speed).
+  float GetRemainingTime(const MovesTypeBase &type) const;
+  // Seconds the leading slot (primary above factor 0.5, else secondary) has run.
+  float GetElapsedTime(const MovesTypeBase &type) const;
+  // The primary time while nothing is queued, else 0.
+  float GetIdleTime() const { return _queue.Size() == 0 ? _primaryMove._time : 0; }
+
   // Saves or loads the state under keys beginning with prefix; the archive's error code.
   int32_t Serialize(const char *prefix, const MovesTypeBase *type, ParamArchive &ar);
 
@@ -75,3 +100,13 @@ private:
   static void SetSlot(MoveSlot &slot, const MoveRequest &request, bool primary);
   void ClearQueue();
 };
+
+// m becomes bone b's model-space matrix from the blend list with the moves type's skeleton,
+// its rotation made orthonormal; a negative bone, or one outside the skeleton, leaves m.
+void GetMovesBoneMatrix(const AnimationRTWeights &weights, const MovesTypeBase &type, Matrix4P &m, int32_t b);
+// The position of vertex of level, skinned through the blended bone chains when it has
+// bone references and the list is not empty; zero for a vertex outside the level.
+Vector3P GetMovesAnimatedPoint(const AnimationRTWeights &weights, const MovesTypeBase &type, const ISkinLevel &level,
+                               int32_t vertex);
+// The level's matrices from the blend list, grown with identities to the palette's size.
+void GetMovesLevelMatrices(BoneMatrices &matrices, const ISkinLevel &level, const AnimationRTWeights &weights);

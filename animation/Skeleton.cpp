@@ -1,5 +1,6 @@
 #include "animation/Skeleton.h"
 
+#include "animation/AnimationContext.h"
 #include "animation/BoneHierarchy.h"
 #include "animation/ModelView.h"
 #include "config/GameConfig.h"
@@ -528,4 +529,56 @@ bool AnimationHolder::SerializeLevelBinary(SerializeBinStream &stream, int32_t l
 {
   (void)level;
   return SerializeBinary(stream);
+}
+
+namespace SkeletonFile
+{
+
+// The first named selection of level whose name equals name ignoring case; -1 when none
+// (or for an empty name).
+int32_t FindLevelSelection(const ISelectionLevel &level, const char *name)
+{
+  if (!name || !*name)
+    return -1;
+  for (int32_t i = 0; i < level.SelectionCount(); i++)
+    if (const NamedSelection *selection = level.SelectionAt(i); selection && StrCmpI(selection->GetName().Text(), name) == 0)
+      return i;
+  return -1;
+}
+
+} // namespace SkeletonFile
+
+void Skeleton::BindProxies(ISkinLevel &level) const
+{
+  const ISelectionLevel &selections = level.SkinSelections();
+  for (int32_t p = 0; p < level.SkinProxyCount(); p++)
+  {
+    level.SkinSetProxyBone(p, -1);
+    int32_t own = level.SkinProxySelection(p);
+    const NamedSelection *proxy =
+        own >= 0 && own < selections.SelectionCount() ? selections.SelectionAt(own) : nullptr;
+    if (!proxy)
+      continue;
+    int32_t bound = -1;
+    for (int32_t b = NBones() - 1; b >= 0; b--)
+    {
+      int32_t index = SkeletonFile::FindLevelSelection(selections, _boneNames[b].Text());
+      const NamedSelection *bone = index >= 0 ? selections.SelectionAt(index) : nullptr;
+      if (!bone || !proxy->Points().Includes(bone->Points()))
+        continue;
+      if (bound < 0)
+      {
+        bound = b;
+        level.SkinSetProxyBone(p, b);
+      }
+      else if (!_isDiscrete)
+        LogLine("%s", "No weigting supported");
+    }
+  }
+}
+
+void Skeleton::UnbindProxies(ISkinLevel &level) const
+{
+  for (int32_t p = 0; p < level.SkinProxyCount(); p++)
+    level.SkinSetProxyBone(p, -1);
 }

@@ -15,6 +15,7 @@
 
 class ParamEntry;
 class SerializeBinStream;
+class ISkinLevel;
 
 // One bone of a skeleton definition: its name and its parent's name ("" for a root).
 struct SkeletonBonePair
@@ -148,6 +149,13 @@ public:
   bool HasPivots() const { return _pivots.Size() > 0; }
   bool IsDiscrete() const { return _isDiscrete; }
   SkeletonSource *GetSource() const { return _source.GetRef(); }
+
+  // Binds every proxy of level to the highest-numbered bone whose named selection (found
+  // ignoring case) lies wholly in the proxy's selection; -1 when none qualifies. A second
+  // qualifying bone logs "No weigting supported" unless the skeleton is discrete.
+  void BindProxies(ISkinLevel &level) const;
+  // Every proxy of level loses its bone.
+  void UnbindProxies(ISkinLevel &level) const;
 
   // Reads the collision patterns from a moves class once both are set no more.
   void LoadCollisionPatterns(const ParamEntry &movesClass);

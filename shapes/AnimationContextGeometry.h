@@ -8,7 +8,7 @@
 #include "core/Matrix4P.h"
 #include "core/RefCount.h"
 #include "core/Vector3P.h"
-#include "shapes/ConvexComponent.h"
+#include "animation/ConvexComponent.h"
 #include "shapes/Shape.h"
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 // LODShapeWithShadow is the form the shape bank keeps by name.
 #pragma once
 
+#include "animation/ConvexComponent.h"
 #include "animation/Skeleton.h"
 #include "core/AutoArray.h"
 #include "core/Links.h"
@@ -12,7 +13,6 @@
 #include "core/Matrix4P.h"
 #include "core/RefCount.h"
 #include "core/RefString.h"
-#include "shapes/ConvexComponent.h"
 #include "shapes/RoadwayFaces.h"
 #include "shapes/Shape.h"
 #include "shapes/ShapeRef.h"

@@ -3,7 +3,8 @@
 // (face planes, average colours, vertex format, bone tree).
 #pragma once
 
-#include "animation/NamedSelection.h"
+#include "animation/AnimationContext.h"
+#include "animation/ConvexComponent.h"
 #include "core/AutoArray.h"
 #include "core/InternedString.h"
 #include "core/Lists.h"
@@ -74,7 +75,8 @@ public:
   }
 };
 
-class Shape : public VertexTable, public LinkBidirWithFrameStoreT<FrameStoreTraits>, public ISelectionLevel
+class Shape : public VertexTable, public LinkBidirWithFrameStoreT<FrameStoreTraits>, public IComponentLevel,
+              public ISkinLevel
 {
   friend class ShapeRef;
 
@@ -370,6 +372,52 @@ public:
   const NamedSelection *SelectionAt(int32_t i) const override { return &_namedSelections[i]; }
   int32_t SelectionVertexCount() const override { return NVertex(); }
   Vector3P SelectionVertexPosition(int32_t i) const override { return Pos(i); }
+  // What convex components read of the level.
+  Texture *ComponentSectionTexture(int32_t i) const override { return GetSection(i)._texture.GetRef(); }
+  TexMaterial *ComponentSectionMaterial(int32_t i) const override { return GetSection(i).GetMaterial(); }
+  int32_t ComponentPlaneCount() const override { return _facePlanes.Size(); }
+  ComponentFacePlane ComponentPlane(int32_t i) const override
+  {
+    return ComponentFacePlane{_facePlanes[i]._normal, _facePlanes[i]._d};
+  }
+  void PrepareComponentFaces() override
+  {
+    EnsureFaceIndex();
+    EnsureFacePlanes();
+  }
+  // What skinning and proxy binding read of the level.
+  const ISelectionLevel &SkinSelections() const override { return *this; }
+  bool SkinPrepare() override
+  {
+    if (!HasData() && _loadSource)
+      LoadFromSource();
+    return HasData();
+  }
+  bool SkinLoaded() const override { return HasData(); }
+  int32_t SkinVertexCount() const override { return HasData() ? NVertex() : 0; }
+  const Vector3P *SkinPositions() const override
+  {
+    return HasData() && _data->_pos.Size() >= NVertex() ? _data->_pos.Data() : nullptr;
+  }
+  const VertexBoneRefs *SkinBoneRefs() const override
+  {
+    return HasData() && NVertex() > 0 && _data->_boneRefs.Size() >= NVertex() ? _data->_boneRefs.Data() : nullptr;
+  }
+  bool SkinRigid() const override { return GetLevelByte() != 0; }
+  uint32_t SkinStoredNormal(int32_t i) const override { return Norm(i); }
+  Vector3P SkinUnpackNormal(uint32_t packed) const override { return ::UnpackNormal10(packed); }
+  uint32_t SkinPackNormal(const Vector3P &normal) const override { return ::PackNormal10(normal); }
+  SkinnedLevelBones SkinBones() const override
+  {
+    return SkinnedLevelBones{_subSkeletonToSkeleton, _skeletonToSubSkeleton, _boneTreeChildCounts, _boneTreeOrder};
+  }
+  int32_t SkinProxyCount() const override { return _proxies.Size(); }
+  int32_t SkinProxySelection(int32_t i) const override { return _proxies[i] ? _proxies[i]->_selection : -1; }
+  void SkinSetProxyBone(int32_t i, int32_t bone) override
+  {
+    if (_proxies[i])
+      _proxies[i]->_boneIndex = bone;
+  }
 
 private:
   bool CheckLoadedIndices(SerializeBinStream &f, const RefString &shapeName, int32_t faceBytes,

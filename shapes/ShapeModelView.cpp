@@ -1,7 +1,7 @@
 #include "shapes/ShapeModelView.h"
 
 #include "animation/ModelView.h"
-#include "shapes/ConvexComponent.h"
+#include "animation/ConvexComponent.h"
 #include "shapes/LODShape.h"
 #include "shapes/ShapeBank.h"
 #include "shapes/ShapeRef.h"

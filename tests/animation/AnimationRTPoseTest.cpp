@@ -1,4 +1,5 @@
 #include "animation/ActionMap.h"
+#include "animation/AnimationContext.h"
 #include "animation/AnimationRT.h"
 #include "animation/VertexBoneRefs.h"
 #include "config/ParamFile.h"
@@ -210,6 +211,79 @@ TEST_F(AnimationRTPoseTest, LevelMatricesFollowTheBoneTree)
   ExpectMatrixNear(prepared[3], expected[3]);
   a->PrepareMatrices(prepared, 0, 0.005f, Level());
   ExpectMatrixNear(prepared[3], expected[3]);
+}
+
+// One level offered to the keyframe code as a model's level 0.
+class PoseTestModel : public ISkinModel
+{
+public:
+  Shape *_level = nullptr;
+  bool _skeleton = true;
+  int32_t _done = 0;
+  ISkinLevel *SkinLevelAt(int32_t index) override { return index == 0 ? _level : nullptr; }
+  void SkinLevelDone(int32_t) override { _done++; }
+  bool SkinNormalsFollow(int32_t) const override { return false; }
+  bool SkinHasSkeleton() const override { return _skeleton; }
+  const char *SkinModelName() const override { return "pose.p3d"; }
+};
+
+TEST_F(AnimationRTPoseTest, AnAnimationAlonePosesALevel)
+{
+  CaptureAppFrame frame;
+  // A blended level whose vertices hang on the arm (entry 1), the hand (2) and half on the
+  // leg (3) and half on the root (0).
+  Ref<Shape> shape = new Shape();
+  for (const Vector3P &p : {Vector3P(0, 0, 0), Vector3P(0, 0, 1), Vector3P(2, 0, 0)})
+    shape->AddVertex(p, Vector3P(0, 1, 0), 0, UVPair{1, 1}, 0, 0);
+  for (int32_t e : {0, 1, 2, 3})
+  {
+    shape->_subSkeletonToSkeleton.Add(e);
+    shape->_skeletonToSubSkeleton.Append().Add(e);
+  }
+  shape->BuildBoneTree(*_skeleton);
+  VertexBoneRefs refs[3];
+  refs[0]._count = refs[1]._count = 1;
+  refs[0]._refs[0] = {1, 255};
+  refs[1]._refs[0] = {2, 255};
+  refs[2]._count = 2;
+  refs[2]._refs[0] = {3, 128};
+  refs[2]._refs[1] = {0, 127};
+  for (const VertexBoneRefs &r : refs)
+    shape->GetData()->_boneRefs.Add(r);
+
+  Ref<AnimationRT> a = Make({{Translation(0, 1, 0), TurnX(90) * Translation(1, 0, 0), Translation(0, -1, 0)}},
+                            {0, 1, -1, 2});
+  Matrix4P root = Translation(0, 1, 0), arm = root * TurnX(90) * Translation(1, 0, 0),
+           leg = root * Translation(0, -1, 0);
+  PoseTestModel model;
+  model._level = shape.GetRef();
+  AnimationContext context;
+  a->ApplyToLevel(context, model, 0, 0);
+  ASSERT_EQ(context.NVertices(), 3);
+  const Vector3P expected[] = {arm * Vector3P(0, 0, 0), arm * Vector3P(0, 0, 1),
+                               (leg * Vector3P(2, 0, 0)) * (128 / 255.0f) + (root * Vector3P(2, 0, 0)) * (127 / 255.0f)};
+  for (int32_t v = 0; v < 3; v++)
+  {
+    EXPECT_NEAR(context.GetPos(v).x, expected[v].x, 2e-3f) << v;
+    EXPECT_NEAR(context.GetPos(v).y, expected[v].y, 2e-3f) << v;
+    EXPECT_NEAR(context.GetPos(v).z, expected[v].z, 2e-3f) << v;
+  }
+  EXPECT_EQ(model._done, 1);
+  EXPECT_TRUE(frame.Reports().empty());
+
+  // Without a skeleton the level is reported and skinned all the same; a level the model
+  // lacks and an animation without phases do nothing.
+  model._skeleton = false;
+  AnimationContext second;
+  a->ApplyToLevel(second, model, 0, 0);
+  EXPECT_TRUE(second.VerticesCopied());
+  EXPECT_EQ(frame.Reports(), std::vector<std::string>{"Error: Skeleton not available in model pose.p3d"});
+  AnimationContext untouched;
+  a->ApplyToLevel(untouched, model, 1, 0);
+  AnimationRT empty;
+  empty.ApplyToLevel(untouched, model, 0, 0);
+  EXPECT_FALSE(untouched.VerticesCopied());
+  EXPECT_EQ(model._done, 2);
 }
 
 TEST_F(AnimationRTPoseTest, BlendingTwoTurnsAndAMask)

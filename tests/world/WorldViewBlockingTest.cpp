@@ -1,7 +1,7 @@
 // The camera vehicle's view blocking: only the inside view without a camera effect tests
 // the vehicle's view geometry, placed at the vehicle's frame.
 #include "objects/Object.h"
-#include "shapes/ConvexComponent.h"
+#include "animation/ConvexComponent.h"
 #include "shapes/LODShape.h"
 #include "world/World.h"
 

@@ -2,6 +2,7 @@
 // geometry), made from a named selection "component" with a number: its vertices, the faces
 // whose planes bound it, its box, centre and radius, and the texture and surface of the
 // section it lies in. ConvexComponents is the list of one level, shared by reference.
+// The level is read through IComponentLevel, which the model's level implements.
 #pragma once
 
 #include "animation/NamedSelection.h"
@@ -10,11 +11,10 @@
 #include "core/RefString.h"
 #include "core/Vector3P.h"
 #include "textures/SurfaceInfo.h"
+#include "textures/TexMaterial.h"
 #include "textures/Texture.h"
 
 #include <cstdint>
-
-class Shape;
 
 // A bounding plane: the points p with normal·p + d <= 0 are on the inner side.
 struct ConvexPlane
@@ -22,6 +22,32 @@ struct ConvexPlane
   using RelocatableTag = void;
   Vector3P normal; // outward, unit length
   float d = 0;     // offset along the normal
+};
+
+// A face plane of a level: the points p with normal·p + d = 0; the level's face normals
+// point into the solid.
+struct ComponentFacePlane
+{
+  Vector3P _normal;
+  float _d = 0;
+};
+
+// What a convex component reads of its level besides the named-selection view: the
+// texture and material of a section, the face planes by face index, and the preparation
+// of the face offset table and the face planes.
+class IComponentLevel : public ISelectionLevel
+{
+public:
+  // Texture of section i (below SelectionSectionCount), null when none.
+  virtual Texture *ComponentSectionTexture(int32_t i) const = 0;
+  // Material of section i, null when none.
+  virtual TexMaterial *ComponentSectionMaterial(int32_t i) const = 0;
+  // Number of face planes the level holds (0 before they are computed, else one per face).
+  virtual int32_t ComponentPlaneCount() const = 0;
+  // Plane of face i (below ComponentPlaneCount).
+  virtual ComponentFacePlane ComponentPlane(int32_t i) const = 0;
+  // Makes the level's face offset table and face planes ready.
+  virtual void PrepareComponentFaces() = 0;
 };
 
 class ConvexComponent : public RefCount
@@ -35,16 +61,21 @@ public:
   ~ConvexComponent() override;
 
   // Fills the component from a named selection of level: its vertices and faces, name and
-  // number, box, centre and radius, and the texture and surface of the section it lies in;
-  // makes sure the level's face index and face planes exist, and keeps the bounding planes.
-  void Init(Shape &level, const NamedSelection &selection, int32_t number);
+  // number, box, centre and radius, and the texture and surface of the section it lies in
+  // (the selection's first listed section; else the level's only one; else the first that
+  // holds all of its faces, or the one holding most of them, a later one on a tie, the last
+  // one when none holds any); makes sure the level's face index and face planes exist, and
+  // keeps the bounding planes. A level without sections leaves texture and surface as
+  // they were.
+  void Init(IComponentLevel &level, const NamedSelection &selection, int32_t number);
   // Recomputes box, centre and radius (and the bounding planes from the level's face planes)
-  // from the level's current vertex positions; no vertices give zeros.
-  void Recalculate(const Shape &level);
+  // from the level's current vertex positions; vertices outside the level are skipped, no
+  // vertices give zeros.
+  void Recalculate(const IComponentLevel &level);
   // Whether point lies on the inner side of every face plane of the component in level (the
-  // level's face normals point into the solid; a point on a plane is inside); false for a
+  // level's face normals point into the solid; a point on a plane is inside); true for a
   // component without faces.
-  bool IsInside(const Shape &level, const Vector3P &point) const;
+  bool IsInside(const IComponentLevel &level, const Vector3P &point) const;
 
   // Adds a bounding plane.
   void AddPlane(const Vector3P &normal, float d);
@@ -70,7 +101,7 @@ public:
   SurfaceInfo *GetSurface() const { return _surface.GetRef(); }
 
 private:
-  void TakePlanes(const Shape &level);
+  void TakePlanes(const IComponentLevel &level);
 
   RefString _name;                // the selection's name
   int32_t _number = 0;            // the number after "component"
@@ -96,9 +127,9 @@ public:
   // Index of the first component with the number, -1 when none.
   int32_t FindByNumber(int32_t number) const;
   // Recalculates every component from level; the bounds are then valid.
-  void Recalculate(const Shape &level);
+  void Recalculate(const IComponentLevel &level);
   // Recalculate, only when the bounds are not valid.
-  void RecalculateIfNeeded(const Shape &level);
+  void RecalculateIfNeeded(const IComponentLevel &level);
   // Accounted bytes: the list's record, a pointer per element of capacity, the components.
   int32_t MemoryUsed() const;
 

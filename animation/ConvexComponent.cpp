@@ -1,6 +1,4 @@
-#include "shapes/ConvexComponent.h"
-
-#include "shapes/Shape.h"
+#include "animation/ConvexComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,26 +11,28 @@ constexpr int32_t ListRecordBytes = 24;
 constexpr int32_t ListPointerBytes = 4;
 
 // The section whose texture and surface a component takes: the selection's first own
-// section; else the level's only section; else the section holding all of its faces, or
-// failing that most of them (the later one on a tie). -1 when none.
-int32_t ComponentSection(const Shape &level, const NamedSelection &selection)
+// section; else the level's only section; else the first section holding all of its
+// faces, or failing that the one holding most of them (the later one on a tie, the last
+// section when none holds any). -1 for a level without sections.
+int32_t ComponentSection(const IComponentLevel &level, const NamedSelection &selection)
 {
+  int32_t sections = level.SelectionSectionCount();
   if (selection.Sections().Size() > 0)
     return selection.Sections()[0];
-  if (level.NSections() == 1)
+  if (sections == 1)
     return 0;
-  if (level.NSections() == 0)
+  if (sections <= 0)
     return -1;
   AutoArray<int32_t> sectionOfFace;
   level.SelectionFaceSections(sectionOfFace);
   AutoArray<int32_t> counts;
-  counts.Resize(level.NSections());
+  counts.Resize(sections);
   for (int32_t &count : counts)
     count = 0;
   for (int32_t i = 0; i < selection.Faces().Size(); i++)
   {
     int32_t face = selection.Faces()[i];
-    if (face < sectionOfFace.Size() && sectionOfFace[face] >= 0)
+    if (face < sectionOfFace.Size() && sectionOfFace[face] >= 0 && sectionOfFace[face] < sections)
       counts[sectionOfFace[face]]++;
   }
   int32_t best = -1;
@@ -43,7 +43,7 @@ int32_t ComponentSection(const Shape &level, const NamedSelection &selection)
     if (counts[s] > 0 && (best < 0 || counts[s] >= counts[best]))
       best = s;
   }
-  return best;
+  return best >= 0 ? best : sections - 1;
 }
 
 } // namespace ConvexComponentFile
@@ -57,7 +57,7 @@ ConvexComponent::~ConvexComponent()
   _name = RefString();
 }
 
-void ConvexComponent::Init(Shape &level, const NamedSelection &selection, int32_t number)
+void ConvexComponent::Init(IComponentLevel &level, const NamedSelection &selection, int32_t number)
 {
   _vertices = selection.Points();
   _faces.Clear();
@@ -67,35 +67,32 @@ void ConvexComponent::Init(Shape &level, const NamedSelection &selection, int32_
   _name = selection.GetName();
   _number = number;
   Recalculate(level);
-  _texture.Free();
-  _surface.Free();
   int32_t section = ConvexComponentFile::ComponentSection(level, selection);
-  if (section >= 0 && section < level.NSections())
+  if (section >= 0 && section < level.SelectionSectionCount())
   {
-    const ShapeSection &from = level.GetSection(section);
-    _texture = from._texture;
-    if (TexMaterial *material = from.GetMaterial())
+    _texture = level.ComponentSectionTexture(section);
+    _surface.Free();
+    if (TexMaterial *material = level.ComponentSectionMaterial(section))
     {
       TexMaterial::LoadIfNeeded(material);
       _surface = material->_surfaceInfo;
     }
   }
-  level.EnsureFaceIndex();
-  level.EnsureFacePlanes();
+  level.PrepareComponentFaces();
   TakePlanes(level);
 }
 
-void ConvexComponent::Recalculate(const Shape &level)
+void ConvexComponent::Recalculate(const IComponentLevel &level)
 {
-  const VertexTableData *data = level.GetData();
+  int32_t count = level.SelectionVertexCount();
   Vector3P min(1e10f, 1e10f, 1e10f), max(-1e10f, -1e10f, -1e10f), sum;
   int32_t n = 0;
   for (int32_t i = 0; i < _vertices.Size(); i++)
   {
     int32_t v = _vertices[i];
-    if (!data || v >= data->_pos.Size())
+    if (v >= count)
       continue;
-    const Vector3P &p = data->_pos[v];
+    Vector3P p = level.SelectionVertexPosition(v);
     min.SetMin(p);
     max.SetMax(p);
     sum += p;
@@ -113,38 +110,38 @@ void ConvexComponent::Recalculate(const Shape &level)
     _center = sum * (1.0f / float(n));
     float radius2 = 0;
     for (int32_t i = 0; i < _vertices.Size(); i++)
-      if (_vertices[i] < data->_pos.Size())
-        radius2 = std::max(radius2, (data->_pos[_vertices[i]] - _center).SquareSize());
+      if (_vertices[i] < count)
+        radius2 = std::max(radius2, (level.SelectionVertexPosition(_vertices[i]) - _center).SquareSize());
     _radius = std::sqrt(radius2);
   }
   TakePlanes(level);
 }
 
-void ConvexComponent::TakePlanes(const Shape &level)
+void ConvexComponent::TakePlanes(const IComponentLevel &level)
 {
   _planes.Clear();
-  if (level._facePlanes.Size() == 0)
+  int32_t planes = level.ComponentPlaneCount();
+  if (planes == 0)
     return;
   _planes.Realloc(_faces.Size());
   for (int32_t face : _faces)
-    if (face >= 0 && face < level._facePlanes.Size())
+    if (face >= 0 && face < planes)
     {
       // A level's face normals point into the solid; the bounding planes point out.
-      const ShapePlane &plane = level._facePlanes[face];
+      ComponentFacePlane plane = level.ComponentPlane(face);
       AddPlane(-plane._normal, -plane._d);
     }
 }
 
-bool ConvexComponent::IsInside(const Shape &level, const Vector3P &point) const
+bool ConvexComponent::IsInside(const IComponentLevel &level, const Vector3P &point) const
 {
-  if (_faces.Size() == 0)
-    return false;
+  int32_t planes = level.ComponentPlaneCount();
   for (int32_t face : _faces)
   {
-    if (face < 0 || face >= level._facePlanes.Size())
+    if (face < 0 || face >= planes)
       continue;
     // Face normals point into the solid.
-    const ShapePlane &plane = level._facePlanes[face];
+    ComponentFacePlane plane = level.ComponentPlane(face);
     if (plane._normal.DotProduct(point) + plane._d < 0)
       return false;
   }
@@ -192,7 +189,7 @@ int32_t ConvexComponents::FindByNumber(int32_t number) const
   return -1;
 }
 
-void ConvexComponents::Recalculate(const Shape &level)
+void ConvexComponents::Recalculate(const IComponentLevel &level)
 {
   for (const Ref<ConvexComponent> &component : _components)
     if (component)
@@ -200,7 +197,7 @@ void ConvexComponents::Recalculate(const Shape &level)
   _boundsValid = true;
 }
 
-void ConvexComponents::RecalculateIfNeeded(const Shape &level)
+void ConvexComponents::RecalculateIfNeeded(const IComponentLevel &level)
 {
   if (!_boundsValid)
     Recalculate(level);
