@@ -93,6 +93,8 @@ void Landscape::Init(Engine *engine, World *world)
   RecreateAiCaches();
   delete _landCache;
   _landCache = new LandCache();
+  _landCache->SetLandscape(this);
+  RegisterFreeOnDemand(_landCache);
   _baseWaterLevel = 0;
   _seaLevel = 0;
   _seaLevelFrequency = SeaLevelFrequency;

@@ -13,6 +13,7 @@
 #include "core/UnixPath.h"
 #include "files/LSError.h"
 #include "files/QIFStreamB.h"
+#include "landscape/terrain/LandCache.h"
 #include "files/SerializeBinStream.h"
 #include "landscape/Landscape.h"
 #include "objects/VehicleTypeBank.h"
@@ -557,6 +558,8 @@ void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldCla
   InitOutsideTerrain();
   AddMountLocations();
   UpdateHeightSummaries(false);
+  if (_landCache)
+    _landCache->Configure(*this, true);
   _worldLoadFailed = false;
 }
 
