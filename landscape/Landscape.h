@@ -36,6 +36,7 @@ class Engine;
 class IOperCache;
 class ISuppressCache;
 class LandCache;
+class LandSegment;
 class LockCache;
 class ParamEntry;
 class QIStream;
@@ -622,10 +623,18 @@ public:
   int64_t GetMapObjectsEnd() const { return _mapObjectsEnd; }
   // Whether the object lists stream from the open file (worlds of version 15 and later).
   bool IsStreamingObjects() const { return _streamingObjects; }
-  // The outside-terrain material's flag from the world class's "OutsideTerrain"
-  // ("enableTerrainSynth"): false and no material without that class.
-  // Stand-in: no material is built yet, only the flag.
-  void BuildOutsideMaterial(const ParamEntry *worldClass, bool &outsideTerrain);
+  // The material of the terrain outside the map from the world class's "OutsideTerrain"
+  // (layered terrain shaders, satellite and layer-0 textures, colours and generators of the
+  // template), and its flag "enableTerrainSynth"; none and false without that class.
+  Ref<TexMaterial> BuildOutsideMaterial(const ParamEntry *worldClass, TexMaterial *templ, bool &outsideTerrain);
+  // Without an outside material, cell (0, 0)'s becomes it (may be none).
+  void EnsureOutsideMaterial();
+  // Configures the land cache (force: rebuild its material table whatever changed), then
+  // EnsureOutsideMaterial.
+  void ConfigureLandCache(bool force);
+  // Turns the materials of the sections first..end of a segment's terrain mesh into copies
+  // working in coordinates relative to the segment's origin.
+  void ConvertSegmentMaterials(const LandSegment &segment, Shape &mesh, int32_t first, int32_t end);
   // Whether the terrain beyond the map is generated (InitOutsideTerrain then makes the
   // generator).
   bool IsOutsideTerrainEnabled() const { return _outsideTerrainEnabled; }

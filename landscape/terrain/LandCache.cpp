@@ -173,6 +173,7 @@ LandCache::LandCache()
 LandCache::~LandCache()
 {
   Clear();
+  ClearSegmentMaterials();
   IMemoryFreeOnDemand::Unlink();
 }
 
@@ -281,7 +282,12 @@ void LandCache::Configure(Landscape &land, bool force)
   }
   _maxLandSegments = SegmentCacheLimit(float(_segmentSize) * land.GetLandGrid(), viewDistance);
   _maxWaterSegments = SegmentCacheLimit(float(_waterSegmentSize) * 50.0f, viewDistance);
-  (void)force;
+  if (period <= 1 || (!changed && !force))
+    return;
+  if (_tileAligned)
+    BuildSegmentMaterials(land);
+  else
+    ClearSegmentMaterials();
 }
 
 void LandCache::LatticeOrigin(int32_t x, int32_t z, int32_t &x0, int32_t &z0) const

@@ -14,6 +14,7 @@
 
 class Landscape;
 class Shape;
+class TexMaterial;
 
 // A rectangle of grid cells: x0 <= x < x1, z0 <= z < z1.
 struct GridRectangle
@@ -161,6 +162,15 @@ public:
   uint32_t MemoryControlled() override;
   uint32_t FreeOneItem() override;
 
+  // Fills the segment material grid: per segment the bank's simple-terrain copy of its
+  // cells' layered materials merged (of the outside material where it leaves the map).
+  void BuildSegmentMaterials(Landscape &land);
+  // The grid's material of the segment whose first cell is (x0, z0), or null.
+  TexMaterial *SegmentMaterial(int32_t x0, int32_t z0) const;
+  int32_t GetSegmentMaterialWidth() const { return _segmentMaterialWidth; }
+  int32_t GetSegmentMaterialHeight() const { return _segmentMaterialHeight; }
+  int32_t GetSegmentMaterialZ0() const { return _segmentMaterialZ0; }
+
   // The landscape the debug name reads its terrain grid from (set by the landscape).
   void SetLandscape(const Landscape *land) { _land = land; }
 
@@ -184,6 +194,7 @@ private:
   void DropLand(LandSegmentBase *segment);
   void DropWater(LandSegmentBase *segment);
   void ClearWater();
+  void ClearSegmentMaterials();
   // The lattice origin of land cell (x, z).
   void LatticeOrigin(int32_t x, int32_t z, int32_t &x0, int32_t &z0) const;
 
@@ -205,5 +216,10 @@ private:
   float _invSegmentSize = 0.125f;
   Ref<Shape> _waterMeshes[WaterMeshCount];
   LandSegmentBuilder _builder = nullptr;
+  // The simple material per segment, row by row; row 0 starts at land-cell z _segmentMaterialZ0.
+  AutoArray<Ref<TexMaterial>> _segmentMaterials;
+  int32_t _segmentMaterialWidth = 0;
+  int32_t _segmentMaterialHeight = 0;
+  int32_t _segmentMaterialZ0 = 0;
   const Landscape *_land = nullptr;
 };

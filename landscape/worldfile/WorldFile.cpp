@@ -277,18 +277,6 @@ void Landscape::ClearWorldFileState()
   _outsideTerrainEnabled = false;
 }
 
-void Landscape::BuildOutsideMaterial(const ParamEntry *worldClass, bool &outsideTerrain)
-{
-  outsideTerrain = false;
-  if (!worldClass || !worldClass->IsClass())
-    return;
-  ParamEntryHandle outside = worldClass->FindEntryNoInheritance("OutsideTerrain");
-  if (!outside.GetEntry() || !outside.GetEntry()->IsClass())
-    return;
-  ParamEntryHandle synth = outside.GetEntry()->FindEntry("enableTerrainSynth");
-  outsideTerrain = synth.GetEntry() && synth.GetEntry()->GetBool();
-}
-
 void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldClass)
 {
   if (!f.IsLoading())
@@ -482,7 +470,7 @@ void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldCla
     BuildTextureTable(names);
   }
   bool outsideTerrain = false;
-  BuildOutsideMaterial(worldClass, outsideTerrain);
+  _outsideMaterial = BuildOutsideMaterial(worldClass, CellMaterial(0, 0), outsideTerrain);
   _outsideTerrainEnabled = outsideTerrain;
   advance();
 
@@ -558,8 +546,7 @@ void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldCla
   InitOutsideTerrain();
   AddMountLocations();
   UpdateHeightSummaries(false);
-  if (_landCache)
-    _landCache->Configure(*this, true);
+  ConfigureLandCache(true);
   _worldLoadFailed = false;
 }
 
