@@ -37,6 +37,7 @@ class IOperCache;
 class ISuppressCache;
 class LandCache;
 class LandSegment;
+struct GridRectangle;
 class LockCache;
 class ParamEntry;
 class QIStream;
@@ -641,6 +642,10 @@ public:
   void SetOutsideTerrainEnabled(bool enabled) { _outsideTerrainEnabled = enabled; }
   // The generator of the terrain beyond the map, or null.
   const OutsideTerrainGenerator *GetOutsideTerrain() const { return _outsideTerrain; }
+  // The cache of generated blocks for a rectangle of land cells reaching beyond the map: the
+  // current one when it covers the same blocks, else a new one sharing the blocks both cover;
+  // null without a generator, and null (dropping the current one) for a rectangle inside.
+  TerrainCache *GetTerrainCache(const GridRectangle &rect);
 
   // --- Terrain vertex heights ---
   // Height of terrain vertex (x, z) in metres: inside the grid the height array; outside
@@ -923,6 +928,8 @@ private:
   bool _streamingObjects = false;       // object lists stream from the open file
   bool _outsideTerrainEnabled = false;  // the terrain beyond the map is generated
   OutsideTerrainGenerator *_outsideTerrain = nullptr; // owned
+  // --- Terrain cache ---
+  Ref<TerrainCache> _terrainCache; // generated blocks of the rectangle last asked for
   int32_t _cellLoads = 0;      // LoadCellsAround calls
   RefArray<TexMaterial> _terrainMaterials; // terrain material per texture index (entries may be null)
   bool _preloadsComplete = true; // PreloadData answers
