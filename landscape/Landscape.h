@@ -633,6 +633,8 @@ public:
   // Configures the land cache (force: rebuild its material table whatever changed), then
   // EnsureOutsideMaterial.
   void ConfigureLandCache(bool force);
+  // Drops the land segment holding land cell (x, z) so that it is built again.
+  void InvalidateSegment(int32_t x, int32_t z);
   // Turns the materials of the sections first..end of a segment's terrain mesh into copies
   // working in coordinates relative to the segment's origin.
   void ConvertSegmentMaterials(const LandSegment &segment, Shape &mesh, int32_t first, int32_t end);

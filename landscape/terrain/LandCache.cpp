@@ -423,3 +423,30 @@ uint32_t LandCache::FreeOneItem()
   DropWater(static_cast<LandSegmentBase *>(_waterList.Next()));
   return WaterSegmentBytes;
 }
+
+void AlignRectToSegments(GridRectangle &rect, int32_t s, int32_t offset)
+{
+  if (s <= 0)
+    return;
+  rect.x0 = land_cache::FloorToMultiple(rect.x0, s);
+  rect.x1 = -land_cache::FloorToMultiple(-rect.x1, s);
+  rect.z0 = land_cache::FloorToMultiple(rect.z0 - offset, s) + offset;
+  rect.z1 = -land_cache::FloorToMultiple(-(rect.z1 - offset), s) + offset;
+}
+
+float RectDistance(float x, float z, float gridSize, float minimum, const GridRectangle &rect)
+{
+  const float left = float(rect.x0) * gridSize, right = float(rect.x1) * gridSize;
+  const float top = float(rect.z0) * gridSize, bottom = float(rect.z1) * gridSize;
+  const float dx = x < left ? left - x : (x > right ? x - right : 0.0f);
+  const float dz = z < top ? top - z : (z > bottom ? z - bottom : 0.0f);
+  const float distance = std::sqrt(dx * dx + dz * dz);
+  // Not a number (a position that is no finite number) gives the minimum, never less.
+  return distance > minimum ? distance : minimum;
+}
+
+void Landscape::InvalidateSegment(int32_t x, int32_t z)
+{
+  if (_landCache)
+    _landCache->InvalidateSegment(x, z);
+}

@@ -89,6 +89,13 @@ struct LandCacheLayout
   bool _tileAligned = false;  // the texture tile period is a multiple of the segment size
 };
 
+// Widens a rectangle of land cells outwards to the segment lattice: x to multiples of s, z
+// to values offset + k s.
+void AlignRectToSegments(GridRectangle &rect, int32_t s, int32_t offset);
+// The distance in metres from (x, z) to the rectangle of land cells of gridSize metres (0
+// inside), at least minimum.
+float RectDistance(float x, float z, float gridSize, float minimum, const GridRectangle &rect);
+
 class LandCache : public MemoryFreeOnDemandHelper
 {
 public:

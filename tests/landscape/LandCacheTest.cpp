@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace land_cache_test
 {
 
@@ -101,6 +103,37 @@ TEST(LandCacheLayoutTest, SegmentCacheLimitIsThreeTimesTheSquareAboveFortyNine)
   };
   for (const Case &c : cases)
     EXPECT_EQ(LandCache::SegmentCacheLimit(c._edge, c._view), c._limit) << c._edge << " " << c._view;
+}
+
+TEST(LandCacheLayoutTest, RectanglesWidenToTheLatticeAndDistancesKeepTheirMinimum)
+{
+  struct Case
+  {
+    GridRectangle _in;
+    int32_t _s, _offset;
+    GridRectangle _out;
+  };
+  const Case cases[] = {
+      {{1, 1, 7, 7}, 8, 0, {0, 0, 8, 8}},
+      {{0, 0, 8, 8}, 8, 0, {0, 0, 8, 8}},
+      {{-3, -3, 9, 9}, 8, 4, {-8, -4, 16, 12}},
+      {{5, 5, 6, 6}, 8, 4, {0, 4, 8, 12}},
+      {{5, 5, 6, 6}, 0, 4, {5, 5, 6, 6}}, // no lattice: unchanged
+  };
+  for (const Case &c : cases)
+  {
+    GridRectangle rect = c._in;
+    AlignRectToSegments(rect, c._s, c._offset);
+    EXPECT_EQ(rect.x0, c._out.x0) << c._in.x0 << " " << c._s << " " << c._offset;
+    EXPECT_EQ(rect.z0, c._out.z0) << c._in.z0 << " " << c._s << " " << c._offset;
+    EXPECT_EQ(rect.x1, c._out.x1) << c._in.x1 << " " << c._s << " " << c._offset;
+    EXPECT_EQ(rect.z1, c._out.z1) << c._in.z1 << " " << c._s << " " << c._offset;
+  }
+  const GridRectangle segment{0, 0, 8, 8}; // 0 .. 400 m
+  EXPECT_FLOAT_EQ(RectDistance(100, 100, 50, 1, segment), 1.0f); // inside
+  EXPECT_FLOAT_EQ(RectDistance(-30, 440, 50, 1, segment), 50.0f);
+  EXPECT_FLOAT_EQ(RectDistance(500, 200, 50, 1, segment), 100.0f);
+  EXPECT_FLOAT_EQ(RectDistance(std::nanf(""), 200, 50, 1, segment), 1.0f);
 }
 
 class LandCacheTest : public ::testing::Test
