@@ -10,6 +10,7 @@
 #include "core/AppFrameFunctions.h"
 #include "landscape/ObjectId.h"
 #include "landscape/terrain/LandCache.h"
+#include "landscape/terrain/TerrainCache.h"
 #include "shapes/LODShape.h"
 #include "world/World.h"
 
@@ -78,6 +79,7 @@ Landscape::~Landscape()
   _lockCache = nullptr;
   delete _landCache;
   _landCache = nullptr;
+  _terrainCache = nullptr;
   delete _outsideTerrain;
   _outsideTerrain = nullptr;
   if (GLandscape == this)
@@ -93,6 +95,8 @@ void Landscape::Init(Engine *engine, World *world)
   RecreateAiCaches();
   delete _landCache;
   _landCache = new LandCache();
+  _landCache->SetLandscape(this);
+  RegisterFreeOnDemand(_landCache);
   _baseWaterLevel = 0;
   _seaLevel = 0;
   _seaLevelFrequency = SeaLevelFrequency;
@@ -124,6 +128,7 @@ bool Landscape::SetDimensions(int32_t landRangeX, int32_t landRangeZ, int32_t te
     return false;
   }
   ReleaseObjects();
+  _terrainCache = nullptr;
   delete _outsideTerrain;
   _outsideTerrain = nullptr;
   _landRange = landRangeX;

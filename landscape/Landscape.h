@@ -36,6 +36,8 @@ class Engine;
 class IOperCache;
 class ISuppressCache;
 class LandCache;
+class LandSegment;
+struct GridRectangle;
 class LockCache;
 class ParamEntry;
 class QIStream;
@@ -622,16 +624,30 @@ public:
   int64_t GetMapObjectsEnd() const { return _mapObjectsEnd; }
   // Whether the object lists stream from the open file (worlds of version 15 and later).
   bool IsStreamingObjects() const { return _streamingObjects; }
-  // The outside-terrain material's flag from the world class's "OutsideTerrain"
-  // ("enableTerrainSynth"): false and no material without that class.
-  // Stand-in: no material is built yet, only the flag.
-  void BuildOutsideMaterial(const ParamEntry *worldClass, bool &outsideTerrain);
+  // The material of the terrain outside the map from the world class's "OutsideTerrain"
+  // (layered terrain shaders, satellite and layer-0 textures, colours and generators of the
+  // template), and its flag "enableTerrainSynth"; none and false without that class.
+  Ref<TexMaterial> BuildOutsideMaterial(const ParamEntry *worldClass, TexMaterial *templ, bool &outsideTerrain);
+  // Without an outside material, cell (0, 0)'s becomes it (may be none).
+  void EnsureOutsideMaterial();
+  // Configures the land cache (force: rebuild its material table whatever changed), then
+  // EnsureOutsideMaterial.
+  void ConfigureLandCache(bool force);
+  // Drops the land segment holding land cell (x, z) so that it is built again.
+  void InvalidateSegment(int32_t x, int32_t z);
+  // Turns the materials of the sections first..end of a segment's terrain mesh into copies
+  // working in coordinates relative to the segment's origin.
+  void ConvertSegmentMaterials(const LandSegment &segment, Shape &mesh, int32_t first, int32_t end);
   // Whether the terrain beyond the map is generated (InitOutsideTerrain then makes the
   // generator).
   bool IsOutsideTerrainEnabled() const { return _outsideTerrainEnabled; }
   void SetOutsideTerrainEnabled(bool enabled) { _outsideTerrainEnabled = enabled; }
   // The generator of the terrain beyond the map, or null.
   const OutsideTerrainGenerator *GetOutsideTerrain() const { return _outsideTerrain; }
+  // The cache of generated blocks for a rectangle of land cells reaching beyond the map: the
+  // current one when it covers the same blocks, else a new one sharing the blocks both cover;
+  // null without a generator, and null (dropping the current one) for a rectangle inside.
+  TerrainCache *GetTerrainCache(const GridRectangle &rect);
 
   // --- Terrain vertex heights ---
   // Height of terrain vertex (x, z) in metres: inside the grid the height array; outside
@@ -914,6 +930,8 @@ private:
   bool _streamingObjects = false;       // object lists stream from the open file
   bool _outsideTerrainEnabled = false;  // the terrain beyond the map is generated
   OutsideTerrainGenerator *_outsideTerrain = nullptr; // owned
+  // --- Terrain cache ---
+  Ref<TerrainCache> _terrainCache; // generated blocks of the rectangle last asked for
   int32_t _cellLoads = 0;      // LoadCellsAround calls
   RefArray<TexMaterial> _terrainMaterials; // terrain material per texture index (entries may be null)
   bool _preloadsComplete = true; // PreloadData answers

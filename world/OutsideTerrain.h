@@ -2,7 +2,6 @@
 // heights with the slopes along its four edges, sorts a vertex beyond the map into one of
 // eight regions, and gives a generated height for any vertex, a gentle relief that
 // depends on the vertex alone.
-// Stand-in: no block fill for the terrain cache yet.
 #pragma once
 
 #include "core/AutoArray.h"
@@ -39,6 +38,10 @@ public:
   // The lowest (less 2 m) and the highest generated or stored height over the vertices of
   // the rectangle (x0, z0) .. (x1, z1), ends included.
   void HeightRange(int32_t x0, int32_t z0, int32_t x1, int32_t z1, float &lowest, float &highest) const;
+
+  // Fills dest (rows of width) with the heights of the vertices (x + i step, z + j step),
+  // i < width, j < height: stored inside the copy, generated beyond it.
+  void FillBlock(float *dest, int32_t x, int32_t z, int32_t width, int32_t height, int32_t step) const;
 
 private:
   // The stored height inside the copy, else the generated one.

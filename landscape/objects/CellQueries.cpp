@@ -20,9 +20,8 @@ constexpr const char *SelectionVariable = "jnq_zelkomat_selection";
 
 TexMaterial *Landscape::CellMaterial(int32_t z, int32_t x) const
 {
-  // The material of the terrain beyond the map is not built yet: none outside the grid.
   if (!IsInsideLand(x, z))
-    return nullptr;
+    return _outsideMaterial.GetRef();
   return GetTerrainMaterial(_textureIndex.Get(x, z));
 }
 

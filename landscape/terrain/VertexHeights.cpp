@@ -3,6 +3,8 @@
 // normals, the plane under a point, and setting one vertex.
 #include "landscape/Landscape.h"
 
+#include "landscape/terrain/TerrainCache.h"
+
 #include <cmath>
 
 namespace
@@ -190,6 +192,8 @@ void Landscape::SetVertexHeight(int32_t x, int32_t z, float height)
 
 void Landscape::InitOutsideTerrain()
 {
+  // Blocks generated from the old heights are stale.
+  _terrainCache = nullptr;
   delete _outsideTerrain;
   _outsideTerrain = nullptr;
   if (!_outsideTerrainEnabled)

@@ -13,6 +13,7 @@
 #include "core/UnixPath.h"
 #include "files/LSError.h"
 #include "files/QIFStreamB.h"
+#include "landscape/terrain/LandCache.h"
 #include "files/SerializeBinStream.h"
 #include "landscape/Landscape.h"
 #include "objects/VehicleTypeBank.h"
@@ -276,18 +277,6 @@ void Landscape::ClearWorldFileState()
   _outsideTerrainEnabled = false;
 }
 
-void Landscape::BuildOutsideMaterial(const ParamEntry *worldClass, bool &outsideTerrain)
-{
-  outsideTerrain = false;
-  if (!worldClass || !worldClass->IsClass())
-    return;
-  ParamEntryHandle outside = worldClass->FindEntryNoInheritance("OutsideTerrain");
-  if (!outside.GetEntry() || !outside.GetEntry()->IsClass())
-    return;
-  ParamEntryHandle synth = outside.GetEntry()->FindEntry("enableTerrainSynth");
-  outsideTerrain = synth.GetEntry() && synth.GetEntry()->GetBool();
-}
-
 void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldClass)
 {
   if (!f.IsLoading())
@@ -481,7 +470,7 @@ void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldCla
     BuildTextureTable(names);
   }
   bool outsideTerrain = false;
-  BuildOutsideMaterial(worldClass, outsideTerrain);
+  _outsideMaterial = BuildOutsideMaterial(worldClass, CellMaterial(0, 0), outsideTerrain);
   _outsideTerrainEnabled = outsideTerrain;
   advance();
 
@@ -557,6 +546,7 @@ void Landscape::SerializeWorld(SerializeBinStream &f, const ParamEntry *worldCla
   InitOutsideTerrain();
   AddMountLocations();
   UpdateHeightSummaries(false);
+  ConfigureLandCache(true);
   _worldLoadFailed = false;
 }
 
