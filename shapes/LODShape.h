@@ -78,6 +78,9 @@ public:
   static constexpr int32_t NoLevel = 127;
 
   LODShape();
+  // An anonymous copy of source filled by CopyLevels with the options; the armor values
+  // are copied too.
+  LODShape(const LODShape &source, bool components, bool levels, bool selections, bool tangents);
   LODShape(const LODShape &) = delete;
   LODShape &operator=(const LODShape &) = delete;
   ~LODShape() override;
@@ -99,6 +102,14 @@ public:
   // Tells the handlers that every loaded level and the shape go away, then releases the
   // levels; the level count becomes 0.
   void ClearLevels();
+  // Fills this (fresh or emptied) shape from source: with levels, a resident copy of every
+  // level (selections and tangents passed to the level copies, components also copying
+  // keyframes); the level count, resolutions and shape-wide values; with components the
+  // convex component lists (sharing their components) and the vertex masses. The copy is
+  // anonymous: no name, nothing entered in the shape bank.
+  void CopyLevels(const LODShape &source, bool components, bool levels, bool selections, bool tangents);
+  // ClearLevels, then CopyLevels with every option.
+  void CopyFrom(const LODShape &source);
 
   // --- Shape-wide values ---
   const RefString &GetName() const { return _name; }
@@ -361,8 +372,9 @@ public:
   // A shape named name (lower-cased): read from its file by the model loader; the
   // turned flag goes to the remarks. Nothing is read yet, so the shape stays empty.
   LODShapeWithShadow(const char *name, bool reversed);
-  // A copy: the levels and shape-wide values of source, no name, the same shadow shape.
-  explicit LODShapeWithShadow(const LODShapeWithShadow &source);
+  // A copy: the levels and shape-wide values of source (components as asked, selections
+  // and tangents always), no name, the same shadow shape.
+  explicit LODShapeWithShadow(const LODShapeWithShadow &source, bool components = true);
   // Leaves the shape bank's table when named.
   ~LODShapeWithShadow() override;
 

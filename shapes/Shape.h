@@ -115,6 +115,12 @@ public:
   RefArray<ProxyObject> _proxies;
 
   Shape() = default;
+  // An independent copy of source: its own vertex data, face stream, sections and proxy
+  // records (textures, materials and names shared). keyframes copies the keyframe phases,
+  // selections the named selections with the vertex bone data and sub-skeleton maps,
+  // tangents the tangent pairs and the second UV set. The copy has no level reference, no
+  // load source, no texture areas and no load warnings.
+  Shape(const Shape &source, bool keyframes, bool selections, bool tangents);
   Shape(const Shape &) = delete;
   Shape &operator=(const Shape &) = delete;
   ~Shape() override;
