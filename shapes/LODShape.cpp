@@ -143,6 +143,7 @@ void LODShape::Clear()
 
 void LODShape::OrSpecial(int32_t bits)
 {
+  MakeLevelsResident(false);
   _special |= bits;
   for (int32_t i = 0; i < _levelCount; i++)
     if (Shape *level = Level(i))
@@ -151,6 +152,7 @@ void LODShape::OrSpecial(int32_t bits)
 
 void LODShape::AndSpecial(int32_t mask)
 {
+  MakeLevelsResident(false);
   _special &= mask;
   for (int32_t i = 0; i < _levelCount; i++)
     if (Shape *level = Level(i))

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 class LODShape;
+class ModelConfig;
 class QIStream;
 class QOStream;
 class SerializeBinStream;
@@ -65,6 +66,13 @@ RefString ResolutionName(float resolution);
 // The special-level option of a resolution for the editable reader: 3 geometry-like and
 // point levels, 2 shadow volume, 1 shadow buffer, 0 visual and the rest.
 int32_t ClassifyLevelResolution(float resolution);
+namespace LODShapeBinary
+{
+// Whether levels of the resolution keep their point and vertex maps.
+bool IsPointIndexedSpecialLevel(float resolution);
+// The point maps of a level: kept only where required and not the identity.
+void CheckIdentityPointIndex(Shape &level, bool required);
+} // namespace LODShapeBinary
 // Whether a resolution names a shadow-volume level (the runs 10000 to 10999 and the
 // unnamed shadow volumes at 1.8e16, 1.9e16 and 2e16).
 bool IsShadowVolumeResolution(float resolution);
@@ -281,6 +289,22 @@ public:
   void ScanLevels();
   // Whether shadows are drawn from the visual levels.
   void UpdateVisualShadowFlag();
+  // Editable loads. The per-level processing after a level is read and added at index:
+  // foliage merge, configured sections, proxy faces, shadow preparation, sections,
+  // sub-skeletons, vertex format and tangents, point maps, proxies or section order, area
+  // over texture, warnings and texture usage.
+  void ProcessEditableLevel(Shape &level, int32_t index, float resolution, const ModelConfig &config,
+                            int32_t boneLimit);
+  // The "properties" pairs of the model's class set on the geometry level (or level 0).
+  void ApplyConfigProperties(const ModelConfig &config);
+  // The shadow-buffer source from "sbsource" and "shadow", with shadow-buffer levels made
+  // from the copies of the shadow-volume levels read when that source applies.
+  void ChooseShadowBufferSource(const AutoArray<Ref<Shape>> &volumeCopies, const ModelConfig &config,
+                                int32_t boneLimit);
+  // Level editing: bank-managed levels made resident (keepAsIs: without reading their
+  // sources), and the special flags of the shape, its levels and sections set.
+  void MakeLevelsResident(bool keepAsIs);
+  void SetSpecial(int32_t flags);
 
   // Asks the file server to read the model file name ahead with priority; true when there
   // is nothing to wait for (already available, or the file is missing, which is reported).
@@ -358,6 +382,9 @@ protected:
 
 private:
   void ReportBadModel(const char *text);
+  // The surface and lighting hint checks of an editable load (report lines, software
+  // animation).
+  void CheckSurfaceHints();
   void BuildTreeCrown();
   float LevelsRadius() const;
   void TellHandlersGone();

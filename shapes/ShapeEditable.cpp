@@ -667,7 +667,7 @@ float Shape::LoadEditable(QIStream &in, bool reversed, int32_t version, int32_t 
     _pointToVertex[i] = uint16_t(index);
   }
   _vertexToPoint.Resize(NVertex());
-  Compact();
+  VertexTable::Compact();
   _special = (orSpecial & 0x10302) | (nFaces > 0 ? (andSpecial & 0xc000020) : 0);
   CalculateHints();
   _vertexToPoint.Realloc(_vertexToPoint.Size());
