@@ -430,6 +430,13 @@ public:
   Vector3P SelectionVertexPosition(int32_t i) const override { return Pos(i); }
 
 private:
+  // The "#UVSet#" section of index 1 (its data after the index, bytes long): a pair per
+  // corner of every file face (counts: their vertex counts in stream order, file corner
+  // order), stored as the second UV set; corners whose pair differs from their vertex's
+  // get a vertex of their own. messagesLeft is the level's message counter. False when a
+  // message marks the level as having problems.
+  bool ReadSecondUVSet(QIStream &in, int32_t bytes, const AutoArray<int32_t> &counts, int32_t specialFlags,
+                       int32_t &messagesLeft);
   bool CheckLoadedIndices(SerializeBinStream &f, const RefString &shapeName, int32_t faceBytes,
                           const AutoArray<int32_t> &faceOffsets,
                           int32_t skeletonBones);
