@@ -32,10 +32,10 @@ std::vector<uint8_t> GridLevelBytes()
     for (int32_t x = 0; x < GridSide; x++)
     {
       int32_t a = z * (GridSide + 1) + x, b = a + 1, c = a + GridSide + 1, d = c + 1;
-      EditableModel::Face &f1 = level.AddFace({a, b, d});
-      EditableModel::Face &f2 = level.AddFace({a, d, c});
-      for (EditableModel::Face *f : {&f1, &f2})
-        for (EditableModel::Slot &slot : f->slots)
+      level.AddFace({a, b, d});
+      level.AddFace({a, d, c});
+      for (size_t k = level.faces.size() - 2; k < level.faces.size(); k++)
+        for (EditableModel::Slot &slot : level.faces[k].slots)
         {
           slot.u = float(slot.point % (GridSide + 1)) / GridSide;
           slot.v = float(slot.point / (GridSide + 1)) / GridSide;
