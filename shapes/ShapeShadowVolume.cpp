@@ -6,9 +6,8 @@
 #include "shapes/LODShape.h"
 #include "shapes/ModelConfig.h"
 
+#include <algorithm>
 #include <cstring>
-#include <unordered_map>
-#include <vector>
 
 namespace ShapeShadowVolumeFile
 {
@@ -31,6 +30,13 @@ inline void VolumeEdge(const VolumeTriangle &t, int32_t e, int32_t &a, int32_t &
 }
 
 inline uint64_t VolumeEdgeKey(int32_t a, int32_t b) { return uint64_t(uint32_t(a)) << 32 | uint32_t(b); }
+
+// An edge by its (from, to) model points: triangle * 3 + edge.
+struct VolumeEdgeEntry
+{
+  uint64_t key = 0;
+  int32_t ref = 0;
+};
 
 // One triangle added to close an edge, attached to the face after which it is placed.
 struct VolumeAdded
@@ -64,8 +70,8 @@ void Shape::BuildShadowVolume(bool ownVertices, const char *shapeName)
   auto pointOf = [&](int32_t v) { return byPoint ? int32_t(_vertexToPoint[v]) : v; };
 
   // The usable triangles; skipped faces are reported once each.
-  std::vector<VolumeTriangle> triangles;
-  triangles.reserve(size_t(nFaces));
+  AutoArray<VolumeTriangle> triangles;
+  triangles.Realloc(nFaces);
   for (int32_t f = 0, offset = 0; f < nFaces; f++, offset = data->NextFace(offset))
   {
     int32_t special = f < _faceProperties.Size() ? _faceProperties[f]._special : 0;
@@ -98,21 +104,23 @@ void Shape::BuildShadowVolume(bool ownVertices, const char *shapeName)
     if (same(k, l) || same(l, m) || same(k, m))
       ReportLine("Warning: %s: Degenerated triangle found on source triangles (%d,%d,%d)", shapeName,
                  pointOf(t.v[0]), pointOf(t.v[1]), pointOf(t.v[2]));
-    triangles.push_back(t);
+    triangles.Add(t);
   }
 
-  // Edges by their (from, to) model points, in triangle order.
-  std::unordered_map<uint64_t, std::vector<int32_t>> edges; // key -> triangle * 3 + edge
-  edges.reserve(triangles.size() * 3);
-  for (int32_t i = 0; i < int32_t(triangles.size()); i++)
+  // Edges sorted by their (from, to) model points, in triangle order within a key.
+  AutoArray<VolumeEdgeEntry> edges;
+  edges.Realloc(triangles.Size() * 3);
+  for (int32_t i = 0; i < triangles.Size(); i++)
     for (int32_t e = 0; e < 3; e++)
     {
       int32_t a, b;
-      VolumeEdge(triangles[size_t(i)], e, a, b);
-      edges[VolumeEdgeKey(pointOf(a), pointOf(b))].push_back(i * 3 + e);
+      VolumeEdge(triangles[i], e, a, b);
+      edges.Add(VolumeEdgeEntry{VolumeEdgeKey(pointOf(a), pointOf(b)), i * 3 + e});
     }
+  auto byKey = [](const VolumeEdgeEntry &x, const VolumeEdgeEntry &y) { return x.key < y.key; };
+  std::stable_sort(edges.begin(), edges.end(), byKey);
 
-  std::vector<VolumeAdded> added;
+  AutoArray<VolumeAdded> added;
   for (VolumeTriangle &t : triangles)
     for (int32_t e = 0; e < 3; e++)
     {
@@ -120,56 +128,72 @@ void Shape::BuildShadowVolume(bool ownVertices, const char *shapeName)
         continue;
       int32_t a, b;
       VolumeEdge(t, e, a, b);
-      auto found = edges.find(VolumeEdgeKey(pointOf(b), pointOf(a)));
+      VolumeEdgeEntry wanted{VolumeEdgeKey(pointOf(b), pointOf(a)), 0};
+      const VolumeEdgeEntry *from = std::lower_bound(edges.begin(), edges.end(), wanted, byKey);
       int32_t best = -1;
       float bestDot = 0;
-      if (found != edges.end())
-        for (int32_t candidate : found->second)
-        {
-          const VolumeTriangle &other = triangles[size_t(candidate / 3)];
-          if (other.done[candidate % 3])
-            continue;
-          float dot = other.normal.DotProduct(t.normal);
-          if (best < 0 || dot > bestDot)
-            best = candidate, bestDot = dot;
-        }
+      for (const VolumeEdgeEntry *entry = from; entry != edges.end() && entry->key == wanted.key; entry++)
+      {
+        int32_t candidate = entry->ref;
+        const VolumeTriangle &other = triangles[candidate / 3];
+        if (other.done[candidate % 3])
+          continue;
+        float dot = other.normal.DotProduct(t.normal);
+        if (best < 0 || dot > bestDot)
+          best = candidate, bestDot = dot;
+      }
       if (best < 0)
       {
         ReportLine("Error: %s: Opposite edge to P(%d, %d) was not found - shadow geometry is not closed.", shapeName,
                    pointOf(a), pointOf(b));
         continue;
       }
-      VolumeTriangle &other = triangles[size_t(best / 3)];
+      VolumeTriangle &other = triangles[best / 3];
       int32_t n, o;
       VolumeEdge(other, best % 3, n, o);
       t.done[e] = true;
       other.done[best % 3] = true;
-      added.push_back({t.face, {uint16_t(a), uint16_t(o), uint16_t(b)}});
-      added.push_back({other.face, {uint16_t(n), uint16_t(b), uint16_t(o)}});
+      added.Add(VolumeAdded{t.face, {uint16_t(a), uint16_t(o), uint16_t(b)}});
+      added.Add(VolumeAdded{other.face, {uint16_t(n), uint16_t(b), uint16_t(o)}});
     }
-  if (added.empty())
+  if (added.Size() == 0)
     return;
 
-  // Each face is followed by the triangles attached to it.
-  std::vector<std::vector<int32_t>> attached(static_cast<size_t>(nFaces));
-  for (int32_t i = 0; i < int32_t(added.size()); i++)
-    attached[size_t(added[size_t(i)].attachedTo)].push_back(i);
+  // Each face is followed by the triangles attached to it (in the order they were added):
+  // the added triangles grouped by face, then the stream rebuilt.
+  AutoArray<int32_t> firstAttached, order;
+  firstAttached.Resize(nFaces + 1);
+  for (int32_t &n : firstAttached)
+    n = 0;
+  for (const VolumeAdded &triangle : added)
+    firstAttached[triangle.attachedTo + 1]++;
+  for (int32_t f = 0; f < nFaces; f++)
+    firstAttached[f + 1] += firstAttached[f];
+  order.Resize(added.Size());
+  {
+    AutoArray<int32_t> next;
+    next.Resize(nFaces);
+    for (int32_t f = 0; f < nFaces; f++)
+      next[f] = firstAttached[f];
+    for (int32_t i = 0; i < added.Size(); i++)
+      order[next[added[i].attachedTo]++] = i;
+  }
   Ref<FaceData> rebuilt(new FaceData());
-  rebuilt->_stream.Realloc(data->Length() + int32_t(added.size()) * 8);
+  rebuilt->_stream.Realloc(data->Length() + added.Size() * 8);
   AutoArray<FaceProperties> props;
-  props.Realloc(nFaces + int32_t(added.size()));
+  props.Realloc(nFaces + added.Size());
   FaceProperties closing;
   closing._areaOverTex[0] = closing._areaOverTex[1] = -1000;
-  std::vector<std::vector<int32_t>> newIndices(static_cast<size_t>(nFaces));
+  AutoArray<int32_t> newIndex; // the new index of each face; its triangles follow it
+  newIndex.Resize(nFaces);
   for (int32_t f = 0, offset = 0; f < nFaces; f++, offset = data->NextFace(offset))
   {
-    newIndices[size_t(f)].push_back(rebuilt->_faceCount);
+    newIndex[f] = rebuilt->_faceCount;
     rebuilt->AddFaceFrom(data->_stream.Data(), offset);
     props.Add(f < _faceProperties.Size() ? _faceProperties[f] : FaceProperties());
-    for (int32_t i : attached[size_t(f)])
+    for (int32_t k = firstAttached[f]; k < firstAttached[f + 1]; k++)
     {
-      newIndices[size_t(f)].push_back(rebuilt->_faceCount);
-      rebuilt->AddFace(added[size_t(i)].v, 3);
+      rebuilt->AddFace(added[order[k]].v, 3);
       props.Add(closing);
     }
   }
@@ -180,18 +204,18 @@ void Shape::BuildShadowVolume(bool ownVertices, const char *shapeName)
   _facePlanesValid = false;
   for (NamedSelection &selection : _namedSelections)
   {
-    std::vector<int16_t> faces;
+    AutoArray<int16_t> faces;
     const IndexSelection &old = selection.Faces();
     for (int32_t i = 0; i < old.Size(); i++)
       if (old[i] >= 0 && old[i] < nFaces)
-        for (int32_t index : newIndices[size_t(old[i])])
-          faces.push_back(int16_t(index));
-    std::vector<NamedSelection::PointEntry> points(size_t(selection.Points().Size()));
+        for (int32_t k = 0; k <= firstAttached[old[i] + 1] - firstAttached[old[i]]; k++)
+          faces.Add(int16_t(newIndex[old[i]] + k));
+    AutoArray<NamedSelection::PointEntry> points;
+    points.Realloc(selection.Points().Size());
     for (int32_t i = 0; i < selection.Points().Size(); i++)
-      points[size_t(i)] = {int16_t(selection.Points()[i]), selection.Points().Weight(i)};
+      points.Add(NamedSelection::PointEntry{int16_t(selection.Points()[i]), selection.Points().Weight(i)});
     bool needs = selection.NeedsSections();
-    NamedSelection rewritten(selection.GetName().Text(), points.data(), int32_t(points.size()), faces.data(),
-                             int32_t(faces.size()));
+    NamedSelection rewritten(selection.GetName().Text(), points.Data(), points.Size(), faces.Data(), faces.Size());
     rewritten.SetNeedsSections(needs);
     selection = rewritten;
   }
