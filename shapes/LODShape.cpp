@@ -143,6 +143,7 @@ void LODShape::Clear()
 
 void LODShape::OrSpecial(int32_t bits)
 {
+  MakeLevelsResident(false);
   _special |= bits;
   for (int32_t i = 0; i < _levelCount; i++)
     if (Shape *level = Level(i))
@@ -151,6 +152,7 @@ void LODShape::OrSpecial(int32_t bits)
 
 void LODShape::AndSpecial(int32_t mask)
 {
+  MakeLevelsResident(false);
   _special &= mask;
   for (int32_t i = 0; i < _levelCount; i++)
     if (Shape *level = Level(i))
@@ -385,50 +387,9 @@ LODShapeWithShadow::LODShapeWithShadow(const char *name, bool reversed)
   _remarks = reversed ? 1 : 0;
 }
 
-LODShapeWithShadow::LODShapeWithShadow(const LODShapeWithShadow &source) : LODShape()
+LODShapeWithShadow::LODShapeWithShadow(const LODShapeWithShadow &source, bool components)
+    : LODShape(source, components, true, true, true)
 {
-  // Each level is copied with its vertices, faces, sections, selections and properties; a
-  // level the source streams from its file is read in for the copy and given back after.
-  for (int32_t i = 0; i < source._levelCount; i++)
-  {
-    _resolutions[i] = source._resolutions[i];
-    Ref<ShapeRef> ref(source.LevelRef(i));
-    if (!ref)
-      continue;
-    ref->Lock();
-    Ref<Shape> from(ref->GetLevel());
-    if (!from)
-    {
-      ref->Unlock();
-      continue;
-    }
-    GShapeBank().LockLevel(from.GetRef());
-    Ref<Shape> level(new Shape());
-    level->Copy(*from, true, true);
-    level->Faces() = from->Faces();
-    level->_special = from->_special;
-    level->_color = from->_color;
-    level->_colorTop = from->_colorTop;
-    level->_faceProperties = from->_faceProperties;
-    level->_textures = from->_textures;
-    level->_namedSelections = from->_namedSelections;
-    level->_properties = from->_properties;
-    SetPermanentLevel(i, level.GetRef());
-    GShapeBank().UnlockLevel(from.GetRef());
-    ref->Unlock();
-  }
-  _levelCount = source._levelCount;
-  FindSpecialLevels();
-  _special = source._special;
-  _boundingSphere = source._boundingSphere;
-  _boundingCenter = source._boundingCenter;
-  _minMax[0] = source._minMax[0];
-  _minMax[1] = source._minMax[1];
-  _remarks = source._remarks;
-  _className = source._className;
-  _armor = source._armor;
-  _invArmor = source._invArmor;
-  _logArmor = source._logArmor;
   _shadowShape = source._shadowShape;
 }
 

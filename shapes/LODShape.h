@@ -20,6 +20,7 @@
 #include <cstdint>
 
 class LODShape;
+class ModelConfig;
 class QIStream;
 class QOStream;
 class SerializeBinStream;
@@ -65,6 +66,13 @@ RefString ResolutionName(float resolution);
 // The special-level option of a resolution for the editable reader: 3 geometry-like and
 // point levels, 2 shadow volume, 1 shadow buffer, 0 visual and the rest.
 int32_t ClassifyLevelResolution(float resolution);
+namespace LODShapeBinary
+{
+// Whether levels of the resolution keep their point and vertex maps.
+bool IsPointIndexedSpecialLevel(float resolution);
+// The point maps of a level: kept only where required and not the identity.
+void CheckIdentityPointIndex(Shape &level, bool required);
+} // namespace LODShapeBinary
 // Whether a resolution names a shadow-volume level (the runs 10000 to 10999 and the
 // unnamed shadow volumes at 1.8e16, 1.9e16 and 2e16).
 bool IsShadowVolumeResolution(float resolution);
@@ -78,6 +86,9 @@ public:
   static constexpr int32_t NoLevel = 127;
 
   LODShape();
+  // An anonymous copy of source filled by CopyLevels with the options; the armor values
+  // are copied too.
+  LODShape(const LODShape &source, bool components, bool levels, bool selections, bool tangents);
   LODShape(const LODShape &) = delete;
   LODShape &operator=(const LODShape &) = delete;
   ~LODShape() override;
@@ -99,6 +110,14 @@ public:
   // Tells the handlers that every loaded level and the shape go away, then releases the
   // levels; the level count becomes 0.
   void ClearLevels();
+  // Fills this (fresh or emptied) shape from source: with levels, a resident copy of every
+  // level (selections and tangents passed to the level copies, components also copying
+  // keyframes); the level count, resolutions and shape-wide values; with components the
+  // convex component lists (sharing their components) and the vertex masses. The copy is
+  // anonymous: no name, nothing entered in the shape bank.
+  void CopyLevels(const LODShape &source, bool components, bool levels, bool selections, bool tangents);
+  // ClearLevels, then CopyLevels with every option.
+  void CopyFrom(const LODShape &source);
 
   // --- Shape-wide values ---
   const RefString &GetName() const { return _name; }
@@ -270,6 +289,22 @@ public:
   void ScanLevels();
   // Whether shadows are drawn from the visual levels.
   void UpdateVisualShadowFlag();
+  // Editable loads. The per-level processing after a level is read and added at index:
+  // foliage merge, configured sections, proxy faces, shadow preparation, sections,
+  // sub-skeletons, vertex format and tangents, point maps, proxies or section order, area
+  // over texture, warnings and texture usage.
+  void ProcessEditableLevel(Shape &level, int32_t index, float resolution, const ModelConfig &config,
+                            int32_t boneLimit);
+  // The "properties" pairs of the model's class set on the geometry level (or level 0).
+  void ApplyConfigProperties(const ModelConfig &config);
+  // The shadow-buffer source from "sbsource" and "shadow", with shadow-buffer levels made
+  // from the copies of the shadow-volume levels read when that source applies.
+  void ChooseShadowBufferSource(const AutoArray<Ref<Shape>> &volumeCopies, const ModelConfig &config,
+                                int32_t boneLimit);
+  // Level editing: bank-managed levels made resident (keepAsIs: without reading their
+  // sources), and the special flags of the shape, its levels and sections set.
+  void MakeLevelsResident(bool keepAsIs);
+  void SetSpecial(int32_t flags);
 
   // Asks the file server to read the model file name ahead with priority; true when there
   // is nothing to wait for (already available, or the file is missing, which is reported).
@@ -347,6 +382,9 @@ protected:
 
 private:
   void ReportBadModel(const char *text);
+  // The surface and lighting hint checks of an editable load (report lines, software
+  // animation).
+  void CheckSurfaceHints();
   void BuildTreeCrown();
   float LevelsRadius() const;
   void TellHandlersGone();
@@ -361,8 +399,9 @@ public:
   // A shape named name (lower-cased): read from its file by the model loader; the
   // turned flag goes to the remarks. Nothing is read yet, so the shape stays empty.
   LODShapeWithShadow(const char *name, bool reversed);
-  // A copy: the levels and shape-wide values of source, no name, the same shadow shape.
-  explicit LODShapeWithShadow(const LODShapeWithShadow &source);
+  // A copy: the levels and shape-wide values of source (components as asked, selections
+  // and tangents always), no name, the same shadow shape.
+  explicit LODShapeWithShadow(const LODShapeWithShadow &source, bool components = true);
   // Leaves the shape bank's table when named.
   ~LODShapeWithShadow() override;
 

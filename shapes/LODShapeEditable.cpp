@@ -1,10 +1,14 @@
 // The editable branch of a model load: the file header ("MLOD", "NLOD" or none), every
 // level read by Shape::LoadEditable (special levels read a second time with their special
 // options), then the shape-wide values completed from the levels and their properties.
+#include "config/ParamClass.h"
 #include "core/AppFrameFunctions.h"
+#include "core/StringFunctions.h"
 #include "files/QIStream.h"
 #include "shapes/LODShape.h"
+#include "shapes/ModelConfig.h"
 #include "shapes/Shape.h"
+#include "textures/MaterialNames.h"
 
 #include <cfloat>
 #include <cmath>
@@ -28,6 +32,37 @@ int32_t ReadHeaderI32(QIStream &in, bool &ok)
 
 // Whether a property text is set and reads as a non-zero integer.
 bool PropertyOn(const char *value) { return value && *value && std::strtol(value, nullptr, 10) != 0; }
+
+// Whether a pixel shader lights leaves from behind (the shape then draws through-lit).
+bool IsThroughLightingShader(int32_t id)
+{
+  static const char *const names[] = {"NormalMapThrough", "NormalMapSpecularThrough", "NormalMapThroughSimple",
+                                      "NormalMapSpecularThroughSimple", "Tree", "TreePRT", "TreeAdv",
+                                      "TreeAdvSimple", "TreeAdvTrunk", "TreeAdvTrunkSimple", "TreeSN"};
+  const char *name = PixelShaderName(id);
+  if (!name)
+    return false;
+  for (const char *through : names)
+    if (std::strcmp(name, through) == 0)
+      return true;
+  return false;
+}
+
+// The map-drawing type named by the "map" property (ASCII case ignored), -1 when none.
+int32_t MapTypeByName(const char *text)
+{
+  static const char *const names[] = {
+      "TREE",       "SMALL TREE", "BUSH",        "BUILDING", "HOUSE",      "FOREST BORDER", "FOREST TRIANGLE",
+      "FOREST SQUARE", "CHURCH",  "CHAPEL",      "CROSS",    "ROCK",       "BUNKER",        "FORTRESS",
+      "FOUNTAIN",   "VIEW-TOWER", "LIGHTHOUSE",  "QUAY",     "FUELSTATION", "HOSPITAL",     "FENCE",
+      "WALL",       "HIDE",       "BUSSTOP",     "ROAD",     "FOREST",     "TRANSMITTER",   "STACK",
+      "RUIN",       "TOURISM",    "WATERTOWER",  "TRACK",    "MAIN ROAD",  "ROCKS",         "POWER LINES",
+      "RAILWAY"};
+  for (int32_t i = 0; i < int32_t(sizeof(names) / sizeof(names[0])); i++)
+    if (StrICmp(text, names[i]) == 0)
+      return i;
+  return -1;
+}
 
 } // namespace LODShapeEditableFile
 
@@ -85,6 +120,23 @@ bool LODShape::LoadEditableModel(QIStream &in, bool reversed, int32_t boneLimit,
     return false;
   }
 
+  ModelConfig config(_name.Text(), nullptr);
+  if (!_skeletonSource)
+    if (ParamClass *modelClass = config.GetModelClass())
+    {
+      ParamEntryHandle skeletonName = *modelClass >> "skeletonName";
+      RefString text = skeletonName.GetEntry() && !skeletonName.GetEntry()->IsError()
+                           ? skeletonName.GetEntry()->GetValue()
+                           : RefString();
+      if (text.GetLength() > 0)
+      {
+        _skeletonSource = GSkeletonSourceBank().New(config.GetSkeletonsClass(), InternedString(text.Text()));
+        _animationKind = 2;
+      }
+    }
+
+  AutoArray<Ref<Shape>> volumeCopies;
+  bool needsCrown = false, throughLighting = false;
   for (int32_t i = 0; i < count; i++)
   {
     Ref<Shape> level(new Shape());
@@ -112,12 +164,39 @@ bool LODShape::LoadEditableModel(QIStream &in, bool reversed, int32_t boneLimit,
       }
       in.SeekG(levelEnd);
     }
-    level->BuildSections();
-    AddLevel(level.GetRef(), resolution);
+    if (IsShadowVolumeResolution(resolution))
+      volumeCopies.Add(Ref<Shape>(new Shape(*level, true, true, true)));
+    int32_t index = AddLevel(level.GetRef(), resolution);
+    UpdateSpecialLevels();
+    ProcessEditableLevel(*level, index, resolution, config, boneLimit);
     level->UpdateTextureFlags();
+    needsCrown |= (level->_textureFlags & 1) != 0;
+    if (resolution <= 900)
+      for (int32_t s = 0; s < level->NSections(); s++)
+        if (TexMaterial *material = level->GetSection(s).GetMaterial())
+        {
+          material->LoadIfNeeded();
+          throughLighting |= IsThroughLightingShader(material->GetPixelShaderID());
+        }
   }
   FindSpecialLevels();
 
+  if (!_treeCrown && needsCrown)
+    BuildTreeCrown();
+  _throughLighting = throughLighting;
+  const char *map = PropertyValue("map");
+  _mapType = 22;
+  if (map && *map)
+  {
+    int32_t type = MapTypeByName(map);
+    if (type < 0)
+      ReportLine("%s: Unknown map type %s", _name.Text(), map);
+    else
+      _mapType = uint8_t(type);
+  }
+  const char *autocenter = PropertyValue("autocenter");
+  if (autocenter && *autocenter && std::strtol(autocenter, nullptr, 10) == 0)
+    _autoCenter = false;
   CalculateMinMax(false);
   auto hintsAndColours = [this]() {
     _andHints = ~0u;
@@ -139,9 +218,17 @@ bool LODShape::LoadEditableModel(QIStream &in, bool reversed, int32_t boneLimit,
   hintsAndColours();
   if (_vertexMasses.Size() > 0)
     CalculateMass();
-  const char *autocenter = PropertyValue("autocenter");
-  if (autocenter && *autocenter && std::strtol(autocenter, nullptr, 10) == 0)
-    _autoCenter = false;
+  CheckSurfaceHints();
+  if (_animationKind == 0 && PropertyOn(PropertyValue("animated")))
+    _animationKind = 1;
+  const char *notAlpha = PropertyValue("forcenotalpha");
+  if (notAlpha && *notAlpha)
+    _forceNotAlpha = std::strtol(notAlpha, nullptr, 10) != 0;
+  if (volumeCopies.Size() == 0)
+    _preferShadowVolume = false;
+  // The source choice ends with "prefershadowvolume".
+  ChooseShadowBufferSource(volumeCopies, config, boneLimit);
+  volumeCopies.Clear();
   _shadowOffset = FLT_MAX;
   if (Shape *geometry = _geometryLevel >= 0 ? Level(_geometryLevel) : nullptr)
   {
@@ -160,6 +247,26 @@ bool LODShape::LoadEditableModel(QIStream &in, bool reversed, int32_t boneLimit,
       if (_resolutions[i] < 900)
         _special |= level->Special();
   CalculateMinMax(false);
+  if (_vertexMasses.Size() > 0)
+    CalculateMass();
+  if (config.GetModelClass())
+    ApplyConfigProperties(config);
+  _canOcclude = false;
+  if (Shape *view = _viewGeometryLevel >= 0 ? Level(_viewGeometryLevel) : nullptr)
+  {
+    int32_t n = view->NFaces();
+    if (n > 0 && _viewDensity <= -9 && (_boundingSphere > 5 || (_boundingSphere > 2 && n <= 6)))
+      _canOcclude = true;
+  }
+  if (Shape *first = Level(0); (first && first->NFaces() > 5) || _boundingSphere > 5)
+    _canBeOccluded = true;
+  const char *occlude = PropertyValue("canocclude");
+  if (occlude && *occlude)
+    _canOcclude = std::strtol(occlude, nullptr, 10) != 0;
+  const char *occluded = PropertyValue("canbeoccluded");
+  if (occluded && *occluded)
+    _canBeOccluded = std::strtol(occluded, nullptr, 10) != 0;
+  InitConvexComponents();
   const char *armor = PropertyValue("armor");
   if (armor && *armor)
   {
@@ -181,5 +288,42 @@ bool LODShape::LoadEditableModel(QIStream &in, bool reversed, int32_t boneLimit,
     damage = PropertyValue("dammage");
   _damage = RefString(damage ? damage : "");
   _frequent = PropertyOn(PropertyValue("frequent"));
+  if (_skeletonSource)
+  {
+    _animationKind = 2;
+    LoadSkeleton();
+  }
   return true;
+}
+
+void LODShape::CheckSurfaceHints()
+{
+  uint32_t orSurface = _orHints & 0xf00, andSurface = _andHints & 0xf00;
+  if (_orHints & 0x3f00)
+  {
+    if ((_orHints & 0x3000) && !orSurface)
+    {
+      ReportLine("Warning: %s - Decal flags, no longer supported, forcing SW rendering", _name.Text());
+      _animationKind = 1;
+    }
+    else if (orSurface == 0x100)
+    {
+      if (andSurface != 0x100)
+        ReportLine("%s - Not all levels have On Surface set", _name.Text());
+      _animationKind = 1;
+    }
+    else if (!(orSurface == 0x800 && andSurface == 0x800))
+    {
+      if (andSurface != 0x100)
+        ReportLine("SW animation used for %s - Not all levels have Keep Height set", _name.Text());
+      _animationKind = 1;
+    }
+  }
+  if ((_orHints & 0xf0000) == (_andHints & 0xf0000))
+  {
+    if (_andHints & 0x70000)
+      ReportLine("Warning: %s using obsolete lighting flags %x", _name.Text(), unsigned(_andHints & 0xf0000));
+    if (_andHints & 0x80000)
+      _animationKind = 1;
+  }
 }

@@ -75,6 +75,27 @@ public:
   }
 };
 
+// One face of a level taken apart for editing: its properties and, per vertex, position,
+// normal, both UV pairs (the second zero without a second set), clip flags, model point
+// and vertex index.
+struct EditPolygon
+{
+  using RelocatableTag = void;
+  static constexpr int32_t MaxVertices = 32;
+  struct Corner
+  {
+    Vector3P pos;
+    Vector3P normal;
+    UVPair uv0, uv1;
+    int32_t clip = 0;
+    uint16_t point = 0;
+    uint16_t vertex = 0;
+  };
+  FaceProperties props;
+  int32_t n = 0;
+  Corner corners[MaxVertices];
+};
+
 class Shape : public VertexTable, public LinkBidirWithFrameStoreT<FrameStoreTraits>, public IComponentLevel,
               public ISkinLevel
 {
@@ -117,6 +138,12 @@ public:
   RefArray<ProxyObject> _proxies;
 
   Shape() = default;
+  // An independent copy of source: its own vertex data, face stream, sections and proxy
+  // records (textures, materials and names shared). keyframes copies the keyframe phases,
+  // selections the named selections with the vertex bone data and sub-skeleton maps,
+  // tangents the tangent pairs and the second UV set. The copy has no level reference, no
+  // load source, no texture areas and no load warnings.
+  Shape(const Shape &source, bool keyframes, bool selections, bool tangents);
   Shape(const Shape &) = delete;
   Shape &operator=(const Shape &) = delete;
   ~Shape() override;
@@ -333,6 +360,37 @@ public:
   // Inserts a phase in time order, after phases of the same time.
   void InsertKeyframe(const KeyframePhase &phase);
 
+  // Shadow levels. BuildShadowVolume prepares a shadow-volume level: it reports selections
+  // that need sections, drops a second UV set, optionally gives every face corner its own
+  // vertex, and closes the triangle mesh: every edge matched with the opposite edge of the
+  // best-facing triangle gets two triangles placed right after their faces (selections
+  // follow); unmatched edges and unusable faces are reported (each once) under shapeName.
+  void BuildShadowVolume(bool ownVertices, const char *shapeName);
+  // Per-face stripping: shadow-volume faces keep only their proxy and no-shadow bits;
+  // shadow-buffer faces keep a transparent texture (marked 0x200) and those bits.
+  void StripShadowVolumeFaces();
+  void StripShadowBufferFaces();
+  // Two-sided foliage: faces of foliage-through materials that have a back face (same
+  // corners with opposite normals, or the same positions in reverse order) lose the back
+  // face and get 0x1000. Only levels without selections whose faces are not yet sectioned.
+  void MergeTwoSidedFoliage();
+  // The faces as polygons (second UV pairs with withUV1), and the level rebuilt from them
+  // (vertices merged within 0.0001 in position and 0.01 in normal).
+  void ToPolygons(AutoArray<EditPolygon> &out, bool withUV1) const;
+  void FromPolygons(const AutoArray<EditPolygon> &polygons, bool withUV1);
+
+  // Editing. Merge appends source's vertices (moved by transform) and faces with its
+  // sections; it refuses (false, nothing changed) a result past the 16-bit vertex index
+  // limit. A level with selections gets the merged faces closed into sections all the
+  // same, with the log line that selections do not follow them.
+  bool Merge(const Shape &source, const Matrix4P &transform);
+  // Drops the level's geometry and derived lists (face properties, maps and proxies stay).
+  void Clear();
+  // Shrinks the level's arrays to their sizes.
+  void Compact();
+  // Appends a section record (not with selections: logged and ignored).
+  void AddSection(const ShapeSection &section);
+
   // Tangent pairs of every vertex from the level's triangles (fans of its faces) and UV
   // set 0; proxy sections and faces that repeat a vertex are skipped, and their vertices
   // keep the default pair. Degenerate mappings are reported per triangle with the model's
@@ -420,6 +478,13 @@ public:
   }
 
 private:
+  // The "#UVSet#" section of index 1 (its data after the index, bytes long): a pair per
+  // corner of every file face (counts: their vertex counts in stream order, file corner
+  // order), stored as the second UV set; corners whose pair differs from their vertex's
+  // get a vertex of their own. messagesLeft is the level's message counter. False when a
+  // message marks the level as having problems.
+  bool ReadSecondUVSet(QIStream &in, int32_t bytes, const AutoArray<int32_t> &counts, int32_t specialFlags,
+                       int32_t &messagesLeft);
   bool CheckLoadedIndices(SerializeBinStream &f, const RefString &shapeName, int32_t faceBytes,
                           const AutoArray<int32_t> &faceOffsets,
                           int32_t skeletonBones);

@@ -667,7 +667,7 @@ float Shape::LoadEditable(QIStream &in, bool reversed, int32_t version, int32_t 
     _pointToVertex[i] = uint16_t(index);
   }
   _vertexToPoint.Resize(NVertex());
-  Compact();
+  VertexTable::Compact();
   _special = (orSpecial & 0x10302) | (nFaces > 0 ? (andSpecial & 0xc000020) : 0);
   CalculateHints();
   _vertexToPoint.Realloc(_vertexToPoint.Size());
@@ -759,6 +759,15 @@ float Shape::LoadEditable(QIStream &in, bool reversed, int32_t version, int32_t 
       int32_t index = 0;
       if (size >= 4 && GetI32(in, index) && index > 1)
         ReportLine("Warning: Unsupported UVSet %d", int(index));
+      else if (index == 1)
+      {
+        AutoArray<int32_t> counts; // vertex count of every file face, in stream order
+        counts.Realloc(nFaces);
+        for (int32_t k = 0; k < fileFace.Size() && counts.Size() < nFaces; k++)
+          counts.Add(faces[fileFace[k]].count);
+        if (!ReadSecondUVSet(in, size - 4, counts, specialFlags, limit.left))
+          _loadWarnings = true;
+      }
     }
     else if (strcasecmp(tag, "#Property#") == 0)
     {
@@ -825,9 +834,10 @@ float Shape::LoadEditable(QIStream &in, bool reversed, int32_t version, int32_t 
       _loadWarnings = true;
     }
   }
-  _namedSelections.Realloc(_namedSelections.Size());
-  _properties.Realloc(_properties.Size());
-  _keyframes.Realloc(_keyframes.Size());
+  // Plain levels keep vertices of equal hints and points together.
+  if (specialFlags == 0)
+    SortVerticesByHints();
+  Compact();
 
   float resolution = 0;
   if (!GetF32(in, resolution))

@@ -366,3 +366,51 @@ TEST(ShapeEditableFile, SpecialLevelsAreReadAgainWithTheirOptions)
   EXPECT_NEAR(UnpackNormal10(shape->Level(0)->Norm(0)).x, 1, 0.01f);
   EXPECT_GT(shape->_mass, 2.9f);
 }
+
+TEST(ShapeEditableFile, SecondUVSetSplitsVerticesWhosePairsDiffer)
+{
+  // Two triangles over a square; point 1 is shared but its second pair differs per face.
+  Level level;
+  level.AddPoint(0, 0, 0);
+  level.AddPoint(1, 0, 0);
+  level.AddPoint(1, 0, 1);
+  level.AddPoint(0, 0, 1);
+  level.AddNormal(0, 1, 0);
+  level.AddFace({0, 1, 2});
+  level.AddFace({0, 2, 3});
+  level.AddSelection("all", {1, 1, 1, 1}, {1, 1});
+  // File corner order: face 0 points 0, 1, 2; face 1 points 0, 2, 3.
+  level.AddUVSet(1, {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {2, 1}, {0, 1}});
+  for (int32_t special : {0, 2})
+  {
+    SCOPED_TRACE(special);
+    CaptureAppFrame frame;
+    ReadResult r = ReadLevel(level, 257, special);
+    const Shape &s = *r.level;
+    if (special)
+    {
+      // A special level drops the set and says so.
+      EXPECT_EQ(Count(frame.Reports(), "Warning: special LOD contains 2nd UV set."), 1);
+      EXPECT_EQ(s.NUVSets(), 1);
+      continue;
+    }
+    EXPECT_TRUE(frame.Reports().empty()) << frame.Reports()[0];
+    ASSERT_EQ(s.NUVSets(), 2);
+    // Point 2 has (1, 1) in face 0 and (2, 1) in face 1: it gets a second vertex, which
+    // joins the selection and keeps the point.
+    ASSERT_EQ(s.NVertex(), 5);
+    EXPECT_EQ(std::count(s._vertexToPoint.begin(), s._vertexToPoint.end(), 2), 2);
+    EXPECT_EQ(s._namedSelections[0].Points().Size(), 5);
+    EXPECT_EQ(s.UV(1).Min().u, 0);
+    EXPECT_EQ(s.UV(1).Max().u, 2);
+    for (int32_t f = 0; f < 2; f++)
+    {
+      std::vector<int32_t> points = FacePoints(s, f);
+      const FaceData *data = s.Faces().GetData();
+      int32_t offset = f ? data->NextFace(0) : 0;
+      for (int32_t c = 0; c < 3; c++)
+        if (points[size_t(c)] == 2)
+          EXPECT_NEAR(s.UV(1).GetU(data->FaceVertex(offset, c)), f ? 2.0f : 1.0f, 1e-4);
+    }
+  }
+}

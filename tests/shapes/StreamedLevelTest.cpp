@@ -363,4 +363,26 @@ TEST(StreamedGeometry, OnlyLevelsWithVerticesGetASource)
   EXPECT_TRUE(box.HasData());
 }
 
+
+TEST_F(StreamedLevel, SetSpecialMakesEveryLevelResidentWithTheFlags)
+{
+  Ref<LODShapeWithShadow> shape = GShapeBank().New("streamed.p3d", 0);
+  ASSERT_TRUE(shape);
+  ASSERT_TRUE(shape->_levelsManaged);
+  shape->SetSpecial(0x40);
+  EXPECT_FALSE(shape->_levelsManaged);
+  EXPECT_EQ(shape->_special, 0x40);
+  for (int32_t i = 0; i < shape->NLevels(); i++)
+  {
+    Shape *level = shape->Level(i);
+    ASSERT_NE(level, nullptr) << i;
+    EXPECT_EQ(shape->LevelRef(i)->GetManaged(), nullptr) << i;
+    EXPECT_TRUE(level->_loadSource.IsNull()) << i;
+    EXPECT_GT(level->NFaces(), 0) << i;
+    EXPECT_EQ(level->Special(), 0x40) << i;
+    for (int32_t s = 0; s < level->NSections(); s++)
+      EXPECT_EQ(level->GetSection(s)._special, 0x40) << i;
+  }
+}
+
 } // namespace StreamedLevelTestFile
