@@ -50,6 +50,33 @@ const char *ModelProperty(const LODShape &shape, const InternedString &name)
   return shape.PropertyValueInterned(name);
 }
 
+// Whether a line about shape is said for the first time in list (shapes that went are
+// forgotten, so a new shape at the same address is told again).
+bool FirstReportFor(AutoArray<LLink<LODShape>> &list, LODShape *shape)
+{
+  for (int32_t i = list.Size() - 1; i >= 0; i--)
+  {
+    if (list[i].GetLink() == shape)
+      return false;
+    if (!list[i].GetLink())
+      list.Delete(i);
+  }
+  list.Add(LLink<LODShape>(shape));
+  return true;
+}
+
+// Shapes already told that their bones overflow the matrix buffer, and that AnimatePoint is slow.
+AutoArray<LLink<LODShape>> &BoneOverflowReported()
+{
+  static NoDestroy<AutoArray<LLink<LODShape>>> list;
+  return list._value;
+}
+AutoArray<LLink<LODShape>> &SlowPointReported()
+{
+  static NoDestroy<AutoArray<LLink<LODShape>>> list;
+  return list._value;
+}
+
 // Whether a property value is the interned word itself.
 bool IsWord(const char *value, const InternedString &word) { return value && value == word.Text(); }
 
@@ -266,11 +293,9 @@ bool Object::GetBoneMatrices(Matrix4P *matrices, int32_t &count, LODShape *shape
   int32_t bones = data ? data->_subSkeletonToSkeleton.Size() : 0;
   if (bones > ObjectMaxBoneMatrices)
   {
-    static LODShape *reported = nullptr;
-    if (reported != shape)
+    if (ObjectFile::FirstReportFor(ObjectFile::BoneOverflowReported(), shape))
       LogLine("%s: %d bones do not fit the bone matrices of one pass (%d), pose skipped",
               shape->GetName().Text(), int(bones), int(ObjectMaxBoneMatrices));
-    reported = shape;
     count = 0;
     return false;
   }
@@ -516,10 +541,8 @@ Vector3P Object::AnimatePoint(int32_t level, int32_t index) const
   if (shape->_animationKind != 1 || !(hints & (ClipOnSurfaceFlag | ClipKeepHeightFlag)) || !GLandscape)
     return data->Pos(index);
   // The slow path says so once per shape.
-  static LODShape *reported = nullptr;
-  if (reported != shape)
+  if (ObjectFile::FirstReportFor(ObjectFile::SlowPointReported(), shape))
     LogLine("Object::AnimatePoint %s - KeepHeight: Function is quite slow", shape->GetName().Text());
-  reported = shape;
   const Vector3P &vertex = data->Pos(index);
   Vector3P world = GetFrame() * vertex;
   int32_t clip = data->Clip(index);
