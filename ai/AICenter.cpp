@@ -18,7 +18,7 @@ void AICenter::InitFromTemplate(const ArcadeTemplate &mission, AutoArray<Vehicle
     for (const ArcadeUnitInfo &unitInfo : info._units)
     {
       Ref<Person> person(new Person());
-      person->_position = unitInfo._position;
+      person->SetPosition(unitInfo._position);
       Ref<AIBrain> brain(new AIBrain());
       brain->SetPerson(person.GetRef());
       person->SetBrain(brain.GetRef());

@@ -20,7 +20,7 @@ void BM_WorldSimulate(benchmark::State &state)
   for (int32_t i = 0; i < count; i++)
   {
     Ref<Entity> entity = new Entity;
-    entity->_position = Vector3P(float(i % 100) * 20.0f, 0, float(i / 100) * 20.0f);
+    entity->SetPosition(Vector3P(float(i % 100) * 20.0f, 0, float(i / 100) * 20.0f));
     switch (i % 4)
     {
     case 0: world.AddVehicle(entity.GetRef()); break;

@@ -20,7 +20,7 @@ void Populate(World &world, int32_t count)
   for (int32_t i = 0; i < count; i++)
   {
     Entity *entity = new Entity(i + 1);
-    entity->_position = Vector3P(float(i % 100) * 20.0f, 0, float(i / 100) * 20.0f);
+    entity->SetPosition(Vector3P(float(i % 100) * 20.0f, 0, float(i / 100) * 20.0f));
     switch (i % 5)
     {
     case 0: world.AddVehicle(entity); break;

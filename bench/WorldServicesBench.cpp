@@ -41,7 +41,7 @@ void BM_RegisterShots(benchmark::State &state)
   for (int32_t i = 0; i < count; i++)
   {
     Ref<Entity> shot(new Entity());
-    shot->_position = Vector3P(float(i % 7), 0, 300.0f + float(i));
+    shot->SetPosition(Vector3P(float(i % 7), 0, 300.0f + float(i)));
     shot->_direction = Vector3P(0, 0, -1);
     shot->_speed = Vector3P(0, 0, -900.0f);
     shots.Add(shot);

@@ -79,7 +79,7 @@ void BM_WorldUpdateSounds(benchmark::State &state)
   for (int32_t i = 0; i < 2000; i++)
   {
     Ref<Entity> entity = new Entity;
-    entity->_position = Vector3P(float(i % 50) * 20.0f, 0, float(i / 50) * 20.0f);
+    entity->SetPosition(Vector3P(float(i % 50) * 20.0f, 0, float(i / 50) * 20.0f));
     switch (i % 4)
     {
     case 0: world.AddVehicle(entity.GetRef()); break;

@@ -111,7 +111,7 @@ float RoadwayAnswer(RoadwayHeight found, const RoadwayHeight &terrain, float *dX
   if (!face)
     found = terrain;
   else if (found.faceSlopes && found.object)
-    RoadwaySlopesToWorld(found.object->_orientation, found.dX, found.dZ);
+    RoadwaySlopesToWorld(found.object->GetFrame().Orientation(), found.dX, found.dZ);
   if (dX)
     *dX = found.dX;
   if (dZ)
@@ -370,7 +370,7 @@ float Landscape::RoadSurfaceYAtPoint(const Vector3P &point, float *dX, float *dZ
         if (object->GetEntityType())
         {
           if (faceSlopes && bestObject)
-            RoadwaySlopesToWorld(bestObject->_orientation, bestDX, bestDZ);
+            RoadwaySlopesToWorld(bestObject->GetFrame().Orientation(), bestDX, bestDZ);
           RoadwayHeight sofar{best, bestDX, bestDZ, bestTexture, bestObject, false};
           const LODShape *path[RoadwayProxyDepth + 1] = {object->GetShape()};
           RoadwayProxies(object->GetEntityType(), levelIndex, frame, point, path, 1, sofar, object);

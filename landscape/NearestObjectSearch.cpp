@@ -39,7 +39,7 @@ bool NearestObjectFilter(Object *object, float distance2, const void *data)
   if (record.inside)
   {
     const LODShape *shape = object->GetShape();
-    float r = shape ? shape->_boundingSphere * std::sqrt(object->_orientation.Scale2()) : 0.0f;
+    float r = shape ? shape->_boundingSphere * std::sqrt(object->GetFrame().Orientation().Scale2()) : 0.0f;
     if (r * r < distance2)
       return false;
   }

@@ -58,7 +58,7 @@ void ArcadeTemplate::CreateEmptyVehicles(AutoArray<VehicleInitMessage> &inits, i
   for (const ArcadeUnitInfo &info : _emptyVehicles)
   {
     Ref<EntityAI> vehicle(new EntityAI());
-    vehicle->_position = info._position;
+    vehicle->SetPosition(info._position);
     GWorld->AddVehicle(vehicle.GetRef());
     if (info._init.GetLength() > 0)
       inits.Add(VehicleInitMessage(vehicle.GetRef(), info._init));

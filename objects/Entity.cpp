@@ -128,9 +128,10 @@ int32_t Entity::CalculateImportance(const Vector3P *points, int32_t count, float
   if (best >= worst)
     return worst;
   float d2 = 1e20f;
+  Vector3P position = WorldPosition();
   for (int32_t i = 0; i < count; i++)
   {
-    Vector3P d = points[i] - _position;
+    Vector3P d = points[i] - position;
     d2 = std::min(d2, d.x * d.x + d.y * d.y + d.z * d.z);
   }
   float r = _radius;

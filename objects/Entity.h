@@ -24,9 +24,16 @@ public:
   static constexpr int32_t MoveOutInProgress = 1;
   static constexpr int32_t OutOfLandscape = 2;
 
-  Entity() = default;
-  // An entity with the identifier saved links resolve it by (0 for none).
-  explicit Entity(int32_t id) : Object(id) {}
+  Entity() : Entity(0) {}
+  // An entity with the identifier saved links resolve it by (0 for none): a vehicle-type
+  // object that is no static member of the landscape grid.
+  explicit Entity(int32_t id) : Object(id)
+  {
+    SetKind(TypeVehicle);
+    SetFlags(uint8_t(GetFlags() & ~FlagStatic));
+  }
+  // Entities keep the network identity the network manager gives them.
+  void SetNetworkId(const NetworkId &id) override { _networkId = id; }
   // An entity of an ambient-life area leaves it here (once).
   ~Entity() override;
 

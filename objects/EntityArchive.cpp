@@ -31,7 +31,12 @@ Entity *CreatePlainEntity(int32_t id) { return new Entity(id); }
 
 int32_t Entity::Serialize(ParamArchive &archive)
 {
-  return archive.SerializePointDef("position", _position, 1, Vector3P(0, 0, 0));
+  Vector3P position = WorldPosition();
+  if (int32_t error = archive.SerializePointDef("position", position, 1, Vector3P(0, 0, 0)))
+    return error;
+  if (!archive.IsSaving())
+    SetPosition(position);
+  return 0;
 }
 
 void Entity::RegisterArchiveType(const char *type, ArchiveCreator creator)

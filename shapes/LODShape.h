@@ -29,23 +29,28 @@ class SerializeBinStream;
 // the stream: 1 not binarized, 3 a version outside 28 to 48, 4 damaged data.
 bool SerializeShapeBinary(LODShape &shape, SerializeBinStream &f);
 
-// Other subsystems' per-level data of a shape: told when the shape and each level become
-// available or go away.
+// The interface through which whatever keeps data derived from a model hears that the
+// model registered it (ShapeLoaded, then LevelLoaded for every level already loaded, in
+// level order) and that it was removed (LevelUnloaded for every loaded level, then
+// ShapeUnloaded); in between, levels are announced as they load and released before they go.
 class LODShapeLoadHandler
 {
 public:
   virtual ~LODShapeLoadHandler() = default;
-  // The handler is attached to shape.
+  // The handler was registered with shape; nothing in the base.
   virtual void ShapeLoaded(LODShape *shape) { (void)shape; }
-  // The handler is detached or the shape goes away (after the per-level calls).
+  // The handler was removed, after the release of every loaded level; nothing in the base.
   virtual void ShapeUnloaded(LODShape *shape) { (void)shape; }
-  // A level became available, or goes away.
+  // A level became usable, or is about to go.
   virtual void LevelLoaded(LODShape *shape, int32_t level) = 0;
   virtual void LevelUnloaded(LODShape *shape, int32_t level) = 0;
-  // Offered the proxy records of a streamed level before it loads; false fails the load.
-  virtual bool AcceptLevelData(LODShape *shape, int32_t level, const void *records, int32_t count, bool flag)
+  // Offered the proxy objects of a streamed level before it is read (streamed is true from
+  // the streamed loader); false holds the level back for this request. Every handler is
+  // asked even after one answered false. The base accepts.
+  virtual bool AcceptLevelData(LODShape *shape, int32_t level, const Ref<ProxyObject> *proxies, int32_t count,
+                               bool streamed)
   {
-    (void)shape, (void)level, (void)records, (void)count, (void)flag;
+    (void)shape, (void)level, (void)proxies, (void)count, (void)streamed;
     return true;
   }
 };

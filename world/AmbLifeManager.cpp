@@ -103,7 +103,7 @@ bool AmbLifeArea::IsInside(const Vector3P &camera, const Entity *entity) const
 {
   if (GEnvironmentDisabled || !entity)
     return false;
-  return HorizontalDistance(camera, entity->_position) < 1.1f * _radius;
+  return HorizontalDistance(camera, entity->WorldPosition()) < 1.1f * _radius;
 }
 
 float AmbLifeArea::GetLeaveFactor(const Vector3P &camera, const Entity *entity) const
@@ -113,7 +113,7 @@ float AmbLifeArea::GetLeaveFactor(const Vector3P &camera, const Entity *entity) 
   float e = _excess / _cost;
   if (e < 0.001f)
     return 0;
-  float d = HorizontalDistance(camera, entity->_position);
+  float d = HorizontalDistance(camera, entity->WorldPosition());
   float ratio = _radius > 0 ? std::min(d / _radius, 1.0f) : 1.0f;
   return std::pow(ratio, 2.0f / e - 2.0f);
 }

@@ -90,22 +90,13 @@ constexpr int32_t CenterSides[World::CenterCount] = {0, 1, 2, 3, 7};
 // Archives save time points relative to the game clock.
 const bool ArchiveClockSet = (ParamArchive::SetGameClock(&GGameClockMs), true);
 
-// Soft links find a static map object again by its identifier in the current landscape;
-// the found object is made present for the link that asked.
-RemoveSoftLinks<NetworkSoftLinkTraits> *WorldFindStaticObject(int32_t id)
-{
-  Object *object = GLandscape ? GLandscape->GetObject(id) : nullptr;
-  if (object)
-    object->LockPresence();
-  return object;
-}
 } // namespace
 
 World::World(Engine *engine) : _engine(engine), _realTime(CurrentTimeMicroseconds)
 {
   _missionNamespace = new GameDataNamespace(GGameState, "mission", true);
   _missionNamespace->AddRef();
-  NetworkSoftLinkTraits::FindObject = WorldFindStaticObject;
+  Object::InstallLinkLookup();
   // The global radio channel and the world's speaker (the first voice of CfgVoice). A world
   // is also made before any content is read (tests, tools): missing classes leave both as
   // they are, without a warning.
@@ -130,6 +121,8 @@ World::World(Engine *engine) : _engine(engine), _realTime(CurrentTimeMicrosecond
   if (GSoundScene)
     GSoundScene->Reset();
 }
+
+LockedSoftLink<Object> World::FindObjectById(int32_t objectId) { return Object::FindById(objectId); }
 
 World::~World()
 {

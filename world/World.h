@@ -507,6 +507,10 @@ public:
   void SetLandscapeName(const char *name) { _landscapeName = RefString(name); }
   // --- Object services: vehicle init statements, the player's radio, area queries, data
   // file picks and addon actions.
+  // The object of an ObjectId, locked present while the link holds it: static objects
+  // through the landscape, dynamic ones among the identified objects ("Id %s not found"
+  // when missing).
+  static LockedSoftLink<Object> FindObjectById(int32_t objectId);
   // Queues the init statement of vehicle (a vehicle may have several).
   void SetVehicleInit(EntityAI *vehicle, const char *statement);
   // Drops every queued statement of object, keeping the order of the others.

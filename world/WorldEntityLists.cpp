@@ -113,7 +113,7 @@ void World::SimulateVehiclesAI(float deltaT, Entity *camera, float nearRange)
     Ref<Entity> entity = near[i];
     int32_t level = 0;
     bool atCamera = (camera && entity.GetRef() == camera) ||
-                    (nearRange > 0 && (entity->_position - viewer).SquareSize() < nearRange2);
+                    (nearRange > 0 && (entity->WorldPosition() - viewer).SquareSize() < nearRange2);
     if (atCamera)
       Entity::SimulateAIAccumulated(entity.GetRef(), deltaT, level);
     else

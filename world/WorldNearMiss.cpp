@@ -11,12 +11,12 @@ void World::RegisterNearMiss(Entity *entity)
 {
   if (!entity)
     return;
-  Vector3P toCamera = _scene.GetCameraPosition() - entity->_position;
+  Vector3P toCamera = _scene.GetCameraPosition() - entity->WorldPosition();
   float distance2 = toCamera.SquareSize();
   if (!(distance2 > NearMissMinDistance2))
     return;
   float along = toCamera.DotProduct(entity->_direction);
-  Vector3P closest = entity->_position + entity->_direction * along;
+  Vector3P closest = entity->WorldPosition() + entity->_direction * along;
   if (!((_scene.GetCameraPosition() - closest).SquareSize() < NearMissLineDistance2))
     return;
   // A shot at rest never arrives; the delay would divide by zero.
@@ -40,7 +40,7 @@ void World::RegisterSupersonic(Entity *entity)
   if (entity->_speed.SquareSize() < SupersonicSpeed2)
     return;
   // The forward coordinate of the camera in the entity's own frame.
-  float ahead = (_scene.GetCameraPosition() - entity->_position).DotProduct(entity->_direction);
+  float ahead = (_scene.GetCameraPosition() - entity->WorldPosition()).DotProduct(entity->_direction);
   if (!(ahead > 0))
     return;
   SupersonicEntry &entry = _supersonicList.Append();

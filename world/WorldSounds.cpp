@@ -103,7 +103,7 @@ bool UpdateCrack(World::SupersonicEntry &entry, const Vector3P &camera)
   Vector3P up = std::fabs(forward.y) >= SteepFlight ? ForwardVector : UpVector;
   Matrix3P frame;
   frame.SetDirectionAndUp(forward, up);
-  Vector3P offset = camera - entity->_position;
+  Vector3P offset = camera - entity->WorldPosition();
   float x = offset.DotProduct(frame.Aside());
   float y = offset.DotProduct(frame.Up());
   float z = offset.DotProduct(frame.Direction());
@@ -209,14 +209,14 @@ void World::UpdateNearMissSounds()
       return true;
     if (TickDifference(uint32_t(entry._time), uint32_t(GGameClockMs)) > 0)
       return true; // not due yet
-    float d2 = (camera - entity->_position).SquareSize();
+    float d2 = (camera - entity->WorldPosition()).SquareSize();
     if (d2 >= FlyByLimit2)
       return true;
     float factor = d2 < FlyByFull2 ? 1.0f : 1.0f - 0.99f * (d2 - FlyByFull2) / (FlyByLimit2 - FlyByFull2);
     float r = GlobalRandom.RandomValue();
     const EntityType *type = entity->_type.GetRef();
     const SoundPars &pars = type ? type->GetFlyBySound(r) : EmptySoundPars();
-    entry._sound = GSoundScene->OpenAndPlay3D(pars.name.Text(), nullptr, false, entity->_position, entity->_speed,
+    entry._sound = GSoundScene->OpenAndPlay3D(pars.name.Text(), nullptr, false, entity->WorldPosition(), entity->_speed,
                                              factor, pars.freq, pars.distance);
     started++;
     return true;

@@ -18,7 +18,7 @@ bool HasStaticShape(const Object *object)
 
 float ObjectScale(const Object *object)
 {
-  return std::sqrt(object->_orientation.Scale2());
+  return std::sqrt(object->GetFrame().Orientation().Scale2());
 }
 
 float FeatureOf(const Object *object)

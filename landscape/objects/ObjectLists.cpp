@@ -458,16 +458,14 @@ Ref<Object> Landscape::CreateStaticObject(int32_t plainId, const RefString &mode
   int32_t id = NewObjectId(plainId, x, z);
   if (id == 0)
     return Ref<Object>();
-  Ref<Object> object(new Object(id));
-  object->SetPlainId(plainId);
-  object->SetShape(shape.GetRef());
+  Ref<Object> object(new Object(shape.GetRef(), ObjectIdPair{plainId, id}));
   if (object->GetKind() != 1 && object->GetKind() != 2)
     object->SetKind(1);
   Matrix3P orientation(Vector3P(transform[0], transform[1], transform[2]),
                        Vector3P(transform[3], transform[4], transform[5]),
                        Vector3P(transform[6], transform[7], transform[8]));
-  object->SetOrientation(orientation);
-  object->SetPosition(Vector3P(transform[9], transform[10], transform[11]));
+  // A world-file transform may be scaled or skewed.
+  object->SetTransformPossiblySkewed(Matrix4P(orientation, Vector3P(transform[9], transform[10], transform[11])));
   object->PlaceInLandscape(this);
   CellList(x, z).Add(object, noBounds);
   return object;

@@ -104,8 +104,7 @@ bool Landscape::SetFrameForMove(Object *object, const Matrix3P &orientation, con
   oldZ = isStatic ? StaticObjectIdZ(id) : LandCellClamped(object->WorldPosition().z);
   newX = isStatic ? oldX : LandCellClamped(position.x);
   newZ = isStatic ? oldZ : LandCellClamped(position.z);
-  object->SetOrientation(orientation);
-  object->SetPosition(position);
+  object->SetTransform(Matrix4P(orientation, position));
   if (oldX != newX || oldZ != newZ)
     return true;
   if (ObjectMovesDetail::HasStaticShape(object))
@@ -119,7 +118,7 @@ void Landscape::MoveObjectTo(Object *object, const Vector3P &position)
     return;
   Ref<Object> keep(object);
   int32_t oldX, oldZ, newX, newZ;
-  if (!SetFrameForMove(object, object->_orientation, position, oldX, oldZ, newX, newZ))
+  if (!SetFrameForMove(object, object->GetFrame().Orientation(), position, oldX, oldZ, newX, newZ))
     return;
   int32_t fx = oldX, fz = oldZ;
   if (ObjectMovesDetail::IndexIn(PeekCellList(oldX, oldZ), object) < 0 &&
@@ -192,7 +191,7 @@ void Landscape::MoveObjectRecreating(Object *object, const Matrix4P &transform)
 void Landscape::MoveObjectKeepOrientation(Object *object, const Vector3P &position)
 {
   if (object)
-    MoveObjectRecreating(object, Matrix4P(object->_orientation, position));
+    MoveObjectRecreating(object, Matrix4P(object->GetFrame().Orientation(), position));
 }
 
 void Landscape::DeleteEditedObject(Object *object)
@@ -225,11 +224,8 @@ void Landscape::ReplaceObjectShape(int32_t plainId, const Vector3P &position, co
   Matrix4P frame = old->GetFrame();
   RemoveObject(old);
   Ref<LODShapeWithShadow> shape = GShapeBank().New(model ? model : "", 2);
-  Ref<Object> object(new Object(plainId + 1));
-  object->SetPlainId(plainId);
-  object->SetShape(shape.GetRef());
-  object->SetOrientation(frame.Orientation());
-  object->SetPosition(frame.Position());
+  Ref<Object> object(new Object(shape.GetRef(), ObjectIdPair{plainId, plainId + 1}));
+  object->SetTransformPossiblySkewed(frame);
   AddObject(object.GetRef());
 }
 

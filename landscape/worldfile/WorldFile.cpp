@@ -648,8 +648,7 @@ void Landscape::SerializeResidentObjects(SerializeBinStream &f)
     int32_t objectId = NewObjectId(id, x, z);
     if (objectId == 0)
       continue;
-    Ref<Object> object(new Object(objectId));
-    object->SetPlainId(id);
+    Ref<Object> object(new Object(nullptr, ObjectIdPair{id, objectId}));
     object->SetKind(1);
     object->SetPosition(position);
     list.Add(object);

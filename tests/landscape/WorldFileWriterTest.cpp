@@ -119,7 +119,7 @@ std::vector<std::string> CellObjects(Landscape &land)
           continue;
         out.push_back(std::to_string(o->GetObjectId()) + " " + std::to_string(o->GetPlainId()) + " " +
                       std::to_string(o->WorldPosition().x) + "," + std::to_string(o->WorldPosition().z) + " " +
-                      std::to_string(o->_orientation.Aside().z));
+                      std::to_string(o->GetFrame().Orientation().Aside().z));
       }
     }
   std::sort(out.begin(), out.end());

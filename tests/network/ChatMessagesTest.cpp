@@ -5,6 +5,7 @@
 #include "files/QIStream.h"
 #include "mission/ArcadeMarkerInfo.h"
 #include "network/NetworkClient.h"
+#include "objects/Entity.h"
 #include "network/NetworkServerComponent.h"
 #include "network/formats/MessageArchive.h"
 #include "network/formats/MessageBuffer.h"
@@ -46,7 +47,7 @@ Ref<AIGroup> ChatMessagesTestGroup(NetworkId id)
 }
 Ref<Object> ChatMessagesTestThing(NetworkId id)
 {
-  Ref<Object> thing = new Object();
+  Ref<Object> thing = new Entity();
   thing->SetNetworkId(id);
   return thing;
 }

@@ -34,7 +34,7 @@ public:
   explicit RecordingHandler(bool accept = true) : _accept(accept) {}
   void LevelLoaded(LODShape *, int32_t level) override { _events.push_back("loaded " + std::to_string(level)); }
   void LevelUnloaded(LODShape *, int32_t level) override { _events.push_back("unloaded " + std::to_string(level)); }
-  bool AcceptLevelData(LODShape *, int32_t level, const void *, int32_t count, bool) override
+  bool AcceptLevelData(LODShape *, int32_t level, const Ref<ProxyObject> *, int32_t count, bool) override
   {
     _events.push_back("offered " + std::to_string(level) + ":" + std::to_string(count));
     return _accept;

@@ -154,7 +154,7 @@ TEST_F(AmbLifeManagerTest, AbundantLifeMultipliesTheBudgetByTen)
   area->Simulate(_camera, 0.06f);
   ASSERT_EQ(Created(), 3);
   Entity *first = _world.GetAnimals()[0][0];
-  EXPECT_NEAR(std::hypot(first->_position.x - _camera.x, first->_position.z - _camera.z), 50, 1e-3);
+  EXPECT_NEAR(std::hypot(first->WorldPosition().x - _camera.x, first->WorldPosition().z - _camera.z), 50, 1e-3);
 }
 
 TEST_F(AmbLifeManagerTest, LeaveFactorFollowsTheExcessOverTheBudget)
@@ -165,9 +165,9 @@ TEST_F(AmbLifeManagerTest, LeaveFactorFollowsTheExcessOverTheBudget)
   area->Reset(_camera);
   ASSERT_FLOAT_EQ(area->GetCost(), 10);
   Entity near, mid, outside;
-  near._position = _camera;
-  mid._position = _camera + Vector3P(15, 0, 20); // 25 m: half the radius
-  outside._position = _camera + Vector3P(0, 30, 100);
+  near.SetPosition(_camera);
+  mid.SetPosition(_camera + Vector3P(15, 0, 20)); // 25 m: half the radius
+  outside.SetPosition(_camera + Vector3P(0, 30, 100));
   struct
   {
     float _rain;
@@ -210,8 +210,8 @@ TEST_F(AmbLifeManagerTest, EnvironmentSwitchStopsCreationAndEmptiesTheArea)
   AmbLifeArea *area = Birds("5", "1");
   ASSERT_NE(area, nullptr);
   Entity inside, outside;
-  inside._position = _camera + Vector3P(54, 0, 0);
-  outside._position = _camera + Vector3P(0, 0, 56);
+  inside.SetPosition(_camera + Vector3P(54, 0, 0));
+  outside.SetPosition(_camera + Vector3P(0, 0, 56));
   EXPECT_TRUE(area->IsInside(_camera, &inside));
   EXPECT_FALSE(area->IsInside(_camera, &outside));
   GEnvironmentDisabled = true;

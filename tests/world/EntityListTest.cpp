@@ -50,7 +50,7 @@ TEST_F(EntityListFixture, TheFrameRunsSubStepsOf25MsAndAFinalStepWithTheRest)
     Ref<StepEntity> unit = new StepEntity;
     unit->_aiPrecision = 0.025f;
     // Far from the scene camera: within 20 m the final step would take the rest at once.
-    unit->_position = Vector3P(1000, 0, 1000);
+    unit->SetPosition(Vector3P(1000, 0, 1000));
     ASSERT_TRUE(world->AddVehicle(unit.GetRef()));
     Ref<StepEntity> shot = new StepEntity;
     shot->_simPrecision = 0.01f;
@@ -77,7 +77,7 @@ TEST_F(EntityListFixture, TheFrameRunsSubStepsOf25MsAndAFinalStepWithTheRest)
 TEST_F(EntityListFixture, ImportanceRefreshesAfterOneAndOneAndAHalfSeconds)
 {
   Ref<StepEntity> unit = new StepEntity;
-  unit->_position = Vector3P(5000, 0, 0); // beyond the view distance + 500: level 3
+  unit->SetPosition(Vector3P(5000, 0, 0)); // beyond the view distance + 500: level 3
   ASSERT_TRUE(world->AddVehicle(unit.GetRef()));
   Ref<StepEntity> camera = new StepEntity;
   world->SetCameraOn(camera.GetRef());
@@ -112,7 +112,7 @@ TEST_F(EntityListFixture, ARunningCameraEffectIsTheOnlyImportancePoint)
     const char *GetType() const override { return "test"; }
   };
   Ref<StepEntity> camera = new StepEntity;
-  camera->_position = Vector3P(0, 0, 0);
+  camera->SetPosition(Vector3P(0, 0, 0));
   world->SetCameraOn(camera.GetRef());
   Matrix4P at;
   at.SetIdentity();

@@ -343,17 +343,17 @@ TEST_F(WorldFrameFixture, NetworkPlayersAreImportancePointsAndANearOneStandsInFo
 {
   world->SetMode(0);
   Ref<Entity> camera = new Entity;
-  camera->_position = Vector3P(0, 0, 0);
+  camera->SetPosition(Vector3P(0, 0, 0));
   world->SetCameraOn(camera.GetRef());
   Ref<Person> player = new Person;
   player->SetRemotePlayer(5);
   ASSERT_TRUE(world->AddVehicle(player.GetRef()));
   Ref<Person> unit = new Person; // no player drives it
-  unit->_position = Vector3P(1, 0, 0);
+  unit->SetPosition(Vector3P(1, 0, 0));
   ASSERT_TRUE(world->AddVehicle(unit.GetRef()));
   Ref<Person> passenger = new Person; // a player outside the landscape (in a vehicle)
   passenger->SetRemotePlayer(6);
-  passenger->_position = Vector3P(0, 0, 3000);
+  passenger->SetPosition(Vector3P(0, 0, 3000));
   world->AddOutVehicle(passenger.GetRef());
 
   struct Case
@@ -364,7 +364,7 @@ TEST_F(WorldFrameFixture, NetworkPlayersAreImportancePointsAndANearOneStandsInFo
   const Case cases[] = {{5.0f, 2}, {9.9f, 2}, {10.5f, 3}, {500.0f, 3}};
   for (const Case &c : cases)
   {
-    player->_position = Vector3P(c.playerX, 0, 0);
+    player->SetPosition(Vector3P(c.playerX, 0, 0));
     World::ImportancePoints points;
     world->GetImportancePoints(points);
     ASSERT_EQ(points.Size(), c.points) << c.playerX;
@@ -406,8 +406,8 @@ TEST_F(WorldFrameFixture, EntitiesWithin20MetresOfTheSceneCameraTakeTheirAITimeA
   };
   world->GetScene().SetCamera(Vector3P(100, 0, 100), Vector3P(0, 0, 1), Vector3P(0, 1, 0));
   Ref<Counting> inside = new Counting, edge = new Counting;
-  inside->_position = Vector3P(100, 0, 119.9f);
-  edge->_position = Vector3P(100, 0, 120.0f);
+  inside->SetPosition(Vector3P(100, 0, 119.9f));
+  edge->SetPosition(Vector3P(100, 0, 120.0f));
   world->GetVehicles().AddWithImportance(VisibleNear, inside.GetRef());
   world->GetVehicles().AddWithImportance(VisibleNear, edge.GetRef());
   // Four sub-steps gather time; the entity near the camera runs with all of it at once.

@@ -21,7 +21,7 @@ struct Shot
 Ref<Entity> MakeShot(const Shot &shot)
 {
   Ref<Entity> entity(new Entity());
-  entity->_position = shot.position;
+  entity->SetPosition(shot.position);
   entity->_direction = shot.direction;
   entity->_speed = shot.direction * shot.speed;
   return entity;

@@ -106,7 +106,7 @@ protected:
 
     auto entity = [](int32_t id, float x) {
       Entity *e = new Entity(id);
-      e->_position = Vector3P(x, 0, 1);
+      e->SetPosition(Vector3P(x, 0, 1));
       return e;
     };
     Entity *player = entity(1, 10);
@@ -197,7 +197,7 @@ TEST_F(WorldSaveGameTest, SaveAndLoadReproduceEveryKeyAndLeaveDefaultsOut)
   EXPECT_EQ(_world->GetVehicles()[InvisibleFar][0]->_list, &_world->GetVehicles()[InvisibleFar]);
   ASSERT_EQ(_world->GetOutVehicles().Size(), 1);
   EXPECT_EQ(_world->GetOutVehicles()[0]->_moveOut, Entity::OutOfLandscape);
-  EXPECT_EQ(_world->GetFastVehicles()[0]->_position.x, 60.0f);
+  EXPECT_EQ(_world->GetFastVehicles()[0]->WorldPosition().x, 60.0f);
   EXPECT_EQ(GGameClockMs, 123456);
   EXPECT_EQ(_world->GetNextMagazineID(), 77);
   EXPECT_EQ(GetCurrentMissionFolder()._directory, RefString("missions\\m1.abel"));

@@ -165,12 +165,12 @@ TEST_F(WorldServicesTest, OnlyEntitiesThatAffectTheAreaAreCollected)
   public:
     bool AffectsArea(const Vector3P &position, float radius) const override
     {
-      return (position - _position).Size() < radius + 40.0f;
+      return (position - WorldPosition()).Size() < radius + 40.0f;
     }
   };
   Ref<Rotor> near(new Rotor()), far(new Rotor());
   Ref<EntityAI> plain(new EntityAI());
-  far->_position = Vector3P(100, 0, 0);
+  far->SetPosition(Vector3P(100, 0, 0));
   world->AddVehicle(plain.GetRef());
   world->AddVehicle(far.GetRef());
   world->AddVehicle(near.GetRef());

@@ -37,7 +37,7 @@ struct WorldSoundStepTest : public ::testing::Test
     for (int i = 0; i < 20; i++)
     {
       Ref<Entity> entity(new Entity);
-      entity->_position = Vector3P(float(i), 0, 0);
+      entity->SetPosition(Vector3P(float(i), 0, 0));
       if (i % 2)
         _world.AddVehicle(entity.GetRef());
       else

@@ -269,7 +269,7 @@ struct WorldCrackTest : public WorldSoundsTest
   {
     Ref<Entity> shot(new Entity);
     shot->_type = _ammo.GetRef();
-    shot->_position = position;
+    shot->SetPosition(position);
     shot->_speed = velocity;
     shot->_direction = velocity.Normalized();
     return shot;

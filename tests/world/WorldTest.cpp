@@ -138,7 +138,7 @@ TEST_F(WorldFixture, DisabledSimulationStopsGameTimeAndPlanningButNotCameraOrScr
   world->SetCenter(0, new RecordingCenter(0));
   Ref<Entity> unit = new Entity;
   unit->_aiPrecision = 1000.0f; // accumulates its AI time: the sum shows what ran
-  unit->_position = Vector3P(1000, 0, 1000); // away from the scene camera's 20 m
+  unit->SetPosition(Vector3P(1000, 0, 1000)); // away from the scene camera's 20 m
   ASSERT_TRUE(world->AddVehicle(unit.GetRef()));
   auto *effect = new TestEffect(nullptr);
   effect->_done = false;
