@@ -306,6 +306,33 @@ public:
   // no player plays follow the new owner. Only the group's owner's update starts this.
   void TransferGroupOwnership(const NetworkId &group, const NetworkId &leader);
 
+  // --- Console output, notices to everybody and the administrator's console ---
+  // (NetworkServerConsole.cpp)
+  // A console line (printf-style); with the debug output "Console" enabled it also goes,
+  // cut to 510 characters, to the administrator's console.
+  void ConsolePrint(const char *format, ...) __attribute__((format(printf, 2, 3)));
+  // A notice to everybody: the console, the chat list (channel 0, no sender) and every
+  // player as a global chat line with no sender name.
+  void BroadcastNotice(const char *text);
+  // The same for a localized message: the console and the chat list show it in the
+  // server's language, each player's client in its own.
+  void BroadcastLocalizedNotice(const AutoArray<LocalizedString> &message);
+  // Reports that player sent invalid data: variant 0 to 2 picks the text, extra (when not
+  // empty) is appended; the line goes to the chat list and the console, and with
+  // broadcast to every player. Nothing for an unknown player.
+  void ReportInvalidData(int32_t player, int32_t variant, const char *extra, bool broadcast);
+  // Sends text to the administrator's console (network command 19); nothing while nobody
+  // administers.
+  void SendToAdminConsole(const char *text);
+  // The administrator's player id; NoAdministrator while nobody administers.
+  static constexpr int32_t NoAdministrator = 1;
+  int32_t GetAdministrator() const { return _administrator; }
+  void SetAdministrator(int32_t player) { _administrator = player; }
+  // The debug outputs the administrator enabled (values of GetDebugOutputNames).
+  static constexpr int32_t DebugOutputConsole = 2;
+  void EnableDebugOutput(int32_t output);
+  bool IsDebugOutputEnabled(int32_t output) const;
+
 private:
   struct PlayerRecord
   {
@@ -353,6 +380,9 @@ private:
   uint32_t _monitorNext = MonitorNever;        // tick of the next report
   uint32_t _sentBytes = 0, _receivedBytes = 0; // since the monitor was set
   int32_t _monitorFrames = 0;                  // the report counter
+  // Console output and the administrator (NetworkServerConsole.cpp).
+  int32_t _administrator = NoAdministrator; // the administrator's player id
+  AutoArray<int32_t> _debugOutputs;         // enabled debug outputs
 };
 
 // A 32-bit random number for the server's cookies and nonces, from the system's

@@ -24,7 +24,19 @@ class HarnessServer : public NetworkServer
 public:
   using NetworkServer::NetworkServer;
   float GetAverageFrameMs() const override { return _frameMs; }
-  float _frameMs = 20; // milliseconds per frame
+  // Records what reaches the server's handlers, then hands it on.
+  void OnReceived(int32_t from, NetworkMessage *message, int32_t type) override
+  {
+    _received.push_back({from, type, Ref<NetworkMessage>(message)});
+    NetworkServer::OnReceived(from, message, type);
+  }
+  struct Received
+  {
+    int32_t from, type;
+    Ref<NetworkMessage> message;
+  };
+  float _frameMs = 20;              // milliseconds per frame
+  std::vector<Received> _received; // messages the handlers got, in order
 };
 
 // Encodes what a remote player's client would send, with the registry's formats.
