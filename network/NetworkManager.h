@@ -9,6 +9,7 @@
 
 #include "core/AutoArray.h"
 #include "core/RefString.h"
+#include "core/Vector3P.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -283,6 +284,13 @@ public:
   void SetClientState(int32_t state);
   // Server: the client state player last reported; 0 for an unknown player.
   int32_t GetPlayerState(int32_t player) const;
+  // Client: the local player's id and the creator number of the objects it makes; 0 each.
+  int32_t GetPlayerId() const;
+  int32_t GetCreatorId() const;
+  // Server: the name kept for player; "Unknown player" for an unknown id or no server.
+  RefString GetPlayerName(int32_t player) const;
+  // Server: the camera position player last reported; the zero vector when unknown.
+  Vector3P GetPlayerCameraPosition(int32_t player) const;
   // Client: a chat line on channel with the given sender name to units (null: everybody).
   void ChatFromName(int32_t channel, const RefString &sender, const AutoArray<NetworkId> *units, const RefString &text);
   // Client: the same for a localized message, shown by each client in its language.

@@ -54,6 +54,21 @@ int32_t NetworkManager::GetPlayerState(int32_t player) const
   return _serverComponent ? _serverComponent->GetPlayerState(player) : 0;
 }
 
+int32_t NetworkManager::GetPlayerId() const { return _client ? _client->GetPlayerId() : 0; }
+
+int32_t NetworkManager::GetCreatorId() const { return _client ? _client->GetCreatorNumber() : 0; }
+
+RefString NetworkManager::GetPlayerName(int32_t player) const
+{
+  const char *name = _serverComponent ? _serverComponent->FindIdentityName(player) : nullptr;
+  return RefString(name ? name : "Unknown player");
+}
+
+Vector3P NetworkManager::GetPlayerCameraPosition(int32_t player) const
+{
+  return _serverComponent ? _serverComponent->GetPlayerCameraPosition(player) : Vector3P(0, 0, 0);
+}
+
 void NetworkManager::ChatFromName(int32_t channel, const RefString &sender, const AutoArray<NetworkId> *units,
                                   const RefString &text)
 {

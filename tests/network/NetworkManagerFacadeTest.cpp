@@ -11,6 +11,8 @@
 namespace NetworkManagerFacadeTestFile
 {
 
+bool SamePosition(const Vector3P &a, const Vector3P &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
 TEST(NetworkManagerFacadeTest, WithoutComponentsEveryOperationAnswersItsDefault)
 {
   NetworkManager manager;
@@ -21,6 +23,10 @@ TEST(NetworkManagerFacadeTest, WithoutComponentsEveryOperationAnswersItsDefault)
   EXPECT_EQ(manager.GetServerTimeout(), 2147483647);
   EXPECT_EQ(manager.GetClientState(), 0);
   EXPECT_EQ(manager.GetPlayerState(5), 0);
+  EXPECT_EQ(manager.GetPlayerId(), 0);
+  EXPECT_EQ(manager.GetCreatorId(), 0);
+  EXPECT_STREQ(manager.GetPlayerName(5).Text(), "Unknown player");
+  EXPECT_TRUE(SamePosition(manager.GetPlayerCameraPosition(5), Vector3P(0, 0, 0)));
   // The operations that only act do nothing.
   manager.SetServerState(7);
   manager.SetClientState(10);
@@ -64,6 +70,14 @@ TEST(NetworkManagerFacadeTest, WithBothComponentsTheOperationsForwardToTheirSide
   harness.AddRemotePlayer(5, "remote", 6, 10000);
   EXPECT_EQ(manager.GetPlayerState(5), 6);
   EXPECT_EQ(manager.GetPlayerState(99), 0);
+  EXPECT_STREQ(manager.GetPlayerName(5).Text(), "remote");
+  EXPECT_STREQ(manager.GetPlayerName(99).Text(), "Unknown player");
+  server.SetPlayerCameraPosition(5, Vector3P(1, 2, 3));
+  EXPECT_TRUE(SamePosition(manager.GetPlayerCameraPosition(5), Vector3P(1, 2, 3)));
+  EXPECT_TRUE(SamePosition(manager.GetPlayerCameraPosition(99), Vector3P(0, 0, 0)));
+  client.SetCreatorNumber(12);
+  EXPECT_EQ(manager.GetCreatorId(), 12);
+  EXPECT_EQ(manager.GetPlayerId(), PlayerLocalClientId);
 }
 
 } // namespace NetworkManagerFacadeTestFile
