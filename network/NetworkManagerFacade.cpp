@@ -21,14 +21,20 @@ void NetworkManager::KickOff(int32_t player, int32_t reason)
     _serverComponent->KickOff(player, reason, nullptr);
 }
 
-float NetworkManager::GetRespawnTimeLeft() const { return _client ? _client->GetRespawnTimeLeft() : -1.0f; }
+float NetworkManager::GetRespawnTimeLeft() const
+{
+  return _client ? _client->GetRespawnTimeLeft() : -1.0f;
+}
 
 float NetworkManager::GetVehicleRespawnTimeLeft() const
 {
   return _client ? _client->GetVehicleRespawnTimeLeft() : -1.0f;
 }
 
-int32_t NetworkManager::GetServerState() const { return _client ? _client->GetServerState() : 0; }
+int32_t NetworkManager::GetServerState() const
+{
+  return _client ? _client->GetServerState() : 0;
+}
 
 int32_t NetworkManager::GetServerTimeout() const
 {
@@ -41,7 +47,10 @@ void NetworkManager::SetServerState(int32_t state)
     _serverComponent->SetServerState(state);
 }
 
-int32_t NetworkManager::GetClientState() const { return _client ? _client->GetClientState() : 0; }
+int32_t NetworkManager::GetClientState() const
+{
+  return _client ? _client->GetClientState() : 0;
+}
 
 void NetworkManager::SetClientState(int32_t state)
 {
@@ -54,9 +63,15 @@ int32_t NetworkManager::GetPlayerState(int32_t player) const
   return _serverComponent ? _serverComponent->GetPlayerState(player) : 0;
 }
 
-int32_t NetworkManager::GetPlayerId() const { return _client ? _client->GetPlayerId() : 0; }
+int32_t NetworkManager::GetPlayerId() const
+{
+  return _client ? _client->GetPlayerId() : 0;
+}
 
-int32_t NetworkManager::GetCreatorId() const { return _client ? _client->GetCreatorNumber() : 0; }
+int32_t NetworkManager::GetCreatorId() const
+{
+  return _client ? _client->GetCreatorNumber() : 0;
+}
 
 RefString NetworkManager::GetPlayerName(int32_t player) const
 {
@@ -76,7 +91,8 @@ void NetworkManager::ChatFromName(int32_t channel, const RefString &sender, cons
     _client->ChatFromName(channel, sender, units, text);
 }
 
-void NetworkManager::LocalizedChatFromName(int32_t channel, const RefString &sender, const AutoArray<NetworkId> *units,
+void NetworkManager::LocalizedChatFromName(int32_t channel, const RefString &sender,
+                                           const AutoArray<NetworkId> *units,
                                            const AutoArray<LocalizedString> &message)
 {
   if (_client)

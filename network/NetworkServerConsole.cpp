@@ -42,9 +42,16 @@ constexpr NameRow RespawnModeRows[] = {
     {0, "NONE"}, {1, "BIRD"}, {2, "INSTANT"}, {3, "BASE"}, {4, "GROUP"}, {5, "SIDE"},
 };
 constexpr NameRow ServerStateRows[] = {
-    {0, "NONE"},          {1, "SELECTING MISSION"}, {2, "EDITING MISSION"}, {3, "ASSIGNING ROLES"},
-    {4, "SENDING MISSION"}, {5, "LOADING GAME"},    {6, "BRIEFING"},        {7, "PLAYING"},
-    {8, "DEBRIEFING"},    {9, "MISSION ABORTED"},
+    {0, "NONE"},
+    {1, "SELECTING MISSION"},
+    {2, "EDITING MISSION"},
+    {3, "ASSIGNING ROLES"},
+    {4, "SENDING MISSION"},
+    {5, "LOADING GAME"},
+    {6, "BRIEFING"},
+    {7, "PLAYING"},
+    {8, "DEBRIEFING"},
+    {9, "MISSION ABORTED"},
 };
 constexpr NameRow EventScriptRows[] = {
     {0, "DoubleIdDetected"}, {1, "OnUserConnected"}, {2, "OnUserDisconnected"}, {3, "OnHackedData"},

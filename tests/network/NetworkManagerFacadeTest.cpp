@@ -11,7 +11,10 @@
 namespace NetworkManagerFacadeTestFile
 {
 
-bool SamePosition(const Vector3P &a, const Vector3P &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool SamePosition(const Vector3P &a, const Vector3P &b)
+{
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 TEST(NetworkManagerFacadeTest, WithoutComponentsEveryOperationAnswersItsDefault)
 {

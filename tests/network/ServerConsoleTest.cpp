@@ -116,12 +116,8 @@ TEST(ServerNameTablesTest, SplitFirstWordTakesWordsOffTheFront)
     const char *rest; // null: the text becomes null
   };
   const Case cases[] = {
-      {"Console on", "Console", "on"},
-      {"a b c", "a", "b c"},
-      {"single", "single", nullptr},
-      {"trailing ", "trailing", nullptr},
-      {" leading", "", "leading"},
-      {"", "", nullptr},
+      {"Console on", "Console", "on"},    {"a b c", "a", "b c"},       {"single", "single", nullptr},
+      {"trailing ", "trailing", nullptr}, {" leading", "", "leading"}, {"", "", nullptr},
   };
   for (const Case &c : cases)
   {
@@ -178,7 +174,8 @@ TEST_F(ServerConsoleFixture, ConsoleLinesReachTheAdministratorOnlyWhenAskedAndCu
   testing::internal::CaptureStdout();
   server.ConsolePrint("third");
   server.ConsolePrint("%s", longLine.c_str());
-  EXPECT_NE(testing::internal::GetCapturedStdout().find(longLine), std::string::npos) << "the console gets it whole";
+  EXPECT_NE(testing::internal::GetCapturedStdout().find(longLine), std::string::npos)
+      << "the console gets it whole";
   std::vector<std::string> lines = AdminLines(AdminId);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "third");
@@ -235,7 +232,8 @@ TEST_F(ServerConsoleFixture, InvalidDataReportsByVariantExtraTextAndBroadcast)
     _harness.Server()._received.clear();
     testing::internal::CaptureStdout();
     _harness.Server().ReportInvalidData(9, c.variant, c.extra, c.broadcast);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find(std::string(c.line) + "\n"), std::string::npos) << c.line;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(std::string(c.line) + "\n"), std::string::npos)
+        << c.line;
     ASSERT_EQ(GetChatList().Size(), 1) << c.line;
     EXPECT_STREQ(GetChatList()[0].text.Text(), c.line);
     std::vector<const NetworkMessageChat *> chat = ReceivedChat();

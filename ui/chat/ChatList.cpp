@@ -19,10 +19,16 @@ namespace ChatListFile
 constinit NoDestroy<ChatList> TheChatList;
 }
 
-ChatList &GetChatList() { return ChatListFile::TheChatList._value; }
+ChatList &GetChatList()
+{
+  return ChatListFile::TheChatList._value;
+}
 
 void LoadChatList(const char *) {}
 
-void ReleaseChatList() { GetChatList().Clear(); }
+void ReleaseChatList()
+{
+  GetChatList().Clear();
+}
 
 void DrawChatList() {}
