@@ -43,7 +43,7 @@
 #include "script/StringtableScriptLocalizer.h"
 #include "script/debug/DebugEngineFunctions.h"
 #include "textures/TextBank.h"
-#include "ui/ChatList.h"
+#include "ui/chat/ChatList.h"
 #include "ui/GlobalAliveImplementation.h"
 #include "ui/Input.h"
 #include "ui/LanguageTable.h"

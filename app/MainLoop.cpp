@@ -27,7 +27,7 @@
 #include "soldier/SoldierSharedData.h"
 #include "sound/SoundSystem.h"
 #include "textures/TextBank.h"
-#include "ui/ChatList.h"
+#include "ui/chat/ChatList.h"
 #include "ui/MissionFolder.h"
 #include "ui/Progress.h"
 #include "world/World.h"

@@ -66,8 +66,14 @@ public:
   // The number of received format entries (types 4 up to the highest received).
   int32_t GetReceivedFormatCount() const { return _receivedCount; }
 
-  // The server state the client last received (7: "PLAYING").
-  void SetServerState(int32_t state) { _serverState = state; }
+  // The server state the client last received (7: "PLAYING"); a change resets the server
+  // time-out to 2147483647.
+  void SetServerState(int32_t state)
+  {
+    if (state != _serverState)
+      _serverTimeout = ServerTimeoutNone;
+    _serverState = state;
+  }
   int32_t GetServerState() const { return _serverState; }
   // Send flags of chat messages: 0 while the server state is "PLAYING", else SendUrgent;
   // callers add SendGuaranteed.
@@ -93,7 +99,33 @@ public:
   // --- What the network manager reads and writes ---
   // Client states 0 "NONE", 1 "CREATED" ... 12 "DEBRIEFING READ".
   int32_t GetClientState() const { return _clientState; }
-  void SetClientState(int32_t state) { _clientState = state; }
+  // Records the state; states above "CREATED" are reported to the server (ClientState,
+  // guaranteed).
+  void SetClientState(int32_t state);
+
+  // --- Session operations of the network manager (NetworkClientSession.cpp) ---
+  // The value of the last server time-out message (seconds); ServerTimeoutNone when none
+  // came since the server state last changed.
+  static constexpr int32_t ServerTimeoutNone = 2147483647;
+  int32_t GetServerTimeout() const { return _serverTimeout; }
+  void SetServerTimeout(int32_t seconds) { _serverTimeout = seconds; }
+  // Seconds until the local player's own queued respawn and until the respawn of its
+  // unit's vehicle; -1 when none is queued. The respawn queues set them.
+  float GetRespawnTimeLeft() const { return _respawnTimeLeft; }
+  float GetVehicleRespawnTimeLeft() const { return _vehicleRespawnTimeLeft; }
+  void SetRespawnTimesLeft(float player, float vehicle)
+  {
+    _respawnTimeLeft = player;
+    _vehicleRespawnTimeLeft = vehicle;
+  }
+  // Sends a chat line (Chat, guaranteed) on channel with the given sender name; units
+  // names the recipients (null: everybody on the channel). False when it was not sent.
+  bool ChatFromName(int32_t channel, const RefString &sender, const AutoArray<NetworkId> *units,
+                    const RefString &text);
+  // The localized chat line: the message type that carries it is not built yet, so
+  // nothing is sent (false).
+  bool LocalizedChatFromName(int32_t channel, const RefString &sender, const AutoArray<NetworkId> *units,
+                             const AutoArray<LocalizedString> &message);
   // Voice goes through the transport client's voice system. The in-process client has no
   // transport client, so each answers the value of "no voice system": not talking, empty
   // texts, not recording, switches ignored.
@@ -162,4 +194,8 @@ private:
   int32_t _creatorNumber = 0; // creator half of own objects' ids
   RefString _playerName;
   int32_t _serverState = 0; // the server state last received
+  // Session operations (NetworkClientSession.cpp).
+  int32_t _serverTimeout = ServerTimeoutNone; // the last server time-out, seconds
+  float _respawnTimeLeft = -1.0f;             // seconds to the player's respawn
+  float _vehicleRespawnTimeLeft = -1.0f;      // seconds to the vehicle's respawn
 };

@@ -3,12 +3,13 @@
 // down sessions; one global object that is never destroyed (the shut-down path calls Done).
 // It keeps the network log file named by the server config's "logFile", which receives
 // every console line.
-// Stand-in: the states it answers, the session state and the respawn times are the values
-// it was given; object registration and hacked-data reports are only counted.
+// The states and respawn times it answers come from the components (the facade below).
+// Stand-in: object registration and hacked-data reports are only counted.
 #pragma once
 
 #include "core/AutoArray.h"
 #include "core/RefString.h"
+#include "core/Vector3P.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,8 @@ class Object;
 class PlayerRole;
 class Person;
 class VehicleInitMessage;
+struct LocalizedString;
+struct NetworkId;
 struct NetworkPlayerListEntry;
 struct SessionInfo;
 
@@ -34,11 +37,11 @@ class NetworkManager
 public:
   constexpr NetworkManager() = default;
 
-  // Game states of the client in which the world simulates.
-  static constexpr int32_t GameStatePlaying = 7;
-  static constexpr int32_t GameStatePlayingLate = 8;
-  // Session state of the client while the game runs.
-  static constexpr int32_t SessionStateGame = 10;
+  // Server states in which the world simulates ("PLAYING", "DEBRIEFING").
+  static constexpr int32_t ServerStatePlaying = 7;
+  static constexpr int32_t ServerStateDebriefing = 8;
+  // Client state while the game runs ("BRIEFING READ").
+  static constexpr int32_t ClientStateBriefingRead = 10;
 
   // --- Lifecycle ---
   // The per-frame step: keep-alive, the kit's NAT negotiations, the enumeration restart
@@ -176,10 +179,6 @@ public:
   // The network sound step: deltaT in seconds, paused while the world does not simulate,
   // and the sound-pause switch.
   void SimulateSound(float deltaT, bool paused, bool soundPaused) { (void)deltaT, (void)paused, (void)soundPaused, _soundSteps++; }
-  // The client's game state (below 2: no network game; 7 and 8 allow simulation).
-  int32_t GetGameState() const { return _gameState; }
-  // The client's session state (above 1: a session exists; 10 while the game runs).
-  int32_t GetSessionState() const { return _sessionState; }
   // The voice option flag: false from construction on; nothing sets it.
   bool GetVoiceOptionFlag() const { return _voiceOptionFlag; }
   // Whether the voice option is offered: never.
@@ -193,8 +192,6 @@ public:
   // The server sets the life state of the role at index and sends it to the players, in
   // the respawn modes that keep it; nothing without a server.
   void SetRoleLifeState(int32_t index, int32_t lifeState);
-  // Whether this program runs the server component.
-  bool IsServer() const { return _serverComponent != nullptr; }
   // The client component's player name when a client exists, else the "name=" option.
   RefString GetLocalPlayerName() const;
   // The first role of the client's mission held by player, and the one held by the client's
@@ -218,8 +215,6 @@ public:
   RefString _pendingInvitationDisplay; // the display class of pending invitations
 
   bool _voiceOptionFlag = false;  // never set
-  int32_t _gameState = 0;         // the client's game state
-  int32_t _sessionState = 0;      // the client's session state
   int32_t _polls = 0;             // quick polls (FastUpdate)
   int32_t _steps = 0;             // per-frame steps (OnSimulate)
   int32_t _soundSteps = 0;        // sound steps
@@ -265,19 +260,42 @@ public:
   // Forgets the counts (tests start from zero).
   void ResetCounts() { _createdObjects = _registeredCenters = _sentVehicleInits = 0; }
 
-  // The client's setting of its session state (10: the game runs; 11 and 12: its end).
-  void SetSessionState(int32_t state) { _sessionState = state; }
-  // Seconds until the local player, and the vehicle of the player's brain, respawn; -1
-  // when nothing is queued. The client's respawn queues set them.
-  float GetRespawnTime() const { return _respawnTime; }
-  float GetVehicleRespawnTime() const { return _vehicleRespawnTime; }
-  void SetRespawnTimes(float player, float vehicle)
-  {
-    _respawnTime = player;
-    _vehicleRespawnTime = vehicle;
-  }
-  // Draws the network status icon (nothing yet).
-  void DrawStatusIcon() {}
+  // --- The facade: session and player operations (NetworkManagerFacade.cpp) ---
+  // Each hands the call to the server or the client component and answers a fixed default
+  // when that component does not exist; nothing is logged then.
+  // Draws the connection indicator, then the server's and the client's diagnostics.
+  void DrawDiagnostics();
+  // Whether the server component exists.
+  bool IsServer() const { return _serverComponent != nullptr; }
+  // Server: disconnects player with a transport reason code.
+  void KickOff(int32_t player, int32_t reason);
+  // Client: seconds until the local player's, and its vehicle's, queued respawn; -1 none.
+  float GetRespawnTimeLeft() const;
+  float GetVehicleRespawnTimeLeft() const;
+  // Client: the server state it last learned; 0 "NONE" without a client.
+  int32_t GetServerState() const;
+  // Client: the last server time-out (seconds); 2147483647 without one.
+  int32_t GetServerTimeout() const;
+  // Server: sets the server state.
+  void SetServerState(int32_t state);
+  // Client: its own client state; 0 "NONE" without a client.
+  int32_t GetClientState() const;
+  // Client: records its state and reports states above "CREATED" to the server.
+  void SetClientState(int32_t state);
+  // Server: the client state player last reported; 0 for an unknown player.
+  int32_t GetPlayerState(int32_t player) const;
+  // Client: the local player's id and the creator number of the objects it makes; 0 each.
+  int32_t GetPlayerId() const;
+  int32_t GetCreatorId() const;
+  // Server: the name kept for player; "Unknown player" for an unknown id or no server.
+  RefString GetPlayerName(int32_t player) const;
+  // Server: the camera position player last reported; the zero vector when unknown.
+  Vector3P GetPlayerCameraPosition(int32_t player) const;
+  // Client: a chat line on channel with the given sender name to units (null: everybody).
+  void ChatFromName(int32_t channel, const RefString &sender, const AutoArray<NetworkId> *units, const RefString &text);
+  // Client: the same for a localized message, shown by each client in its language.
+  void LocalizedChatFromName(int32_t channel, const RefString &sender, const AutoArray<NetworkId> *units,
+                             const AutoArray<LocalizedString> &message);
 
   // --- Initialisation ---
   // One remote host a session search asks beside the local network ("hosts.txt").
@@ -338,8 +356,6 @@ private:
   int32_t _createdObjects = 0;    // objects registered
   int32_t _registeredCenters = 0; // centers registered
   int32_t _sentVehicleInits = 0;  // init statements sent
-  float _respawnTime = -1.0f;     // seconds to the player's respawn
-  float _vehicleRespawnTime = -1.0f; // seconds to the vehicle's respawn
   bool _usageReported = false;    // the usage report went out
   int32_t _usageReports = 0;      // usage reports made
   AutoArray<int64_t> _muteList;   // muted player ids

@@ -436,6 +436,30 @@ public:
   // name ("\", "/", ":" or "..") or a bank that cannot be opened fails with a log line and
   // false; the server runs on.
   bool SetMission(const RefString &mission, const RefString &world);
+  // --- Console output, notices to everybody and the administrator's console ---
+  // (NetworkServerConsole.cpp)
+  // A console line (printf-style); with the debug output "Console" enabled it also goes,
+  // cut to 510 characters, to the administrator's console.
+  void ConsolePrint(const char *format, ...) __attribute__((format(printf, 2, 3)));
+  // A notice to everybody: the console, the chat list (channel 0, no sender) and every
+  // player as a global chat line with no sender name.
+  void BroadcastNotice(const char *text);
+  // The same for a localized message: the console and the chat list show it in the
+  // server's language, each player's client in its own.
+  void BroadcastLocalizedNotice(const AutoArray<LocalizedString> &message);
+  // Reports that player sent invalid data: variant 0 to 2 picks the text, extra (when not
+  // empty) is appended; the line goes to the chat list and the console, and with
+  // broadcast to every player. Nothing for an unknown player.
+  void ReportInvalidData(int32_t player, int32_t variant, const char *extra, bool broadcast);
+  // Sends text to the administrator's console (network command 19); nothing while nobody
+  // administers.
+  void SendToAdminConsole(const char *text);
+  // The administrator's player id (GetGameMaster) while nobody administers.
+  static constexpr int32_t NoAdministrator = 1;
+  // The debug outputs the administrator enabled (values of GetDebugOutputNames).
+  static constexpr int32_t DebugOutputConsole = 2;
+  void EnableDebugOutput(int32_t output);
+  bool IsDebugOutputEnabled(int32_t output) const;
 
 private:
   struct PlayerRecord
@@ -529,6 +553,8 @@ private:
   int32_t _serverTime = 0;                      // the server clock last sent (ms)
   int32_t _missionEndTime = 0;                  // the mission's end on the server clock; 0: none
   int32_t _missionDuration = 0;                 // the mission's duration (ms); 0: no end
+  // Console output and the administrator (NetworkServerConsole.cpp).
+  AutoArray<int32_t> _debugOutputs;         // enabled debug outputs
 };
 
 // A 32-bit random number for the server's cookies and nonces, from the system's

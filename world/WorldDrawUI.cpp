@@ -18,7 +18,7 @@
 #include "shapes/ShapeFrameTable.h"
 #include "soldier/Person.h"
 #include "textures/AbstractTextBank.h"
-#include "ui/ChatList.h"
+#include "ui/chat/ChatList.h"
 #include "ui/ConfigValueHelpers.h"
 #include "ui/DifficultyTable.h"
 #include "ui/Input.h"
@@ -241,7 +241,7 @@ void World::DrawUserInterface(bool nightVision)
   if (IsUIDrawAllowed() && _titleEffect && _titleEffect->IsActive())
     _titleEffect->Draw();
 
-  int32_t session = GetNetworkManager().GetSessionState();
+  int32_t session = GetNetworkManager().GetClientState();
   if (session == SessionDebriefing || session == SessionDebriefingDone)
     AIStats::DrawMPTable(true);
 
@@ -267,7 +267,7 @@ void World::DrawUserInterface(bool nightVision)
     hint->DrawHUD(nullptr, 1.0f);
     hint->UpdateAfterDraw();
   }
-  GetNetworkManager().DrawStatusIcon();
+  GetNetworkManager().DrawDiagnostics();
 
   if (IsDedicatedServer())
     return;
@@ -278,7 +278,7 @@ void World::DrawUserInterface(bool nightVision)
 
 void World::DrawMultiplayerOverlays()
 {
-  if (GetNetworkManager().GetSessionState() != SessionGameRunning)
+  if (GetNetworkManager().GetClientState() != SessionGameRunning)
     return;
   bool showTable = GetActionAnalog(UserActionNetworkStats) != 0;
   bool playerMessage = false;
@@ -309,12 +309,12 @@ void World::DrawMultiplayerOverlays()
 
 void World::DrawRespawnMessage()
 {
-  DrawRespawnCountdown(GetNetworkManager().GetRespawnTime(), IDS_RESPAWN_MESSAGE);
+  DrawRespawnCountdown(GetNetworkManager().GetRespawnTimeLeft(), IDS_RESPAWN_MESSAGE);
 }
 
 void World::DrawVehicleRespawnMessage()
 {
-  DrawRespawnCountdown(GetNetworkManager().GetVehicleRespawnTime(), IDS_RESPAWN_VEHICLE_MESSAGE);
+  DrawRespawnCountdown(GetNetworkManager().GetVehicleRespawnTimeLeft(), IDS_RESPAWN_VEHICLE_MESSAGE);
 }
 
 void World::DrawRespawnCountdown(float seconds, int32_t stringIndex)

@@ -61,7 +61,7 @@ void World::Simulate(float deltaT, bool &draw, bool &drawSecondary)
   // The caches' frame and the global frame number that the entities' readiness reads.
   FreeOnDemandFrame();
   ProcessTimeAccelerationKeys(frameTime);
-  if (network.GetSessionState() > 1 && GInput.ActionTriggered(Input::ActionDSInterface))
+  if (network.GetClientState() > 1 && GInput.ActionTriggered(Input::ActionDSInterface))
     OpenDedicatedServerInterface();
 
   // The camera object stays present for the whole frame.
@@ -231,9 +231,9 @@ bool World::IsSimulationEnabled() const
   if (_mode == 0)
   {
     const NetworkManager &network = GetNetworkManager();
-    int32_t state = network.GetGameState();
-    return (state == NetworkManager::GameStatePlaying || state == NetworkManager::GameStatePlayingLate) &&
-           network.GetSessionState() == NetworkManager::SessionStateGame;
+    int32_t state = network.GetServerState();
+    return (state == NetworkManager::ServerStatePlaying || state == NetworkManager::ServerStateDebriefing) &&
+           network.GetClientState() == NetworkManager::ClientStateBriefingRead;
   }
   // The application is never in the background on the server.
   if (_loadingDisplayShown || _messageBox)

@@ -14,7 +14,7 @@
 #include "network/NetworkManager.h"
 #include "script/GameDataNamespace.h"
 #include "script/GameState.h"
-#include "ui/ChatList.h"
+#include "ui/chat/ChatList.h"
 #include "ui/MissionFolder.h"
 #include "core/Progress.h"
 #include "ui/StartDisplays.h"

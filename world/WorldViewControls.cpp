@@ -7,7 +7,7 @@
 #include "network/NetworkManager.h"
 #include "objects/EntityAI.h"
 #include "ui/AbstractOptionsUI.h"
-#include "ui/ChatList.h"
+#include "ui/chat/ChatList.h"
 #include "ui/Input.h"
 
 namespace

@@ -10,6 +10,7 @@
 #include "network/NetworkManager.h"
 #include "network/NetworkManagerMessages.h"
 #include "network/NetworkServerComponent.h"
+#include "network/formats/SessionMessages.h"
 #include "network/formats/WeaponMessages.h"
 #include "network/transport/NetTranspSessionEnum.h"
 
@@ -523,7 +524,9 @@ TEST_F(NetworkManagerOperationsTest, TheInProcessClientsMuteListReachesTheServer
   _manager.ToggleMute(int64_t(1) << 40);
   _manager.SendLoadedFromSave();
   _manager.GetServer()->OnSimulate();
-  EXPECT_EQ(SentMessages(), (std::vector<Sent>{{PlayerLocalClientId, 146, {int64_t(1) << 40}},
+  // The client state above CREATED is reported first.
+  EXPECT_EQ(SentMessages(), (std::vector<Sent>{{PlayerLocalClientId, NMTClientState, {}},
+                                               {PlayerLocalClientId, 146, {int64_t(1) << 40}},
                                                {PlayerLocalClientId, NMTLoadedFromSave, {}}}));
   EXPECT_TRUE(capture.Logs().empty());
 }

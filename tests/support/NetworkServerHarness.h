@@ -24,6 +24,18 @@ class HarnessServer : public NetworkServer
 public:
   using NetworkServer::NetworkServer;
   float GetAverageFrameMs() const override { return _frameMs; }
+  // Records what reaches the server's handlers, then hands it on.
+  void OnReceived(int32_t from, NetworkMessage *message, int32_t type) override
+  {
+    _received.push_back({from, type, Ref<NetworkMessage>(message)});
+    NetworkServer::OnReceived(from, message, type);
+  }
+  struct Received
+  {
+    int32_t from, type;
+    Ref<NetworkMessage> message;
+  };
+  std::vector<Received> _received; // messages the handlers got, in order
   float _frameMs = 20; // milliseconds per frame
   // The millisecond tick the server measures in-flight ages with: moves only when the test
   // moves it.

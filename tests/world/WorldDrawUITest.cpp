@@ -7,6 +7,7 @@
 #include "config/BuiltinStringIds.h"
 #include "config/MissionDescription.h"
 #include "config/stringtable/Stringtable.h"
+#include "network/NetworkClient.h"
 #include "network/NetworkManager.h"
 #include "shapes/ShapeFrameTable.h"
 #include "soldier/Person.h"
@@ -85,8 +86,10 @@ protected:
     _brain.SetPerson(&_person);
     _person.SetCommanderUnit(&_brain);
     _world->SetCameraOn(&_person);
-    GetNetworkManager().SetSessionState(10);
-    GetNetworkManager().SetRespawnTimes(-1, -1);
+    _previousClient = GetNetworkManager()._client;
+    GetNetworkManager()._client = &_netClient;
+    GetNetworkManager().SetClientState(10);
+    _netClient.SetRespawnTimesLeft(-1, -1);
     SetNetStats(true);
   }
   void TearDown() override
@@ -94,8 +97,7 @@ protected:
     _world->SetCameraOn(nullptr);
     GWorld = nullptr;
     delete _world;
-    GetNetworkManager().SetSessionState(0);
-    GetNetworkManager().SetRespawnTimes(-1, -1);
+    GetNetworkManager()._client = _previousClient;
     SetActionAnalog(UserActionNetworkStats, 0);
     GetMissionDescription().Clear();
     GetDifficultyTable()._levels.Clear();
@@ -123,6 +125,8 @@ protected:
   World *_world = nullptr;
   AIBrain _brain;
   RecordingPerson _person;
+  NetworkClient _netClient;                  // the client whose states and respawn times the world reads
+  NetworkClient *_previousClient = nullptr; // the manager's own, put back afterwards
 };
 
 TEST_F(WorldDrawUITest, StepDrawsInItsOrder)
@@ -213,7 +217,7 @@ TEST_F(WorldDrawUITest, StatisticsTableAtTheEndOfTheGameRegardlessOfDifficulty)
 {
   SetNetStats(false);
   int32_t before = AIStats::GetMPTablesDrawn();
-  GetNetworkManager().SetSessionState(11);
+  GetNetworkManager().SetClientState(11);
   _world->DrawUserInterface(false);
   EXPECT_EQ(AIStats::GetMPTablesDrawn(), before + 1);
 }
@@ -258,7 +262,7 @@ TEST_F(WorldDrawUITest, RespawnMessagesAndStatisticsTableFollowTheirConditions)
     vehicle->SetRespawnBrain(c._vehicleQueued ? &_brain : nullptr);
     vehicle->_respawnRequested = c._vehicleQueued;
     _world->GetVehicles().Add(vehicle.GetRef());
-    GetNetworkManager().SetRespawnTimes(c._playerTime, c._vehicleTime);
+    _netClient.SetRespawnTimesLeft(c._playerTime, c._vehicleTime);
     int32_t before = AIStats::GetMPTablesDrawn();
     _world->DrawMultiplayerOverlays();
     EXPECT_EQ(AIStats::GetMPTablesDrawn() - before, c._tables) << c._what;
@@ -268,13 +272,13 @@ TEST_F(WorldDrawUITest, RespawnMessagesAndStatisticsTableFollowTheirConditions)
     _world->GetVehicles().Clear();
   }
   // Not while the game is not running, nor under a display other than the mission's.
-  GetNetworkManager().SetSessionState(9);
+  GetNetworkManager().SetClientState(9);
   _brain.SetLifeState(2);
-  GetNetworkManager().SetRespawnTimes(5, -1);
+  _netClient.SetRespawnTimesLeft(5, -1);
   _engine->ClearRecords();
   _world->DrawMultiplayerOverlays();
   EXPECT_EQ(BoxesDrawn(), 0u);
-  GetNetworkManager().SetSessionState(10);
+  GetNetworkManager().SetClientState(10);
   _world->SetDisplay(new RecordingDisplay("other", 12));
   _world->DrawMultiplayerOverlays();
   EXPECT_EQ(BoxesDrawn(), 0u);

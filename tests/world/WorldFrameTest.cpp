@@ -6,6 +6,7 @@
 #include "ai/FSM.h"
 #include "ai/SensorList.h"
 #include "landscape/Landscape.h"
+#include "network/NetworkClient.h"
 #include "network/NetworkManager.h"
 #include "objects/AttachedOnVehicle.h"
 #include "soldier/Person.h"
@@ -27,21 +28,19 @@ namespace
 int64_t FrameNowUs = 0;
 int64_t FrameClock() { return FrameNowUs; }
 
-// Puts the network manager's states back after each test.
+// Gives the network manager a client whose server and client states the test sets, and
+// puts the manager's own client back after each test.
 struct NetworkStates
 {
-  NetworkStates() : _game(GetNetworkManager()._gameState), _session(GetNetworkManager()._sessionState) {}
-  ~NetworkStates()
+  NetworkStates() : _previous(GetNetworkManager()._client) { GetNetworkManager()._client = &_client; }
+  ~NetworkStates() { GetNetworkManager()._client = _previous; }
+  void Set(int32_t serverState, int32_t clientState)
   {
-    GetNetworkManager()._gameState = _game;
-    GetNetworkManager()._sessionState = _session;
+    _client.SetServerState(serverState);
+    _client.SetClientState(clientState);
   }
-  void Set(int32_t game, int32_t session)
-  {
-    GetNetworkManager()._gameState = game;
-    GetNetworkManager()._sessionState = session;
-  }
-  int32_t _game, _session;
+  NetworkClient _client;
+  NetworkClient *_previous;
 };
 
 struct WorldFrameFixture : public ::testing::Test
@@ -82,7 +81,7 @@ TEST_F(WorldFrameFixture, SimulationIsEnabledByTheNetworkStatesOrByTheDisplays)
   struct Case
   {
     const char *name;
-    int32_t mode, gameState, sessionState;
+    int32_t mode, serverState, clientState;
     bool loading, messageBox, userDialogAllows, dialogAllows, hasDisplay, displayAllows;
     bool enabled;
   };
@@ -105,7 +104,7 @@ TEST_F(WorldFrameFixture, SimulationIsEnabledByTheNetworkStatesOrByTheDisplays)
   {
     World local(nullptr);
     local.SetMode(c.mode);
-    network.Set(c.gameState, c.sessionState);
+    network.Set(c.serverState, c.clientState);
     local.SetLoadingDisplayShown(c.loading);
     if (c.messageBox)
       local.SetMessageBox(new TestDisplay);

@@ -1,7 +1,0 @@
-#include "ui/ChatList.h"
-
-void LoadChatList(const char *) {}
-
-void ReleaseChatList() {}
-
-void DrawChatList() {}
