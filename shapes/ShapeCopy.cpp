@@ -6,7 +6,7 @@
 #include "shapes/ShapeRef.h"
 
 Shape::Shape(const Shape &source, bool keyframes, bool selections, bool tangents)
-    : VertexTable(source, tangents, selections), LinkBidirWithFrameStoreT<FrameStoreTraits>(), ISelectionLevel()
+    : VertexTable(source, tangents, selections), LinkBidirWithFrameStoreT<FrameStoreTraits>(), IComponentLevel(), ISkinLevel()
 {
   _faces = source._faces;
   _vertexFormatIndex = source._vertexFormatIndex;
