@@ -78,7 +78,7 @@ bool GameDataNamespace::VarSet(const RefString &name, uint32_t hash, const GameV
 
 bool GameDataNamespace::AssignExisting(const char *name, uint32_t hash, const GameValue &value, bool readOnly)
 {
-  if (_serialize && value.GetData() && !value.GetData()->CanSerialize())
+  if (_serialize && !value.IsEmpty() && !value.HoldsNumber() && !value.GetData()->CanSerialize())
     WarningMessage("Variable '%s' does not support serialization and should not be stored in the mission "
                    "namespace.",
                    name);

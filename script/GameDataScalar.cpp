@@ -10,10 +10,12 @@ const GameType &GameDataScalar::GetType() const { return GameScalar; }
 
 GameData *GameDataScalar::Clone() const { return new GameDataScalar(_value); }
 
-RefString GameDataScalar::GetText() const
+RefString GameDataScalar::GetText() const { return NumberText(_value); }
+
+RefString GameDataScalar::NumberText(float number)
 {
   char buffer[1024];
-  std::snprintf(buffer, 1023, "%g", double(_value));
+  std::snprintf(buffer, 1023, "%g", double(number));
   return RefString(buffer);
 }
 

@@ -21,14 +21,13 @@ public:
 
   const GameType &GetType() const override;
   float GetScalar() const override { return _value; }
-  // Changes the number in place: only for data that no other value shares (a loop variable
-  // that nothing else holds takes its next number so).
-  void ReplaceScalar(float value) { _value = value; }
   // The number, read without a virtual call.
   float Value() const { return _value; }
   GameData *Clone() const override;
   // "%g" of the number, at most 1022 characters.
   RefString GetText() const override;
+  // The text GetText gives for number.
+  static RefString NumberText(float number);
   // Equal as floats (a NaN equals nothing).
   bool IsEqualTo(const GameData *other) const override;
   const char *GetTypeName() const override;

@@ -7,6 +7,8 @@
 #include "script/GameDataScalar.h"
 #include "script/GameDataString.h"
 
+#include <utility>
+
 namespace
 {
 
@@ -16,31 +18,48 @@ thread_local bool WalkReported = false;
 
 } // namespace
 
-GameValue::GameValue(float value) : _data(new GameDataScalar(value)) {}
+GameValue::GameValue(bool value) : GameValue(static_cast<GameData *>(new GameDataBool(value))) {}
 
-GameValue::GameValue(bool value) : _data(new GameDataBool(value)) {}
+GameValue::GameValue(const RefString &text) : GameValue(static_cast<GameData *>(new GameDataString(text))) {}
 
-GameValue::GameValue(const RefString &text) : _data(new GameDataString(text)) {}
+GameValue::GameValue(const char *text) : GameValue(static_cast<GameData *>(new GameDataString(RefString(text)))) {}
 
-GameValue::GameValue(const char *text) : _data(new GameDataString(RefString(text))) {}
+GameValue::GameValue(const GameArrayType &array) : GameValue(static_cast<GameData *>(new GameDataArray(array))) {}
 
-GameValue::GameValue(const GameArrayType &array) : _data(new GameDataArray(array)) {}
+GameData *GameValue::MakeNumberData() const
+{
+  GameData *data = new GameDataScalar(HeldNumber());
+  data->AddRef();
+  _word = reinterpret_cast<uintptr_t>(data);
+  return data;
+}
 
-void GameValue::AssignScalar(float value) { _data = new GameDataScalar(value); }
+bool GameValue::DataPlainNumber(float &number) const
+{
+  const GameDataScalar *plain = PlainScalarOf(DataOf(_word));
+  if (!plain)
+    return false;
+  number = plain->Value();
+  return true;
+}
 
-void GameValue::AssignBool(bool value) { _data = new GameDataBool(value); }
+void GameValue::AssignBool(bool value) { *this = GameValue(value); }
 
-void GameValue::AssignString(const RefString &text) { _data = new GameDataString(text); }
+void GameValue::AssignString(const RefString &text) { *this = GameValue(text); }
 
-const GameType &GameValue::GetType() const { return _data ? _data->GetType() : GameAny; }
-
-RefString GameValue::GetText() const { return _data ? _data->GetText() : RefString("<null>"); }
+RefString GameValue::GetText() const
+{
+  if (_word & NumberTag)
+    return GameDataScalar::NumberText(HeldNumber());
+  return _word ? DataOf(_word)->GetText() : RefString("<null>");
+}
 
 RefString GameValue::GetDebugText() const
 {
-  if (!_data)
+  if (!_word)
     return RefString("<null>");
-  return RefString(_data->GetTypeName()) + " " + _data->GetText();
+  GameData *data = GetData();
+  return RefString(data->GetTypeName()) + " " + data->GetText();
 }
 
 bool GameValue::IsEqualTo(const GameValue &other) const
@@ -49,27 +68,30 @@ bool GameValue::IsEqualTo(const GameValue &other) const
     return false;
   if (!GameType::IsEqual(GetType(), other.GetType()))
     return false;
-  return _data->IsEqualTo(other._data.GetRef());
+  // Two numbers are equal as floats (a NaN equals nothing), as the number class has it.
+  float a;
+  float b;
+  if (GetPlainNumber(a) && other.GetPlainNumber(b))
+    return a == b;
+  return GetData()->IsEqualTo(other.GetData());
 }
 
 GameDataNamespace *GameValue::GetNamespace() const
 {
   if (!GameType::IsEqual(GetType(), GameNamespace))
     return nullptr;
-  return static_cast<GameDataNamespace *>(_data.GetRef());
+  return static_cast<GameDataNamespace *>(DataOf(_word));
 }
 
-bool GameValue::GetBool() const { return _data ? _data->GetBool() : false; }
+bool GameValue::GetBool() const { return _word ? GetData()->GetBool() : false; }
 
-float GameValue::GetScalar() const { return _data ? _data->GetScalar() : 0; }
+RefString GameValue::GetString() const { return _word ? GetData()->GetString() : RefString(); }
 
-RefString GameValue::GetString() const { return _data ? _data->GetString() : RefString(); }
-
-const GameArrayType &GameValue::GetArray() const { return _data ? _data->GetArray() : GameData::EmptyArray(); }
+const GameArrayType &GameValue::GetArray() const { return _word ? GetData()->GetArray() : GameData::EmptyArray(); }
 
 GameArrayType &GameValue::GetModifiableArray() const
 {
-  return _data ? _data->GetModifiableArray() : GameData::EmptyModifiableArray();
+  return _word ? GetData()->GetModifiableArray() : GameData::EmptyModifiableArray();
 }
 
 bool GameValue::ContainsArray(const GameArrayType &array, const GameValue &value)
@@ -90,18 +112,19 @@ bool GameValue::ContainsArray(const GameArrayType &array, const GameValue &value
 
 void GameValue::Duplicate(const GameValue &source)
 {
-  if (!source._data)
+  // A held number is its own copy.
+  if (!source._word || (source._word & NumberTag))
   {
-    _data.Free();
+    *this = GameValue(source);
     return;
   }
-  Ref<GameData> copy = source._data->Clone();
-  if (copy.IsNull())
+  GameValue copy(DataOf(source._word)->Clone());
+  if (copy.IsEmpty())
   {
     LogLine("Data not cloned: %s", source.GetDebugText().Text());
-    copy = new GameDataNil(GameAny);
+    copy = GameValue(new GameDataNil(GameAny));
   }
-  _data = copy;
+  *this = std::move(copy);
 }
 
 GameValueWalk::GameValueWalk()

@@ -1,6 +1,8 @@
 // GameValue, the script value: a handle that shares a counted GameData. Values are passed
 // and stored by value; copies share the data object. A value without data is the empty
-// value: type ANY, text "<null>", and neutral conversions without a report.
+// value: type ANY, text "<null>", and neutral conversions without a report. A number made
+// as a number is held in the handle itself until something asks for its data object, so
+// that numbers computed, stored and copied by running scripts allocate nothing.
 #pragma once
 
 #include "core/RefCount.h"
@@ -8,6 +10,7 @@
 #include "script/GameData.h"
 #include "script/GameType.h"
 
+#include <bit>
 #include <cstdint>
 
 class GameDataNamespace;
@@ -15,14 +18,46 @@ class GameDataNamespace;
 class GameValue
 {
 public:
-  using RelocatableTag = void; // one handle, nothing points at it
+  using RelocatableTag = void; // one word, nothing points at it
 
   // The empty value.
   GameValue() = default;
   // Shares data (null gives the empty value).
-  GameValue(GameData *data) : _data(data) {}
-  // A new number.
-  explicit GameValue(float value);
+  GameValue(GameData *data) : _word(reinterpret_cast<uintptr_t>(data))
+  {
+    if (data)
+      data->AddRef();
+  }
+  GameValue(const GameValue &other) : _word(other._word)
+  {
+    if (GameData *data = DataOf(_word))
+      data->AddRef();
+  }
+  GameValue(GameValue &&other) noexcept : _word(other._word) { other._word = 0; }
+  ~GameValue() { ReleaseWord(_word); }
+  // Takes the other's number or shares its data before letting the old data go, so that
+  // assigning a value to itself (or to data only it keeps alive) frees nothing.
+  GameValue &operator=(const GameValue &other)
+  {
+    if (GameData *data = DataOf(other._word))
+      data->AddRef();
+    uintptr_t old = _word;
+    _word = other._word;
+    ReleaseWord(old);
+    return *this;
+  }
+  GameValue &operator=(GameValue &&other) noexcept
+  {
+    if (this == &other)
+      return *this;
+    uintptr_t old = _word;
+    _word = other._word;
+    other._word = 0;
+    ReleaseWord(old);
+    return *this;
+  }
+  // A new number, held in the value.
+  explicit GameValue(float value) : _word(NumberWord(value)) {}
   // A new boolean.
   explicit GameValue(bool value);
   // A new string sharing text.
@@ -32,22 +67,45 @@ public:
   // A new writable array holding a copy of array (the elements share their data).
   explicit GameValue(const GameArrayType &array);
 
-  // The data object, or null.
-  GameData *GetData() const { return _data.GetRef(); }
+  // The data object, or null. A number held in the value is given a data object of its own
+  // here (GameDataScalar), which the value keeps from then on: like everything but the
+  // reference count of its data, a value is used by one thread at a time.
+  GameData *GetData() const { return (_word & NumberTag) ? MakeNumberData() : DataOf(_word); }
   // Saves or loads the value as the class "data"; the nothing value comes back empty.
   int32_t Serialize(ParamArchive &archive);
   // Whether the value has no data.
-  bool IsEmpty() const { return _data.IsNull(); }
+  bool IsEmpty() const { return _word == 0; }
   // Whether the value has no data or its data stands for a missing value.
-  bool IsNil() const { return !_data || _data->IsNil(); }
+  bool IsNil() const { return _word == 0 || (!(_word & NumberTag) && DataOf(_word)->IsNil()); }
 
-  // Replaces the data by a new number, boolean or string.
-  void AssignScalar(float value);
+  // Whether the value holds its number in itself, without a data object.
+  bool HoldsNumber() const { return (_word & NumberTag) != 0; }
+  // The number a value that HoldsNumber holds.
+  float HeldNumber() const { return std::bit_cast<float>(uint32_t(uint64_t(_word) >> 32)); }
+  // A plain number (one held in the value, or the number class itself, not a class derived
+  // from it): true and the number in number; false for any other value.
+  bool GetPlainNumber(float &number) const
+  {
+    if (_word & NumberTag)
+    {
+      number = HeldNumber();
+      return true;
+    }
+    return _word && DataPlainNumber(number);
+  }
+
+  // Replaces the data by a new number (held in the value), boolean or string.
+  void AssignScalar(float value)
+  {
+    uintptr_t old = _word;
+    _word = NumberWord(value);
+    ReleaseWord(old);
+  }
   void AssignBool(bool value);
   void AssignString(const RefString &text);
 
   // The type of the data; the any-type for the empty value.
-  const GameType &GetType() const;
+  const GameType &GetType() const { return (_word & NumberTag) ? GameScalar : _word ? DataOf(_word)->GetType() : GameAny; }
   // The text of the data; "<null>" for the empty value.
   RefString GetText() const;
   // "<null>" for the empty value, else the class's type name, a blank and the text.
@@ -60,7 +118,7 @@ public:
   // The conversions: the data's own, or false, 0, "" and the shared empty arrays for the
   // empty value (without a report).
   bool GetBool() const;
-  float GetScalar() const;
+  float GetScalar() const { return (_word & NumberTag) ? HeldNumber() : _word ? DataOf(_word)->GetScalar() : 0; }
   RefString GetString() const;
   const GameArrayType &GetArray() const;
   GameArrayType &GetModifiableArray() const;
@@ -74,7 +132,28 @@ public:
   void Duplicate(const GameValue &source);
 
 private:
-  Ref<GameData> _data;
+  // The low bit of the word marks a number held in it (data objects are aligned, so a data
+  // pointer never has it); the number's bits are the upper half of the word.
+  static constexpr uintptr_t NumberTag = 1;
+  static_assert(sizeof(uintptr_t) == 8, "a number is held in the upper half of a 64-bit word");
+
+  static uintptr_t NumberWord(float value) { return (uintptr_t(std::bit_cast<uint32_t>(value)) << 32) | NumberTag; }
+  // The data a word points at; null for the empty word and a held number.
+  static GameData *DataOf(uintptr_t word)
+  {
+    return (word & NumberTag) ? nullptr : reinterpret_cast<GameData *>(word);
+  }
+  static void ReleaseWord(uintptr_t word)
+  {
+    if (GameData *data = DataOf(word))
+      data->Release();
+  }
+  // GetPlainNumber of the data a value points at.
+  bool DataPlainNumber(float &number) const;
+  // Gives the held number a data object of its own and keeps it; answers it.
+  GameData *MakeNumberData() const;
+
+  mutable uintptr_t _word = 0; // a counted data pointer, a held number, or 0 (empty)
 };
 
 // Entering one value that holds other values (an array, a switch) during a walk through

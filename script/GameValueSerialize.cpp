@@ -229,11 +229,14 @@ int32_t GameDataNamespace::Serialize(ParamArchive &archive)
 
 int32_t GameValue::Serialize(ParamArchive &archive)
 {
-  if (archive.IsSaving() && !_data)
-    _data = new GameDataNothing();
-  int32_t result = SerializeGameDataRef(archive, "data", _data, 1);
-  if (_data && GameType::IsEqual(_data->GetType(), GameNothing))
-    _data.Free();
+  // The archive reads and writes a counted data object: a held number is given one.
+  Ref<GameData> data = GetData();
+  if (archive.IsSaving() && !data)
+    data = new GameDataNothing();
+  int32_t result = SerializeGameDataRef(archive, "data", data, 1);
+  if (data && GameType::IsEqual(data->GetType(), GameNothing))
+    data.Free();
+  *this = GameValue(data.GetRef());
   return result;
 }
 

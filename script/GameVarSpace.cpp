@@ -146,7 +146,7 @@ bool GameVarSpace::VarSetAgain(const RefString &name, uint32_t hash, GameValue &
 
 void GameVarSpace::WarnUnsaveable(const char *name, const GameValue &value) const
 {
-  if (_serialize && value.GetData() && !value.GetData()->CanSerialize())
+  if (_serialize && !value.IsEmpty() && !value.HoldsNumber() && !value.GetData()->CanSerialize())
     WarningMessage("Variable '%s' does not support serialization. Call 'disableSerialization' in the current "
                    "script (maybe '%s') if you need to use it.",
                    name, RunningScriptName());
@@ -218,11 +218,10 @@ void GameVarSpace::VarSetOwnScalarAgain(const RefString &name, uint32_t hash, fl
   GameVariable *found = FindVariable(name.Text(), hash, cache);
   if (found && cache._count == 1 && cache._spaces[0] == this)
   {
-    GameData *data = found->_value.GetData();
-    GameDataScalar *held = data && data->RefCounter() == 1 ? PlainScalarOf(data) : nullptr;
-    if (held)
+    float held;
+    if (found->_value.GetPlainNumber(held))
     {
-      held->ReplaceScalar(value);
+      found->_value.AssignScalar(value);
       found->_readOnly = false;
       return;
     }

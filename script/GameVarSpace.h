@@ -79,9 +79,9 @@ public:
   bool VarSet(const RefString &name, uint32_t hash, GameValue &value, bool readOnly, GameVarLookupCache &cache)
   {
     // The remembered variable, and a value that raises no serialization warning here.
-    GameData *data = value.GetData();
+    float number;
     if (cache._start == this && cache._epoch == GameVarChainEpoch::Current() && cache._variable &&
-        (!_serialize || !data || PlainScalarOf(data)))
+        (!_serialize || value.IsEmpty() || value.GetPlainNumber(number)))
     {
       cache._variable->_value = std::move(value);
       cache._variable->_readOnly = readOnly;
@@ -98,19 +98,18 @@ public:
   // The same remembering the lookup in cache.
   void VarSetOwn(const RefString &name, uint32_t hash, const GameValue &value, bool readOnly,
                  GameVarLookupCache &cache);
-  // VarSetOwn of a number, not read-only: a number that only the variable holds takes the
-  // new value in place.
+  // VarSetOwn of a number, not read-only: a variable of this space that holds a plain
+  // number takes the new one where it is.
   void VarSetOwnScalar(const RefString &name, uint32_t hash, float value, GameVarLookupCache &cache)
   {
     // The remembered variable of this very space, holding a plain number of its own.
     if (cache._start == this && cache._epoch == GameVarChainEpoch::Current() && cache._variable &&
         cache._count == 1 && cache._spaces[0] == this)
     {
-      GameData *data = cache._variable->_value.GetData();
-      GameDataScalar *held = data && data->RefCounter() == 1 ? PlainScalarOf(data) : nullptr;
-      if (held)
+      float held;
+      if (cache._variable->_value.GetPlainNumber(held))
       {
-        held->ReplaceScalar(value);
+        cache._variable->_value.AssignScalar(value);
         cache._variable->_readOnly = false;
         return;
       }

@@ -345,7 +345,7 @@ GameValue CallWith(GameState *state, const GameValue &argument, const GameValue 
   CallStackItemData *frame = parent ? parent->PushChild(state, CodeOf(code), vm->_stack.Size() - 2, &thisName)
                                     : PushFrame<CallStackItemData>(state, 2, CodeOf(code));
   if (frame)
-    frame->_variables.VarSetOwn(thisName._name, thisName._hash, argument, true);
+    frame->_variables.VarSetOwn(thisName._name, thisName._hash, argument, true, frame->DeclaredLookup(thisName));
   return GameValue();
 }
 

@@ -222,8 +222,7 @@ void CallStackItemData::RestartAgain(GameDataCode *code, int32_t stackBottom, bo
     _scopeName.Free();
   StampedVariableTable &table = _variables._variables;
   bool keep = declared && table.ItemCount() == 1 &&
-              table.BucketCount() == GameVariableTable::DefaultBucketCount &&
-              GameVariableTable::NotNull(table.FindHashed(declared->_name.Text(), declared->_hash));
+              table.BucketCount() == GameVariableTable::DefaultBucketCount && FindDeclared(*declared);
   if (!keep && (table.ItemCount() > 0 || table.HasTable() ||
                 table.BucketCount() != GameVariableTable::DefaultBucketCount))
     table.Clear(true);
@@ -254,9 +253,8 @@ void CallStackItemData::OnLeave(GameState *state)
   // Held by the run's last reference and another: kept for reuse.
   if (!_declared || RefCounter() < 2 || _variables._variables.ItemCount() == 0)
     return;
-  const GameVariable &variable = _variables._variables.FindHashed(_declared->_name.Text(), _declared->_hash);
-  if (GameVariableTable::NotNull(variable))
-    const_cast<GameVariable &>(variable)._value = GameValue();
+  if (GameVariable *variable = FindDeclared(*_declared))
+    variable->_value = GameValue();
 }
 
 CallStackItemWith::CallStackItemWith(CallStackItem *parent, GameVarSpace *parentVariables,

@@ -210,6 +210,26 @@ public:
   // The name the parent declared in this frame's variables at its push (a name that lives
   // for the process), or null; not saved.
   const GameVariableName *_declared = nullptr;
+  // The lookup of a declared name from the frame's variables, remembered for the push that
+  // assigns it, the release of its value when the run removes the frame and the restart
+  // that keeps it (a call per iteration of a loop): started again for another name.
+  GameVarLookupCache &DeclaredLookup(const GameVariableName &name)
+  {
+    if (_lookupName != &name)
+    {
+      _declaredLookup = GameVarLookupCache();
+      _lookupName = &name;
+    }
+    return _declaredLookup;
+  }
+  // The variable of a declared name in the frame's own table, by the remembered lookup;
+  // null when the table does not hold it.
+  GameVariable *FindDeclared(const GameVariableName &name)
+  {
+    GameVarLookupCache &lookup = DeclaredLookup(name);
+    GameVariable *found = _variables.FindVariable(name._name.Text(), name._hash, lookup);
+    return found && lookup._count == 1 && lookup._spaces[0] == &_variables ? found : nullptr;
+  }
 
   // Makes the frame what a new one below the same parent would be, running code from
   // stackBottom: no variables, no scope name, the first instruction next.
@@ -233,6 +253,8 @@ public:
   }
 
 private:
+  GameVarLookupCache _declaredLookup;              // see DeclaredLookup; not saved
+  const GameVariableName *_lookupName = nullptr; // the name _declaredLookup looks for
   // Restart for a frame whose code, scope name or variables change.
   void RestartAgain(GameDataCode *code, int32_t stackBottom, bool serialize, const GameVariableName *declared);
 };

@@ -504,8 +504,8 @@ bool CallStackItemForBASIC::ContinueChild(GameState *state)
   if (!variable)
     return false;
   float next;
-  if (const GameDataScalar *number = PlainScalarOf(variable->_value.GetData()))
-    next = number->Value() + _step;
+  if (variable->_value.GetPlainNumber(next))
+    next += _step;
   else if (GameType::Intersects(variable->_value.GetType(), GameScalar))
     next = variable->_value.GetScalar() + _step;
   else

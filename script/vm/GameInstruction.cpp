@@ -65,8 +65,7 @@ bool GameInstructionVariable::Execute(GameState *state, VMContext &context) cons
     // The variable's value, or the shared nil, pushed from where it is held (as VarGet).
     const GameVariable *variable = locals->FindVariable(name, _hash, _lookup);
     const GameValue &value = variable ? variable->_value : GetSharedNilValue();
-    GameData *data = value.GetData();
-    bool nil = !data || (!PlainScalarOf(data) && data->IsNil());
+    bool nil = value.IsNil();
     context._stack.Add(value);
     if (nil && !checkOnly && !context._undefinedIsNil)
       state->SetErrorAt(_position, EvalVar, name);
@@ -293,8 +292,8 @@ bool GameInstructionAssignment::Execute(GameState *state, VMContext &context) co
   else
   {
     // Numbers, strings and the other values are assigned by value; arrays and namespaces
-    // by reference.
-    GameData *data = value.GetData();
+    // by reference. A number held in the value is a copy of its own already.
+    GameData *data = value.HoldsNumber() ? nullptr : value.GetData();
     if (data && data->RefCounter() > 1)
     {
       const GameType &type = data->GetType();

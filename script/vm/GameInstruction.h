@@ -104,9 +104,8 @@ public:
     const GameVariable *variable = locals->FindVariable(_name.Text(), _hash, _lookup);
     if (!variable)
       return nullptr;
-    // A plain number is never nil: asked only of other data.
-    GameData *data = variable->_value.GetData();
-    if (!data || (!PlainScalarOf(data) && data->IsNil()))
+    // A number held in the value is never nil: asked only of other data.
+    if (variable->_value.IsNil())
       return nullptr;
     return &variable->_value;
   }

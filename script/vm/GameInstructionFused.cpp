@@ -57,16 +57,13 @@ const BinaryOperatorEntry *GameInstructionOperatorFused::ReadingEntry(const Game
                                                                       const GameValue &right) const
 {
   // Plain numbers answer for themselves (not nil, SCALAR) without virtual calls.
-  GameData *leftData = left.GetData();
-  GameData *rightData = right.GetData();
-  if (!leftData || !rightData)
+  float unused;
+  bool leftNumber = left.GetPlainNumber(unused);
+  bool rightNumber = right.GetPlainNumber(unused);
+  if ((!leftNumber && left.IsNil()) || (!rightNumber && right.IsNil()))
     return nullptr;
-  const GameDataScalar *leftNumber = PlainScalarOf(leftData);
-  const GameDataScalar *rightNumber = PlainScalarOf(rightData);
-  if ((!leftNumber && leftData->IsNil()) || (!rightNumber && rightData->IsNil()))
-    return nullptr;
-  const BinaryOperatorEntry *entry = _operator->Choose(leftNumber ? GameScalar : leftData->GetType(),
-                                                       rightNumber ? GameScalar : rightData->GetType());
+  const BinaryOperatorEntry *entry = _operator->Choose(leftNumber ? GameScalar : left.GetType(),
+                                                       rightNumber ? GameScalar : right.GetType());
   return entry && entry->_op->_readsOnly ? entry : nullptr;
 }
 
@@ -116,16 +113,18 @@ bool GameInstructionOperatorFused::Run(GameState *state, VMContext &context, flo
   if (!left)
     return ExecuteEach(state, context);
 
-  GameDataScalar *leftNumber = PlainScalarOf(left->GetData());
+  float leftValue = 0;
+  bool leftNumber = left->GetPlainNumber(leftValue);
   if (!_inner)
   {
     const GameValue *right = ValueOf(locals, _rightOperand);
     // Two plain numbers: the operation of two numbers that ReadingEntry would choose, as
     // arithmetic, without asking the values their types.
-    GameDataScalar *rightNumber = leftNumber && right ? PlainScalarOf(right->GetData()) : nullptr;
+    float rightValue = 0;
+    bool rightNumber = leftNumber && right && right->GetPlainNumber(rightValue);
     if (const BinaryOperatorEntry *numbers = rightNumber ? NumbersEntry() : nullptr)
     {
-      float value = numbers->_op->_scalar(leftNumber->Value(), rightNumber->Value());
+      float value = numbers->_op->_scalar(leftValue, rightValue);
       return putNumber(value);
     }
     const BinaryOperatorEntry *entry = right ? ReadingEntry(*left, *right) : nullptr;
@@ -152,14 +151,15 @@ bool GameInstructionOperatorFused::Run(GameState *state, VMContext &context, flo
   const GameValue *innerRight = ValueOf(locals, _inner->_rightOperand);
   // Three plain numbers and operations of two numbers inside and out: the arithmetic below
   // without asking the values their types.
-  GameDataScalar *innerLeftNumber = leftNumber && innerLeft ? PlainScalarOf(innerLeft->GetData()) : nullptr;
-  GameDataScalar *innerRightNumber =
-      innerLeftNumber && innerRight ? PlainScalarOf(innerRight->GetData()) : nullptr;
-  const BinaryOperatorEntry *innerNumbers = innerRightNumber ? _inner->NumbersEntry() : nullptr;
-  if (const BinaryOperatorEntry *numbers = innerNumbers ? NumbersEntry() : nullptr)
+  float innerLeftValue = 0;
+  float innerRightValue = 0;
+  bool innerNumbers = leftNumber && innerLeft && innerLeft->GetPlainNumber(innerLeftValue) && innerRight &&
+                      innerRight->GetPlainNumber(innerRightValue);
+  const BinaryOperatorEntry *innerNumbersEntry = innerNumbers ? _inner->NumbersEntry() : nullptr;
+  if (const BinaryOperatorEntry *numbers = innerNumbersEntry ? NumbersEntry() : nullptr)
   {
-    float right = innerNumbers->_op->_scalar(innerLeftNumber->Value(), innerRightNumber->Value());
-    float value = numbers->_op->_scalar(leftNumber->Value(), right);
+    float right = innerNumbersEntry->_op->_scalar(innerLeftValue, innerRightValue);
+    float value = numbers->_op->_scalar(leftValue, right);
     return putNumber(value);
   }
   const BinaryOperatorEntry *innerEntry =
@@ -183,10 +183,11 @@ bool GameInstructionOperatorFused::Run(GameState *state, VMContext &context, flo
   context.SetRunningInstruction(this);
   // A plain number from the inner operation (an element read, say) and a plain number on
   // the left: the operation of two numbers that ReadingEntry would choose, as arithmetic.
-  GameDataScalar *rightNumber = leftNumber ? PlainScalarOf(right.GetData()) : nullptr;
+  float rightValue = 0;
+  bool rightNumber = leftNumber && right.GetPlainNumber(rightValue);
   if (const BinaryOperatorEntry *numbers = rightNumber ? NumbersEntry() : nullptr)
   {
-    float value = numbers->_op->_scalar(leftNumber->Value(), rightNumber->Value());
+    float value = numbers->_op->_scalar(leftValue, rightValue);
     return putNumber(value);
   }
   const BinaryOperatorEntry *entry = ReadingEntry(*left, right);
@@ -269,12 +270,11 @@ bool GameInstructionAssignFused::Execute(GameState *state, VMContext &context) c
     GameVarSpace *locals = state->GetLocalVariables();
     GameVariable *found =
         locals ? locals->FindVariable(_assignment->_name.Text(), _assignment->_hash, _lookup) : nullptr;
-    GameData *data = found ? found->_value.GetData() : nullptr;
-    GameDataScalar *held = data && data->RefCounter() == 1 ? PlainScalarOf(data) : nullptr;
-    if (held)
+    float held;
+    if (found && found->_value.GetPlainNumber(held))
     {
       // What the assignment would store: a number of its own, not read-only.
-      held->ReplaceScalar(number);
+      found->_value.AssignScalar(number);
       found->_readOnly = false;
       return false;
     }

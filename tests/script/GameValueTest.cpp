@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -196,6 +197,67 @@ TEST(GameValue, Equality)
     EXPECT_EQ(c.a.IsEqualTo(c.b), c.equal) << c.what;
   EXPECT_EQ(GameValue(&space).GetNamespace(), &space);
   EXPECT_EQ(GameValue(1.0f).GetNamespace(), nullptr);
+}
+
+// A number held in the value answers as a number data object would, becomes one when asked
+// for its data, and stays apart from the copies and holders of other numbers.
+TEST(GameValue, HeldNumbersAnswerAsTheirDataObject)
+{
+  CaptureAppFrame capture;
+  for (float number : {0.0f, -0.0f, 1.5f, -7.0f, 1e6f, std::nanf(""), INFINITY})
+  {
+    GameValue held(number);
+    GameValue boxed(new GameDataScalar(number));
+    ASSERT_TRUE(held.HoldsNumber());
+    ASSERT_FALSE(boxed.HoldsNumber());
+    EXPECT_TRUE(GameType::IsEqual(held.GetType(), boxed.GetType())) << number;
+    EXPECT_EQ(held.GetText(), boxed.GetText()) << number;
+    EXPECT_EQ(held.GetDebugText(), boxed.GetDebugText()) << number;
+    EXPECT_EQ(held.IsEqualTo(boxed), boxed.IsEqualTo(boxed)) << number;
+    EXPECT_EQ(held.IsEqualTo(GameValue(true)), false);
+    EXPECT_FALSE(held.IsNil());
+    EXPECT_FALSE(held.IsEmpty());
+    float plain = 0;
+    EXPECT_TRUE(boxed.GetPlainNumber(plain));
+    EXPECT_EQ(std::memcmp(&plain, &number, sizeof plain), 0) << number;
+    EXPECT_TRUE(held.GetPlainNumber(plain));
+    EXPECT_EQ(std::memcmp(&plain, &number, sizeof plain), 0) << number;
+  }
+  // The conversions a number does not have report as the data object's do.
+  GameValue held(2.0f);
+  GameValue boxed(new GameDataScalar(2.0f));
+  EXPECT_EQ(held.GetBool(), boxed.GetBool());
+  EXPECT_EQ(held.GetString(), boxed.GetString());
+  EXPECT_EQ(held.GetArray().Size(), boxed.GetArray().Size());
+  EXPECT_EQ(capture.Logs(), (std::vector<std::string>{"Bad conversion: bool", "Bad conversion: bool",
+                                                      "Bad conversion: string", "Bad conversion: string",
+                                                      "Bad conversion: array", "Bad conversion: array"}));
+
+  // Asked for its data, a held number gets a data object of its own and keeps it; a copy
+  // made before keeps its own number.
+  held = GameValue(2.0f);
+  GameValue before = held;
+  GameData *data = held.GetData();
+  ASSERT_NE(PlainScalarOf(data), nullptr);
+  EXPECT_EQ(held.GetData(), data);
+  EXPECT_FALSE(held.HoldsNumber());
+  EXPECT_EQ(data->RefCounter(), 1);
+  EXPECT_TRUE(before.HoldsNumber());
+  GameValue after = held;
+  EXPECT_EQ(data->RefCounter(), 2);
+  // A new number replaces the data of one holder only.
+  held.AssignScalar(3.0f);
+  EXPECT_TRUE(held.HoldsNumber());
+  EXPECT_EQ(data->RefCounter(), 1);
+  EXPECT_EQ(after.GetScalar(), 2.0f);
+  EXPECT_EQ(held.GetScalar(), 3.0f);
+  held = after;
+  EXPECT_EQ(held.GetData(), data);
+  held = GameValue(4.0f);
+  EXPECT_EQ(held.GetText(), RefString("4"));
+  const GameValue &itself = held;
+  held = itself;
+  EXPECT_EQ(held.GetScalar(), 4.0f);
 }
 
 TEST(GameValue, DuplicateCopiesArraysDeeplyAndReportsWhatCannotBeCloned)

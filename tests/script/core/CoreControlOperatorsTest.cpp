@@ -138,6 +138,10 @@ TEST_F(CoreControlOperatorsTest, Calls)
       {"_f = {[_this, _y]}; _g = {private \"_y\"; _y = 7; _this}; [1 call _f, 2 call _g, 3 call _f]",
        "[[1,any],2,[3,any]]"},
       {"_s = []; for \"_i\" from 1 to 3 do {_s set [count _s, _i call {_this * 2}]}; _s", "[2,4,6]"},
+      // A call, a then without a _this of its own and a call again, in every iteration.
+      {"_s = []; 9 call {for \"_i\" from 1 to 2 do {_s set [count _s, _i call {_this}]; if (true) then "
+       "{_s set [count _s, _this]}; _s set [count _s, (_i * 10) call {_this}]}}; _s",
+       "[1,9,10,2,9,20]"},
   });
 }
 

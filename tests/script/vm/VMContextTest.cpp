@@ -130,11 +130,12 @@ TEST_F(VMContextTest, AssignmentCopiesValuesButSharesArraysAndNamespaces)
   ASSERT_TRUE(RunOnce(*vm));
   ASSERT_EQ(_state.GetError(), EvalOK);
 
-  auto data = [&](const char *name)
+  // The data of a variable's value, as the variable holds it (a number held in the value
+  // gets a data object of its own there).
+  auto data = [&](const char *name) -> GameData *
   {
-    GameValue value;
-    _space->VarGet(name, value);
-    return value.GetData();
+    const GameVariable *variable = _space->FindVariable(name, GameVariableHash(name));
+    return variable ? variable->_value.GetData() : nullptr;
   };
   EXPECT_EQ(data("a"), data("b")) << "arrays by reference";
   EXPECT_EQ(data("e"), data("f")) << "namespaces by reference";
