@@ -5,7 +5,7 @@
 
 #include "config/GameConfig.h"
 #include "config/ParamFile.h"
-#include "shapes/ConvexComponent.h"
+#include "animation/ConvexComponent.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ConfigText.h"
 #include "world/WorldName.h"
