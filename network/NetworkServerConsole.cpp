@@ -23,16 +23,22 @@ struct NameRow
   const char *name;
 };
 
-// Builds an EnumName table from rows; the end row (value -1, empty name) is added.
-template <int32_t N> const EnumName *MakeTable(EnumName (&table)[N + 1], const NameRow (&rows)[N])
+// The EnumName table of rows, built on first use; the end row (value -1, empty name) is
+// added. One table per row array: the array is the template argument.
+template <const auto &Rows> const EnumName *TableOf()
 {
-  for (int32_t i = 0; i < N; i++)
-  {
-    table[i].value = rows[i].value;
-    table[i].name = rows[i].name;
-  }
-  table[N].value = -1;
-  return table;
+  constexpr size_t N = std::size(Rows);
+  static EnumName table[N + 1];
+  static const EnumName *made = [] {
+    for (size_t i = 0; i < N; i++)
+    {
+      table[i].value = Rows[i].value;
+      table[i].name = Rows[i].name;
+    }
+    table[N].value = -1;
+    return table;
+  }();
+  return made;
 }
 
 constexpr NameRow DebugOutputRows[] = {
@@ -77,34 +83,22 @@ RefString LocalizedElementText(const LocalizedString &element)
 
 const EnumName *GetDebugOutputNames()
 {
-  using namespace NetworkServerConsoleFile;
-  static EnumName table[std::size(DebugOutputRows) + 1];
-  static const EnumName *made = MakeTable(table, DebugOutputRows);
-  return made;
+  return NetworkServerConsoleFile::TableOf<NetworkServerConsoleFile::DebugOutputRows>();
 }
 
 const EnumName *GetRespawnModeNames()
 {
-  using namespace NetworkServerConsoleFile;
-  static EnumName table[std::size(RespawnModeRows) + 1];
-  static const EnumName *made = MakeTable(table, RespawnModeRows);
-  return made;
+  return NetworkServerConsoleFile::TableOf<NetworkServerConsoleFile::RespawnModeRows>();
 }
 
 const EnumName *GetServerStateNames()
 {
-  using namespace NetworkServerConsoleFile;
-  static EnumName table[std::size(ServerStateRows) + 1];
-  static const EnumName *made = MakeTable(table, ServerStateRows);
-  return made;
+  return NetworkServerConsoleFile::TableOf<NetworkServerConsoleFile::ServerStateRows>();
 }
 
 const EnumName *GetServerEventScriptNames()
 {
-  using namespace NetworkServerConsoleFile;
-  static EnumName table[std::size(EventScriptRows) + 1];
-  static const EnumName *made = MakeTable(table, EventScriptRows);
-  return made;
+  return NetworkServerConsoleFile::TableOf<NetworkServerConsoleFile::EventScriptRows>();
 }
 
 RefString SplitFirstWord(RefString &text)

@@ -8,9 +8,11 @@
 #include "files/QFBank.h"
 #include "landscape/Landscape.h"
 #include "objects/VehicleTypeBank.h"
+#include "sound/DynSoundSource.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/TempFolder.h"
 #include "world/Clock.h"
+#include "world/Location.h"
 #include "world/World.h"
 #include "world/WorldName.h"
 
@@ -42,8 +44,8 @@ TEST(SampleWorldTest, TheInitialWorldSwitchesToItsTerrain)
     UseBanks = true;
     ASSERT_FALSE(OpenBankWithPrefix("sample\\addons\\sample_world", "sample\\world\\").IsEmpty());
 
-    Landscape land(nullptr, nullptr);
     World world(nullptr);
+    Landscape land(nullptr, &world);
     world.SetLandscape(&land);
     RefString initWorld = GetGameConfig().FindEntry("CfgWorlds")->FindEntry("initWorld")->GetValue();
     SetWorldName(initWorld.Text());
@@ -85,6 +87,16 @@ TEST(SampleWorldTest, TheInitialWorldSwitchesToItsTerrain)
     EXPECT_NEAR(land.RoadSurfaceY(1200, 300), bank, 0.01f);
     EXPECT_NEAR(land.RoadSurfaceY(1201, 308), bank, 0.01f);
     EXPECT_FLOAT_EQ(land.RoadSurfaceY(1200, 340), land.SurfaceY(1200, 340));
+    // The channel's one sound source stands on the deck, not on the channel's bed below.
+    ASSERT_EQ(world.GetSlowVehicles().Size(), 1);
+    auto *source = dynamic_cast<DynSoundSource *>(world.GetSlowVehicles()[VisibleNear][0]);
+    ASSERT_NE(source, nullptr);
+    EXPECT_STREQ(source->GetSoundName().Text(), "channel");
+    EXPECT_NEAR(source->WorldPosition().y, land.RoadSurfaceY(1200, 300), 0.01f);
+    EXPECT_GT(source->WorldPosition().y, land.SurfaceY(1200, 300) + 1.0f);
+    // The three named places and the stored mount of the hill; the forest threshold.
+    EXPECT_EQ(land.GetLocations().Count(), 4);
+    EXPECT_EQ(land.GetForestThreshold(), 10);
     // A house of the village stands where the nearest object to its position is itself.
     Ref<Object> house = land.NearestObject(Vector3P(1200, 0, 1000), 0, nullptr, nullptr, true);
     ASSERT_TRUE(house);
@@ -99,10 +111,12 @@ TEST(SampleWorldTest, TheInitialWorldSwitchesToItsTerrain)
     EXPECT_TRUE(frame.Reports().empty()) << frame.Reports()[0];
     EXPECT_TRUE(frame.Logs().empty()) << frame.Logs()[0];
 
+    world.SetLandscape(nullptr);
     SetWorldName("");
     GBankList.UnloadBanksWithPrefix("sample\\world\\");
     UseBanks = useBanks;
     VehicleTypes.Clear();
+    ClearLocationTypes();
     ClearGlobalConfigs();
   }
   std::filesystem::current_path(previous);

@@ -16,24 +16,6 @@
 namespace ServerRolesTestFile
 {
 
-// What waits in a player's guaranteed queue: the types, in order, and the messages.
-std::vector<int32_t> QueuedTypes(NetworkServer &server, int32_t player)
-{
-  std::vector<int32_t> types;
-  NetworkMessageQueue &queue = server.GuaranteedQueue(player);
-  for (int32_t i = 0; i < queue.Size(); i++)
-    types.push_back(queue[i].type);
-  return types;
-}
-template <class D> D &Queued(NetworkServer &server, int32_t player, int32_t index)
-{
-  return static_cast<D &>(*server.GuaranteedQueue(player)[index].message);
-}
-void ClearQueues(NetworkServer &server)
-{
-  for (int32_t i = 0; i < server.GetPlayerCount(); i++)
-    server.GuaranteedQueue(server.GetPlayerId(i)).Clear();
-}
 
 PlayerRole MakeRole(int32_t side, int32_t player, int32_t lifeState = 0, int32_t flags = PRFEnabledAI)
 {

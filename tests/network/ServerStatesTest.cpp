@@ -24,26 +24,6 @@
 namespace ServerStatesTestFile
 {
 
-std::vector<int32_t> QueuedTypes(NetworkServer &server, int32_t player)
-{
-  std::vector<int32_t> types;
-  NetworkMessageQueue &queue = server.GuaranteedQueue(player);
-  for (int32_t i = 0; i < queue.Size(); i++)
-    types.push_back(queue[i].type);
-  return types;
-}
-int32_t CountQueued(NetworkServer &server, int32_t player, int32_t type)
-{
-  int32_t count = 0;
-  for (int32_t queued : QueuedTypes(server, player))
-    count += queued == type;
-  return count;
-}
-void ClearQueues(NetworkServer &server)
-{
-  for (int32_t i = 0; i < server.GetPlayerCount(); i++)
-    server.GuaranteedQueue(server.GetPlayerId(i)).Clear();
-}
 std::string ReadText(const char *path)
 {
   std::ifstream in(path, std::ios::binary);

@@ -110,11 +110,7 @@ TEST(EditableModelProgram, LoadsAtStartUpWithoutWarnings)
   int port = FreeUdpPort();
   ServerProcess server({"-mod=Sample", "-config=server.cfg", "-port=" + std::to_string(port)});
   ASSERT_GT(server.Pid(), 0);
-  ASSERT_TRUE(server.WaitForOutput("Vexa 2 Console version 1.10 : port " + std::to_string(port) + " - Sockets\n"))
-      << server.Stdout() << server.Stderr();
-  ASSERT_TRUE(server.WaitForSignalHandler(SIGINT));
-  kill(server.Pid(), SIGINT);
-  EXPECT_EQ(server.Wait(), 0);
+  EXPECT_EQ(server.StopOnceListening(port), 0) << server.Stdout() << server.Stderr();
   std::string err = server.Stderr();
   for (const char *line : {"Cannot open object", "editable", "Warning", "Error"})
     EXPECT_EQ(err.find(line), std::string::npos) << line << "\n" << err;

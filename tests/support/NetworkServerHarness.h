@@ -18,6 +18,33 @@
 #include <cstdint>
 #include <vector>
 
+// What waits in a player's guaranteed queue of server: the types in order, how many of one
+// type, the message at index; and every player's guaranteed queue emptied.
+inline std::vector<int32_t> QueuedTypes(NetworkServer &server, int32_t player)
+{
+  std::vector<int32_t> types;
+  NetworkMessageQueue &queue = server.GuaranteedQueue(player);
+  for (int32_t i = 0; i < queue.Size(); i++)
+    types.push_back(queue[i].type);
+  return types;
+}
+inline int32_t CountQueued(NetworkServer &server, int32_t player, int32_t type)
+{
+  int32_t count = 0;
+  for (int32_t queued : QueuedTypes(server, player))
+    count += queued == type;
+  return count;
+}
+template <class D> D &Queued(NetworkServer &server, int32_t player, int32_t index)
+{
+  return static_cast<D &>(*server.GuaranteedQueue(player)[index].message);
+}
+inline void ClearQueues(NetworkServer &server)
+{
+  for (int32_t i = 0; i < server.GetPlayerCount(); i++)
+    server.GuaranteedQueue(server.GetPlayerId(i)).Clear();
+}
+
 // The server of the harness: its frames last as long as the harness's clock says.
 class HarnessServer : public NetworkServer
 {

@@ -131,6 +131,16 @@ public:
   }
   std::string Stdout() const { return ReadFile(_stdoutName); }
   std::string Stderr() const { return ReadFile(_stderrName); }
+  // Waits until the server says it listens on port and can be stopped, then stops it with
+  // SIGINT and answers its exit status; -1 when it never got that far.
+  int StopOnceListening(int port)
+  {
+    if (!WaitForOutput("Vexa 2 Console version 1.10 : port " + std::to_string(port) + " - Sockets\n") ||
+        !WaitForSignalHandler(SIGINT))
+      return -1;
+    kill(_pid, SIGINT);
+    return Wait();
+  }
 
 private:
   void Ended(int status)
