@@ -65,7 +65,8 @@ TEST(SampleWorldTest, TheInitialWorldSwitchesToItsTerrain)
     ASSERT_EQ(land.GetModelNames().Size(), 3);
     EXPECT_STREQ(land.GetModelNames()[0].Text(), "sample\\world\\tree.p3d");
     EXPECT_STREQ(land.GetModelNames()[2].Text(), "sample\\world\\bridge.p3d");
-    // A bridge, 200 houses and 300 trees, every cell loaded from the file.
+    // A bridge, 200 houses and 300 trees, every cell loaded from the file, and the sound
+    // source the world placed.
     int32_t objects = 0, houses = 0;
     for (int32_t z = 0; z < 8; z++)
       for (int32_t x = 0; x < 8; x++)
@@ -78,7 +79,7 @@ TEST(SampleWorldTest, TheInitialWorldSwitchesToItsTerrain)
           houses += object->GetShape() && object->GetShape()->GetName() == "sample\\world\\house.p3d";
         }
       }
-    EXPECT_EQ(objects, 501);
+    EXPECT_EQ(objects, 502);
     EXPECT_EQ(houses, 200);
     // The road crosses the channel on the bridge's deck, level with the higher bank, where
     // the terrain lies below the sea; off the bridge the road surface is the terrain's.
