@@ -3,6 +3,7 @@
 #include "landscape/terrain/TerrainCache.h"
 
 #include "landscape/Landscape.h"
+#include "landscape/terrain/LandCache.h"
 #include "world/OutsideTerrain.h"
 
 namespace terrain_cache
