@@ -1,10 +1,11 @@
 // The message types whose formats the network manager's classes and the client component
 // define: installed into the message registry before it is built.
 // Stand-in: apart from the local player list (type 230), the mission file request, the
-// mission parameters, the mute lists and the arbitration request (NetworkManagerMessages.h) and the message families of
-// network/formats/ (session, variables, chat, sound and voice, mission and file transfer,
-// signatures, objects, weapons, groups), the data classes of these types do not exist yet,
-// so each of those formats is the common head of replicated objects' messages.
+// mission parameters, the mute lists and the arbitration request (NetworkManagerMessages.h)
+// and the message families of network/formats/ (session, variables, chat, sound and voice,
+// mission and file transfer, signatures, objects, weapons, groups), the data classes of
+// these types do not exist yet, so each of those formats is the common head of replicated
+// objects' messages.
 #pragma once
 
 #include "network/formats/NetworkMessage.h"
