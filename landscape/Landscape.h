@@ -3,7 +3,7 @@
 // lists), the static objects placed on it and the queries on them; one global object that
 // start-up creates and the world switches from one world file to the next.
 // Stand-in: the world file's texture names, model names, object offsets, mounts and clutter
-// grids are kept as read; no outside-terrain material, sky or water waves yet.
+// grids are kept as read; no sky or water waves yet.
 #pragma once
 
 #include "config/archive/SerializeClass.h"
@@ -349,8 +349,8 @@ public:
   int32_t GetTerrainMaterialCount() const { return _terrainMaterials.Size(); }
   TexMaterial *GetTerrainMaterial(int32_t index) const;
   // Whether the water's textures are ready to draw at the distance for the size in metres.
-  // Stand-in: the sea and shore materials of the world configuration are not built yet;
-  // only the sea texture is asked.
+  // Stand-in: only the sea texture is asked; the sea and shore materials' textures and the
+  // swap of their wave textures join the test with the data preload.
   bool AreSeaTexturesReady(float distance, float size);
 
   // --- Moving and removing objects in the cell grid ---
