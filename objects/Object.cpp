@@ -1,6 +1,7 @@
 #include "objects/Object.h"
 
 #include "animation/AnimationContext.h"
+#include "animation/AnimationRT.h"
 #include "config/archive/EnumName.h"
 #include "config/archive/ParamArchive.h"
 #include "core/AppFrameFunctions.h"
@@ -107,6 +108,18 @@ RemoveSoftLinks<NetworkSoftLinkTraits> *FindForLink(int32_t objectId)
 
 // Soft links restore objects by their ObjectId through the look-up of this unit.
 const bool LinkLookupSet = (NetworkSoftLinkTraits::FindObject = FindForLink, true);
+
+// Whether the level's normals follow a pose: never for the geometry levels, which are
+// only tested against.
+bool NormalsFollowPose(const LODShape &shape, int32_t level)
+{
+  for (int32_t geometry : {shape._geometryLevel, shape._fireGeometryLevel, shape._viewGeometryLevel,
+                           shape._viewPilotGeometryLevel, shape._viewGunnerGeometryLevel,
+                           shape._viewCargoGeometryLevel})
+    if (geometry == level)
+      return false;
+  return true;
+}
 
 } // namespace ObjectFile
 
@@ -344,8 +357,14 @@ void Object::Animate(AnimationContext &context, int32_t level, bool skipMatrices
   {
     Matrix4P matrices[ObjectMaxBoneMatrices];
     int32_t count = 0;
-    // Stand-in: skinning the level with the pose waits for the skinned bone references.
-    (void)(parent ? parent : this)->GetBoneMatrices(matrices, count, shape, level);
+    if ((parent ? parent : this)->GetBoneMatrices(matrices, count, shape, level) && count > 0)
+    {
+      BoneMatrices pose;
+      pose.Resize(count);
+      for (int32_t i = 0; i < count; i++)
+        pose[i] = matrices[i];
+      context.SkinLevel(*data, pose, ObjectFile::NormalsFollowPose(*shape, level));
+    }
   }
   if ((data->Special() & 0x0F00) == 0x0100 || skipMatrices || !GLandscape || shape->_animationKind != 1)
     return;

@@ -27,6 +27,20 @@ public:
   AnimationRT _animation;
 };
 
+// A destroyed object whose pose moves its one bone 4 m along z.
+class PosedDestructible : public Destructible
+{
+public:
+  using Destructible::Destructible;
+  bool GetBoneMatrices(Matrix4P *matrices, int32_t &count, LODShape *, int32_t) const override
+  {
+    matrices[0] = M4Identity;
+    matrices[0].SetPosition(Vector3P(0, 0, 4));
+    count = 1;
+    return true;
+  }
+};
+
 class ObjectLevelAnimation : public ::testing::Test
 {
 protected:
@@ -107,6 +121,40 @@ TEST_F(ObjectLevelAnimation, TerrainFollowingMovesOnlySoftwareAnimatedSurfaceVer
     skipped.CopyVerticesFromShape(*shape->Level(0));
     object.Animate(skipped, 0, true, nullptr);
     EXPECT_EQ(skipped.GetPos(0).y, 0.0f) << c.name;
+  }
+}
+
+TEST_F(ObjectLevelAnimation, ADestroyedObjectSkinsItsLevelWithItsPose)
+{
+  // Every vertex bound wholly to bone 0 of a rigid level; the pose shifts it along z.
+  Ref<LODShape> shape = Model(0);
+  Shape &level = *shape->Level(0);
+  for (int32_t i = 0; i < level.NVertex(); i++)
+  {
+    VertexBoneRefs refs;
+    refs._refs[0]._bone = 0;
+    refs._refs[0]._weight = 255;
+    refs._count = 1;
+    level.GetData()->_boneRefs.Add(refs);
+  }
+  level.SetLevelByte(1);
+  PosedDestructible object(shape.GetRef(), ObjectIdPair{1, 0});
+  for (int32_t phase : {0, 128})
+  {
+    object.SetDestroyPhase(phase);
+    AnimationContext context;
+    context.CopyVerticesFromShape(level);
+    object.Animate(context, 0, false, nullptr);
+    for (int32_t i = 0; i < 3; i++)
+    {
+      EXPECT_NEAR(context.GetPos(i).z, level.Pos(i).z + (phase > 0 ? 4.0f : 0.0f), 1e-4f) << phase;
+      EXPECT_NEAR(context.GetPos(i).y, level.Pos(i).y, 1e-4f) << phase;
+    }
+    // Skipping the matrices skips the pose.
+    AnimationContext skipped;
+    skipped.CopyVerticesFromShape(level);
+    object.Animate(skipped, 0, true, nullptr);
+    EXPECT_EQ(skipped.GetPos(0).z, level.Pos(0).z);
   }
 }
 
