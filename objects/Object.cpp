@@ -320,8 +320,8 @@ bool Object::GetBoneMatrices(Matrix4P *matrices, int32_t &count, LODShape *shape
   float phase = float(_destroyPhase) * (1.0f / 255);
   if (phase <= 0)
     return true;
-  // Stand-in: the destruction pose itself needs the skinned bone references of the level,
-  // which the animation subsystem does not give yet; the prepared pose is answered.
+  // Stand-in: the destruction pose itself comes from the destruction animations of the
+  // object's type, which are not read yet; the prepared pose is answered.
   Vector3P c = shape->_boundingCenter;
   if (c.SquareSize() > 1e-8f)
     for (int32_t i = 0; i < bones; i++)
@@ -395,7 +395,8 @@ void Object::Animate(AnimationContext &context, int32_t level, bool skipMatrices
       continue;
     context.SetPos(i, inverse * Vector3P(world.x, height, world.z));
   }
-  // The stand-in context keeps positions only: no normals or bounds to recompute.
+  // Face planes and component bounds are computed again when next needed.
+  context.InvalidatePlanes();
 }
 
 float Object::GetLevelBoundingSphere(int32_t level, Vector3P &center) const

@@ -110,12 +110,15 @@ TEST_F(ObjectLevelAnimation, TerrainFollowingMovesOnlySoftwareAnimatedSurfaceVer
     EXPECT_EQ(object.IsLevelAnimated(0), c.levelAnimated) << c.name;
     AnimationContext context;
     context.CopyVerticesFromShape(*shape->Level(0));
+    context.SetPlanesValid();
     object.Animate(context, 0, false, nullptr);
     for (int32_t i = 0; i < 3; i++)
     {
       EXPECT_NEAR(context.GetPos(i).x, c.expected[i].x, 1e-3f) << c.name << " vertex " << i;
       EXPECT_NEAR(context.GetPos(i).y, c.expected[i].y, 1e-3f) << c.name << " vertex " << i;
     }
+    // Moved vertices leave the planes and bounds to be computed again.
+    EXPECT_EQ(context.PlanesValid(), c.expected[0].y == 0.0f) << c.name;
     // Skipping the matrices skips terrain following too.
     AnimationContext skipped;
     skipped.CopyVerticesFromShape(*shape->Level(0));
