@@ -52,14 +52,7 @@ Shape::~Shape()
   // A level still on the bank's release list takes its bytes out of the bank's totals.
   if (IsStored())
     GShapeBank().ForgetLevel(this);
-  ClearData();
-  _facePlanes.Clear();
-  _textures.Clear();
-  _namedSelections.Clear();
-  _properties.Clear();
-  _keyframes.Clear();
-  _faces.Clear();
-  _textureAreas.Clear();
+  Clear();
 }
 
 float Shape::GetMemoryUsage() const

@@ -22,12 +22,16 @@ struct EnvTypeWeight
 constexpr int32_t Trees = Landscape::EnvTrees;
 constexpr int32_t Houses = Landscape::EnvHouses;
 constexpr EnvTypeWeight Weights[] = {
-    {"treehard", Trees, 0.5f},  {"treesoft", Trees, 0.33f}, {"bushhard", Trees, 0.1f}, {"bushsoft", Trees, 0.03f},
-    {"forest", Trees, 1.0f},    {"house", Houses, 0.5f},    {"church", Houses, 1.0f},
+    {"treehard", Trees, 0.5f},  {"treesoft", Trees, 0.33f}, {"bushhard", Trees, 0.1f},
+    {"bushsoft", Trees, 0.03f}, {"forest", Trees, 1.0f},    {"house", Houses, 0.5f},
+    {"church", Houses, 1.0f},
 };
 
 // The level (0..3) of type in an environment byte.
-inline int32_t LevelOf(int32_t byte, int32_t type) { return (byte >> (2 * type)) & 3; }
+inline int32_t LevelOf(int32_t byte, int32_t type)
+{
+  return (byte >> (2 * type)) & 3;
+}
 
 // A value 0..1 as a level: 3 x value rounded to the nearest (ties to even), 0..3.
 inline int32_t LevelFor(float value)
@@ -37,6 +41,33 @@ inline int32_t LevelFor(float value)
     return 0;
   return level >= 4 ? 3 : int32_t(level);
 }
+
+// The four cell centres around a point and the point's place between them: far away or
+// not a number reads as the nearest edge.
+struct CellBlend
+{
+  int32_t _x, _z; // the cell whose centre is at or below the point on both axes
+  float _fx, _fz; // 0..1 towards the next cell on each axis
+
+  CellBlend(float x, float z, float invLandGrid, int32_t landRange)
+  {
+    float u = x * invLandGrid - 0.5f;
+    float w = z * invLandGrid - 0.5f;
+    const float limit = float(landRange) + 2.0f;
+    u = u > -2.0f ? (u < limit ? u : limit) : -2.0f;
+    w = w > -2.0f ? (w < limit ? w : limit) : -2.0f;
+    float fu = std::floor(u), fw = std::floor(w);
+    _x = int32_t(fu);
+    _z = int32_t(fw);
+    _fx = u - fu;
+    _fz = w - fw;
+  }
+  // The values at the cells (x, z), (x + 1, z), (x, z + 1), (x + 1, z + 1) blended.
+  float Blend(float v00, float v10, float v01, float v11) const
+  {
+    return (1 - _fx) * (1 - _fz) * v00 + _fx * (1 - _fz) * v10 + (1 - _fx) * _fz * v01 + _fx * _fz * v11;
+  }
+};
 } // namespace EnvTypesFile
 
 void Landscape::InitEnvTypes()
@@ -129,17 +160,10 @@ int32_t Landscape::GetEnvByteClamped(int32_t x, int32_t z) const
 float Landscape::GetEnvTypeIntensity(const Vector3P &position, int32_t type) const
 {
   using namespace EnvTypesFile;
-  float u = position.x * _invLandGrid - 0.5f;
-  float w = position.z * _invLandGrid - 0.5f;
-  // Far away or not a number reads as the nearest edge.
-  const float limit = float(_landRange) + 2.0f;
-  u = u > -2.0f ? (u < limit ? u : limit) : -2.0f;
-  w = w > -2.0f ? (w < limit ? w : limit) : -2.0f;
-  float fu = std::floor(u), fw = std::floor(w);
-  int32_t ix = int32_t(fu), iz = int32_t(fw);
-  float fx = u - fu, fz = w - fw;
+  const CellBlend at(position.x, position.z, _invLandGrid, _landRange);
   float intensity[4];
-  const int32_t cells[4][2] = {{ix, iz}, {ix + 1, iz}, {ix, iz + 1}, {ix + 1, iz + 1}};
+  const int32_t cells[4][2] = {
+      {at._x, at._z}, {at._x + 1, at._z}, {at._x, at._z + 1}, {at._x + 1, at._z + 1}};
   for (int32_t i = 0; i < 4; i++)
   {
     int32_t byte = GetEnvByteClamped(cells[i][0], cells[i][1]);
@@ -151,21 +175,14 @@ float Landscape::GetEnvTypeIntensity(const Vector3P &position, int32_t type) con
     else
       intensity[i] = float(LevelOf(byte, type)) * OneThird;
   }
-  return (1 - fx) * (1 - fz) * intensity[0] + fx * (1 - fz) * intensity[1] + (1 - fx) * fz * intensity[2] +
-         fx * fz * intensity[3];
+  return at.Blend(intensity[0], intensity[1], intensity[2], intensity[3]);
 }
 
 float Landscape::GetForestValue(float x, float z) const
 {
-  float u = x * _invLandGrid - 0.5f;
-  float w = z * _invLandGrid - 0.5f;
-  const float limit = float(_landRange) + 2.0f;
-  u = u > -2.0f ? (u < limit ? u : limit) : -2.0f;
-  w = w > -2.0f ? (w < limit ? w : limit) : -2.0f;
-  float fu = std::floor(u), fw = std::floor(w);
-  int32_t ix = int32_t(fu), iz = int32_t(fw);
-  float fx = u - fu, fz = w - fw;
-  auto forest = [&](int32_t cx, int32_t cz) { return (GetCellInfoClamped(cx, cz) & CellInfoForest) ? 1.0f : 0.0f; };
-  return (1 - fx) * (1 - fz) * forest(ix, iz) + fx * (1 - fz) * forest(ix + 1, iz) +
-         (1 - fx) * fz * forest(ix, iz + 1) + fx * fz * forest(ix + 1, iz + 1);
+  const EnvTypesFile::CellBlend at(x, z, _invLandGrid, _landRange);
+  auto forest = [&](int32_t cx, int32_t cz)
+  { return (GetCellInfoClamped(cx, cz) & CellInfoForest) ? 1.0f : 0.0f; };
+  return at.Blend(forest(at._x, at._z), forest(at._x + 1, at._z), forest(at._x, at._z + 1),
+                  forest(at._x + 1, at._z + 1));
 }
