@@ -14,7 +14,6 @@
 
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -223,17 +222,9 @@ TEST(ConnectionMissionMessagesTest, EveryTypeBindsEachItemUnderItsExactName)
     SCOPED_TRACE(MessageTypeName(row.type));
     const NetworkMessageFormat *format = GetMessageFormat(row.type);
     ASSERT_NE(format, nullptr);
-    std::vector<std::string> expected;
-    std::istringstream names(row.items);
-    for (std::string name; names >> name;)
-      expected.push_back(name);
-    std::vector<std::string> actual;
-    for (int32_t i = 0; i < format->NItems(); i++)
-    {
-      actual.push_back(format->GetItem(i).name.Text());
-      EXPECT_GE(format->GetItem(i).offset, 0) << format->GetItem(i).name.Text();
-    }
-    EXPECT_EQ(actual, expected);
+    const std::vector<std::string> expected = ExpectFormatItems(*format, row.items);
+    if (int32_t(expected.size()) != format->NItems())
+      continue;
     // The binder names exactly these items: a format of the expected names alone is bound
     // whole by the type's binder.
     NetworkMessageFormat probe;

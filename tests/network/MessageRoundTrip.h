@@ -19,8 +19,29 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
+
+// The names of a format's items, checked against the space-separated names expected (in
+// order); every item must be bound (the decoder has a member to put its value into).
+// Returns the expected names.
+inline std::vector<std::string> ExpectFormatItems(const NetworkMessageFormat &format, const char *items)
+{
+  std::vector<std::string> expected;
+  std::istringstream names(items);
+  for (std::string name; names >> name;)
+    expected.push_back(name);
+  std::vector<std::string> actual;
+  for (int32_t i = 0; i < format.NItems(); i++)
+  {
+    const NetworkFormatItem &item = format.GetItem(i);
+    actual.push_back(item.name.Text());
+    EXPECT_GE(item.offset, 0) << item.name.Text();
+  }
+  EXPECT_EQ(actual, expected);
+  return expected;
+}
 
 // The full registry of the owners of message types, built for one test and emptied after.
 class RoundTripRegistry

@@ -27,7 +27,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -245,19 +244,7 @@ TEST(MessageTablesTest, EveryTypeBindsEachItemUnderItsExactName)
     SCOPED_TRACE(MessageTypeName(row.type));
     const NetworkMessageFormat *format = GetMessageFormat(row.type);
     ASSERT_NE(format, nullptr);
-    std::vector<std::string> expected;
-    std::istringstream names(row.items);
-    for (std::string name; names >> name;)
-      expected.push_back(name);
-    std::vector<std::string> actual;
-    for (int32_t i = 0; i < format->NItems(); i++)
-    {
-      const NetworkFormatItem &item = format->GetItem(i);
-      actual.push_back(item.name.Text());
-      // Bound: the decoder has a member to put the item's value into.
-      EXPECT_GE(item.offset, 0) << item.name.Text();
-    }
-    EXPECT_EQ(actual, expected);
+    ExpectFormatItems(*format, row.items);
     Ref<NetworkMessage> data = CreateNetworkMessage(row.type);
     ASSERT_TRUE(data);
     EXPECT_EQ(data->GetMessageType(), row.type);
