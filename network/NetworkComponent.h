@@ -9,6 +9,7 @@
 #include "core/AutoArray.h"
 #include "network/formats/MessageBuffer.h"
 #include "network/formats/NetworkMessageFormat.h"
+#include "network/formats/PlayerIdentity.h"
 #include "network/formats/PlayerRole.h"
 #include "network/server/NetworkObjectInfo.h"
 
@@ -211,6 +212,18 @@ public:
   int32_t GetStoredTime() const { return _storedTime; }
   void SetStoredTime(int32_t time) { _storedTime = time; }
 
+  // --- Player identities ---
+  // The identities of the session's players, in the order they were accepted.
+  // Stand-in: nothing fills the list yet; the server's login handling and the client's
+  // Login messages (NS1) will.
+  AutoArray<PlayerIdentity> &GetIdentities() { return _identities; }
+  const AutoArray<PlayerIdentity> &GetIdentities() const { return _identities; }
+  // The identity whose transport id is player, or null.
+  PlayerIdentity *FindIdentity(int32_t player);
+
+  // The message-pool figure of the component's transport; 0 without one.
+  virtual int32_t GetMessagePoolFigure() { return 0; }
+
   // --- Roles ---
   // The roles of the current mission; a role's position is its role index.
   PlayerRoles &GetPlayerRoles() { return _playerRoles; }
@@ -289,6 +302,7 @@ private:
 
   NetworkManager *_manager = nullptr; // the owner, not owned
   PlayerRoles _playerRoles;           // the mission's roles
+  AutoArray<PlayerIdentity> _identities; // the session's players
   uint32_t _playingStartTick = 0;     // tick when the server state became "PLAYING"
   int32_t _storedTime = 0;            // the time the manager stores here
   AutoArray<PeerRecord> _peers;       // by first use
