@@ -181,7 +181,7 @@ public:
 
   // --- Session operations of the network manager, continued (NetworkClientSession.cpp) ---
   // The share of the mission received while joining: false until mission statistics
-  // arrived. Stand-in: the handler of MissionStats (NC3) fills the counts.
+  // arrived. Stand-in: the handler of MissionStats fills the counts.
   bool GetLoadingProgress(float &progress) const { return _loadProgress.Get(progress); }
   LoadProgress &GetLoadProgress() { return _loadProgress; }
   // The estimated server time in ms: the tick less the clock offset to the server.
@@ -191,7 +191,7 @@ public:
   int32_t UpdateNetworkTime();
   // Whether the local player is logged in as the session's administrator, and whether the
   // login reply restricted it (no "shutdown", "exec", "lock" or "unlock").
-  // Stand-in: the administrator replies of NetworkCommand (NC3) call SetGameMaster.
+  // Stand-in: the administrator replies of NetworkCommand call SetGameMaster.
   bool IsGameMaster() const { return _adminRights._admin; }
   bool IsGameMasterRestricted() const { return _adminRights._confirmationFlag; }
   void SetGameMaster(bool loggedIn, bool restricted)
@@ -201,7 +201,7 @@ public:
   }
   // 0 normal, 1 nothing heard from the server for over 5 s, 2 for over 10 s. The in-process
   // client shares its process with the server, so the level stays 0.
-  // Stand-in: a joining client's measurement waits for the client's frame step (NC3).
+  // Stand-in: a joining client's measurement waits for the client's frame step.
   int32_t GetConnectionTrouble() const { return _connectionTrouble; }
   // The mission parameters: the first two, the value of the further one at index (0 at or
   // past the end) and all further values.
@@ -216,7 +216,7 @@ public:
   }
   const FloatArray &GetMissionParamValues() const { return _paramValues; }
   // Keeps what a MissionParams message from the server carries.
-  // Stand-in: its handler (NC3) calls this.
+  // Stand-in: the handler of the MissionParams message calls this.
   void StoreMissionParams(float param1, float param2, const FloatArray &values)
   {
     _param1 = param1;
@@ -228,6 +228,7 @@ public:
   void SetMissionParams(float param1, float param2, bool updateOnly);
   void SetMissionParamsAndValues(float param1, float param2, const FloatArray &values, bool updateOnly);
   // The header of the current mission as the client knows it.
+  // Stand-in: the handler of the MissionHeader message fills it.
   MissionHeader &GetMissionHeader() { return _missionHeader; }
   // The role at index, null outside the roles.
   const PlayerRole *GetPlayerRole(int32_t index)
@@ -243,7 +244,7 @@ public:
   // person's id and position, or the null id and the origin without a person; a person
   // this machine does not own is reported and still sent.
   // Stand-in: the local side (camera, updates of the person and its role, the seagull)
-  // waits for the player selection of NC2.
+  // waits for the client's player selection.
   void SelectPlayer(int32_t player, NetworkObject *person, bool respawn);
   // A sound the client announced to the others: its (creator, sequence) name and the
   // sound while it plays.
@@ -261,11 +262,11 @@ public:
                  float frequency, AbstractWave *wave);
   AutoArray<AnnouncedSound> &GetAnnouncedSounds() { return _announcedSounds; }
   // The objects of the session: the others' (remote) and the client's own (local).
-  // Stand-in: the others' objects arrive with the client's message handler (NC3).
+  // Stand-in: the others' objects arrive with the client's message handler.
   NetworkObjectList &GetRemoteObjects() { return _remoteObjects; }
   const NetworkObjectList &GetLocalObjects() const { return _localObjects; }
   // The object of id: null for creator 0; the others' objects, then the own ones.
-  // Stand-in: landscape objects (creator 1) wait for the soft links of NC3.
+  // Stand-in: landscape objects (creator 1) wait for the client's soft links.
   NetworkObject *GetObject(const NetworkId &id) override;
   // Keeps object among the own objects; with assign it first gets a new id (the creator
   // number and the running object counter). The id recorded.
@@ -274,15 +275,15 @@ public:
   // registered, its creation message filled by its own transfer and sent to the server,
   // guaranteed; true when the send path took it. A failed transfer or send keeps the record.
   // Stand-in: the creation messages' own items (an entity's list, name and vehicle index, a
-  // turret's vehicle and path) and the entity's parts wait for the creation messages of
-  // NC1; CreateObjectNamed and CreateSubobject send the object's message without them.
+  // turret's vehicle and path) and the entity's parts wait for the client's creation
+  // messages; CreateObjectNamed and CreateSubobject send the object's message without them.
   bool CreateObject(NetworkObject *object, bool assign);
   bool CreateObjectNamed(NetworkObject *object, int32_t list, const RefString &name, int32_t idVehicle);
   bool CreateSubobject(NetworkObject *vehicle, const AutoArray<int32_t> &path, NetworkObject *turret, bool assign);
   // The center with new ids, then each group and the group's units, in order; the first
   // refusal ends the walk with false (what was created stays registered). An earlier state
   // than MISSION RECEIVED is reported.
-  // Stand-in: the units are walked under their group until groups keep subgroups (AI).
+  // Stand-in: the units are walked under their group until the AI groups keep subgroups.
   bool CreateCenter(AICenter *center);
   // "NONE" ... "DEBRIEFING READ" for client states 0 to 12, "" for others.
   static const char *GetClientStateName(int32_t state);

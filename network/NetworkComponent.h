@@ -1,9 +1,9 @@
 // The network component: what the server and the client component share. It sends every
 // message through one path (delivered in process, queued, or encoded alone or aggregated and
 // handed to the transport), decodes received buffers by the message formats, copies
-// messages and keeps the per-peer send queues and traffic counts.
-// Stand-in: no player identities or objects yet; the transport is whatever
-// SendRawData of a derived class does (the base refuses every send).
+// messages and keeps the per-peer send queues, traffic counts and the players' identities.
+// Stand-in: nothing fills the identities yet and there are no objects; the transport is
+// whatever SendRawData of a derived class does (the base refuses every send).
 #pragma once
 
 #include "core/AutoArray.h"
@@ -215,7 +215,7 @@ public:
   // --- Player identities ---
   // The identities of the session's players, in the order they were accepted.
   // Stand-in: nothing fills the list yet; the server's login handling and the client's
-  // Login messages (NS1) will.
+  // Login messages will.
   AutoArray<PlayerIdentity> &GetIdentities() { return _identities; }
   const AutoArray<PlayerIdentity> &GetIdentities() const { return _identities; }
   // The identity whose transport id is player, or null.

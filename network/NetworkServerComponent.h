@@ -476,7 +476,7 @@ public:
   // drops the player with the ban's code, without a notice. Nothing for a player without an
   // identity.
   // Stand-in: the list is kept in memory only; writing "ban.txt" (and reading it at start)
-  // waits for the ban-list file of the kick and ban handling (NS4).
+  // waits for the ban-list file of the kick and ban handling.
   void Ban(int32_t player);
   const AutoArray<int64_t> &GetBanList() const { return _banList; }
   // The transport's code of a ban.
