@@ -1,5 +1,5 @@
 // AICenter, the AI of one side: its groups and their planning, and its side and command
-// radio channels.
+// radio channels; as a networked object, the network creates it with its groups.
 // Stand-in: it knows its side, AI mode and groups and counts its steps; no missions,
 // statistics or exposure maps yet; the units built from a template are plain persons.
 #pragma once
@@ -15,11 +15,15 @@
 class ArcadeTemplate;
 class VehicleInitMessage;
 
-class AICenter : public RemoveLLinks
+class AICenter : public NetworkObject
 {
 public:
   // A center of side (0 East, 1 West, 2 Guerrila, 3 Civilian, 7 Logic).
   explicit AICenter(int32_t side, int32_t aiMode = 1) : _side(side), _aiMode(aiMode) {}
+
+  // The network identity; (0, 0) until the network manager gives the center one.
+  NetworkId GetNetworkId() const override { return _networkId; }
+  void SetNetworkId(const NetworkId &id) override { _networkId = id; }
 
   // The side of the center.
   int32_t GetSide() const { return _side; }
@@ -50,6 +54,7 @@ public:
   int32_t GetStartSteps() const { return _startSteps; }
 
 private:
+  NetworkId _networkId;       // the network identity, (0, 0) for none
   int32_t _side;              // the side
   int32_t _aiMode;            // the AI mode
   bool _networkGame = false;  // the game is a network game

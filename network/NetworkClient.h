@@ -7,8 +7,12 @@
 // other than formats go to OnReceived.
 #pragma once
 
+#include "network/NetworkClientCommands.h"
 #include "network/NetworkComponent.h"
+#include "network/formats/MissionMessages.h"
+#include "sound/AbstractWave.h"
 
+class AICenter;
 class NetworkServer;
 class ParamArchive;
 
@@ -175,7 +179,131 @@ public:
   // The client's part of a saved session: "nextId", "nextPlayerId" and "secondsToEnd".
   int32_t Serialize(ParamArchive &archive);
 
+  // --- Session operations of the network manager, continued (NetworkClientSession.cpp) ---
+  // The share of the mission received while joining: false until mission statistics
+  // arrived. Stand-in: the handler of MissionStats fills the counts.
+  bool GetLoadingProgress(float &progress) const { return _loadProgress.Get(progress); }
+  LoadProgress &GetLoadProgress() { return _loadProgress; }
+  // The estimated server time in ms: the tick less the clock offset to the server.
+  // (NetworkComponent::GetNetworkTime is another figure: the time since play began.)
+  int32_t EstimateServerTime() const;
+  // The same estimate, also made the time stamp of every message created afterwards.
+  int32_t UpdateNetworkTime();
+  // Whether the local player is logged in as the session's administrator, and whether the
+  // login reply restricted it (no "shutdown", "exec", "lock" or "unlock").
+  // Stand-in: the administrator replies of NetworkCommand call SetGameMaster.
+  bool IsGameMaster() const { return _adminRights._admin; }
+  bool IsGameMasterRestricted() const { return _adminRights._confirmationFlag; }
+  void SetGameMaster(bool loggedIn, bool restricted)
+  {
+    _adminRights._admin = loggedIn;
+    _adminRights._confirmationFlag = restricted;
+  }
+  // 0 normal, 1 nothing heard from the server for over 5 s, 2 for over 10 s. The in-process
+  // client shares its process with the server, so the level stays 0.
+  // Stand-in: a joining client's measurement waits for the client's frame step.
+  int32_t GetConnectionTrouble() const { return _connectionTrouble; }
+  // The mission parameters: the first two, the value of the further one at index (0 at or
+  // past the end) and all further values.
+  void GetMissionParams(float &param1, float &param2) const
+  {
+    param1 = _param1;
+    param2 = _param2;
+  }
+  float GetMissionParamValue(int32_t index) const
+  {
+    return index >= 0 && index < _paramValues.Size() ? _paramValues[index] : 0.0f;
+  }
+  const FloatArray &GetMissionParamValues() const { return _paramValues; }
+  // Keeps what a MissionParams message from the server carries.
+  // Stand-in: the handler of the MissionParams message calls this.
+  void StoreMissionParams(float param1, float param2, const FloatArray &values)
+  {
+    _param1 = param1;
+    _param2 = param2;
+    _paramValues = values;
+  }
+  // Stores the first two parameters and sends them with the current values to the server
+  // (MissionParams, guaranteed); the second form first replaces the values.
+  void SetMissionParams(float param1, float param2, bool updateOnly);
+  void SetMissionParamsAndValues(float param1, float param2, const FloatArray &values, bool updateOnly);
+  // The header of the current mission as the client knows it.
+  // Stand-in: the handler of the MissionHeader message fills it.
+  MissionHeader &GetMissionHeader() { return _missionHeader; }
+  // The role at index, null outside the roles.
+  const PlayerRole *GetPlayerRole(int32_t index)
+  {
+    return index >= 0 && index < GetPlayerRoles().Size() ? &GetPlayerRoles()[index] : nullptr;
+  }
+  // Asks the server to give the role at index to player with flags (PlayerRoleUpdate,
+  // guaranteed): nothing outside the roles, nor, unless forced, when the role already has
+  // this player and these flags. The update carries the player; the flags stay the
+  // server's matter.
+  void AssignPlayer(int32_t index, int32_t player, int32_t flags, bool force);
+  // Tells the server that player now controls person (SelectPlayer, guaranteed): the
+  // person's id and position, or the null id and the origin without a person; a person
+  // this machine does not own is reported and still sent.
+  // Stand-in: the local side (camera, updates of the person and its role, the seagull)
+  // waits for the client's player selection.
+  void SelectPlayer(int32_t player, NetworkObject *person, bool respawn);
+  // A sound the client announced to the others: its (creator, sequence) name and the
+  // sound while it plays.
+  struct AnnouncedSound
+  {
+    using RelocatableTag = void; // two numbers and one link handle
+    int32_t _creator = 0;
+    int32_t _soundId = 0;
+    LLink<AbstractWave> _wave;
+  };
+  // In BRIEFING READ: tells the server a sound started (PlaySound, not guaranteed, named by
+  // the creator number and the running sound counter), forgets announced sounds that have
+  // ended and keeps this one.
+  void PlaySound(const RefString &name, const Vector3P &position, const Vector3P &speed, float volume,
+                 float frequency, AbstractWave *wave);
+  AutoArray<AnnouncedSound> &GetAnnouncedSounds() { return _announcedSounds; }
+  // The objects of the session: the others' (remote) and the client's own (local).
+  // Stand-in: the others' objects arrive with the client's message handler.
+  NetworkObjectList &GetRemoteObjects() { return _remoteObjects; }
+  const NetworkObjectList &GetLocalObjects() const { return _localObjects; }
+  // The object of id: null for creator 0; the others' objects, then the own ones.
+  // Stand-in: landscape objects (creator 1) wait for the client's soft links.
+  NetworkObject *GetObject(const NetworkId &id) override;
+  // Keeps object among the own objects; with assign it first gets a new id (the creator
+  // number and the running object counter). The id recorded.
+  NetworkId RegisterLocalObject(NetworkObject *object, bool assign);
+  // Creation of the own objects, from MISSION RECEIVED on (earlier: false): the object is
+  // registered, its creation message filled by its own transfer and sent to the server,
+  // guaranteed; true when the send path took it. A failed transfer or send keeps the record.
+  // Stand-in: the creation messages' own items (an entity's list, name and vehicle index, a
+  // turret's vehicle and path) and the entity's parts wait for the client's creation
+  // messages; CreateObjectNamed and CreateSubobject send the object's message without them.
+  bool CreateObject(NetworkObject *object, bool assign);
+  bool CreateObjectNamed(NetworkObject *object, int32_t list, const RefString &name, int32_t idVehicle);
+  bool CreateSubobject(NetworkObject *vehicle, const AutoArray<int32_t> &path, NetworkObject *turret, bool assign);
+  // The center with new ids, then each group and the group's units, in order; the first
+  // refusal ends the walk with false (what was created stays registered). An earlier state
+  // than MISSION RECEIVED is reported.
+  // Stand-in: the units are walked under their group until the AI groups keep subgroups.
+  bool CreateCenter(AICenter *center);
+  // "NONE" ... "DEBRIEFING READ" for client states 0 to 12, "" for others.
+  static const char *GetClientStateName(int32_t state);
+  static constexpr int32_t ClientStateRoleAssigned = 6;
+  static constexpr int32_t ClientStateBriefingRead = 10;
+
 private:
+  // The creation of one own object (CreateObject's work).
+  bool SendCreation(NetworkObject *object, bool assign);
+  LoadProgress _loadProgress;        // counts of the last mission statistics
+  AdminCommandRights _adminRights;   // administrator login
+  int32_t _connectionTrouble = 0;    // 0 to 2
+  float _param1 = 0, _param2 = 0;    // the first two mission parameters
+  FloatArray _paramValues;           // the further ones
+  MissionHeader _missionHeader;      // the current mission's header
+  AutoArray<AnnouncedSound> _announcedSounds; // sounds announced to the others
+  int32_t _nextSoundId = 0;          // the running sound counter
+  NetworkObjectList _remoteObjects;  // the others' objects
+  NetworkObjectList _localObjects;   // the own objects
+
   int32_t _clientState = 0;
   int32_t _commandValue1 = 1, _commandValue2 = 0; // of the last network command 24
   int32_t _serverTimeOffset = 0;     // local tick less server time, ms

@@ -1,8 +1,14 @@
 #include "network/NetworkClient.h"
 
+#include "ai/AICenter.h"
+#include "core/AppFrameFunctions.h"
+#include "core/TimeFunctions.h"
+#include "network/NetworkManagerMessages.h"
+#include "network/NetworkObject.h"
 #include "network/formats/ChatMessages.h"
 #include "network/formats/MessageFormats.h"
 #include "network/formats/SessionMessages.h"
+#include "network/formats/SoundVoiceMessages.h"
 
 namespace NetworkClientSessionFile
 {
@@ -49,4 +55,180 @@ bool NetworkClient::LocalizedChatFromName(int32_t, const RefString &, const Auto
                                           const AutoArray<LocalizedString> &)
 {
   return false;
+}
+
+int32_t NetworkClient::EstimateServerTime() const
+{
+  return int32_t(GetTickCountMs() - uint32_t(_serverTimeOffset));
+}
+
+int32_t NetworkClient::UpdateNetworkTime()
+{
+  int32_t time = EstimateServerTime();
+  SetGlobalNetworkTime(time);
+  return time;
+}
+
+void NetworkClient::SetMissionParams(float param1, float param2, bool updateOnly)
+{
+  _param1 = param1;
+  _param2 = param2;
+  MissionParamsMessage message;
+  message._param1 = param1;
+  message._param2 = param2;
+  message._paramsArray = _paramValues;
+  message._updateOnly = updateOnly;
+  SendToServerGuaranteed(&message);
+}
+
+void NetworkClient::SetMissionParamsAndValues(float param1, float param2, const FloatArray &values, bool updateOnly)
+{
+  _paramValues = values;
+  SetMissionParams(param1, param2, updateOnly);
+}
+
+void NetworkClient::AssignPlayer(int32_t index, int32_t player, int32_t flags, bool force)
+{
+  const PlayerRole *role = GetPlayerRole(index);
+  if (!role || (!force && role->_player == player && role->_flags == flags))
+    return;
+  PlayerRoleUpdateMessage message;
+  message._index = index;
+  message._player = player;
+  message._lifeState = role->_lifeState;
+  SendToServerGuaranteed(&message);
+}
+
+void NetworkClient::SelectPlayer(int32_t player, NetworkObject *person, bool respawn)
+{
+  SelectPlayerMessage message;
+  message._player = player;
+  message._respawn = respawn;
+  if (person)
+  {
+    if (!person->IsLocal())
+      ReportLine("%s", "SelectPlayer - on remote person");
+    NetworkId id = person->GetNetworkId();
+    message._creator = id.creator;
+    message._id = id.id;
+    message._position = person->GetCurrentPosition();
+  }
+  SendToServerGuaranteed(&message);
+}
+
+void NetworkClient::PlaySound(const RefString &name, const Vector3P &position, const Vector3P &speed, float volume,
+                              float frequency, AbstractWave *wave)
+{
+  if (_clientState != ClientStateBriefingRead)
+    return;
+  Ref<NetworkMessage> created = CreateNetworkMessage(NMTPlaySound);
+  auto *message = dynamic_cast<NetworkMessagePlaySound *>(created.GetRef());
+  if (!message)
+    return;
+  message->_time = GetGlobalNetworkTime();
+  message->_name = name;
+  message->_position = position;
+  message->_speed = speed;
+  message->_volume = volume;
+  message->_frequency = frequency;
+  message->_creator = _creatorNumber;
+  message->_soundId = _nextSoundId++;
+  SendMessageData(PlayerServerId, message, NMTPlaySound, 0);
+  for (int32_t i = 0; i < _announcedSounds.Size();)
+  {
+    if (_announcedSounds[i]._wave.IsNull())
+      _announcedSounds.Delete(i);
+    else
+      i++;
+  }
+  AnnouncedSound &announced = _announcedSounds.Append();
+  announced._creator = message->_creator;
+  announced._soundId = message->_soundId;
+  announced._wave = wave;
+}
+
+NetworkObject *NetworkClient::GetObject(const NetworkId &id)
+{
+  return FindNetworkObject(_remoteObjects, _localObjects, id);
+}
+
+NetworkId NetworkClient::RegisterLocalObject(NetworkObject *object, bool assign)
+{
+  if (assign)
+    object->SetNetworkId(NetworkId{_creatorNumber, _nextId++});
+  NetworkId id = object->GetNetworkId();
+  _localObjects.Add(id, object);
+  return id;
+}
+
+bool NetworkClient::SendCreation(NetworkObject *object, bool assign)
+{
+  if (!object || _clientState <= ClientStateRoleAssigned)
+    return false;
+  RegisterLocalObject(object, assign);
+  int32_t type = object->GetMessageType(NMCCreate);
+  Ref<NetworkMessage> message = CreateNetworkMessage(type);
+  if (!message)
+    return false;
+  message->_time = GetGlobalNetworkTime();
+  NetworkMessageContext context;
+  context._message = message.GetRef();
+  context._component = this;
+  context._messageClass = NMCCreate;
+  context._sending = true;
+  if (object->TransferMsg(context) != 0)
+    return false;
+  if (auto *head = dynamic_cast<NetworkMessageNetworkObject *>(message.GetRef()))
+    head->_guaranteed = true;
+  return SendMessageData(PlayerServerId, message.GetRef(), type, SendGuaranteed) >= 0;
+}
+
+bool NetworkClient::CreateObject(NetworkObject *object, bool assign) { return SendCreation(object, assign); }
+
+bool NetworkClient::CreateObjectNamed(NetworkObject *object, int32_t, const RefString &, int32_t)
+{
+  return SendCreation(object, true);
+}
+
+bool NetworkClient::CreateSubobject(NetworkObject *vehicle, const AutoArray<int32_t> &, NetworkObject *turret,
+                                    bool assign)
+{
+  if (vehicle && vehicle->GetNetworkId().creator == 0)
+    ReportLine("Ref to nonnetwork object %s", vehicle->GetLogName().Text());
+  return SendCreation(turret, assign);
+}
+
+bool NetworkClient::CreateCenter(AICenter *center)
+{
+  if (!center)
+    return false;
+  if (_clientState <= ClientStateRoleAssigned)
+  {
+    ReportLine("Creation of object %s failed, state %s", center->GetLogName().Text(),
+               GetClientStateName(_clientState));
+    return false;
+  }
+  if (!SendCreation(center, true))
+    return false;
+  for (const Ref<AIGroup> &group : center->GetGroups())
+  {
+    if (!group)
+      continue;
+    if (!SendCreation(group.GetRef(), true))
+      return false;
+    for (int32_t i = 0; i < group->NUnits(); i++)
+      if (AIBrain *unit = group->GetUnit(i))
+        if (!SendCreation(unit, true))
+          return false;
+  }
+  return true;
+}
+
+const char *NetworkClient::GetClientStateName(int32_t state)
+{
+  static const char *const names[] = {"NONE",           "CREATED",       "CONNECTED",     "LOGGED IN",
+                                      "MISSION SELECTED", "MISSION ASKED", "ROLE ASSIGNED", "MISSION RECEIVED",
+                                      "GAME LOADED",    "BRIEFING SHOWN", "BRIEFING READ", "GAME FINISHED",
+                                      "DEBRIEFING READ"};
+  return state >= 0 && state < int32_t(sizeof names / sizeof names[0]) ? names[state] : "";
 }

@@ -736,6 +736,14 @@ NetworkComponent::PeerRecord &NetworkComponent::Peer(int32_t id)
   return peer;
 }
 
+PlayerIdentity *NetworkComponent::FindIdentity(int32_t player)
+{
+  for (PlayerIdentity &identity : _identities)
+    if (identity._dpnid == player)
+      return &identity;
+  return nullptr;
+}
+
 int32_t NetworkComponent::GetNetworkTime() const
 {
   return TickDifference(GetTickCountMs(), _playingStartTick);

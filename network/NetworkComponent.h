@@ -1,14 +1,15 @@
 // The network component: what the server and the client component share. It sends every
 // message through one path (delivered in process, queued, or encoded alone or aggregated and
 // handed to the transport), decodes received buffers by the message formats, copies
-// messages and keeps the per-peer send queues and traffic counts.
-// Stand-in: no player identities or objects yet; the transport is whatever
-// SendRawData of a derived class does (the base refuses every send).
+// messages and keeps the per-peer send queues, traffic counts and the players' identities.
+// Stand-in: nothing fills the identities yet and there are no objects; the transport is
+// whatever SendRawData of a derived class does (the base refuses every send).
 #pragma once
 
 #include "core/AutoArray.h"
 #include "network/formats/MessageBuffer.h"
 #include "network/formats/NetworkMessageFormat.h"
+#include "network/formats/PlayerIdentity.h"
 #include "network/formats/PlayerRole.h"
 #include "network/server/NetworkObjectInfo.h"
 
@@ -211,6 +212,18 @@ public:
   int32_t GetStoredTime() const { return _storedTime; }
   void SetStoredTime(int32_t time) { _storedTime = time; }
 
+  // --- Player identities ---
+  // The identities of the session's players, in the order they were accepted.
+  // Stand-in: nothing fills the list yet; the server's login handling and the client's
+  // Login messages will.
+  AutoArray<PlayerIdentity> &GetIdentities() { return _identities; }
+  const AutoArray<PlayerIdentity> &GetIdentities() const { return _identities; }
+  // The identity whose transport id is player, or null.
+  PlayerIdentity *FindIdentity(int32_t player);
+
+  // The message-pool figure of the component's transport; 0 without one.
+  virtual int32_t GetMessagePoolFigure() { return 0; }
+
   // --- Roles ---
   // The roles of the current mission; a role's position is its role index.
   PlayerRoles &GetPlayerRoles() { return _playerRoles; }
@@ -289,6 +302,7 @@ private:
 
   NetworkManager *_manager = nullptr; // the owner, not owned
   PlayerRoles _playerRoles;           // the mission's roles
+  AutoArray<PlayerIdentity> _identities; // the session's players
   uint32_t _playingStartTick = 0;     // tick when the server state became "PLAYING"
   int32_t _storedTime = 0;            // the time the manager stores here
   AutoArray<PeerRecord> _peers;       // by first use

@@ -51,20 +51,6 @@ NetTranspServer *NetworkManager::GetTransportServer() const
   return _serverComponent ? _serverComponent->GetTransportServer() : nullptr;
 }
 
-bool NetworkManager::CreateObject(Object *object, bool)
-{
-  if (!object)
-    return false;
-  _createdObjects++;
-  return true;
-}
-
-void NetworkManager::RegisterCenter(AICenter *center)
-{
-  if (center)
-    _registeredCenters++;
-}
-
 void NetworkManager::SendVehicleInit(const VehicleInitMessage &) { _sentVehicleInits++; }
 
 namespace

@@ -4,7 +4,7 @@
 // It keeps the network log file named by the server config's "logFile", which receives
 // every console line.
 // The states and respawn times it answers come from the components (the facade below).
-// Stand-in: object registration and hacked-data reports are only counted.
+// Stand-in: vehicle init statements and hacked-data reports are only counted.
 #pragma once
 
 #include "core/AutoArray.h"
@@ -19,11 +19,14 @@ class ParamArchive;
 class ParamEntry;
 class ParamFile;
 class AICenter;
+class AbstractWave;
+class MissionHeader;
+class NetworkObject;
+class PlayerIdentity;
 class NetTranspServer;
 class NetTranspSessionEnum;
 class NetworkClient;
 class NetworkServer;
-class Object;
 class PlayerRole;
 class Person;
 class VehicleInitMessage;
@@ -244,21 +247,15 @@ public:
   bool IsMultiplayerGame() const { return _multiplayerGame; }
   void SetMultiplayerGame(bool running) { _multiplayerGame = running; }
 
-  // Registers a local object with the network (stand-in: counted). True when registered.
-  bool CreateObject(Object *object, bool local);
-  // Registers an AI center of a network game (stand-in: counted).
-  void RegisterCenter(AICenter *center);
   // Sends a vehicle's init statement to the clients (stand-in: counted).
   void SendVehicleInit(const VehicleInitMessage &message);
   // The team-switch flag of the multiplayer mission header.
   bool IsTeamSwitchEnabled() const { return _teamSwitch; }
   void SetTeamSwitchEnabled(bool enabled) { _teamSwitch = enabled; }
-  // What the stand-in registration counted.
-  int32_t GetCreatedObjectCount() const { return _createdObjects; }
-  int32_t GetRegisteredCenterCount() const { return _registeredCenters; }
+  // What the stand-in sending counted.
   int32_t GetSentVehicleInitCount() const { return _sentVehicleInits; }
-  // Forgets the counts (tests start from zero).
-  void ResetCounts() { _createdObjects = _registeredCenters = _sentVehicleInits = 0; }
+  // Forgets the count (tests start from zero).
+  void ResetCounts() { _sentVehicleInits = 0; }
 
   // --- The facade: session and player operations (NetworkManagerFacade.cpp) ---
   // Each hands the call to the server or the client component and answers a fixed default
@@ -269,6 +266,14 @@ public:
   bool IsServer() const { return _serverComponent != nullptr; }
   // Server: disconnects player with a transport reason code.
   void KickOff(int32_t player, int32_t reason);
+  // Server: bans player (its id joins the ban list) and disconnects it.
+  void Ban(int32_t player);
+  // Server: locks the session (only the low byte of lock counts) or unlocks it. A change is
+  // stored, reported to the game-state reporting and given to the transport (a locked
+  // session asks every joining player for the password); the same value again does nothing.
+  void LockSession(int32_t lock);
+  // The message-pool figures of the server's and the client's transports added.
+  int32_t GetMessagePoolFigure() const;
   // Client: seconds until the local player's, and its vehicle's, queued respawn; -1 none.
   float GetRespawnTimeLeft() const;
   float GetVehicleRespawnTimeLeft() const;
@@ -282,15 +287,70 @@ public:
   int32_t GetClientState() const;
   // Client: records its state and reports states above "CREATED" to the server.
   void SetClientState(int32_t state);
+  // Client: the share of the mission received while joining; false (progress untouched)
+  // before the mission's statistics arrived.
+  bool GetLoadingProgress(float &progress) const;
+  // Client: the estimated server time (ms), which UpdateNetworkTime also makes the time
+  // stamp of every message created afterwards; 0 without a client.
+  int32_t UpdateNetworkTime();
+  int32_t GetNetworkTime() const;
   // Server: the client state player last reported; 0 for an unknown player.
   int32_t GetPlayerState(int32_t player) const;
+  // Client: logged in as the session's administrator, and restricted by the login reply.
+  bool IsGameMaster() const;
+  bool IsGameMasterRestricted() const;
+  // Client: 0 normal, 1 or 2 when the server has been silent for over 5 or 10 s.
+  int32_t GetConnectionTrouble() const;
+  // Client: the mission parameters (outputs untouched without a client), the further value
+  // at index (0 at or past the end) and all further values (empty without a client).
+  void GetMissionParams(float &param1, float &param2) const;
+  float GetMissionParamValue(int32_t index) const;
+  AutoArray<float> GetMissionParamValues() const;
+  // Client: stores the first two parameters and sends them with the values to the server;
+  // the second form first replaces the values.
+  void SetMissionParams(float param1, float param2, bool updateOnly);
+  void SetMissionParamsAndValues(float param1, float param2, const AutoArray<float> &values, bool updateOnly);
+  // The mission header of the server component when one runs, else the client's; null
+  // without either.
+  const MissionHeader *GetMissionHeader() const;
   // Client: the local player's id and the creator number of the objects it makes; 0 each.
   int32_t GetPlayerId() const;
   int32_t GetCreatorId() const;
+  // Client: the roles of the current mission: their number and the role at index (null
+  // outside).
+  int32_t GetPlayerRolesCount() const;
+  const PlayerRole *GetPlayerRole(int32_t index) const;
+  // Client: the identity of player (null when unknown) and every identity (null without a
+  // client).
+  const PlayerIdentity *FindIdentity(int32_t player) const;
+  const AutoArray<PlayerIdentity> *GetIdentities() const;
+  // Client: asks for the role at index to go to player with flags (not forced).
+  void AssignPlayer(int32_t index, int32_t player, int32_t flags);
+  // Client: player now controls person.
+  void SelectPlayer(int32_t player, Person *person, bool respawn);
+  // Client, in BRIEFING READ: tells the others that a sound started on this machine.
+  void PlaySound(const RefString &name, const Vector3P &position, const Vector3P &speed, float volume,
+                 float frequency, AbstractWave *wave);
+  // Client, in BRIEFING READ: tells the others the new state of an announced sound. Ended
+  // sounds leave the client's list on the way, whether or not wave was announced.
+  void SoundState(AbstractWave *wave, int32_t state);
   // Server: the name kept for player; "Unknown player" for an unknown id or no server.
   RefString GetPlayerName(int32_t player) const;
   // Server: the camera position player last reported; the zero vector when unknown.
   Vector3P GetPlayerCameraPosition(int32_t player) const;
+  // Client: the replicated object of id; null when unknown.
+  NetworkObject *GetObject(const NetworkId &id) const;
+  // Server: the creator number of the identity owning the object id: 0 for an unknown
+  // object, 1 when the owner has no identity.
+  int32_t GetObjectOwnerCreator(const NetworkId &id) const;
+  // Client: creation of the machine's own replicated objects (false without a client or
+  // before the mission arrived): an entity with its list, name and vehicle index, a turret
+  // of vehicle at path, an AI center with its groups and units (new ids), and any object,
+  // with a new id when assign is set.
+  bool CreateObjectNamed(NetworkObject *object, int32_t list, const RefString &name, int32_t idVehicle);
+  bool CreateSubobject(NetworkObject *vehicle, const AutoArray<int32_t> &path, NetworkObject *turret);
+  bool CreateCenter(AICenter *center);
+  bool CreateObject(NetworkObject *object, bool assign);
   // Client: a chat line on channel with the given sender name to units (null: everybody).
   void ChatFromName(int32_t channel, const RefString &sender, const AutoArray<NetworkId> *units, const RefString &text);
   // Client: the same for a localized message, shown by each client in its language.
@@ -353,8 +413,6 @@ private:
 
   bool _multiplayerGame = false;  // a multiplayer game runs
   bool _teamSwitch = false;       // team switching allowed by the mission header
-  int32_t _createdObjects = 0;    // objects registered
-  int32_t _registeredCenters = 0; // centers registered
   int32_t _sentVehicleInits = 0;  // init statements sent
   bool _usageReported = false;    // the usage report went out
   int32_t _usageReports = 0;      // usage reports made

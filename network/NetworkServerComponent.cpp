@@ -51,7 +51,7 @@ void NetworkServer::SetTransportFactory(TransportFactory factory) { ServerCompon
 
 NetworkServer::NetworkServer(NetworkManager *manager, const RefString &sessionName, const RefString &password,
                              int32_t maxPlayers, int32_t port)
-    : NetworkComponent(manager), _maxPlayers(maxPlayers)
+    : NetworkComponent(manager), _hasPassword(password.GetLength() > 0), _maxPlayers(maxPlayers)
 {
   _serverTimeBase = NetworkServerClockMs();
   ParamFile settings;

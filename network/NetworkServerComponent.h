@@ -461,7 +461,35 @@ public:
   void EnableDebugOutput(int32_t output);
   bool IsDebugOutputEnabled(int32_t output) const;
 
+  // --- Session operations of the network manager (NetworkServerSession.cpp) ---
+  // The transport server's message-pool figure; 0 without a transport.
+  int32_t GetMessagePoolFigure() override;
+  // The session-locked flag (a byte) and whether the session has a password (set at
+  // construction when the password is not empty).
+  uint8_t GetSessionLocked() const { return _sessionLocked; }
+  void SetSessionLocked(uint8_t locked) { _sessionLocked = locked; }
+  bool HasPassword() const { return _hasPassword; }
+  // Tells the transport whether a joining player must give the password: always while the
+  // session is locked (so nobody new gets in), else when the session has one.
+  void UpdatePasswordRequired();
+  // Bans player: the numeric id of its identity joins the ban list (once) and the transport
+  // drops the player with the ban's code, without a notice. Nothing for a player without an
+  // identity.
+  // Stand-in: the list is kept in memory only; writing "ban.txt" (and reading it at start)
+  // waits for the ban-list file of the kick and ban handling.
+  void Ban(int32_t player);
+  const AutoArray<int64_t> &GetBanList() const { return _banList; }
+  // The transport's code of a ban.
+  static constexpr int32_t KickReasonBan = 3;
+  // The creator number of the identity of the owner of the object id: 0 when the server
+  // knows no such object, 1 when its owner has no identity.
+  int32_t GetObjectOwnerCreator(const NetworkId &id);
+
 private:
+  uint8_t _sessionLocked = 0; // the session admits nobody new
+  bool _hasPassword = false;  // the session has a password
+  AutoArray<int64_t> _banList; // banned players' numeric ids
+
   struct PlayerRecord
   {
     using RelocatableTag = void;

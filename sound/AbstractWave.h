@@ -1,12 +1,13 @@
 // AbstractWave: one sound opened by the sound system, started and steered by the sound scene
-// (volume, frequency, placement, damping) until it has finished or is stopped.
+// (volume, frequency, placement, damping) until it has finished or is stopped. Weak links
+// (LLink) may name a wave: they read null once it is gone.
 #pragma once
 
-#include "core/RefCount.h"
+#include "core/Links.h"
 #include "core/RefString.h"
 #include "core/Vector3P.h"
 
-class AbstractWave : public RefCount
+class AbstractWave : public RemoveLLinks
 {
 public:
   // A wave of the file name.

@@ -204,7 +204,7 @@ void World::FinishCenterInit(int32_t creationMode, AICenter *center)
         if (!group->GetUnit(i)->GetPerson())
           ReportLine("%s", "Unit with no person!");
   if (creationMode == 3)
-    GetNetworkManager().RegisterCenter(center);
+    GetNetworkManager().CreateCenter(center);
 }
 
 void World::AddWorldFileWork(Progress &progress, const char *worldName)

@@ -37,6 +37,10 @@ constexpr int32_t PlayerIdentityLocalClient = 2;
 class PlayerIdentity : public NetworkSimpleObject
 {
 public:
+  // Strings, arrays and counted references are handles and nothing points into an
+  // identity, so a list may move its identities by copying their bytes.
+  using RelocatableTag = void;
+
   // Class -1 (creation): 7 (Login); class 1: 120 (PlayerUpdate); any other class: -1.
   int32_t GetMessageType(int32_t messageClass = NMCCreate) const override;
   // Class 1 moves the eight statistics only; any other class the Login members (the

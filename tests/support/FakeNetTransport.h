@@ -46,7 +46,7 @@ public:
     return Next().bind;
   }
   void SetMaxPlayers(int32_t maxPlayers) override { _maxPlayersSet = maxPlayers; }
-  void SetPasswordProtected(uint8_t) override {}
+  void SetPasswordProtected(uint8_t flag) override { _passwordFlags.push_back(flag); }
   bool InitVoice() override { return false; }
   RefString GetSessionName() override { return _name; }
   uint16_t GetPort() override { return _port; }
@@ -74,7 +74,7 @@ public:
   void GetMaxBandwidth(int32_t &bandwidth) override { bandwidth = _totalBandwidth; }
   float GetTimeSinceLastMessage(int32_t) override { return 0; }
   void SetSessionInfo(int32_t, const char *, int32_t, const char *, const char *, int32_t, int32_t) override {}
-  void KickOff(int32_t, int32_t, const char *) override {}
+  void KickOff(int32_t player, int32_t reason, const char *) override { _kicks.emplace_back(player, reason); }
   bool GetAddressText(char *buffer, size_t size) override
   {
     if (!Next().address)
@@ -101,6 +101,7 @@ public:
   void DiscardSendResults() override {}
   void ProcessPlayerChanges(NetPlayerCreatedCallback, NetPlayerDestroyedCallback, void *) override {}
   void DiscardPlayerChanges() override {}
+  int32_t TidyMessagePool() override { return _messagePoolFigure; }
 
   // Payloads the remote players send, handed over by the next ProcessReceivedMessages.
   void Receive(int32_t player, std::vector<uint8_t> bytes) { _incoming.emplace_back(player, std::move(bytes)); }
@@ -117,6 +118,9 @@ public:
   int32_t _totalBandwidth = 2147483647;  // the transport's total bandwidth figure
   int32_t _maxPlayersSet = -1;           // the last SetMaxPlayers value
   int32_t _discards = 0;                 // DiscardReceivedMessages calls
+  std::vector<uint8_t> _passwordFlags;   // every SetPasswordProtected value, in order
+  std::vector<std::pair<int32_t, int32_t>> _kicks; // (player, reason) of every KickOff
+  int32_t _messagePoolFigure = 0;        // what TidyMessagePool answers
   std::vector<std::pair<int32_t, std::vector<uint8_t>>> _incoming; // (player, payload) not yet received
 
 private:

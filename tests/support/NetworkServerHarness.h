@@ -68,6 +68,13 @@ public:
   // moves it.
   uint32_t GetSendTick() const override { return _tickMs; }
   uint32_t _tickMs = 0;
+  // Counts the reports of a changed game state, then reports.
+  void OnGameStateChanged() override
+  {
+    _gameStateChanges++;
+    NetworkServer::OnGameStateChanged();
+  }
+  int32_t _gameStateChanges = 0;
 };
 
 // A fake transport that keeps every send and reports each one in the next frame, delivered

@@ -7,6 +7,7 @@
 #include "config/ParamFile.h"
 #include "landscape/Landscape.h"
 #include "mission/ArcadeTemplate.h"
+#include "network/NetworkClient.h"
 #include "network/NetworkManager.h"
 #include "script/commands/GameDataObject.h"
 #include "script/GameDataNamespace.h"
@@ -37,9 +38,14 @@ struct WorldMissionStartTest : public ::testing::Test
     GetNetworkManager().ResetCounts();
     ResetWarningState();
     ForgetCurrentMissionFolder();
+    // A client that has its mission registers what the network game creates.
+    _previousClient = GetNetworkManager()._client;
+    GetNetworkManager()._client = &_client;
+    _client.SetClientState(7);
   }
   void TearDown() override
   {
+    GetNetworkManager()._client = _previousClient;
     ForgetCurrentMissionFolder();
     ResetWarningState();
     GWorld = nullptr;
@@ -68,6 +74,8 @@ struct WorldMissionStartTest : public ::testing::Test
   }
   World *world = nullptr;
   CaptureAppFrame capture;
+  NetworkClient _client;
+  NetworkClient *_previousClient = nullptr;
 };
 } // namespace
 
@@ -89,14 +97,16 @@ TEST_F(WorldMissionStartTest, CentersFollowTheCreationModeOfTheGameMode)
   for (const auto &c : cases)
   {
     SCOPED_TRACE(c.mode);
-    GetNetworkManager().ResetCounts();
+    int32_t registeredBefore = _client.GetLocalObjects().Size();
     world->SetCenterRound(2);
     EXPECT_TRUE(world->InitMissionFromTemplate(c.mode, mission));
     EXPECT_EQ(world->GetMode(), c.mode);
     EXPECT_EQ(world->GetCenterRound(), -1);
     for (int32_t i = 0; i < World::CenterCount; i++)
       EXPECT_EQ(world->GetCenter(i) != nullptr, c.present[i]) << "center " << i;
-    EXPECT_EQ(GetNetworkManager().GetRegisteredCenterCount(), c.registered);
+    // Each center is registered; the walk into its groups waits for the centers' creation
+    // messages.
+    EXPECT_EQ(_client.GetLocalObjects().Size() - registeredBefore, c.registered);
     ASSERT_NE(world->GetCenter(0), nullptr);
     ASSERT_EQ(world->GetCenter(0)->GetGroups().Size(), 1);
     EXPECT_EQ(world->GetCenter(0)->GetGroups()[0]->NUnits(), 2);
