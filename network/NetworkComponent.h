@@ -9,6 +9,7 @@
 #include "core/AutoArray.h"
 #include "network/formats/MessageBuffer.h"
 #include "network/formats/NetworkMessageFormat.h"
+#include "network/formats/PlayerIdentity.h"
 #include "network/formats/PlayerRole.h"
 #include "network/server/NetworkObjectInfo.h"
 
@@ -211,6 +212,19 @@ public:
   int32_t GetStoredTime() const { return _storedTime; }
   void SetStoredTime(int32_t time) { _storedTime = time; }
 
+  // --- Identities ---
+  // The identities of the connected players, in the order they were accepted.
+  AutoArray<PlayerIdentity> &GetIdentities() { return _identities; }
+  const AutoArray<PlayerIdentity> &GetIdentities() const { return _identities; }
+  // The identity of player (its dpnid), or null.
+  const PlayerIdentity *FindIdentity(int32_t player) const
+  {
+    for (const PlayerIdentity &identity : _identities)
+      if (identity._dpnid == player)
+        return &identity;
+    return nullptr;
+  }
+
   // --- Roles ---
   // The roles of the current mission; a role's position is its role index.
   PlayerRoles &GetPlayerRoles() { return _playerRoles; }
@@ -289,6 +303,7 @@ private:
 
   NetworkManager *_manager = nullptr; // the owner, not owned
   PlayerRoles _playerRoles;           // the mission's roles
+  AutoArray<PlayerIdentity> _identities; // the connected players
   uint32_t _playingStartTick = 0;     // tick when the server state became "PLAYING"
   int32_t _storedTime = 0;            // the time the manager stores here
   AutoArray<PeerRecord> _peers;       // by first use

@@ -23,6 +23,7 @@ struct LocalPlayerInfo
 class LocalPlayerInfoList : public NetworkSimpleObject
 {
 public:
+  using RelocatableTag = void; // one array handle; nothing points at the object
   // Type 230 for every message class.
   int32_t GetMessageType(int32_t messageClass = NMCCreate) const override;
   // Moves nothing; 0.
@@ -37,6 +38,7 @@ constexpr int32_t PlayerIdentityLocalClient = 2;
 class PlayerIdentity : public NetworkSimpleObject
 {
 public:
+  using RelocatableTag = void; // handles and plain values; the components keep arrays of them
   // Class -1 (creation): 7 (Login); class 1: 120 (PlayerUpdate); any other class: -1.
   int32_t GetMessageType(int32_t messageClass = NMCCreate) const override;
   // Class 1 moves the eight statistics only; any other class the Login members (the

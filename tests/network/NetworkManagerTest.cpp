@@ -127,7 +127,8 @@ TEST(NetworkManagerTest, CreateServerUndoesEverythingWhenAStepFails)
     EXPECT_EQ(client->GetPlayerId(), PlayerLocalClientId);
     EXPECT_EQ(client->GetCreatorNumber(), c.creator);
     EXPECT_EQ(FakeNetTranspServer::Next().sends, 0);
-    EXPECT_TRUE(server->IsMatchmakingStarted());
+    // The null kit refuses the reporting: the server runs on without it.
+    EXPECT_FALSE(server->IsMatchmakingStarted());
     EXPECT_TRUE(manager.IsVoiceDisabled());
     EXPECT_EQ(manager.GetVoiceCodecQuality(), 7);
     EXPECT_STREQ(manager.GetLogFileName().Text(), "net.log");
