@@ -96,8 +96,9 @@ bool NetworkServer::GetTransportAddress(char *buffer, size_t size)
 bool NetworkServer::LoadConfig(const RefString &configName)
 {
   _dedicated = true;
-  ParamFile config;
+  // The namespace outlives the parsed file, which refers to it.
   GameDataNamespace space(nullptr, "", false, true);
+  ParamFile config;
   if (!configName.IsEmpty() && config.Parse(configName.Text(), nullptr, nullptr, &space) == 0)
     if (ParamEntryHandle reporting = config.FindEntry("reportingIP"))
       _reportingIP = reporting->GetValue();
