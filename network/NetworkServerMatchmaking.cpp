@@ -183,7 +183,7 @@ void NetworkServer::InitMatchmaking(bool notPublic)
   if (error != 0)
   {
     ReportingServer = before;
-    LogLine("Matchmaking is not available (error %d): the server is not reported", error);
+    ConsolePrint("Matchmaking is not available (error %d): the server is not reported", error);
     return;
   }
   _matchmakingStarted = true;
