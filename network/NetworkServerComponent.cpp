@@ -10,7 +10,6 @@
 #include "network/NetworkManager.h"
 #include "network/formats/MessageFormats.h"
 #include "network/formats/SoundVoiceMessages.h"
-#include "script/GameDataNamespace.h"
 #include "network/matchmaking/MatchmakingKit.h"
 #include "network/transport/NetLogger.h"
 #include "network/transport/NetServer.h"
@@ -93,15 +92,9 @@ bool NetworkServer::GetTransportAddress(char *buffer, size_t size)
   return _transport && _transport->GetAddressText(buffer, size);
 }
 
-bool NetworkServer::LoadConfig(const RefString &configName)
+bool NetworkServer::LoadConfig(const RefString &)
 {
   _dedicated = true;
-  // The namespace outlives the parsed file, which refers to it.
-  GameDataNamespace space(nullptr, "", false, true);
-  ParamFile config;
-  if (!configName.IsEmpty() && config.Parse(configName.Text(), nullptr, nullptr, &space) == 0)
-    if (ParamEntryHandle reporting = config.FindEntry("reportingIP"))
-      _reportingIP = reporting->GetValue();
   return true;
 }
 

@@ -4,8 +4,7 @@
 // own in-process client as player 2.
 // Stand-in: no message handlers yet, decoded messages go to OnReceived (role updates and
 // client states reach OnPlayerRoleUpdate and SetClientState once they exist); the server
-// accepts no player identities yet; the config load only marks the server dedicated and
-// reads "reportingIP".
+// accepts no player identities yet; the config load only marks the server dedicated.
 #pragma once
 
 #include "core/Vector3P.h"
@@ -42,9 +41,10 @@ public:
   void LoseTransport();
   // The transport's address text into buffer; false without one.
   virtual bool GetTransportAddress(char *buffer, size_t size);
-  // Loads the server config file; false when the server cannot use it. Stand-in: of the
-  // server's own keys only "reportingIP" is read yet, so every config loads (the creation
-  // reports a file it cannot read); a server that read its config is dedicated.
+  // Loads the server config file; false when the server cannot use it. Stand-in: the
+  // server's own keys come later, so every config loads (the creation reports a file it
+  // cannot read); a server that read its config is dedicated. The creation hands it
+  // "reportingIP" from the config it parsed.
   virtual bool LoadConfig(const RefString &configName);
   // The player-number counter: the next number, then counts on.
   int32_t TakePlayerNumber() { return _nextPlayerNumber++; }

@@ -35,14 +35,15 @@ struct KeyName
 };
 // The keys of this game, registered with the kit by id and name.
 const KeyName RegisteredKeys[] = {
-    {100, "param1"},   {101, "param2"},           {102, "currentVersion"}, {103, "requiredVersion"},
-    {104, "mod"},      {105, "equalModRequired"}, {106, "gameState"},      {107, "dedicated"},
-    {108, "platform"}, {109, "language"},         {110, "difficulty"},     {111, "mission"},
+    {100, "param1"},           {101, "param2"},     {102, "currentVersion"},
+    {103, "requiredVersion"},  {104, "mod"},        {105, "equalModRequired"},
+    {106, "gameState"},        {107, "dedicated"},  {108, "platform"},
+    {109, "language"},         {110, "difficulty"}, {111, "mission"},
     {113, "verifySignatures"}, {114, "signatures"},
 };
 // The server keys in the order the service lists them: the kit's standard keys first.
-const int32_t ServerKeys[] = {3,   1,   5,   6,   8,   9,   10,  11,  16,  19,  100, 101, 102,
-                              103, 104, 105, 106, 107, 108, 109, 110, 111, 2,   113, 114};
+const int32_t ServerKeys[] = {3,   1,   5,   6,   8,   9,   10,  11,  16,  19, 100, 101, 102,
+                              103, 104, 105, 106, 107, 108, 109, 110, 111, 2,  113, 114};
 // The player keys: name, squad tag, score, deaths.
 enum PlayerKey : int32_t
 {
@@ -118,7 +119,10 @@ void AddDecimal(IMatchmakingValueBuffer &buffer, int32_t value)
 }
 } // namespace NetworkServerMatchmakingFile
 
-const char *NetworkServer::GetGameName() { return "vexa2pc"; }
+const char *NetworkServer::GetGameName()
+{
+  return "vexa2pc";
+}
 
 const char *NetworkServer::GetGameSecretKey()
 {
@@ -146,7 +150,10 @@ void NetworkServer::SetGameSecretKey(const char *key)
   std::snprintf(SecretKey, sizeof SecretKey, "%s", key);
 }
 
-int32_t NetworkServer::GetReportedLanguage() { return GetCurrentLanguage() | 0x10000; }
+int32_t NetworkServer::GetReportedLanguage()
+{
+  return GetCurrentLanguage() | 0x10000;
+}
 
 void NetworkServer::InitMatchmaking(bool notPublic)
 {
@@ -238,8 +245,8 @@ void NetworkServer::UpdateSessionDescription()
   char gameType[8], island[16];
   std::snprintf(gameType, sizeof gameType, "%s", _missionHeader._gameType.Text());
   std::snprintf(island, sizeof island, "%s", _missionHeader._island.Text());
-  _transport->SetSessionInfo(_serverState, gameType, _missionHeader._name.kind, _missionHeader._name.text.Text(),
-                             island, GetMinutesLeft(), difficulty);
+  _transport->SetSessionInfo(_serverState, gameType, _missionHeader._name.kind,
+                             _missionHeader._name.text.Text(), island, GetMinutesLeft(), difficulty);
 }
 
 int32_t NetworkServer::GetMinutesLeft() const
@@ -462,7 +469,8 @@ void NetworkServer::OnNatNegotiationRequest(int32_t cookie, void *user)
   if (!server)
     return;
   LockNatNegotiation();
-  GetMatchmakingKit().BeginNegotiation(server->_transport->GetSocket(), cookie, 1, &OnNatNegotiationDone, nullptr);
+  GetMatchmakingKit().BeginNegotiation(server->_transport->GetSocket(), cookie, 1, &OnNatNegotiationDone,
+                                       nullptr);
   UnlockNatNegotiation();
 }
 

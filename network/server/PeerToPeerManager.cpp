@@ -68,7 +68,8 @@ void PeerToPeerManager::AskConnect(int32_t a, int32_t b)
   if (CountWaitingPairs(a) >= MaxWaitingPairsPerPlayer || CountWaitingPairs(b) >= MaxWaitingPairsPerPlayer)
   {
     if (!_capReported)
-      LogLine("Voice pairing: too many waiting connections of player %d or %d, further requests dropped", a, b);
+      LogLine("Voice pairing: too many waiting connections of player %d or %d, further requests dropped", a,
+              b);
     _capReported = true;
     return;
   }

@@ -71,13 +71,13 @@ private:
   int32_t CountWaitingPairs(int32_t dpnid) const;
   void StartNegotiation(const WaitingPair &pair, uint32_t now);
 
-  NetworkServer *_server;                    // the owner
-  AutoArray<Ref<P2PPlayerInfo>> _players;    // registered players; slots may be null
-  AutoArray<Ref<P2PPlayerInfo>> _active;     // players whose negotiation runs; slots may be null
-  AutoArray<Ref<P2PNATInfo>> _natInfos;      // one per address
-  AutoArray<WaitingPair> _waitingPairs;      // pairs in the order asked
-  bool _dirty = false;                       // something changed since the last start
-  bool _swept = false;                       // _lastSweep holds a time
-  uint32_t _lastSweep = 0;                   // tick (ms) of the last sweep
-  bool _capReported = false;                 // the line of a dropped pair was written
+  NetworkServer *_server;                 // the owner
+  AutoArray<Ref<P2PPlayerInfo>> _players; // registered players; slots may be null
+  AutoArray<Ref<P2PPlayerInfo>> _active;  // players whose negotiation runs; slots may be null
+  AutoArray<Ref<P2PNATInfo>> _natInfos;   // one per address
+  AutoArray<WaitingPair> _waitingPairs;   // pairs in the order asked
+  bool _dirty = false;                    // something changed since the last start
+  bool _swept = false;                    // _lastSweep holds a time
+  uint32_t _lastSweep = 0;                // tick (ms) of the last sweep
+  bool _capReported = false;              // the line of a dropped pair was written
 };

@@ -16,7 +16,8 @@ TEST(MatchmakingProcess, TheNullKitLeavesTheServerRunningWithOneLine)
   {
     SCOPED_TRACE(reporting);
     TempFolder folder;
-    std::filesystem::copy(std::string(VEXA_BINARY_DIR) + "/content", ".", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(std::string(VEXA_BINARY_DIR) + "/content", ".",
+                          std::filesystem::copy_options::recursive);
     std::ofstream("matchmaking.cfg") << "hostname = \"Matchmaking\";\nmaxPlayers = 4;\n" << reporting;
     int32_t port = FreeUdpPort();
     ServerProcess server({"-mod=Sample", "-config=matchmaking.cfg", "-port=" + std::to_string(port)});

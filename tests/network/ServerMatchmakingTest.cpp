@@ -1,6 +1,6 @@
 #include "ai/AIStats.h"
-#include "network/matchmaking/MatchmakingKit.h"
 #include "files/ModFolders.h"
+#include "network/matchmaking/MatchmakingKit.h"
 #include "network/transport/NetTransport.h"
 #include "ui/DifficultyTable.h"
 #include "ui/LanguageTable.h"
@@ -40,7 +40,8 @@ public:
   void ThinkReporting() override { _thinks++; }
   void SendStateChanged() override { _stateChanges++; }
   void ShutdownReporting() override { _shutdowns++; }
-  int32_t BeginNegotiation(int socket, int32_t cookie, int32_t clientIndex, NatNegotiationDone, void *) override
+  int32_t BeginNegotiation(int socket, int32_t cookie, int32_t clientIndex, NatNegotiationDone,
+                           void *) override
   {
     _negotiations.push_back({socket, cookie, clientIndex});
     return 0;
@@ -197,9 +198,10 @@ TEST(ServerMatchmakingTest, KeysRegisterAndListInOrderAndAFailedStartSetsUpNothi
   EXPECT_EQ(kit._thinks + kit._stateChanges + kit._shutdowns, 0);
 
   const std::vector<std::pair<int32_t, std::string>> registered = {
-      {100, "param1"},    {101, "param2"},   {102, "currentVersion"},   {103, "requiredVersion"},
-      {104, "mod"},       {105, "equalModRequired"}, {106, "gameState"}, {107, "dedicated"},
-      {108, "platform"},  {109, "language"}, {110, "difficulty"},       {111, "mission"},
+      {100, "param1"},           {101, "param2"},     {102, "currentVersion"},
+      {103, "requiredVersion"},  {104, "mod"},        {105, "equalModRequired"},
+      {106, "gameState"},        {107, "dedicated"},  {108, "platform"},
+      {109, "language"},         {110, "difficulty"}, {111, "mission"},
       {113, "verifySignatures"}, {114, "signatures"}};
   EXPECT_EQ(kit._keys, registered);
   EXPECT_STREQ(kit._setup.gameName, "vexa2pc");
@@ -215,8 +217,8 @@ TEST(ServerMatchmakingTest, KeysRegisterAndListInOrderAndAFailedStartSetsUpNothi
   EXPECT_EQ(kit._natUser, &server);
   EXPECT_EQ(kit._publicUser, &server);
   EXPECT_EQ(kit.List(MatchmakingServerKey),
-            (std::vector<int32_t>{3, 1, 5, 6, 8, 9, 10, 11, 16, 19, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109,
-                                  110, 111, 2, 113, 114}));
+            (std::vector<int32_t>{3,   1,   5,   6,   8,   9,   10,  11,  16,  19, 100, 101, 102,
+                                  103, 104, 105, 106, 107, 108, 109, 110, 111, 2,  113, 114}));
   EXPECT_EQ(kit.List(MatchmakingPlayerKey), (std::vector<int32_t>{21, 25, 22, 26}));
   EXPECT_TRUE(kit.List(MatchmakingTeamKey).empty());
   server.PumpMatchmaking();
@@ -304,10 +306,10 @@ TEST(ServerMatchmakingTest, PlayerKeysComeFromTheIdentityAndTheRowOfItsRole)
     int32_t key, index;
     const char *value;
   } cases[] = {
-      {21, 0, "Able"}, {25, 0, ""},  {22, 0, "7"}, {26, 0, "3"},  // role 2, its row
+      {21, 0, "Able"},  {25, 0, ""},    {22, 0, "7"}, {26, 0, "3"}, // role 2, its row
       {21, 1, "Baker"}, {25, 1, "TAG"}, {22, 1, "0"}, {26, 1, "0"}, // role 0, no row
-      {22, 2, "0"}, {26, 2, "0"},                                  // no role
-      {21, 3, ""}, {21, -1, ""}, {23, 0, ""},                      // past the count, unknown key
+      {22, 2, "0"},     {26, 2, "0"},                               // no role
+      {21, 3, ""},      {21, -1, ""},   {23, 0, ""},                // past the count, unknown key
   };
   for (const Case &c : cases)
   {
@@ -345,17 +347,42 @@ TEST(ServerMatchmakingTest, ServerKeysAnswerByTable)
     const char *text; // null: an integer
     int32_t number;
   } cases[] = {
-      {7, 1, "harness", 0},     {7, 2, "vexa2pc", 0},   {7, 3, "1.10.80666", 0},
-      {7, 5, "Eden", 0},        {2, 5, "", 0},          {7, 6, "CTF", 0},         {2, 6, "", 0},
-      {7, 8, nullptr, 2},       {7, 9, nullptr, 0},     {7, 11, "openplaying", 0},
-      {0, 11, "exiting", 0},    {1, 11, "openwaiting", 0}, {3, 11, "openwaiting", 0},
-      {4, 11, "openplaying", 0}, {6, 11, "openplaying", 0}, {8, 11, "openwaiting", 0},
-      {9, 11, "openwaiting", 0}, {12, 11, "", 0},       {6, 16, nullptr, 0},      {7, 16, nullptr, 15},
-      {7, 100, nullptr, 3},     {7, 101, nullptr, -1},  {7, 102, nullptr, 110},   {7, 103, nullptr, 110},
-      {7, 105, nullptr, 1},     {5, 106, nullptr, 5},   {7, 107, nullptr, 1},     {7, 108, "linux", 0},
-      {7, 109, nullptr, GetCurrentLanguage() | 0x10000}, {7, 110, nullptr, GetDifficultyTable()._current},
-      {7, 111, "Night raid", 0}, {2, 111, "", 0},       {7, 113, nullptr, 0},     {7, 114, "", 0},
-      {7, 12, "", 0},           {7, 112, "", 0},
+      {7, 1, "harness", 0},
+      {7, 2, "vexa2pc", 0},
+      {7, 3, "1.10.80666", 0},
+      {7, 5, "Eden", 0},
+      {2, 5, "", 0},
+      {7, 6, "CTF", 0},
+      {2, 6, "", 0},
+      {7, 8, nullptr, 2},
+      {7, 9, nullptr, 0},
+      {7, 11, "openplaying", 0},
+      {0, 11, "exiting", 0},
+      {1, 11, "openwaiting", 0},
+      {3, 11, "openwaiting", 0},
+      {4, 11, "openplaying", 0},
+      {6, 11, "openplaying", 0},
+      {8, 11, "openwaiting", 0},
+      {9, 11, "openwaiting", 0},
+      {12, 11, "", 0},
+      {6, 16, nullptr, 0},
+      {7, 16, nullptr, 15},
+      {7, 100, nullptr, 3},
+      {7, 101, nullptr, -1},
+      {7, 102, nullptr, 110},
+      {7, 103, nullptr, 110},
+      {7, 105, nullptr, 1},
+      {5, 106, nullptr, 5},
+      {7, 107, nullptr, 1},
+      {7, 108, "linux", 0},
+      {7, 109, nullptr, GetCurrentLanguage() | 0x10000},
+      {7, 110, nullptr, GetDifficultyTable()._current},
+      {7, 111, "Night raid", 0},
+      {2, 111, "", 0},
+      {7, 113, nullptr, 0},
+      {7, 114, "", 0},
+      {7, 12, "", 0},
+      {7, 112, "", 0},
   };
   CaptureAppFrame frame;
   for (const Case &c : cases)
@@ -417,10 +444,10 @@ TEST(ServerMatchmakingTest, MinutesLeftFollowTheStateAndTheEstimatedEnd)
   } cases[] = {
       {NetworkServer::ServerStateBriefing, 600000, 0, 0},
       {NetworkServer::ServerStatePlaying, 0, 5000, 15},
-      {NetworkServer::ServerStatePlaying, 120000, 100000, 1},  // 20 s ahead
-      {NetworkServer::ServerStatePlaying, 250000, 100000, 3},  // 2.5 minutes round up
-      {NetworkServer::ServerStatePlaying, 229000, 100000, 2},  // 2.15 minutes
-      {NetworkServer::ServerStatePlaying, 100000, 400000, 1},  // already past
+      {NetworkServer::ServerStatePlaying, 120000, 100000, 1},              // 20 s ahead
+      {NetworkServer::ServerStatePlaying, 250000, 100000, 3},              // 2.5 minutes round up
+      {NetworkServer::ServerStatePlaying, 229000, 100000, 2},              // 2.15 minutes
+      {NetworkServer::ServerStatePlaying, 100000, 400000, 1},              // already past
       {NetworkServer::ServerStatePlaying, 2147483647, -2147483647, 71583}, // far ahead, no overflow
       {NetworkServer::ServerStateDebriefing, 600000, 0, 0},
   };
