@@ -220,6 +220,10 @@ public:
   const AutoArray<PlayerIdentity> &GetIdentities() const { return _identities; }
   // The identity whose transport id is player, or null.
   PlayerIdentity *FindIdentity(int32_t player);
+  const PlayerIdentity *FindIdentity(int32_t player) const
+  {
+    return const_cast<NetworkComponent *>(this)->FindIdentity(player);
+  }
 
   // The message-pool figure of the component's transport; 0 without one.
   virtual int32_t GetMessagePoolFigure() { return 0; }

@@ -265,6 +265,9 @@ bool NetworkManager::CreateServer(const RefString &sessionName, const RefString 
       return false;
     }
     _client->SetCreatorNumber(_serverComponent->TakePlayerNumber());
+    // The matchmaking service's host, or "noreport" to stay off its list.
+    if (ParamEntryHandle reporting = config.FindEntry("reportingIP"))
+      _serverComponent->SetReportingIP(reporting->GetValue());
   }
   _serverComponent->OnPlayerConnected(PlayerLocalClientId, _client->GetPlayerName().Text(), false, "127.0.0.1");
   uint32_t localAddress = 0;

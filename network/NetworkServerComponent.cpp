@@ -9,6 +9,7 @@
 #include "network/NetworkHelpers.h"
 #include "network/NetworkManager.h"
 #include "network/formats/MessageFormats.h"
+#include "network/formats/SoundVoiceMessages.h"
 #include "network/matchmaking/MatchmakingKit.h"
 #include "network/transport/NetLogger.h"
 #include "network/transport/NetServer.h"
@@ -53,6 +54,7 @@ NetworkServer::NetworkServer(NetworkManager *manager, const RefString &sessionNa
                              int32_t maxPlayers, int32_t port)
     : NetworkComponent(manager), _hasPassword(password.GetLength() > 0), _maxPlayers(maxPlayers)
 {
+  _hasPassword = !password.IsEmpty();
   _serverTimeBase = NetworkServerClockMs();
   ParamFile settings;
   ParseSettingsFile(settings);
@@ -72,7 +74,11 @@ NetworkServer::NetworkServer(NetworkManager *manager, const RefString &sessionNa
   SetNetworkTmpDir(int32_t(_transport->GetPort()));
 }
 
-NetworkServer::~NetworkServer() { LoseTransport(); }
+NetworkServer::~NetworkServer()
+{
+  ShutdownMatchmaking();
+  LoseTransport();
+}
 
 void NetworkServer::LoseTransport()
 {
@@ -106,14 +112,6 @@ void NetworkServer::SetPlayerAddresses(int32_t player, uint32_t address, int32_t
   }
 }
 
-void NetworkServer::InitMatchmaking(bool) { _matchmakingStarted = true; }
-
-void NetworkServer::PumpMatchmaking()
-{
-  if (_matchmakingStarted)
-    GetMatchmakingKit().Think();
-}
-
 void NetworkServer::OnSimulate()
 {
   MarkNetworkFrame();
@@ -125,7 +123,9 @@ void NetworkServer::OnSimulate()
     _transport->ProcessReceivedMessages(&ServerComponentMessageReceived, this);
   }
   DeliverLocalMessages();
+  PumpMatchmaking();
   SendUpdates();
+  _peerToPeer.Simulate(GetSendTick());
 }
 
 bool NetworkServer::SendFormats(int32_t player)
@@ -164,6 +164,7 @@ void NetworkServer::AddPlayer(int32_t player, const char *name)
 
 void NetworkServer::RemovePlayer(int32_t player)
 {
+  _peerToPeer.RemovePlayer(player);
   for (int32_t i = 0; i < _players.Size(); i++)
     if (_players[i].id == player)
     {
@@ -226,6 +227,10 @@ void NetworkServer::OnMessage(int32_t from, NetworkMessage *message, int32_t typ
 {
   if (RouteObjectMessage(from, message, type))
     return;
+  // The sender's voice negotiation ended: its address may negotiate again. (The request
+  // that starts pairs, AskConnectVoice, waits for the full message handler.)
+  if (type == NMTNatNegResult)
+    _peerToPeer.OnNatNegResult(from);
   OnReceived(from, message, type);
 }
 

@@ -4,8 +4,7 @@
 // own in-process client as player 2.
 // Stand-in: no message handlers yet, decoded messages go to OnReceived (role updates and
 // client states reach OnPlayerRoleUpdate and SetClientState once they exist); the server
-// keeps no player identities yet; the config load only marks the server dedicated;
-// matchmaking runs on the null kit.
+// accepts no player identities yet; the config load only marks the server dedicated.
 #pragma once
 
 #include "core/Vector3P.h"
@@ -14,8 +13,12 @@
 #include "network/server/NetworkObjectIndex.h"
 #include "network/server/NetworkObjectInfo.h"
 #include "network/server/NetworkUpdateScheduling.h"
+#include "network/server/PeerToPeerManager.h"
 
+class IMatchmakingKeyBuffer;
+class IMatchmakingValueBuffer;
 class NetTranspServer;
+struct sockaddr_in;
 class ParamArchive;
 class ParamEntry;
 class Person;
@@ -40,7 +43,8 @@ public:
   virtual bool GetTransportAddress(char *buffer, size_t size);
   // Loads the server config file; false when the server cannot use it. Stand-in: the
   // server's own keys come later, so every config loads (the creation reports a file it
-  // cannot read); a server that read its config is dedicated.
+  // cannot read); a server that read its config is dedicated. The creation hands it
+  // "reportingIP" from the config it parsed.
   virtual bool LoadConfig(const RefString &configName);
   // The player-number counter: the next number, then counts on.
   int32_t TakePlayerNumber() { return _nextPlayerNumber++; }
@@ -52,11 +56,6 @@ public:
   int32_t GetPlayerCount() const { return _players.Size(); }
   // The id of the player record at index.
   int32_t GetPlayerId(int32_t index) const { return _players[index].id; }
-  // Starts reporting to the matchmaking service (the null kit: only remembered).
-  void InitMatchmaking(bool notPublic);
-  bool IsMatchmakingStarted() const { return _matchmakingStarted; }
-  // Lets the matchmaking kit work between frames.
-  void PumpMatchmaking();
   // The per-frame step: player changes, received messages and send results of the
   // transport, then the messages of the in-process client.
   virtual void OnSimulate();
@@ -427,9 +426,6 @@ public:
   void SetMissionDuration(int32_t duration) { _missionDuration = duration; }
   // The wall-clock time (ms) from which the server clock counts.
   void SetServerTimeBase(int64_t base) { _serverTimeBase = base; }
-  // Tells the game-state reporting that the state changed; the matchmaking kit reports
-  // nothing yet.
-  virtual void OnGameStateChanged() {}
 
   // The current mission: the name becomes current; an empty name unloads the mission bank,
   // any other opens "mpmissions\" + name + "." + world as it. A name that is no plain file
@@ -469,6 +465,7 @@ public:
   uint8_t GetSessionLocked() const { return _sessionLocked; }
   void SetSessionLocked(uint8_t locked) { _sessionLocked = locked; }
   bool HasPassword() const { return _hasPassword; }
+  bool IsSessionLocked() const { return _sessionLocked != 0; }
   // Tells the transport whether a joining player must give the password: always while the
   // session is locked (so nobody new gets in), else when the session has one.
   void UpdatePasswordRequired();
@@ -484,6 +481,81 @@ public:
   // The creator number of the identity of the owner of the object id: 0 when the server
   // knows no such object, 1 when its owner has no identity.
   int32_t GetObjectOwnerCreator(const NetworkId &id);
+
+  // --- Matchmaking reporting, NAT negotiation and voice pairing ---
+  // (NetworkServerMatchmaking.cpp, network/server/PeerToPeerManager.cpp)
+  // The game's name towards the matchmaking service, its secret key and the product id of
+  // the usage report.
+  static const char *GetGameName();
+  static const char *GetGameSecretKey();
+  // Replaces the secret key (its first 6 characters); null or empty keeps it.
+  static void SetGameSecretKey(const char *key);
+  static int32_t GetUsageReportProductId() { return 11846; }
+  // The language reported to the service: the current language id with bit 16 set.
+  static int32_t GetReportedLanguage();
+  // Starts the kit's query and reporting on the game socket: the server is public unless
+  // notPublic or "reportingIP" is "noreport" (any case); a non-empty "reportingIP" names the
+  // master server. A kit that fails leaves the server without matchmaking (one log line).
+  void InitMatchmaking(bool notPublic);
+  // Whether the kit's query and reporting runs for this server.
+  bool IsMatchmakingStarted() const { return _matchmakingStarted; }
+  bool IsNotPublic() const { return _notPublic; }
+  // Lets the kit answer queries and send heartbeats (every frame and between frames).
+  void PumpMatchmaking();
+  // Stops the kit's query and reporting (the server's destruction).
+  void ShutdownMatchmaking();
+  // Tells the kit, when it runs, that the server's state changed.
+  void ReportStateChanged();
+  // A change the service and LAN browsers should see: the kit is told, the session
+  // description is renewed and the minutes left are stored with the tick of the report.
+  virtual void OnGameStateChanged();
+  // Gives the transport the session description of the server state.
+  void UpdateSessionDescription();
+  // Minutes the mission has left: 0 unless PLAYING; from the estimated end time rounded to
+  // the nearest minute, at least 1; 15 without an estimate.
+  int32_t GetMinutesLeft() const;
+  // The minutes left as last reported and the tick (ms) of that report.
+  int32_t GetReportedMinutesLeft() const { return _minutesLeftReported; }
+  uint32_t GetMinutesLeftTick() const { return _minutesLeftTick; }
+  // The server config's "reportingIP": the master server's host, or "noreport".
+  const RefString &GetReportingIP() const { return _reportingIP; }
+  void SetReportingIP(const RefString &host) { _reportingIP = host; }
+  // The server config's mod rule and signature check, and the accepted signature keys.
+  bool IsEqualModRequired() const { return _equalModRequired; }
+  void SetEqualModRequired(bool required) { _equalModRequired = required; }
+  bool IsVerifySignatures() const { return _verifySignatures; }
+  void SetVerifySignatures(bool verify) { _verifySignatures = verify; }
+  void AddSignatureKey(const RefString &name) { _signatureKeys.Add(name); }
+  // The names of the accepted signature keys joined with ";"; "" when there are none.
+  RefString GetSignatureKeysText() const;
+  // The address (IPv4, network order) of player's record; false without a record.
+  bool FindPlayerAddress(int32_t player, uint32_t &address) const;
+
+  // The kit's callbacks; user is the server that started the reporting. Each answers only
+  // while that server is its manager's server and has a transport, else nothing (or 0).
+  // Player keys: the number of identities; teams: 0.
+  static int32_t CountForKit(int32_t keyType, void *user);
+  // The ids of the server keys or player keys, in the order the service lists them.
+  static void ListKeys(int32_t keyType, IMatchmakingKeyBuffer &buffer, void *user);
+  // Player key of the identity at index: name, squad tag, score and deaths; "" for an index
+  // outside the identities or an unknown key.
+  static void PlayerKeyForKit(int32_t key, int32_t index, IMatchmakingValueBuffer &buffer, void *user);
+  // Team keys: "" for every key.
+  static void TeamKeyForKit(int32_t key, int32_t index, IMatchmakingValueBuffer &buffer, void *user);
+  // The value of a server key; "" for a key the server does not answer.
+  static void ServerKeyForKit(int32_t key, IMatchmakingValueBuffer &buffer, void *user);
+  // The kit's error: a warning and a report line with its text as data.
+  static void OnKitError(int32_t code, const char *message, void *user);
+  // The service asks for a NAT negotiation with cookie: started on the game socket as
+  // client index 1 under the NAT-negotiation lock.
+  static void OnNatNegotiationRequest(int32_t cookie, void *user);
+  // The end of such a negotiation: a report line by result.
+  static void OnNatNegotiationDone(int32_t result, const sockaddr_in *address, void *context);
+  // The master server saw the server at ip: a dedicated server keeps it as the public
+  // address of its in-process client's record.
+  static void OnPublicAddress(uint32_t ip, uint16_t port, void *user);
+  // The server's voice pairing.
+  PeerToPeerManager &GetPeerToPeerManager() { return _peerToPeer; }
 
 private:
   uint8_t _sessionLocked = 0; // the session admits nobody new
@@ -520,7 +592,6 @@ private:
   AutoArray<PlayerRecord> _players;
   NetTranspServer *_transport = nullptr; // owned
   int32_t _nextPlayerNumber = 1;         // the next player's number
-  bool _matchmakingStarted = false;
   int32_t _unresolvedObjects = 0; // GetObject calls answered with none
   int32_t _serverState = 0;       // 0 "NONE" to 9
   int32_t _maxPlayers = 0;        // the player limit of the server config
@@ -583,6 +654,17 @@ private:
   int32_t _missionDuration = 0;                 // the mission's duration (ms); 0: no end
   // Console output and the administrator (NetworkServerConsole.cpp).
   AutoArray<int32_t> _debugOutputs;         // enabled debug outputs
+  // Matchmaking reporting and voice pairing (NetworkServerMatchmaking.cpp).
+  bool _matchmakingStarted = false;    // the kit's query and reporting runs
+  bool _notPublic = false;             // not announced to the master server
+  RefString _reportingIP;              // the config's "reportingIP"
+  bool _equalModRequired = false;      // players must run the server's mods
+  bool _verifySignatures = false;      // players' banks must carry accepted signatures
+  AutoArray<RefString> _signatureKeys; // names of the accepted signature keys
+  int32_t _minutesLeftReported = 0;    // minutes left at the last report
+  int32_t _minutesLeftComputed = 0;    // the same, as last computed
+  uint32_t _minutesLeftTick = 0;       // tick (ms) of that report
+  PeerToPeerManager _peerToPeer{this}; // pairs of players that negotiate voice
 };
 
 // A 32-bit random number for the server's cookies and nonces, from the system's

@@ -23,6 +23,7 @@ struct LocalPlayerInfo
 class LocalPlayerInfoList : public NetworkSimpleObject
 {
 public:
+  using RelocatableTag = void; // one array handle; nothing points at the object
   // Type 230 for every message class.
   int32_t GetMessageType(int32_t messageClass = NMCCreate) const override;
   // Moves nothing; 0.

@@ -298,7 +298,7 @@ bool NetClient::Init(int32_t &result, RefString &address, const RefString &passw
     IMatchmakingKit &kit = GetMatchmakingKit();
     NetClientFile::NatOutcome outcome;
     LockNatNegotiation();
-    int32_t error = kit.BeginNegotiation(peer->GetSocket(), cookie, &NetClientFile::NatDone, &outcome);
+    int32_t error = kit.BeginNegotiation(peer->GetSocket(), cookie, 0, &NetClientFile::NatDone, &outcome);
     UnlockNatNegotiation();
     if (error != 0)
     {

@@ -77,6 +77,7 @@ public:
   bool InitVoice() override;
   RefString GetSessionName() override;
   uint16_t GetPort() override { return _port; }
+  int GetSocket() override { return _peer ? _peer->GetSocket() : -1; }
   bool SendMsg(int32_t player, const uint8_t *data, uint32_t size, uint32_t &messageId, int32_t flags) override;
   void CancelAllMessages() override;
   void GetSendQueueInfo(int32_t player, uint32_t &normalCount, uint32_t &normalBytes, uint32_t &guaranteedCount,

@@ -66,6 +66,8 @@ public:
   virtual bool InitVoice() = 0;
   virtual RefString GetSessionName() = 0;
   virtual uint16_t GetPort() = 0;
+  // The game's UDP socket, on which the matchmaking kit answers queries; -1 without one.
+  virtual int GetSocket() { return -1; }
   // Sends size bytes of data to player (0: every player); messageId gets the id of the last
   // message built. False (with a report) when nothing could be queued.
   virtual bool SendMsg(int32_t player, const uint8_t *data, uint32_t size, uint32_t &messageId, int32_t flags) = 0;

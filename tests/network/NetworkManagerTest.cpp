@@ -127,7 +127,8 @@ TEST(NetworkManagerTest, CreateServerUndoesEverythingWhenAStepFails)
     EXPECT_EQ(client->GetPlayerId(), PlayerLocalClientId);
     EXPECT_EQ(client->GetCreatorNumber(), c.creator);
     EXPECT_EQ(FakeNetTranspServer::Next().sends, 0);
-    EXPECT_TRUE(server->IsMatchmakingStarted());
+    // The null kit refuses the reporting: the server runs on without it.
+    EXPECT_FALSE(server->IsMatchmakingStarted());
     EXPECT_TRUE(manager.IsVoiceDisabled());
     EXPECT_EQ(manager.GetVoiceCodecQuality(), 7);
     EXPECT_STREQ(manager.GetLogFileName().Text(), "net.log");
@@ -143,7 +144,8 @@ TEST(NetworkManagerTest, MissingConfigKeysTakeTheirDefaultsAndTheLogNameStays)
   TempFolder folder;
   NetworkManagerTestTransport transport;
   NetworkManager manager;
-  std::ofstream("a.cfg") << "logFile = \"first.log\";\nVoNCodecQuality = 9;\ndisableVoN = 1;\n";
+  std::ofstream("a.cfg") << "logFile = \"first.log\";\nVoNCodecQuality = 9;\ndisableVoN = 1;\n"
+                         << "reportingIP = \"NoReport\";\n";
   std::ofstream("b.cfg") << "hostname = \"x\";\n";
   // Without a session name the session goes by the config's "hostname", else by the
   // machine's name; a given name wins over both.
@@ -153,8 +155,12 @@ TEST(NetworkManagerTest, MissingConfigKeysTakeTheirDefaultsAndTheLogNameStays)
   EXPECT_STREQ(manager.GetTransportServer()->GetSessionName().Text(), "given");
   ASSERT_TRUE(manager.CreateServer(RefString(), RefString(), 65, false, 2302, true, RefString("a.cfg")));
   EXPECT_STREQ(manager.GetTransportServer()->GetSessionName().Text(), machine);
+  // "noreport" in any case keeps the server off the matchmaking service's list.
+  EXPECT_STREQ(manager.GetServer()->GetReportingIP().Text(), "NoReport");
+  EXPECT_TRUE(manager.GetServer()->IsNotPublic());
   ASSERT_TRUE(manager.CreateServer(RefString(), RefString(), 65, false, 2302, true, RefString("b.cfg")));
   EXPECT_STREQ(manager.GetTransportServer()->GetSessionName().Text(), "x");
+  EXPECT_FALSE(manager.GetServer()->IsNotPublic());
   EXPECT_FALSE(manager.IsVoiceDisabled());
   EXPECT_EQ(manager.GetVoiceCodecQuality(), 3);
   EXPECT_STREQ(manager.GetLogFileName().Text(), "first.log");

@@ -67,7 +67,7 @@ TEST(MatchmakingHook, RoutesKitDatagramsAndLeavesTheRest)
 TEST(MatchmakingHook, NullKitCountsAndFails)
 {
   NullMatchmakingKit kit;
-  EXPECT_NE(kit.BeginNegotiation(3, 12345, nullptr, nullptr), 0);
+  EXPECT_NE(kit.BeginNegotiation(3, 12345, 0, nullptr, nullptr), 0);
   sockaddr_in from{};
   kit.ReceiveNatPacket(nullptr, 0, from);
   kit.ReceiveQueryPacket(nullptr, 0, from);

@@ -432,7 +432,7 @@ TEST_F(NetClientTableTest, SilenceDropsTheSessionReconnectAndLeavingMessage)
 class SilentKit : public NullMatchmakingKit
 {
 public:
-  int32_t BeginNegotiation(int socket, int32_t cookie, NatNegotiationDone, void *) override
+  int32_t BeginNegotiation(int socket, int32_t cookie, int32_t, NatNegotiationDone, void *) override
   {
     _socket = socket;
     _cookie = cookie;
@@ -494,7 +494,7 @@ TEST_F(NetClientTableTest, NatNegotiationEndsWithTheKitsFailures)
 class NegotiatingKit : public NullMatchmakingKit
 {
 public:
-  int32_t BeginNegotiation(int socket, int32_t cookie, NatNegotiationDone done, void *context) override
+  int32_t BeginNegotiation(int socket, int32_t cookie, int32_t, NatNegotiationDone done, void *context) override
   {
     _socket = socket;
     _cookie = cookie;
