@@ -108,6 +108,7 @@ public:
   void InvalidatePlanes();
   // The shape side told about changed positions (not owned; null for none).
   void SetGeometry(IContextGeometry *geometry) { _geometry = geometry; }
+  IContextGeometry *Geometry() const { return _geometry; }
 
   // Skins the level from one matrix per palette entry: nothing for empty matrices; else
   // the level is made resident and skinned rigidly or blended by its rigid flag. With
@@ -124,8 +125,10 @@ public:
   bool ComponentsCopied() const { return _componentsCopied; }
   bool PlanesValid() const { return _planesValid; }
   bool ComponentBoundsValid() const { return _componentBoundsValid; }
-  // The shape side recomputed planes and bounds.
+  // The shape side recomputed planes and bounds (both, or one of them).
   void SetPlanesValid() { _planesValid = _componentBoundsValid = true; }
+  void SetFacePlanesValid() { _planesValid = true; }
+  void SetComponentBoundsValid() { _componentBoundsValid = true; }
   int32_t NVertices() const { return _positions.Size(); }
   const Vector3P &GetPos(int32_t i) const { return _positions[i]; }
   void SetPos(int32_t i, const Vector3P &pos) { _positions[i] = pos; }

@@ -34,6 +34,24 @@ void ComponentBounds::Recalculate(const ConvexComponent &component, const Animat
   _radius = std::sqrt(radius2);
 }
 
+AnimationContextGeometry::AnimationContextGeometry(AnimationContext &context) : _context(&context)
+{
+  context.SetGeometry(this);
+}
+
+AnimationContextGeometry::~AnimationContextGeometry()
+{
+  if (_context->Geometry() == this)
+    _context->SetGeometry(nullptr);
+}
+
+void AnimationContextGeometry::OnPositionsChanged()
+{
+  _planesValid = false;
+  _boundsStale = true;
+  _componentBoundsValid = false;
+}
+
 Vector3P AnimationContextGeometry::Position(const Shape &level, int32_t i) const
 {
   return _context->VerticesCopied() ? _context->GetPos(i) : level.Pos(i);
@@ -82,7 +100,8 @@ void AnimationContextGeometry::BindComponents(const Shape &level, ConvexComponen
     _max = level.Max();
     _center = level.BCenter();
     _radius = level.BRadius();
-    _boundsStale = false;
+    // The level's box does not fit positions the context has moved.
+    _boundsStale = !_context->PlanesValid();
     _hasOwnBounds = true;
     _componentsActive = true;
   }
@@ -106,6 +125,8 @@ void AnimationContextGeometry::CopyComponentBounds()
   }
   else
     _componentBoundsValid = true;
+  // Positions the context moved before the copy leave the list's bounds behind.
+  _componentBoundsValid = _componentBoundsValid && _context->ComponentBoundsValid();
   _componentBoundsCopied = true;
 }
 
@@ -145,6 +166,7 @@ void AnimationContextGeometry::RecalculateComponentBounds(const Shape &level, co
     if (ComponentEnabled(i))
       _componentBounds[i].Recalculate((*list)[i], *this, level);
   _componentBoundsValid = true;
+  _context->SetComponentBoundsValid();
 }
 
 void AnimationContextGeometry::InitPlanes(const Shape &level)
@@ -161,7 +183,8 @@ void AnimationContextGeometry::InitPlanes(const Shape &level)
     _facePlanes.Resize(level._facePlanes.Size());
     for (int32_t i = 0; i < level._facePlanes.Size(); i++)
       _facePlanes[i] = level._facePlanes[i];
-    _planesValid = level._facePlanesValid;
+    // The level's planes do not fit positions the context has moved.
+    _planesValid = level._facePlanesValid && _context->PlanesValid();
   }
   _planesInitialized = true;
 }
@@ -196,6 +219,7 @@ void AnimationContextGeometry::RecalculatePlaneArray(const Shape &level)
     _facePlanes[face] = plane;
   }
   _planesValid = true;
+  _context->SetFacePlanesValid();
 }
 
 void AnimationContextGeometry::RecalculatePlanes(const Shape &level, const ConvexComponents *list)

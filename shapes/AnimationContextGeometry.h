@@ -1,19 +1,19 @@
 // The shape side of an object's animation context: its own copies of a level's sections,
 // face planes, box and radius, the bounds of the level's convex components, and the bone
 // transforms of a skinned level. Positions come from the AnimationContext's vertex copies
-// once they exist, else from the level; which components are enabled is the context's.
+// once they exist, else from the level; which components are enabled is the context's, and
+// the context tells this side when skinning moved the positions.
 #pragma once
 
 #include "core/AutoArray.h"
 #include "core/Matrix4P.h"
 #include "core/RefCount.h"
 #include "core/Vector3P.h"
+#include "animation/AnimationContext.h"
 #include "animation/ConvexComponent.h"
 #include "shapes/Shape.h"
 
 #include <cstdint>
-
-class AnimationContext;
 
 // The bounds of one convex component as an animated object sees them.
 struct ComponentBounds
@@ -29,11 +29,20 @@ struct ComponentBounds
                    const Shape &level);
 };
 
-class AnimationContextGeometry
+class AnimationContextGeometry : public IContextGeometry
 {
 public:
-  // The geometry of the object whose vertex copies context holds (kept for its life).
-  explicit AnimationContextGeometry(AnimationContext &context) : _context(&context) {}
+  // The geometry of the object whose vertex copies context holds (kept for its life); the
+  // context tells it from now on when its positions changed.
+  explicit AnimationContextGeometry(AnimationContext &context);
+  // The context stops telling it.
+  ~AnimationContextGeometry() override;
+  AnimationContextGeometry(const AnimationContextGeometry &) = delete;
+  AnimationContextGeometry &operator=(const AnimationContextGeometry &) = delete;
+
+  // The context's positions changed (skinning): face planes, the box and the component
+  // bounds are computed again when next needed.
+  void OnPositionsChanged() override;
 
   // The position of vertex i: the context's copy once it exists, else the level's.
   Vector3P Position(const Shape &level, int32_t i) const;

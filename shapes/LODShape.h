@@ -161,6 +161,9 @@ public:
   int32_t FindLevelsInRange(float low, float high, int32_t &count) const;
   bool IsShadowVolumeLevel(int32_t index) const;
   bool IsViewLevel(int32_t index) const;
+  // Whether the vertex normals of the level follow its animation: graphical resolutions up
+  // to 1500, never the geometry, fire-geometry or view-geometry levels.
+  bool NeedsNormals(int32_t index) const;
   // The resolution name of the level whose reference holds level, "Error" when none.
   RefString LevelName(const Shape *level) const;
   // The view-geometry level that stands for an inside view (1000 gunner, 1100 pilot,

@@ -202,6 +202,17 @@ bool LODShape::IsViewLevel(int32_t index) const
          SpecialLevelsMatch(r, 1200.0f, 1.2f);
 }
 
+bool LODShape::NeedsNormals(int32_t index) const
+{
+  if (index < 0 || index >= _levelCount || _resolutions[index] > 1500.0f)
+    return false;
+  for (int32_t geometry : {_geometryLevel, _fireGeometryLevel, _viewGeometryLevel, _viewPilotGeometryLevel,
+                           _viewGunnerGeometryLevel, _viewCargoGeometryLevel})
+    if (geometry == index)
+      return false;
+  return true;
+}
+
 RefString LODShape::LevelName(const Shape *level) const
 {
   for (int32_t i = 0; i < _levelCount; i++)

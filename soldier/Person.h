@@ -3,9 +3,11 @@
 // player driving it and the night-vision overlay (which draws nothing yet).
 #pragma once
 
+#include "animation/AnimationRT.h"
 #include "objects/EntityAI.h"
 
 class AIBrain;
+class ManType;
 
 class Person : public EntityAI
 {
@@ -29,6 +31,17 @@ public:
   // The direct-speech channel the person gives for a chat channel (5): heard by those near.
   // Stand-in: the person's own channel for every chat channel.
   virtual RadioChannel *GetDirectSpeechChannel(int32_t channel) { return (void)channel, &_directSpeech; }
+
+  // Bends the arms of type in a level's pose (one matrix per palette entry of level) so that
+  // the wrists land where the hand animation puts them relative to the reference bone that
+  // carries the weapon, and poses the hands: nothing when both factors are 0 or less, or
+  // without hand animation or reference bone; else the left arm when its factor is above 0,
+  // then the right. Stand-in: no animate step calls it yet; it waits for the soldier's moves
+  // (the hand IK curves of the current and gesture moves give the factors), its weapons
+  // (the weapon in hand and its hand animation for the skeleton) and the type's reference
+  // bone for each weapon kind.
+  void ApplyArmIK(const ManType &type, BoneMatrices &pose, const SkinnedLevelBones &level, float leftFactor,
+                  float rightFactor, AnimationRT *handAnimation, int32_t referenceBone) const;
 
 private:
   LLink<AIBrain> _brain;            // the brain

@@ -53,14 +53,11 @@ RtmRawFile SampleFile(int phases, float step, float pelvisY, float swing)
 // the current folder.
 bool WriteBinarized(const char *name, const RtmRawFile &file)
 {
-  std::string text = "class CfgSkeletons { class SampleMan { skeletonInherit = \"\"; isDiscrete = 0; "
-                     "skeletonBones[] = {\"pelvis\", \"\", \"spine\", \"pelvis\", \"head\", \"spine\", "
-                     "\"leftleg\", \"pelvis\", \"rightleg\", \"pelvis\"}; }; };";
-  ParamFile config;
-  if (ParseConfigText(config, text) != 0)
+  Ref<SkeletonSource> source = SampleSkeletonSource();
+  if (!source)
     return false;
   Ref<Skeleton> skeleton = new Skeleton();
-  skeleton->SetSource(new SkeletonSource((config >> "CfgSkeletons").GetEntry(), InternedString("SampleMan")));
+  skeleton->SetSource(source.GetRef());
   std::string bytes = RtmRawBytes(file);
   QIStrStream in(bytes.data(), bytes.size());
   Ref<AnimationRT> animation = new AnimationRT();
@@ -74,6 +71,17 @@ bool WriteBinarized(const char *name, const RtmRawFile &file)
 }
 
 } // namespace MakeAnimationsTool
+
+Ref<SkeletonSource> SampleSkeletonSource()
+{
+  std::string text = "class CfgSkeletons { class SampleMan { skeletonInherit = \"\"; isDiscrete = 0; "
+                     "skeletonBones[] = {\"pelvis\", \"\", \"spine\", \"pelvis\", \"head\", \"spine\", "
+                     "\"leftleg\", \"pelvis\", \"rightleg\", \"pelvis\"}; }; };";
+  ParamFile config;
+  if (ParseConfigText(config, text) != 0)
+    return nullptr;
+  return new SkeletonSource((config >> "CfgSkeletons").GetEntry(), InternedString("SampleMan"));
+}
 
 bool MakeAnimations(const std::filesystem::path &folder)
 {

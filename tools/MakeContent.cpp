@@ -6,7 +6,8 @@
 // Kinds: "textures" (the tiny ".paa" files the sample core config names: fill, line,
 // cursor, window, compass, side, flare and height-map textures); "models" (the ".p3d"
 // models of the sample world: bridge with a roadway level, house, tree); "animations" (the
-// ".rtm" keyframe files of the sample character); "world" (the sample terrain "flatland.wrp",
+// ".rtm" keyframe files of the sample character); "characters" (the skinned ".p3d" model of
+// the sample character); "world" (the sample terrain "flatland.wrp",
 // tools/SampleWorld.cpp). The files are made with the project's texture-file, shape,
 // raw-animation and world-file builders, and the same call always writes the same bytes.
 #include "files/QOStream.h"
@@ -20,7 +21,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace MakeContentTool
 {
@@ -83,6 +86,25 @@ bool MakeTextures(const std::filesystem::path &folder)
   return WriteContentFile(folder / "ground_height.paa", HeightMap()) && ok;
 }
 
+// Writes shape, whose box is min to max, as a binarized model file.
+bool SaveModel(const std::filesystem::path &path, LODShapeWithShadow &shape, const Vector3P &min,
+               const Vector3P &max)
+{
+  shape.FindSpecialLevels();
+  shape._minMax[0] = min;
+  shape._minMax[1] = max;
+  shape._boundingSphere = (max - min).Size() * 0.5f;
+  // Written through the tool's own file writer: the game's file layer lower-cases names,
+  // and the output folder of a build may have capitals in its path.
+  QOStrStream out;
+  if (!shape.SerializeBinarizedOut(out))
+  {
+    std::fprintf(stderr, "vexa_make_content: cannot make %s\n", path.c_str());
+    return false;
+  }
+  return WriteContentFile(path, std::string(out.GetData(), out.GetLength()));
+}
+
 // A model of a visual level (a box), a geometry level with one component and a memory
 // level, plus (with a roadway) a flat roadway level on top of the box.
 bool WriteModel(const std::filesystem::path &path, const Vector3P &min, const Vector3P &max, bool roadway)
@@ -109,19 +131,7 @@ bool WriteModel(const std::filesystem::path &path, const Vector3P &min, const Ve
     road->CalculateMinMax();
     shape->AddLevel(road.GetRef(), 3e15f);
   }
-  shape->FindSpecialLevels();
-  shape->_minMax[0] = min;
-  shape->_minMax[1] = max;
-  shape->_boundingSphere = (max - min).Size() * 0.5f;
-  // Written through the tool's own file writer: the game's file layer lower-cases names,
-  // and the output folder of a build may have capitals in its path.
-  QOStrStream out;
-  if (!shape->SerializeBinarizedOut(out))
-  {
-    std::fprintf(stderr, "vexa_make_content: cannot make %s\n", path.c_str());
-    return false;
-  }
-  return WriteContentFile(path, std::string(out.GetData(), out.GetLength()));
+  return SaveModel(path, *shape, min, max);
 }
 
 bool MakeModels(const std::filesystem::path &folder)
@@ -129,6 +139,68 @@ bool MakeModels(const std::filesystem::path &folder)
   bool ok = WriteModel(folder / "bridge.p3d", Vector3P(-2, 0, -10), Vector3P(2, 1, 10), true);
   ok = WriteModel(folder / "house.p3d", Vector3P(-4, 0, -5), Vector3P(4, 6, 5), false) && ok;
   return WriteModel(folder / "tree.p3d", Vector3P(-0.5f, 0, -0.5f), Vector3P(0.5f, 8, 0.5f), false) && ok;
+}
+
+// The bones' selections of a skinned level: per bone its vertices with their weights.
+using BoneSelections = std::map<std::string, std::vector<NamedSelection::PointEntry>>;
+
+// Appends a box whose eight vertices all follow bone (weight 255); with below, its four
+// lowest vertices follow that bone as much as bone.
+void AddBoneBox(Shape &level, BoneSelections &bones, const Vector3P &min, const Vector3P &max, const char *bone,
+                const char *below = nullptr)
+{
+  int16_t base = int16_t(level.NVertex());
+  ShapeFixtureBox(level, min, max);
+  for (int16_t i = 0; i < 8; i++)
+  {
+    bones[bone].push_back({int16_t(base + i), 255});
+    if (below && !(i & 2))
+      bones[below].push_back({int16_t(base + i), 255});
+  }
+}
+
+// Gives level its bone selections, then its bone references and palette over skeleton.
+void SkinLevel(Shape &level, BoneSelections &bones, SkeletonSource &skeleton, float resolution)
+{
+  for (auto &[name, points] : bones)
+    level.AddNamedSel(NamedSelection(name.c_str(), points.data(), int32_t(points.size()), nullptr, 0));
+  level.BuildSubSkeletons(skeleton, false, 55, "man.p3d", resolution);
+  level.CalculateMinMax();
+}
+
+// The sample character, skinned over the skeleton SampleMan. Its visual level has a box per
+// bone around the bone's origin: the pelvis, the spine above it (whose lowest vertices
+// follow pelvis and spine half each), the head, and the two legs hanging below the origin.
+// Its geometry level is one component box that follows the pelvis.
+bool MakeCharacters(const std::filesystem::path &folder)
+{
+  Ref<SkeletonSource> skeleton = SampleSkeletonSource();
+  if (!skeleton)
+    return false;
+  Ref<LODShapeWithShadow> shape(new LODShapeWithShadow());
+  shape->_skeletonSource = skeleton;
+  shape->_animationKind = 2;
+
+  Ref<Shape> visual(new Shape());
+  BoneSelections bones;
+  AddBoneBox(*visual, bones, Vector3P(-0.2f, -0.1f, -0.1f), Vector3P(0.2f, 0.1f, 0.1f), "pelvis");
+  AddBoneBox(*visual, bones, Vector3P(-0.2f, 0, -0.1f), Vector3P(0.2f, 0.3f, 0.1f), "spine", "pelvis");
+  AddBoneBox(*visual, bones, Vector3P(-0.1f, 0, -0.1f), Vector3P(0.1f, 0.25f, 0.1f), "head");
+  AddBoneBox(*visual, bones, Vector3P(-0.08f, -0.8f, -0.08f), Vector3P(0.08f, 0, 0.08f), "leftleg");
+  AddBoneBox(*visual, bones, Vector3P(-0.08f, -0.8f, -0.08f), Vector3P(0.08f, 0, 0.08f), "rightleg");
+  SkinLevel(*visual, bones, *skeleton, 1);
+
+  Ref<Shape> geometry(new Shape());
+  BoneSelections pelvis;
+  Vector3P min(-0.3f, -0.9f, -0.2f), max(0.3f, 0.6f, 0.2f);
+  ShapeFixtureBox(*geometry, min, max, "component01");
+  for (int16_t i = 0; i < 8; i++)
+    pelvis["pelvis"].push_back({i, 255});
+  SkinLevel(*geometry, pelvis, *skeleton, 1e13f);
+
+  shape->AddLevel(visual.GetRef(), 1);
+  shape->AddLevel(geometry.GetRef(), 1e13f);
+  return SaveModel(folder / "man.p3d", *shape, min, max);
 }
 
 } // namespace MakeContentTool
@@ -152,6 +224,8 @@ int main(int argc, char **argv)
     return MakeContentTool::MakeTextures(folder) ? 0 : 1;
   if (std::strcmp(argv[1], "models") == 0)
     return MakeContentTool::MakeModels(folder) ? 0 : 1;
+  if (std::strcmp(argv[1], "characters") == 0)
+    return MakeContentTool::MakeCharacters(folder) ? 0 : 1;
   if (std::strcmp(argv[1], "animations") == 0)
     return MakeAnimations(folder) ? 0 : 1;
   if (std::strcmp(argv[1], "world") == 0)

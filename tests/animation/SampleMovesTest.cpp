@@ -1,5 +1,7 @@
 // The sample mod's core config: its skeleton and small moves class load through the real
-// bank and config code, and the moves type plays the keyframe files of the units addon.
+// bank and config code, the moves type plays the keyframe files of the units addon, and a
+// move poses the addon's skinned character model.
+#include "animation/AnimationContext.h"
 #include "animation/MotionType.h"
 #include "animation/MovesState.h"
 #include "config/GameConfig.h"
@@ -7,11 +9,15 @@
 #include "config/preproc/CPreprocessorFunctions.h"
 #include "files/BankList.h"
 #include "files/QFBank.h"
+#include "shapes/LODShapeSkinModel.h"
+#include "shapes/PackNormal.h"
+#include "shapes/ShapeBank.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -169,6 +175,138 @@ TEST(SampleMoves, MovesTypeFromTheBanksWalksAPath)
   // Nothing missing or broken: only the skeleton's fallback to the global config is named.
   EXPECT_EQ(frame.Reports(),
             (std::vector<std::string>{"Obsolete CfgSkeletons for SampleMan, move to model.cfg"}));
+  EXPECT_EQ(frame.Fatals(), std::vector<std::string>{});
+
+  GMovesTypeBank().Clear();
+  GAnimationRTBank().Clear();
+  GBankList.UnloadBanksWithPrefix("sample\\units\\");
+  UseBanks = useBanks;
+  GSkeletonBank().Clear();
+  GSkeletonSourceBank().Clear();
+  ClearGlobalConfigs();
+}
+
+// A turn about the aside axis by angle radians, placed at position.
+Matrix4P TurnAboutX(float angle, const Vector3P &position)
+{
+  float c = std::cos(angle), s = std::sin(angle);
+  return Matrix4P(Matrix3P(Vector3P(1, 0, 0), Vector3P(0, c, s), Vector3P(0, -s, c)), position);
+}
+
+void ExpectNear(const Vector3P &actual, const Vector3P &expected, float tolerance)
+{
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+TEST(SampleMoves, TheWalkPosesTheSkinnedSampleCharacter)
+{
+  TempFolder folder;
+  InstallPreprocessorFunctions();
+  std::filesystem::copy(std::string(VEXA_BINARY_DIR) + "/content", ".",
+                        std::filesystem::copy_options::recursive);
+  Ref<QFBank> core = new QFBank;
+  ASSERT_TRUE(core->Open("sample\\dta\\bin"));
+  ASSERT_EQ(GetGameConfig().ParseBank(*core, "config.cpp"), 0);
+  bool useBanks = UseBanks;
+  UseBanks = true;
+  ASSERT_FALSE(OpenBankWithPrefix("sample\\addons\\sample_units", "sample\\units\\").IsEmpty());
+  CaptureAppFrame frame;
+  {
+    Ref<MovesTypeBase> type = GMovesTypeBank().New("CfgMovesSample");
+    Ref<LODShapeWithShadow> man = GShapeBank().New("sample\\units\\man.p3d", 0);
+    ASSERT_TRUE(man);
+    // The model names the moves type's skeleton; both levels are skinned, the visual one
+    // blended (the spine's lowest vertices) and the geometry one rigid.
+    ASSERT_EQ(man->LoadSkeleton(), type->GetSkeleton());
+    ASSERT_EQ(man->NLevels(), 2);
+    ASSERT_EQ(man->_geometryLevel, 1);
+    const Shape &visual = *man->Level(0), &geometry = *man->Level(1);
+    EXPECT_FALSE(visual.SkinRigid());
+    EXPECT_TRUE(geometry.SkinRigid());
+    EXPECT_EQ(visual._subSkeletonToSkeleton.Size(), 5);
+
+    // Walking at a quarter of its cycle: its second phase, the legs swung by 0.35 radians.
+    // A move plays its file turned half round about the vertical axis (its "reversed" key
+    // defaults to true): x and z of the file's transforms change sign, so the left leg lies
+    // at -x and swings the other way.
+    MoveId walk = type->GetMoveId("walk");
+    AnimationRT *animation = type->GetMoveInfo(walk)->_animation.GetRef();
+    ASSERT_NE(animation, nullptr);
+    LODShapeSkinModel model(*man);
+    AnimationContext posed, posedGeometry;
+    animation->ApplyToLevel(posed, model, 0, 0.25f);
+    animation->ApplyToLevel(posedGeometry, model, 1, 0.25f);
+    ASSERT_EQ(posed.NVertices(), visual.NVertex());
+    ASSERT_EQ(posedGeometry.NVertices(), geometry.NVertex());
+
+    struct BoneCase
+    {
+      const char *_bone;
+      Matrix4P _pose; // model-space transform of the bone in that phase
+    };
+    const BoneCase bones[] = {
+        {"pelvis", Matrix4P(M3Identity, Vector3P(0, 1, 0))},
+        {"spine", Matrix4P(M3Identity, Vector3P(0, 1.3f, 0))},
+        {"head", Matrix4P(M3Identity, Vector3P(0, 1.6f, 0))},
+        {"leftleg", TurnAboutX(-0.35f, Vector3P(-0.15f, 0.9f, 0))},
+        {"rightleg", TurnAboutX(0.35f, Vector3P(0.15f, 0.9f, 0))},
+    };
+    auto pose = [&](const char *bone) {
+      for (const BoneCase &c : bones)
+        if (std::string(c._bone) == bone)
+          return c._pose;
+      return M4Identity;
+    };
+    std::vector<int32_t> seen(visual.NVertex(), 0);
+    for (const BoneCase &c : bones)
+    {
+      SCOPED_TRACE(c._bone);
+      int32_t selection = visual.FindNamedSel(c._bone);
+      ASSERT_GE(selection, 0);
+      const IndexSelection &points = visual._namedSelections[selection].Points();
+      for (int32_t i = 0; i < points.Size(); i++)
+        seen[points[i]]++;
+    }
+    int32_t blended = 0;
+    for (const BoneCase &c : bones)
+    {
+      SCOPED_TRACE(c._bone);
+      const IndexSelection &points = visual._namedSelections[visual.FindNamedSel(c._bone)].Points();
+      for (int32_t i = 0; i < points.Size(); i++)
+      {
+        int32_t v = points[i];
+        Vector3P rest = visual.Pos(v);
+        if (seen[v] == 1)
+        {
+          ExpectNear(posed.GetPos(v), c._pose * rest, 3e-3f);
+          // The box's normals point up at rest and turn with their bone.
+          ExpectNear(UnpackNormal10(posed.GetNormal(v)), c._pose.Rotate(Vector3P(0, 1, 0)), 5e-3f);
+        }
+        else if (std::string(c._bone) == "spine")
+        {
+          // Half on the pelvis, half on the spine (127 and 128 of 255).
+          ExpectNear(posed.GetPos(v), (pose("pelvis") * rest + pose("spine") * rest) * 0.5f, 3e-3f);
+          blended++;
+        }
+      }
+    }
+    EXPECT_EQ(blended, 4);
+
+    // The geometry level follows the pelvis; its normals are not posed.
+    for (int32_t v = 0; v < geometry.NVertex(); v++)
+    {
+      ExpectNear(posedGeometry.GetPos(v), pose("pelvis") * geometry.Pos(v), 3e-3f);
+      EXPECT_EQ(posedGeometry.GetNormal(v), geometry.Norm(v)) << v;
+    }
+    EXPECT_TRUE(model.SkinNormalsFollow(0));
+    EXPECT_FALSE(model.SkinNormalsFollow(1));
+    // A level the model lacks is not posed.
+    EXPECT_EQ(model.SkinLevelAt(2), nullptr);
+    EXPECT_FALSE(model.SkinNormalsFollow(2));
+  }
+  EXPECT_EQ(frame.Logs(), std::vector<std::string>{});
   EXPECT_EQ(frame.Fatals(), std::vector<std::string>{});
 
   GMovesTypeBank().Clear();

@@ -1,6 +1,6 @@
 // The shape side of an animation context: component binding and bounds, planes recomputed
 // from the context's positions, bounds from the enabled components, section copies and
-// bone transforms; keyframes make planes and bounds stale.
+// bone transforms; keyframes and skinning make planes and bounds stale.
 #include "shapes/AnimationContextGeometry.h"
 #include "animation/AnimationContext.h"
 #include "tests/support/ShapeBuilder.h"
@@ -166,6 +166,65 @@ TEST(AnimationContextGeometry, BoxOfAllVerticesKeyframesSectionsAndBones)
   geometry.ResetBoneMatrices(*boxes.level);
   ASSERT_EQ(geometry._boneTransforms.Size(), 2);
   EXPECT_TRUE(Same(geometry._boneTransforms[1].Orientation().Up(), Vector3P(0, 1, 0)));
+}
+
+// Every vertex of the boxes follows palette entry 0 alone.
+void SkinToOneBone(Shape &level)
+{
+  VertexBoneRefs refs;
+  refs._count = 1;
+  refs._refs[0] = {0, 255};
+  for (int32_t i = 0; i < level.NVertex(); i++)
+    level.GetData()->_boneRefs.Add(refs);
+  level.SetLevelByte(1);
+}
+
+TEST(AnimationContextGeometry, SkinningTellsTheGeometryItsPlanesAndBoundsAreStale)
+{
+  TwoBoxes boxes;
+  boxes.level->EnsureFacePlanes();
+  SkinToOneBone(*boxes.level);
+  BoneMatrices lifted;
+  lifted.Add(Matrix4P(M3Identity, Vector3P(0, 5, 0)));
+
+  // Skinned after the planes were taken: planes, box and component bounds go stale, and
+  // once computed again follow the lifted positions.
+  AnimationContext context(2);
+  {
+    AnimationContextGeometry geometry(context);
+    EXPECT_EQ(context.Geometry(), &geometry);
+    geometry.InitConvexComponents(*boxes.level, boxes.list.GetRef(), true);
+    geometry.InitPlanes(*boxes.level);
+    ASSERT_TRUE(geometry._planesValid);
+    ASSERT_TRUE(geometry._componentBoundsValid);
+    context.SkinLevel(*boxes.level, lifted, false);
+    EXPECT_FALSE(geometry._planesValid);
+    EXPECT_TRUE(geometry._boundsStale);
+    EXPECT_FALSE(geometry._componentBoundsValid);
+    EXPECT_FALSE(context.PlanesValid());
+    geometry.RecalculatePlanes(*boxes.level, boxes.list.GetRef());
+    geometry.RecalculateComponentBounds(*boxes.level, boxes.list.GetRef());
+    EXPECT_TRUE(geometry._planesValid && geometry._componentBoundsValid);
+    EXPECT_TRUE(context.PlanesValid() && context.ComponentBoundsValid());
+    EXPECT_TRUE(Same(geometry._min, Vector3P(0, 5, 0)));
+    EXPECT_TRUE(Same(geometry.ComponentCenter(1), Vector3P(5, 6, 1)));
+    EXPECT_NEAR(geometry._facePlanes[0]._d, boxes.level->_facePlanes[0]._d - geometry._facePlanes[0]._normal.y * 5,
+                1e-5f);
+  }
+  // A geometry gone is no longer told.
+  EXPECT_EQ(context.Geometry(), nullptr);
+  context.SkinLevel(*boxes.level, lifted, false);
+
+  // Skinned before the geometry took the level's planes and the list's bounds: neither
+  // is taken as fitting the moved positions.
+  AnimationContext early(2);
+  AnimationContextGeometry geometry(early);
+  early.SkinLevel(*boxes.level, lifted, false);
+  geometry.InitConvexComponents(*boxes.level, boxes.list.GetRef(), true);
+  geometry.InitPlanes(*boxes.level);
+  EXPECT_FALSE(geometry._planesValid);
+  EXPECT_FALSE(geometry._componentBoundsValid);
+  EXPECT_TRUE(geometry._boundsStale);
 }
 
 } // namespace AnimationContextGeometryTestFile
