@@ -161,6 +161,38 @@ TEST_F(TerrainSegmentGeometryTest, TerrainTextureNeedsFollowEachStagesCoordinate
   EXPECT_FLOAT_EQ(needs._textures[2]._area, 250.0f);        // 50 m squared over 2 x 5
 }
 
+TEST_F(TerrainSegmentGeometryTest, FinerTerrainGridsMakeSeveralQuadsPerCell)
+{
+  struct Case
+  {
+    int32_t _terrainRange; // over 32 land cells
+    int32_t _lod;
+    int32_t _perSide;      // vertices per side of an 8-cell segment
+  };
+  // Two terrain cells per land cell: two quads per cell at level 0, one at level 1; level 2
+  // is not coarse without aligned tiles and falls back to level 1.
+  const Case cases[] = {{32, 0, 9}, {64, 0, 17}, {64, 1, 9}, {64, 2, 9}};
+  for (const Case &c : cases)
+  {
+    _world.SetViewDistance(1500.0f);
+    _land.SetDimensions(32, 32, c._terrainRange, c._terrainRange, 100.0f);
+    _land.ConfigureLandCache(true);
+    ASSERT_EQ(_land.GetLandCache()->SegmentSize(), 8);
+    Ref<LandSegment> segment = _land.BuildSegmentGeometry(GridRectangle{0, 0, 8, 8}, nullptr, c._lod);
+    ASSERT_TRUE(segment);
+    const LandSegmentLevel &level = segment->_levels[c._lod];
+    const int32_t grid = c._perSide * c._perSide, quads = c._perSide - 1;
+    EXPECT_EQ(level._mesh->NVertex(), grid + 8 * quads) << c._terrainRange << " " << c._lod;
+    int32_t faces = 0, skirts = 0;
+    CountFaces(*level._mesh, level._sectionRanges[0][0], level._sectionRanges[0][1], grid, faces, skirts);
+    EXPECT_EQ(faces - skirts, 2 * quads * quads);
+    EXPECT_EQ(skirts, 8 * quads);
+    // Texture coordinates still run over land cells from the centre line.
+    EXPECT_NEAR(level._mesh->UV().GetU(c._perSide - 1), 4.0f, 1e-3f);
+    EXPECT_NEAR(level._mesh->Pos(c._perSide - 1).x, 400.0001f, 1e-4f);
+  }
+}
+
 TEST_F(TerrainSegmentGeometryTest, NeighbourEdgesOverlapByTwoTenThousandthsOfAMetre)
 {
   FlatMap(100.0f, 1500.0f, 10.0f);
@@ -271,9 +303,12 @@ TEST_F(TerrainSegmentGeometryTest, TileAlignedSegmentsMakeACoarseLevelWithTheSim
   EXPECT_EQ(segment->_terrainNeeds._textures[0]._texture.GetRef(), b->GetStageTexture(0));
 
   // Clearing the cache lets every segment go, with the derived materials they held.
+  Ref<TexMaterial> held(cell);
+  const int32_t counted = held->RefCounter();
   segment = nullptr;
   cache.Clear();
   EXPECT_EQ(cache.LandSegmentCount(), 0);
+  EXPECT_LT(held->RefCounter(), counted);
 }
 
 TEST_F(TerrainSegmentGeometryTest, ASegmentBeyondTheMapUsesTheOutsideMaterialAndGeneratedHeights)
