@@ -6,6 +6,8 @@
 #include "ai/path/RoadNet.h"
 #include "app/engine/EngineDummy.h"
 #include "landscape/Landscape.h"
+#include "objects/Object.h"
+#include "shapes/LODShape.h"
 #include "shapes/Shape.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/TempFolder.h"
@@ -18,9 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace terrain_segment_geometry_test
 {
@@ -409,6 +414,77 @@ TEST_F(TerrainSegmentGeometryTest, RoadMeshesReserveRoomAndStayEmptyWithoutRoads
     EXPECT_LT(level._roads->Faces().GetData()->_stream.MaxSize(), 10 * c._faces + 64);
     EXPECT_TRUE(segment->_roadNeeds.IsEmpty());
   }
+}
+
+// A road model: one quad of 4 x 20 m in its first level with a texture, or no level at all.
+Ref<LODShape> RoadShape(Texture *texture, bool withLevel)
+{
+  Ref<LODShape> shape(new LODShape());
+  shape->SetClassName("road");
+  shape->SetName("data3d\\road.p3d");
+  if (!withLevel)
+    return shape;
+  Ref<Shape> level(new Shape());
+  for (Vector3P p : {Vector3P(-2, 0, -10), Vector3P(2, 0, -10), Vector3P(2, 0, 10), Vector3P(-2, 0, 10)})
+    level->AddVertex(p, Vector3P(0, 1, 0), 0, UVPair{1, 1}, 0, 0);
+  const uint16_t a[3] = {0, 1, 2}, b[3] = {0, 2, 3};
+  level->Faces().AddFace(a, 3);
+  level->Faces().AddFace(b, 3);
+  ShapeSection section;
+  section._texture = texture;
+  section._areaOverTex[0] = 80.0f;
+  level->Faces().AddSectionNoMerge(section);
+  shape->AddLevel(level.GetRef(), 1);
+  return shape;
+}
+
+TEST_F(TerrainSegmentGeometryTest, RoadsAroundASegmentMergeRelativeToItsOrigin)
+{
+  FlatMap(50.0f, 900.0f, 10.0f);
+  Ref<Texture> asphalt = LoadTexture(InternedString("data\\asphalt_co.paa"));
+  Ref<LODShape> road = RoadShape(asphalt.GetRef(), true);
+  Ref<LODShape> broken = RoadShape(nullptr, false);
+  auto place = [&](LODShape *shape, float x, float z)
+  {
+    Ref<Object> object(new Object());
+    object->SetShape(shape);
+    object->SetKind(1);
+    object->SetPosition(Vector3P(x, 0, z));
+    _land.AddObject(object.GetRef());
+  };
+  place(road.GetRef(), 125, 125);    // cell (2, 2), inside the segment
+  place(road.GetRef(), 225, 125);    // cell (4, 2), one beyond: still visited
+  place(road.GetRef(), 1025, 1025);  // cell (20, 20): far away
+  place(broken.GetRef(), 75, 75);    // cell (1, 1), no levels
+  _land.AnalyseTerrain();
+  ASSERT_NE(_land.GetRoadNet(), nullptr);
+
+  const GridRectangle rect{0, 0, 4, 4};
+  Ref<LandSegment> segment = _land.BuildSegmentGeometry(rect, nullptr, 0);
+  ASSERT_TRUE(segment);
+  _frame.Clear();
+  _land.BuildSegmentRoads(rect, *segment, 0);
+  const Shape &roads = *segment->_levels[0]._roads;
+  EXPECT_EQ(roads.NVertex(), 8);
+  EXPECT_EQ(roads.NFaces(), 4);
+  // Relative to the origin (100, 0, 100); the road follows the coarser levels' ground.
+  EXPECT_FLOAT_EQ(roads.Pos(0).x, 23.0f);
+  EXPECT_FLOAT_EQ(roads.Pos(0).z, 15.0f);
+  ASSERT_EQ(roads.GetData()->_aux.Size(), 8);
+  EXPECT_FLOAT_EQ(roads.GetData()->_aux[0].x, 10.0f);
+  EXPECT_FLOAT_EQ(roads.GetData()->_aux[0].y, 10.0f);
+  EXPECT_FLOAT_EQ(roads.GetData()->_aux[0].z, -0.1f);
+  const std::vector<std::string> logs = _frame.Logs();
+  EXPECT_EQ(std::count(logs.begin(), logs.end(), "Road data3d\\road.p3d has no LODs"), 1);
+  // The road needs: the asphalt in the cells of the merged roads, clamped into the grid.
+  const TextureNeeds &needs = segment->_roadNeeds;
+  ASSERT_EQ(needs._cells.Size(), 16);
+  ASSERT_EQ(needs._textures.Size(), 1);
+  EXPECT_EQ(needs._textures[0]._texture, asphalt);
+  EXPECT_FLOAT_EQ(needs._textures[0]._area, 80.0f);
+  EXPECT_EQ(needs._cells[2 * 4 + 2].Size(), 1);
+  EXPECT_EQ(needs._cells[2 * 4 + 3].Size(), 1);
+  EXPECT_EQ(needs._cells[0].Size(), 0);
 }
 
 TEST_F(TerrainSegmentGeometryTest, TextureNeedsListEachTextureOnceWithItsLargestArea)
