@@ -40,7 +40,8 @@ void Shape::MergeSectionsFrom(int32_t first)
   for (int32_t i = 0; i < n; i++)
   {
     const ShapeSection &section = GetSection(i);
-    if (i > first && merged[merged.Size() - 1]._end == section._beg && merged[merged.Size() - 1].IsSameProperties(section))
+    if (i > first && merged[merged.Size() - 1]._end == section._beg &&
+        merged[merged.Size() - 1].IsSameProperties(section))
       merged[merged.Size() - 1]._end = section._end;
     else
       merged.Add(section);

@@ -70,15 +70,15 @@ struct LandSegmentLevel
   // Pairs of section ranges (first, end) of the terrain mesh, -1 while unset.
   static constexpr int32_t SectionRangeCount = 6;
   // The pairs the geometry builder fills.
-  static constexpr int32_t TerrainSections = 0;      // the cells' own materials
+  static constexpr int32_t TerrainSections = 0;       // the cells' own materials
   static constexpr int32_t SimpleTerrainSections = 1; // the same faces with simple materials
-  static constexpr int32_t ShoreSections = 2;        // faces near sea level, shore material
-  static constexpr int32_t ShoreFoamSections = 3;    // the shore faces with the foam material
-  static constexpr int32_t ShoreWetSections = 4;     // the shore faces with the wet material
+  static constexpr int32_t ShoreSections = 2;         // faces near sea level, shore material
+  static constexpr int32_t ShoreFoamSections = 3;     // the shore faces with the foam material
+  static constexpr int32_t ShoreWetSections = 4;      // the shore faces with the wet material
 
   Ref<Shape> _mesh;  // terrain mesh, null until built
   int32_t _sectionRanges[SectionRangeCount][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
-  Ref<Shape> _roads; // road mesh (vertices relative to the segment origin), null until the roads are built
+  Ref<Shape> _roads;  // road mesh (vertices relative to the segment origin), null until the roads are built
   bool _flag = false; // the roads of this level were built
 
   // Whether the terrain mesh has vertices and faces.
@@ -125,7 +125,8 @@ class WaterSegment : public LandSegmentBase
 using LandSegmentBuilder = Ref<LandSegment> (*)(Landscape &land, const GridRectangle &rect, LandSegment *segment,
                                                int32_t lod);
 // The normal builder: Landscape::BuildSegmentGeometry.
-Ref<LandSegment> BuildLandSegmentLevel(Landscape &land, const GridRectangle &rect, LandSegment *segment, int32_t lod);
+Ref<LandSegment> BuildLandSegmentLevel(Landscape &land, const GridRectangle &rect, LandSegment *segment,
+                                       int32_t lod);
 
 // What Configure chooses from the terrain detail, the view distance and the texture tiles.
 struct LandCacheLayout

@@ -173,6 +173,8 @@ bool LandSegment::MergeRoad(Shape &mesh, Object &road, const Vector3P &clipMin, 
   LODShape *shape = road.GetShape();
   if (!shape)
     return false;
+  // Stand-in: shapes do not mark a special level with entries of its own yet, so no road is
+  // skipped for one.
   Shape *level = shape->NLevels() > 0 ? shape->Level(0) : nullptr;
   if (!level)
   {
@@ -216,7 +218,8 @@ void Landscape::BuildSegmentRoads(const GridRectangle &rect, LandSegment &segmen
 
   const float cells = float(rect.x1 - rect.x0) * float(rect.z1 - rect.z0);
   const float wanted = std::nearbyint(g * g * cells / CellArea * FacesPerCellArea);
-  const int32_t faces = wanted > float(MinRoadFaces) ? (wanted < 1e6f ? int32_t(wanted) : 1000000) : MinRoadFaces;
+  const int32_t faces =
+      wanted > float(MinRoadFaces) ? (wanted < 1e6f ? int32_t(wanted) : 1000000) : MinRoadFaces;
   mesh.Faces().Init(faces, true);
 
   const int32_t width = rect.x1 - rect.x0, height = rect.z1 - rect.z0;
@@ -235,7 +238,8 @@ void Landscape::BuildSegmentRoads(const GridRectangle &rect, LandSegment &segmen
         segment._roadNeeds._cells.Resize(width * height);
       }
       anyMerged = true;
-      segment.AddRoadTextureNeeds(segment._roadNeeds, cell._x - rect.x0, cell._z - rect.z0, *road->GetShape());
+      segment.AddRoadTextureNeeds(segment._roadNeeds, cell._x - rect.x0, cell._z - rect.z0,
+                                  *road->GetShape());
     }
   }
 

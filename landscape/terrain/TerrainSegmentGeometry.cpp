@@ -135,7 +135,8 @@ void CopySections(Shape &mesh, int32_t first, int32_t end, TexMaterial *material
 
 } // namespace segment_geometry
 
-Ref<LandSegment> BuildLandSegmentLevel(Landscape &land, const GridRectangle &rect, LandSegment *segment, int32_t lod)
+Ref<LandSegment> BuildLandSegmentLevel(Landscape &land, const GridRectangle &rect, LandSegment *segment,
+                                       int32_t lod)
 {
   return land.BuildSegmentGeometry(rect, segment, lod);
 }
@@ -169,13 +170,14 @@ Ref<LandSegment> Landscape::BuildSegmentGeometry(const GridRectangle &rect, Land
     else
       level = d;
   }
-  const int32_t step = 1 << level; // terrain cells between vertices
+  const int32_t step = 1 << level;                     // terrain cells between vertices
   const int32_t quads = coarse ? 1 : 1 << (d - level); // quads per land cell along an edge
   const int32_t cellsPerQuad = coarse ? 1 << (level - d) : 1;
   const float uvStep = coarse ? 1.0f : 1.0f / float(quads);
 
   // The vertex grid in terrain cells.
-  const int32_t gx0 = cellTerrain * x0, gz0 = cellTerrain * z0, gx1 = cellTerrain * x1, gz1 = cellTerrain * z1;
+  const int32_t gx0 = cellTerrain * x0, gz0 = cellTerrain * z0, gx1 = cellTerrain * x1,
+                gz1 = cellTerrain * z1;
   const int32_t nx = (x1 - x0) * cellTerrain / step + 1;
   const int32_t nz = (z1 - z0) * cellTerrain / step + 1;
   const int32_t cx = (gx0 + gx1) >> 1, cz = (gz0 + gz1) >> 1;
@@ -270,8 +272,9 @@ Ref<LandSegment> Landscape::BuildSegmentGeometry(const GridRectangle &rect, Land
       else
       {
         block.LodHeights(heights, x, z, level);
-        normal = Vector3P(block.At(x + 1, z) - block.At(x - 1, z), -t, block.At(x, z + 1) - block.At(x, z - 1))
-                     .Normalized();
+        normal =
+            Vector3P(block.At(x + 1, z) - block.At(x - 1, z), -t, block.At(x, z + 1) - block.At(x, z - 1))
+                .Normalized();
       }
       Vector3P position(float(x - cx) * t, heights[level], float(z - cz) * t);
       position.x += i == 0 ? -EdgeNudge : (i == nx - 1 ? EdgeNudge : 0.0f);
@@ -310,8 +313,8 @@ Ref<LandSegment> Landscape::BuildSegmentGeometry(const GridRectangle &rect, Land
   for (int32_t zz = z0; zz < z1; zz += cellsPerQuad)
     for (int32_t xx = x0; xx < x1; xx += cellsPerQuad)
     {
-      TexMaterial *material = coarse ? simpleMaterial.GetRef()
-                                     : (inside ? CellMaterial(zz, xx) : _outsideMaterial.GetRef());
+      TexMaterial *material =
+          coarse ? simpleMaterial.GetRef() : (inside ? CellMaterial(zz, xx) : _outsideMaterial.GetRef());
       ShapeSection templ = ResetTemplate();
       templ._areaOverTex[0] = g * g;
       templ._material = material;
@@ -492,7 +495,8 @@ void Landscape::BuildWaterLevelShape(int32_t level)
   for (int32_t j = 0; j < size; j++)
     for (int32_t i = 0; i < size; i++)
     {
-      const uint16_t a = uint16_t(j * n + i), b = uint16_t(a + 1), c = uint16_t(a + n), e = uint16_t(a + n + 1);
+      const uint16_t a = uint16_t(j * n + i), b = uint16_t(a + 1), c = uint16_t(a + n),
+                     e = uint16_t(a + n + 1);
       const uint16_t odd[6] = {b, a, c, b, c, e};
       const uint16_t even[6] = {e, a, c, e, b, a};
       const uint16_t *faces = (i + j) % 2 ? odd : even;

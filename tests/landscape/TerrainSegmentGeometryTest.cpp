@@ -32,7 +32,8 @@ namespace terrain_segment_geometry_test
 
 // Faces of the sections [first, end) of a mesh, and how many of them use a vertex at or
 // beyond firstSkirt.
-void CountFaces(const Shape &mesh, int32_t first, int32_t end, int32_t firstSkirt, int32_t &faces, int32_t &skirts)
+void CountFaces(const Shape &mesh, int32_t first, int32_t end, int32_t firstSkirt, int32_t &faces,
+                int32_t &skirts)
 {
   faces = skirts = 0;
   const FaceData *data = mesh.Faces().GetData();
@@ -140,13 +141,14 @@ TEST_F(TerrainSegmentGeometryTest, LevelZeroOfAnEightCellSegmentHasItsGridSkirts
 
 TEST_F(TerrainSegmentGeometryTest, TerrainTextureNeedsFollowEachStagesCoordinateSource)
 {
-  std::ofstream("data/c.qzmat")
-      << "PixelShaderID=\"TerrainX\"; VertexShaderID=\"Terrain\";\n"
-         "class Stage0 { texture = \"c_none.paa\"; uvSource = \"None\"; };\n"
-         "class Stage1 { texture = \"c_flat.paa\"; uvSource = \"Tex\";\n"
-         "  class uvTransform { aside[] = {1, 0, 0}; up[] = {0, 0, 0}; dir[] = {0, 0, 1}; pos[] = {0, 0, 0}; }; };\n"
-         "class Stage3 { texture = \"c_tex.paa\"; uvSource = \"Tex\";\n"
-         "  class uvTransform { aside[] = {2, 0, 0}; up[] = {0, 5, 0}; dir[] = {0, 0, 1}; pos[] = {0, 0, 0}; }; };\n";
+  std::ofstream("data/c.qzmat") << "PixelShaderID=\"TerrainX\"; VertexShaderID=\"Terrain\";\n"
+                                   "class Stage0 { texture = \"c_none.paa\"; uvSource = \"None\"; };\n"
+                                   "class Stage1 { texture = \"c_flat.paa\"; uvSource = \"Tex\";\n"
+                                   "  class uvTransform { aside[] = {1, 0, 0}; up[] = {0, 0, 0}; dir[] = {0, "
+                                   "0, 1}; pos[] = {0, 0, 0}; }; };\n"
+                                   "class Stage3 { texture = \"c_tex.paa\"; uvSource = \"Tex\";\n"
+                                   "  class uvTransform { aside[] = {2, 0, 0}; up[] = {0, 5, 0}; dir[] = {0, "
+                                   "0, 1}; pos[] = {0, 0, 0}; }; };\n";
   FlatMap(50.0f, 900.0f, 10.0f);
   _land.SetTerrainMaterial(1, "data\\c.qzmat");
   _land.GetTextureIndexGrid().Fill(1);
@@ -162,7 +164,7 @@ TEST_F(TerrainSegmentGeometryTest, TerrainTextureNeedsFollowEachStagesCoordinate
   ASSERT_EQ(needs._cells.Size(), 1);
   EXPECT_EQ(needs._cells[0].Size(), 3);
   EXPECT_FLOAT_EQ(needs._textures[0]._area, 3.4028235e38f); // no coordinates: any detail
-  EXPECT_TRUE(std::isinf(needs._textures[1]._area));       // a singular transform
+  EXPECT_TRUE(std::isinf(needs._textures[1]._area));        // a singular transform
   EXPECT_FLOAT_EQ(needs._textures[2]._area, 250.0f);        // 50 m squared over 2 x 5
 }
 
@@ -172,7 +174,7 @@ TEST_F(TerrainSegmentGeometryTest, FinerTerrainGridsMakeSeveralQuadsPerCell)
   {
     int32_t _terrainRange; // over 32 land cells
     int32_t _lod;
-    int32_t _perSide;      // vertices per side of an 8-cell segment
+    int32_t _perSide; // vertices per side of an 8-cell segment
   };
   // Two terrain cells per land cell: two quads per cell at level 0, one at level 1; level 2
   // is not coarse without aligned tiles and falls back to level 1.
@@ -223,9 +225,9 @@ TEST_F(TerrainSegmentGeometryTest, QuadsNearSeaLevelAreCopiedIntoTheShoreSection
     int32_t _shoreFaces;
   };
   const Case cases[] = {
-      {{4, 5, 6, 3.7f}, 2},       // 3.7 < 3.75 and 6 > -3.25
-      {{3.75f, 5, 6, 10}, 0},     // the lowest corner is not below 3.75
-      {{-3.25f, -4, -5, -6}, 0},  // the highest corner is not above -3.25
+      {{4, 5, 6, 3.7f}, 2},      // 3.7 < 3.75 and 6 > -3.25
+      {{3.75f, 5, 6, 10}, 0},    // the lowest corner is not below 3.75
+      {{-3.25f, -4, -5, -6}, 0}, // the highest corner is not above -3.25
       {{-3.2f, -4, -5, -6}, 2},
   };
   for (const Case &c : cases)
@@ -452,10 +454,10 @@ TEST_F(TerrainSegmentGeometryTest, RoadsAroundASegmentMergeRelativeToItsOrigin)
     object->SetPosition(Vector3P(x, 0, z));
     _land.AddObject(object.GetRef());
   };
-  place(road.GetRef(), 125, 125);    // cell (2, 2), inside the segment
-  place(road.GetRef(), 225, 125);    // cell (4, 2), one beyond: still visited
-  place(road.GetRef(), 1025, 1025);  // cell (20, 20): far away
-  place(broken.GetRef(), 75, 75);    // cell (1, 1), no levels
+  place(road.GetRef(), 125, 125);   // cell (2, 2), inside the segment
+  place(road.GetRef(), 225, 125);   // cell (4, 2), one beyond: still visited
+  place(road.GetRef(), 1025, 1025); // cell (20, 20): far away
+  place(broken.GetRef(), 75, 75);   // cell (1, 1), no levels
   _land.AnalyseTerrain();
   ASSERT_NE(_land.GetRoadNet(), nullptr);
 
