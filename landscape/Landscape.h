@@ -638,6 +638,20 @@ public:
   // Turns the materials of the sections first..end of a segment's terrain mesh into copies
   // working in coordinates relative to the segment's origin.
   void ConvertSegmentMaterials(const LandSegment &segment, Shape &mesh, int32_t first, int32_t end);
+  // Builds the terrain mesh of level lod (0 to 2) of the segment of rect (land cells): the
+  // vertex grid with its normals and coarser-level heights, skirts along the edges, the
+  // faces near sea level again as shore sections, and the section ranges of the level. A
+  // new segment is made when segment is null. Null for a level outside 0 to 2 or a mesh
+  // too large for 16-bit vertex indices.
+  Ref<LandSegment> BuildSegmentGeometry(const GridRectangle &rect, LandSegment *segment, int32_t lod);
+  // Builds the land cache's flat water-level shape of level 0 to 3.
+  void BuildWaterLevelShape(int32_t level);
+  // Builds the road mesh of level lod of the segment: the roads of the cells around it
+  // merged relative to its origin, with their texture needs and the heights the coarser
+  // levels show under them.
+  void BuildSegmentRoads(const GridRectangle &rect, LandSegment &segment, int32_t lod);
+  // The offset grid's value at (x, z) in metres, interpolated like the terrain height.
+  float SurfaceOffsetAt(float x, float z) const;
   // Whether the terrain beyond the map is generated (InitOutsideTerrain then makes the
   // generator).
   bool IsOutsideTerrainEnabled() const { return _outsideTerrainEnabled; }

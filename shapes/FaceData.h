@@ -165,6 +165,8 @@ public:
   void AddSection(const ShapeSection &templ) { AddSection(templ, true); }
   // The same, never merging.
   void AddSectionNoMerge(const ShapeSection &templ) { AddSection(templ, false); }
+  // Appends a copy of a section record as it is (its face range may repeat earlier faces).
+  void AppendSection(const ShapeSection &section) { _sections.Add(section); }
   // Replaces the sections by copies of count records.
   void SetSections(const ShapeSection *sections, int32_t count);
   // Reorders the sections by compare and rebuilds the stream in that order, merging equal

@@ -76,6 +76,9 @@ public:
   };
   void SetPerspective(const Perspective &perspective) { _perspective = perspective; }
   const Perspective &GetPerspective() const { return _perspective; }
+  // The water detail value: how many vertices the water-level shapes may spend in all.
+  float GetWaterDetail() const { return _waterDetail; }
+  void SetWaterDetail(float value) { _waterDetail = value; }
   // The shadow quality setting ("shadowQuality"; 0 on the server: no shadows).
   int32_t GetShadowQuality() const { return _shadowQuality; }
   void SetShadowQuality(int32_t quality) { _shadowQuality = quality; }
@@ -95,6 +98,7 @@ private:
   float _lightFactor = 1.0f;       // factor of the last Prepare
   Perspective _perspective;        // the camera's perspective
   int32_t _shadowQuality = 0;      // "shadowQuality"
+  float _waterDetail = 300000.0f;  // water detail value
 };
 
 // The scene the world points at its own; null before the world sets it up.

@@ -383,13 +383,28 @@ public:
   // sections; it refuses (false, nothing changed) a result past the 16-bit vertex index
   // limit. A level with selections gets the merged faces closed into sections all the
   // same, with the log line that selections do not follow them.
-  bool Merge(const Shape &source, const Matrix4P &transform);
+  // With a clip box (both corners given, in this level's space), faces whose moved corners
+  // lie wholly on the outer side of one of the box's planes are left out.
+  bool Merge(const Shape &source, const Matrix4P &transform, const Vector3P *clipMin = nullptr,
+             const Vector3P *clipMax = nullptr);
   // Drops the level's geometry and derived lists (face properties, maps and proxies stay).
   void Clear();
   // Shrinks the level's arrays to their sizes.
   void Compact();
   // Appends a section record (not with selections: logged and ignored).
   void AddSection(const ShapeSection &section);
+
+  // Building a mesh face by face. CloseSection makes the faces appended since the furthest
+  // section end into a section with the template's texture, material, flags and areas;
+  // without force it extends the last section instead when that one ends where the new faces
+  // begin and draws alike. Nothing happens when no face was appended.
+  void CloseSection(const ShapeSection &templ, bool force);
+  // Merges, from section first on, each section into the one before it when that one draws
+  // alike and ends where it begins; sections before first take no part.
+  void MergeSectionsFrom(int32_t first);
+  // Finishes a built mesh: bounds of the vertices, arrays trimmed, and every vertex's clip
+  // flags replaced by the one shared value clip.
+  void FinishMesh(int32_t clip);
 
   // Tangent pairs of every vertex from the level's triangles (fans of its faces) and UV
   // set 0; proxy sections and faces that repeat a vertex are skipped, and their vertices

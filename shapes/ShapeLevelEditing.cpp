@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-bool Shape::Merge(const Shape &source, const Matrix4P &transform)
+bool Shape::Merge(const Shape &source, const Matrix4P &transform, const Vector3P *clipMin, const Vector3P *clipMax)
 {
   int32_t nSource = source.NVertex();
   // The merged table must stay addressable by 16-bit indices (0xffff means none).
@@ -76,6 +76,19 @@ bool Shape::Merge(const Shape &source, const Matrix4P &transform)
         {
           int32_t v = from->FaceVertex(offset, k);
           indices[k] = uint16_t(v < nSource ? index[v] : 0);
+        }
+        if (clipMin && clipMax && n > 0 && NVertex() > 0)
+        {
+          Vector3P lo = Pos(indices[0]), hi = lo;
+          for (int32_t k = 1; k < n; k++)
+          {
+            const Vector3P &p = Pos(indices[k]);
+            lo = Vector3P(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi = Vector3P(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+          }
+          if (hi.x < clipMin->x || hi.y < clipMin->y || hi.z < clipMin->z || lo.x > clipMax->x ||
+              lo.y > clipMax->y || lo.z > clipMax->z)
+            continue;
         }
         _faces.AddFace(indices, n);
       }

@@ -86,6 +86,8 @@ void LandSegment::Reset()
   _origin = Vector3P(0, 0, 0);
   for (auto &level : _levels)
     level.Clear();
+  _terrainNeeds.Clear();
+  _roadNeeds.Clear();
 }
 
 bool LandSegment::Covers(const GridRectangle &rect) const

@@ -9,10 +9,13 @@
 #include "core/MemoryFreeOnDemand.h"
 #include "core/RefCount.h"
 #include "core/Vector3P.h"
+#include "textures/Texture.h"
 
 #include <cstdint>
 
 class Landscape;
+class LODShape;
+class Object;
 class Shape;
 class TexMaterial;
 
@@ -36,16 +39,47 @@ public:
   GridRectangle _rect{2147483647, 2147483647, -2147483647 - 1, -2147483647 - 1}; // empty
 };
 
+// A texture a segment needs and the largest area (square metres per texture) asked of it.
+struct TextureNeed
+{
+  using RelocatableTag = void; // a handle and a number
+  Ref<Texture> _texture;
+  float _area = 0;
+};
+
+// The textures the cells of a segment need: one entry per distinct texture, and per land
+// cell (row by row, z then x) the indices of the entries the cell uses.
+class TextureNeeds
+{
+public:
+  AutoArray<TextureNeed> _textures;
+  AutoArray<AutoArray<int32_t>> _cells;
+
+  // The index of texture's entry, appended with area when absent, else raised to the larger
+  // of the two areas.
+  int32_t Add(Texture *texture, float area);
+  // No textures and no cells.
+  void Clear();
+  // Whether the per-cell grid is empty (the needs were never computed).
+  bool IsEmpty() const { return _cells.Size() == 0; }
+};
+
 // One level of detail of a land segment.
 struct LandSegmentLevel
 {
   // Pairs of section ranges (first, end) of the terrain mesh, -1 while unset.
   static constexpr int32_t SectionRangeCount = 6;
+  // The pairs the geometry builder fills.
+  static constexpr int32_t TerrainSections = 0;       // the cells' own materials
+  static constexpr int32_t SimpleTerrainSections = 1; // the same faces with simple materials
+  static constexpr int32_t ShoreSections = 2;         // faces near sea level, shore material
+  static constexpr int32_t ShoreFoamSections = 3;     // the shore faces with the foam material
+  static constexpr int32_t ShoreWetSections = 4;      // the shore faces with the wet material
 
   Ref<Shape> _mesh;  // terrain mesh, null until built
   int32_t _sectionRanges[SectionRangeCount][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
-  Ref<Shape> _roads; // road mesh, null without roads
-  bool _flag = false;
+  Ref<Shape> _roads;  // road mesh (vertices relative to the segment origin), null until the roads are built
+  bool _flag = false; // the roads of this level were built
 
   // Whether the terrain mesh has vertices and faces.
   bool IsBuilt() const;
@@ -61,11 +95,23 @@ public:
   bool _valid = false;
   Vector3P _origin{0, 0, 0};
   LandSegmentLevel _levels[LevelCount];
+  TextureNeeds _terrainNeeds; // textures of the cells' materials
+  TextureNeeds _roadNeeds;    // textures of the roads merged into the road meshes
 
-  // Empty rectangle, not valid, origin zero, every level cleared.
+  // Empty rectangle, not valid, origin zero, every level cleared, no texture needs.
   void Reset();
   // Valid, and the segment's rectangle contains rect.
   bool Covers(const GridRectangle &rect) const;
+
+  // Fills needs with the textures of every cell's material and the area each stage asks for.
+  void ComputeTerrainTextureNeeds(TextureNeeds &needs, Landscape &land) const;
+  // Adds the textures of the first level of road (sections and material stages) to cell
+  // (x, z) of needs, clamped into its grid.
+  void AddRoadTextureNeeds(TextureNeeds &needs, int32_t x, int32_t z, LODShape &road) const;
+  // Appends the first level of road's shape to mesh, moved by the road's frame less the
+  // segment origin and clipped to the box (metres relative to the origin); false when the
+  // road has no shape or no first level.
+  bool MergeRoad(Shape &mesh, Object &road, const Vector3P &clipMin, const Vector3P &clipMax) const;
 };
 
 // A square of water cells (50 m each); its mesh is shared through the cache's water meshes.
@@ -78,6 +124,9 @@ class WaterSegment : public LandSegmentBase
 // The landscape's terrain geometry builder is the normal one; tests may set their own.
 using LandSegmentBuilder = Ref<LandSegment> (*)(Landscape &land, const GridRectangle &rect, LandSegment *segment,
                                                int32_t lod);
+// The normal builder: Landscape::BuildSegmentGeometry.
+Ref<LandSegment> BuildLandSegmentLevel(Landscape &land, const GridRectangle &rect, LandSegment *segment,
+                                       int32_t lod);
 
 // What Configure chooses from the terrain detail, the view distance and the texture tiles.
 struct LandCacheLayout
@@ -222,7 +271,7 @@ private:
   bool _tileAligned = false;
   float _invSegmentSize = 0.125f;
   Ref<Shape> _waterMeshes[WaterMeshCount];
-  LandSegmentBuilder _builder = nullptr;
+  LandSegmentBuilder _builder = &BuildLandSegmentLevel;
   // The simple material per segment, row by row; row 0 starts at land-cell z _segmentMaterialZ0.
   AutoArray<Ref<TexMaterial>> _segmentMaterials;
   int32_t _segmentMaterialWidth = 0;

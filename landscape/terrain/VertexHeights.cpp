@@ -201,3 +201,10 @@ void Landscape::InitOutsideTerrain()
   _outsideTerrain = new OutsideTerrainGenerator();
   _outsideTerrain->Init(_heights.Data(), _terrainRange, _terrainRange, _terrainRange, _terrainGrid);
 }
+
+float Landscape::SurfaceOffsetAt(float x, float z) const
+{
+  // Stand-in: the world file's offset grid is not read yet, so every vertex offset is 0.
+  (void)x, (void)z;
+  return 0;
+}
