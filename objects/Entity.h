@@ -1,20 +1,21 @@
 // Entity, an object the world simulates: its scheduling state and the wrappers that step
 // its physics and AI at the precision its list asks for.
-// Stand-in: no type, shape, position or activities yet; Simulate and SimulateAI do nothing
-// and every entity is ready.
+// Stand-in: no shape or activities yet; Simulate and SimulateAI do nothing and every entity
+// is ready.
 #pragma once
 
 #include "core/Vector3P.h"
 #include "objects/EntityType.h"
 #include "objects/IAmbLifeArea.h"
 #include "objects/Object.h"
+#include "objects/ObjectTyped.h"
 
 #include <cstdint>
 
 class EntityList;
 class ParamArchive;
 
-class Entity : public Object
+class Entity : public ObjectTyped
 {
 public:
   // Importance of an entity that has not been classified yet.
@@ -24,10 +25,11 @@ public:
   static constexpr int32_t MoveOutInProgress = 1;
   static constexpr int32_t OutOfLandscape = 2;
 
-  Entity() : Entity(0) {}
-  // An entity with the identifier saved links resolve it by (0 for none): a vehicle-type
-  // object that is no static member of the landscape grid.
-  explicit Entity(int32_t id) : Object(id)
+  Entity() : Entity(nullptr, 0) {}
+  explicit Entity(int32_t id) : Entity(nullptr, id) {}
+  // An entity of type (may be null) with the identifier saved links resolve it by (0 for
+  // none): a vehicle-type object that is no static member of the landscape grid.
+  Entity(EntityType *type, int32_t id) : ObjectTyped(nullptr, type, ObjectIdPair{-1, id}, true)
   {
     SetKind(TypeVehicle);
     SetFlags(uint8_t(GetFlags() & ~FlagStatic));
@@ -143,8 +145,6 @@ public:
   IAmbLifeArea *GetAmbientArea() const { return _ambientArea.GetRef(); }
   // Tells the area that the entity goes and forgets it; nothing when there is none.
   void LeaveAmbientArea();
-  Ref<EntityType> _type;               // the type, or null
-  EntityType *GetEntityType() const override { return _type.GetRef(); }
   Ref<IAmbLifeArea> _ambientArea;      // the ambient-life area that created the entity
 
 private:

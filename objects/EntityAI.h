@@ -16,10 +16,10 @@ class EntityAI : public Entity
 {
 public:
   // An entity of the type (may be null) with the object identifier id.
-  explicit EntityAI(EntityAIType *type = nullptr, int32_t id = 0) : Entity(id), _type(type) {}
+  explicit EntityAI(EntityAIType *type = nullptr, int32_t id = 0) : Entity(type, id) {}
 
-  // The entity's AI type, or null.
-  EntityAIType *GetType() const { return _type.GetRef(); }
+  // The entity's AI type, or null (an EntityAI is only ever made with an AI type).
+  EntityAIType *GetType() const { return static_cast<EntityAIType *>(GetEntityType()); }
 
   // Called after the vehicle's init statements have run; nothing in the base (crewed
   // vehicles override it).
@@ -81,7 +81,6 @@ public:
   }
 
 private:
-  Ref<EntityAIType> _type;      // the entity's type
   LLink<AIBrain> _commander;    // the commanding brain
   LLink<AIBrain> _respawnBrain; // the brain waiting to respawn in it
   RadioChannel _radio;          // the vehicle channel

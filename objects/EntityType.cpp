@@ -24,9 +24,7 @@ const SoundPars &EntityType::GetSupersonicCrackFar() const { return EmptySoundPa
 
 Entity *EntityType::CreateEntity()
 {
-  Entity *entity = new Entity();
-  entity->_type = this;
-  return entity;
+  return new Entity(this, 0);
 }
 
 const SoundPars &EmptySoundPars()

@@ -89,7 +89,7 @@ void AmbLifeArea::Reset(const Vector3P &camera)
 
 void AmbLifeArea::OnEntityRemoved(Entity *entity)
 {
-  const EntityType *type = entity ? entity->_type.GetRef() : nullptr;
+  const EntityType *type = entity ? entity->GetEntityType() : nullptr;
   for (const AmbLifeSpecies &species : _species)
     if (species.type.GetRef() == type && type)
     {

@@ -121,7 +121,7 @@ bool UpdateCrack(World::SupersonicEntry &entry, const Vector3P &camera)
   float w = across.Size();
   float loudness = w > CrackNear ? 40.0f / w : 8.0f;
   float blend = InterpolateClamped(w, CrackNear, CrackFar, 1.0f, 0.0f);
-  const EntityType *type = entity->_type.GetRef();
+  const EntityType *type = entity->GetEntityType();
   const SoundPars &nearPars = type ? type->GetSupersonicCrackNear() : EmptySoundPars();
   const SoundPars &farPars = type ? type->GetSupersonicCrackFar() : EmptySoundPars();
   float nearVolume = blend * loudness * nearPars.vol;
@@ -214,7 +214,7 @@ void World::UpdateNearMissSounds()
       return true;
     float factor = d2 < FlyByFull2 ? 1.0f : 1.0f - 0.99f * (d2 - FlyByFull2) / (FlyByLimit2 - FlyByFull2);
     float r = GlobalRandom.RandomValue();
-    const EntityType *type = entity->_type.GetRef();
+    const EntityType *type = entity->GetEntityType();
     const SoundPars &pars = type ? type->GetFlyBySound(r) : EmptySoundPars();
     entry._sound = GSoundScene->OpenAndPlay3D(pars.name.Text(), nullptr, false, entity->WorldPosition(), entity->_speed,
                                              factor, pars.freq, pars.distance);

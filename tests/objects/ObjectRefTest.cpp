@@ -1,4 +1,5 @@
 #include "config/archive/ParamArchiveSave.h"
+#include "files/QIStream.h"
 #include "landscape/Landscape.h"
 #include "landscape/ObjectId.h"
 #include "landscape/objects/ObjectListCache.h"
@@ -187,6 +188,42 @@ TEST_F(ObjectReferencesStreamed, LoadRefLeavesTheCellLocksAsTheyWere)
   EXPECT_EQ(list->_lockCount, locks);
   EXPECT_TRUE(ObjectListCache::IsCached(list));
   EXPECT_EQ(object->GetPresenceLocks(), 0);
+}
+
+TEST_F(ObjectReferencesStreamed, LoadRefLeavesPresenceLocksBalancedOnEveryPath)
+{
+  ObjectListFull *list = _land.PeekCellList(2, 5);
+  ASSERT_NE(list, nullptr);
+  Object *object = _land.GetObject(_id);
+  ASSERT_NE(object, nullptr);
+  Object dynamic(nullptr, ObjectIdPair{30, 31});
+  int32_t cellLocks = list->_lockCount;
+  struct Case
+  {
+    const char *name;
+    std::string entry; // the reference's archive class body
+    Object *expected;
+  } cases[] = {
+      {"static", "oid=" + std::to_string(_id) + ";", object},
+      {"dynamic", "oid=31;", &dynamic},
+      {"no oid", "", nullptr},
+      {"zero", "oid=0;", nullptr},
+      {"unknown dynamic", "oid=777;", nullptr},
+      {"static missing in its cell", "oid=" + std::to_string(MakeStaticObjectId(2, 5, 77)) + ";", nullptr},
+      {"static outside the landscape", "oid=" + std::to_string(MakeStaticObjectId(900, 900, 1)) + ";", nullptr},
+      {"oid not a number", "class oid {};", nullptr},
+  };
+  for (const Case &c : cases)
+  {
+    std::string text = "version=1;\n" + c.entry + "\n";
+    QIStrStream in(text.data(), text.size());
+    ParamArchiveLoad load;
+    ASSERT_TRUE(load.LoadStream(in, false, false)) << c.name;
+    EXPECT_EQ(Object::LoadRef(load), c.expected) << c.name;
+    EXPECT_EQ(list->_lockCount, cellLocks) << c.name;
+    EXPECT_EQ(object->GetPresenceLocks(), 0) << c.name;
+    EXPECT_EQ(dynamic.GetPresenceLocks(), 0) << c.name;
+  }
 }
 
 TEST_F(ObjectReferencesStreamed, AnUnloadedStaticObjectIsFoundAgainThroughItsIdOnlyLink)

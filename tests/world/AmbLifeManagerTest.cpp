@@ -70,7 +70,7 @@ struct AmbLifeManagerTest : public ::testing::Test
     int32_t count = 0;
     EntityList &list = _world.GetAnimals()[0];
     for (int32_t i = 0; i < list.Size(); i++)
-      count += list[i]->_type && list[i]->_type->GetName() == type ? 1 : 0;
+      count += list[i]->GetEntityType() && list[i]->GetEntityType()->GetName() == type ? 1 : 0;
     return count;
   }
   int32_t Created() { return _world.GetAnimals()[0].Size(); }

@@ -264,11 +264,10 @@ struct WorldCrackTest : public WorldSoundsTest
     pars.distance = 100;
     return pars;
   }
-  // A shot of the ammunition at position flying with velocity.
-  Ref<Entity> Shot(const Vector3P &position, const Vector3P &velocity)
+  // A shot of the ammunition (or of type) at position flying with velocity.
+  Ref<Entity> Shot(const Vector3P &position, const Vector3P &velocity, EntityType *type = nullptr)
   {
-    Ref<Entity> shot(new Entity);
-    shot->_type = _ammo.GetRef();
+    Ref<Entity> shot(new Entity(type ? type : _ammo.GetRef(), 0));
     shot->SetPosition(position);
     shot->_speed = velocity;
     shot->_direction = velocity.Normalized();
@@ -362,8 +361,7 @@ TEST_F(WorldCrackTest, CrackEntriesLiveUntilTheirWavesEndAndDropWithoutSounds)
 
   // A type with empty crack names, and an entity that is gone, are dropped unplayed.
   Ref<AmmoType> silent(new AmmoType("Silent"));
-  Ref<Entity> quiet = Shot(Vector3P(0, 0, 0), Vector3P(0, 0, 400));
-  quiet->_type = silent.GetRef();
+  Ref<Entity> quiet = Shot(Vector3P(0, 0, 0), Vector3P(0, 0, 400), silent.GetRef());
   AddSupersonic(quiet.GetRef());
   Ref<Entity> gone = Shot(Vector3P(0, 0, 0), Vector3P(0, 0, 400));
   AddSupersonic(gone.GetRef());
