@@ -349,9 +349,10 @@ public:
   // end).
   int32_t GetTerrainMaterialCount() const { return _terrainMaterials.Size(); }
   TexMaterial *GetTerrainMaterial(int32_t index) const;
-  // Whether the water's textures are ready to draw at the distance for the size in metres.
-  // Stand-in: only the sea texture is asked; the sea and shore materials' textures and the
-  // swap of their wave textures join the test with the data preload.
+  // Whether the water's textures are ready to draw at the distance for the size: the sea
+  // texture, then the sea, shore, shore-foam and shore-wet materials that exist; the first
+  // that is not ready ends the test. Stand-in: the swap of the alternating wave textures
+  // around the test waits for the water pass.
   bool AreSeaTexturesReady(float distance, float size);
 
   // --- Moving and removing objects in the cell grid ---
@@ -519,8 +520,10 @@ public:
   bool IsSkyReady();
   // The preload memory (gathered buckets and timed requests).
   PreloadDataState &GetPreloadState() { return *_preloadState; }
-  // The ring count of the last preload's cell walk, after clamping (tests read it).
+  // The ring count of the last preload's cell walk, after clamping, and the missing things
+  // its call counted against the failure budget (diagnostics and tests read them).
   int32_t GetLastPreloadRings() const { return _lastPreloadRings; }
+  int32_t GetLastPreloadMissing() const { return _lastPreloadMissing; }
   // Whether the landscape's streaming has nothing pending (stand-in: always idle).
   bool IsStreamingIdle() const { return true; }
   // Loads the grid cells around position (stand-in: counted; the data is resident).
@@ -961,6 +964,7 @@ private:
   RefArray<TexMaterial> _terrainMaterials; // terrain material per texture index (entries may be null)
   Ref<PreloadDataState> _preloadState; // what the data preload gathered and its requests
   int32_t _lastPreloadRings = -1;      // ring count of the last preload's cell walk
+  int32_t _lastPreloadMissing = 0;     // missing things the last preload counted
   // World configuration and analysis results.
   Ref<Texture> _midDetailTexture;     // "midDetailTexture", or null
   Ref<Texture> _rainTexture;          // "Rain" >> "texture", or null

@@ -341,6 +341,13 @@ bool Landscape::PreloadData(const Vector3P &position, float radius, float timeLi
   context._skip = skip;
   context._clutter = clutter;
   context._item = item;
+  // Whichever way the call ends, what it found missing is kept for diagnostics.
+  struct MissingRecord
+  {
+    int32_t &_missing;
+    const PreloadContext &_context;
+    ~MissingRecord() { _missing = PreloadFailureBudget - _context._failureBudget; }
+  } record{_lastPreloadMissing, context};
 
   item->Update(*this, position, context._radius, context._start, context._timeLimit, finishNow, GGameClockMs);
   if (context._timeLimit <= 0.001f)
