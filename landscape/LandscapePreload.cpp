@@ -319,6 +319,9 @@ bool Landscape::PreloadData(const Vector3P &position, float radius, float timeLi
   if (!item)
     return true;
 
+  // A limit or an uncertainty that is not a number must not leave the call unbounded.
+  timeLimit = timeLimit >= 0 ? timeLimit : 0;
+  uncertainty = uncertainty >= 0 && std::isfinite(uncertainty) ? uncertainty : 0;
   PreloadContext context;
   context._start = CurrentTimeMicroseconds();
   // Outside a frame (no budget running) only the caller's limit counts.

@@ -143,6 +143,12 @@ TEST(PreloadDataStateTest, PositionsWithinTwoMetresShareOneRequestAndNoTimeOutUs
   EXPECT_EQ(state->GetRequest(0)._item.GetRef(), second);
   state->Clear();
   EXPECT_EQ(state->RequestCount(), 0);
+
+  // A time-out too long for the millisecond clock is kept within its range: the request
+  // stays alive instead of wrapping into the past.
+  PreloadDataStateItem *longWait = state->GetItem(Vector3P(500, 0, 500), 1e30f, 0);
+  ASSERT_NE(longWait, nullptr);
+  EXPECT_EQ(state->GetItem(Vector3P(500, 0, 500), 1e30f, 1000000000), longWait);
 }
 
 TEST_F(PreloadDataTest, AnExpiredRequestAnswersTrueOnceAndIsForgotten)
@@ -226,6 +232,9 @@ TEST_F(PreloadDataTest, APositionOrRadiusThatIsNotFiniteAnswersTrueWithOneLine)
   EXPECT_TRUE(Preload(Vector3P(100, 0, 100), inf, 0.2f, 15));
   EXPECT_EQ(frame.Logs().size(), 1u);
   EXPECT_EQ(_land.GetPreloadState().RequestCount(), 0);
+  EXPECT_EQ(_texture->_asked, 0);
+  // A limit that is not a number counts as none: nothing is asked for.
+  EXPECT_FALSE(_land.PreloadData(Vector3P(100, 0, 100), 100, std::nanf(""), std::nanf(""), nullptr));
   EXPECT_EQ(_texture->_asked, 0);
 }
 
