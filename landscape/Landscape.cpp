@@ -59,6 +59,7 @@ Landscape::Landscape(Engine *engine, World *world, int32_t flag) : _flag(flag)
   _objectIdHolders.InitHead();
   _objectIndex = new ObjectRectIndex();
   _objectListCache = new ObjectListCache();
+  _preloadState = new PreloadDataState();
   SetDimensions(DefaultRange, DefaultRange, DefaultRange, DefaultRange, DefaultLandGrid);
   Init(engine, world);
   InitWorldConfig(LandscapeWorldClass("DefaultWorld"));
@@ -208,6 +209,8 @@ void Landscape::ClearCaches()
   _suppressCache = nullptr;
   if (_landCache)
     _landCache->Clear();
+  if (_preloadState)
+    _preloadState->Clear();
 }
 
 void Landscape::FlushSegments()

@@ -15,6 +15,7 @@
 #include "core/Vector3P.h"
 #include "files/QIFStreamB.h"
 #include "landscape/ObjectId.h"
+#include "landscape/PreloadData.h"
 #include "landscape/StaticAIObjectTable.h"
 #include "landscape/objects/MapObjectListFull.h"
 #include "landscape/objects/ObjectListCache.h"
@@ -348,9 +349,10 @@ public:
   // end).
   int32_t GetTerrainMaterialCount() const { return _terrainMaterials.Size(); }
   TexMaterial *GetTerrainMaterial(int32_t index) const;
-  // Whether the water's textures are ready to draw at the distance for the size in metres.
-  // Stand-in: only the sea texture is asked; the sea and shore materials' textures and the
-  // swap of their wave textures join the test with the data preload.
+  // Whether the water's textures are ready to draw at the distance for the size: the sea
+  // texture, then the sea, shore, shore-foam and shore-wet materials that exist; the first
+  // that is not ready ends the test. Stand-in: the swap of the alternating wave textures
+  // around the test waits for the water pass.
   bool AreSeaTexturesReady(float distance, float size);
 
   // --- Moving and removing objects in the cell grid ---
@@ -489,20 +491,46 @@ public:
                            const Object *exclude) const;
   // RoadSurfaceYAboveWater at the point (x, 0, z).
   float RoadSurfaceYAboveWater(float x, float z) { return RoadSurfaceYAboveWater(Vector3P(x, 0, z)); }
-  // Loads the cells, objects, models and textures within radius of position within the
-  // time limit in seconds; true when everything is loaded (stand-in: all data is resident).
-  bool PreloadData(const Vector3P &position, float radius, float timeLimit, float detail, Object *camera)
-  {
-    return (void)position, (void)radius, (void)timeLimit, (void)detail, (void)camera, _preloadsComplete;
-  }
+  // Requests everything needed around position within radius metres: ground clutter, the
+  // models of the world's vehicles and animals, terrain segments, the terrain materials and
+  // object lists of the cells, the models and textures of the static objects at the level
+  // of detail their distance asks for. True once all of it is ready; at most timeLimit
+  // seconds (and the frame budget's object-list category) and 10 missing things per call.
+  // uncertainty (metres) widens the distances; skip is left out of the entity step;
+  // finishNow makes incompletely gathered buckets expire at once; timeOut (seconds) makes
+  // the request for this position answer true once it has passed (PreloadNoTimeOut: never);
+  // clutter goes to the ground-clutter preload; direction (may be null) and a positive
+  // viewFactor give a view cone; layers asks for the terrain layer textures too. A position
+  // or radius that is not finite answers true with one log line.
+  bool PreloadData(const Vector3P &position, float radius, float timeLimit, float uncertainty, Object *skip,
+                   bool finishNow = false, float timeOut = 3.4028235e38f, bool clutter = false,
+                   const Vector3P *direction = nullptr, float viewFactor = -1.0f, bool layers = false);
+  // The world's entry to PreloadData: no view cone, no layer textures.
+  bool PreloadAroundWrapper(const Vector3P &position, float radius, float timeLimit, float uncertainty, Object *skip,
+                            bool finishNow = false, float timeOut = 3.4028235e38f, bool clutter = false);
+  // The state of one PreloadData call.
+  struct PreloadContext;
+  // Requests the terrain material, the sea textures and the object list of cell (x, z);
+  // false when the call must stop (failure budget used up or time limit passed).
+  bool PreloadCell(int32_t x, int32_t z, PreloadContext &context, bool layers);
+  // Requests the level of detail of one entity (its shape, textures, own data, shadow).
+  void PreloadEntity(PreloadContext &context, Object *entity);
+  // Whether the cloud objects have the textures of their first level (stand-in: the sky,
+  // horizon, sun and moon objects join once the landscape makes them).
+  bool IsSkyReady();
+  // The preload memory (gathered buckets and timed requests).
+  PreloadDataState &GetPreloadState() { return *_preloadState; }
+  // The ring count of the last preload's cell walk, after clamping, and the missing things
+  // its call counted against the failure budget (diagnostics and tests read them).
+  int32_t GetLastPreloadRings() const { return _lastPreloadRings; }
+  int32_t GetLastPreloadMissing() const { return _lastPreloadMissing; }
   // Whether the landscape's streaming has nothing pending (stand-in: always idle).
   bool IsStreamingIdle() const { return true; }
   // Loads the grid cells around position (stand-in: counted; the data is resident).
   void LoadCellsAround(const Vector3P &position) { (void)position, _cellLoads++; }
   int32_t GetCellLoads() const { return _cellLoads; }
-  // Tests make the preload answer "not everything loaded yet".
-  void SetPreloadsComplete(bool complete) { _preloadsComplete = complete; }
-  // Deletes the operational-map and suppression caches, clears the land cache.
+  // Deletes the operational-map and suppression caches, clears the land cache and forgets
+  // what the data preload gathered and its requests.
   void ClearCaches();
   // Clears the land cache.
   void FlushSegments();
@@ -541,9 +569,9 @@ public:
   LandCache *GetLandCache() const { return _landCache; }
   // The world and the engine given to Init.
   World *GetWorld() const { return _world; }
-  // Returns every cell to the loaded world: objects from the world file back to their
-  // intact state, every other object out of its cell (emptied unlocked lists are freed),
-  // then ClearNonPrimaryIds.
+  // Returns every cell to the loaded world: the data preload's memory cleared, objects
+  // from the world file back to their intact state, every other object out of its cell
+  // (emptied unlocked lists are freed), then ClearNonPrimaryIds.
   void ResetObjects();
   // Plain ID -1 for every object of every cell that is not from the world file, and the
   // last plain ID back to its value at load.
@@ -948,7 +976,9 @@ private:
   Ref<TerrainCache> _terrainCache; // generated blocks of the rectangle last asked for
   int32_t _cellLoads = 0;      // LoadCellsAround calls
   RefArray<TexMaterial> _terrainMaterials; // terrain material per texture index (entries may be null)
-  bool _preloadsComplete = true; // PreloadData answers
+  Ref<PreloadDataState> _preloadState; // what the data preload gathered and its requests
+  int32_t _lastPreloadRings = -1;      // ring count of the last preload's cell walk
+  int32_t _lastPreloadMissing = 0;     // missing things the last preload counted
   // World configuration and analysis results.
   Ref<Texture> _midDetailTexture;     // "midDetailTexture", or null
   Ref<Texture> _rainTexture;          // "Rain" >> "texture", or null

@@ -1,6 +1,7 @@
 #include "shapes/Scene.h"
 
 #include "app/engine/Engine.h"
+#include "shapes/LODShape.h"
 
 Scene *GScene = nullptr;
 
@@ -24,4 +25,12 @@ void Scene::ReleaseVertexTable()
     _engine->ReleaseVertexTable(_vertexTable);
   _vertexTable = nullptr;
   _vertexTableReleases++;
+}
+
+int32_t Scene::LevelFromDistance2(const LODShape *shape, float distance2, float scale) const
+{
+  (void)distance2, (void)scale;
+  if (!shape || shape->NLevels() <= 0)
+    return LODShape::NoLevel;
+  return 0;
 }

@@ -12,6 +12,7 @@
 
 class Engine;
 class Landscape;
+class LODShape;
 
 class Scene
 {
@@ -79,6 +80,11 @@ public:
   // The water detail value: how many vertices the water-level shapes may spend in all.
   float GetWaterDetail() const { return _waterDetail; }
   void SetWaterDetail(float value) { _waterDetail = value; }
+  // The level of detail of shape seen at the squared distance (metres squared) with the
+  // object's scale: a level index, below 0 when no level can be chosen yet, LODShape::NoLevel
+  // when none is needed (no shape or no levels). Stand-in: always the first level; the
+  // choice by resolution and the camera's detail factors waits for the draw lists.
+  int32_t LevelFromDistance2(const LODShape *shape, float distance2, float scale) const;
   // The shadow quality setting ("shadowQuality"; 0 on the server: no shadows).
   int32_t GetShadowQuality() const { return _shadowQuality; }
   void SetShadowQuality(int32_t quality) { _shadowQuality = quality; }

@@ -260,6 +260,9 @@ public:
   void CollectTextureAreas(TextureAreaList &list);
   // Tells every section texture it is used by a model.
   void PrepareTextures();
+  // Asks every section texture for the detail it needs at the squared distance (metres
+  // squared); the number of them that are not ready yet.
+  int32_t PreloadTextures(float distance2);
   // Sets one colour term (0 emissive, 1 ambient, 2 diffuse, 3 forced diffuse) of every
   // section's material; another term changes nothing.
   void SetMaterialsColor(int32_t term, const Color &color);

@@ -343,6 +343,19 @@ void Shape::PrepareTextures()
       texture->SetUsageType(2);
 }
 
+int32_t Shape::PreloadTextures(float distance2)
+{
+  // The area a texture covers shrinks with the squared distance; asking also requests the
+  // missing levels.
+  float area = distance2 > 1.0f ? 1.0f / distance2 : 1.0f;
+  int32_t missing = 0;
+  for (int32_t s = 0; s < NSections(); s++)
+    if (Texture *texture = GetSection(s)._texture.GetRef())
+      if (!texture->PrepareForArea(1.0f, area, 0, nullptr) || !texture->IsReady())
+        missing++;
+  return missing;
+}
+
 void Shape::SetMaterialsColor(int32_t term, const Color &color)
 {
   for (int32_t s = 0; s < NSections(); s++)

@@ -955,6 +955,16 @@ void TexMaterial::SkipBinary(SerializeBinStream &f)
 
 // --- Queries ---
 
+bool TexMaterial::PreloadForDistance(float area, float bias, float distance2)
+{
+  (void)bias;
+  LoadIfNeeded();
+  if (_loadState < Loaded)
+    return false;
+  float texArea = distance2 > 1.0f ? area / distance2 : area;
+  return PrepareTextures(texArea, texArea, 1.0f);
+}
+
 bool TexMaterial::PrepareTextures(float areaTex0, float areaTex1, float areaFactor, float *readiness)
 {
   if (_loadState <= Loading)

@@ -165,6 +165,11 @@ public:
   // Asks the used stage textures for the detail an area needs; true when all are ready.
   // areaTex0 and areaTex1 are the texture-coordinate areas of the two coordinate sets.
   bool PrepareTextures(float areaTex0, float areaTex1, float areaFactor, float *readiness = nullptr);
+  // Whether the material is loaded and its textures are detailed enough for a texture area
+  // of area square metres seen at the squared distance distance2; asks for what is missing
+  // (the definition and the texture levels). bias shifts the detail (stand-in: not used
+  // until the texture bank weighs levels by it).
+  bool PreloadForDistance(float area, float bias, float distance2);
   // The default filters of stages still at "Anizotropic", from shader and texture formats.
   void ComputeDefaultFilters();
   // Marks every texture of the material as used.

@@ -1,6 +1,7 @@
 // The sample world "Flatland" of the content generator: 8 x 8 land cells of 200 m over
 // 64 x 64 terrain vertices, a hill in the middle, a channel across the map spanned by a
-// bridge where the road crosses it, a village of houses and a wood of trees, built through
+// bridge where the road crosses it, a village of houses and a wood of trees, the grass
+// material of the addon on the western half of the cells, built through
 // the landscape's own operations and written by its world file writer at version 24.
 // Reproducible: positions come from a fixed-seed sequence, never from the clock.
 #include "tools/SampleWorld.h"
@@ -35,6 +36,9 @@ constexpr float ChannelBed = -3.0f;
 constexpr float RoadX = 1200.0f;
 // Shape flags of the world's models (as a world file loads them).
 constexpr int32_t ModelFlags = 2;
+// The terrain material of the western cells (x below GrassColumns), in the addon's bank.
+constexpr const char *GrassMaterial = "sample\\world\\grass.qzmat";
+constexpr int32_t GrassColumns = LandRange / 2;
 
 // A fixed linear congruential sequence in [0, 1).
 struct Sequence
@@ -96,12 +100,17 @@ bool Build(Landscape &land)
   for (int32_t z = 0; z < LandRange; z++)
     land.GetCellInfoGrid().Set(roadColumn, z, CellInfoRoad);
   land.SetTerrainMaterial(0, "");
+  land.SetTerrainMaterial(1, GrassMaterial);
+  for (int32_t z = 0; z < LandRange; z++)
+    for (int32_t x = 0; x < GrassColumns; x++)
+      land.SetCellTexture(x, z, 1);
   land.AddMount(Vector3P(MapSize * 0.5f, PlainHeight + HillHeight, MapSize * 0.5f));
 
   int32_t plainId = 0;
   // The bridge carries the road over the channel's deep middle: 20 m long, its deck (1 m
   // above the model's base) level with the higher bank.
-  float bank = std::fmax(TerrainHeight(RoadX, ChannelZ - TerrainGrid), TerrainHeight(RoadX, ChannelZ + TerrainGrid));
+  float bank =
+      std::fmax(TerrainHeight(RoadX, ChannelZ - TerrainGrid), TerrainHeight(RoadX, ChannelZ + TerrainGrid));
   Place(land, plainId, "sample\\world\\bridge.p3d", RoadX, bank - 1.0f, ChannelZ, 0.0f);
   // Its cell word says that the cell holds objects, one with a roadway: height queries then
   // load the cell to find the deck.
@@ -135,9 +144,21 @@ bool Build(Landscape &land)
 bool MakeSampleWorld(const std::filesystem::path &folder)
 {
   using namespace SampleWorldTool;
+  namespace fs = std::filesystem;
   std::vector<Ref<LODShapeWithShadow>> models;
-  for (const char *name : {"sample\\world\\bridge.p3d", "sample\\world\\house.p3d", "sample\\world\\tree.p3d"})
+  for (const char *name :
+       {"sample\\world\\bridge.p3d", "sample\\world\\house.p3d", "sample\\world\\tree.p3d"})
     AddModel(models, name);
+  // The terrain material is read while the world is built (the world file keeps its name):
+  // from a scratch folder beside the bank's where the bank's prefix leads to a copy of it.
+  std::error_code error;
+  fs::path previous = fs::current_path(error);
+  const fs::path output = fs::weakly_canonical(fs::absolute(folder), error);
+  const fs::path scratch = output.parent_path() / "flatland-scratch";
+  fs::create_directories(scratch / "sample" / "world", error);
+  fs::copy_file(output / "grass.qzmat", scratch / "sample" / "world" / "grass.qzmat",
+                fs::copy_options::overwrite_existing, error);
+  fs::current_path(scratch, error);
   bool ok = false;
   {
     Landscape land(nullptr, nullptr);
@@ -147,11 +168,13 @@ bool MakeSampleWorld(const std::filesystem::path &folder)
       land.SaveWorldStream(out);
       // Written through the tool's own file writer: the game's file layer lower-cases
       // names, and the output folder of a build may have capitals in its path.
-      std::ofstream file(folder / "flatland.wrp", std::ios::binary | std::ios::trunc);
+      std::ofstream file(output / "flatland.wrp", std::ios::binary | std::ios::trunc);
       file.write(out.GetData(), std::streamsize(out.GetLength()));
       ok = bool(file);
     }
   }
+  fs::current_path(previous, error);
+  fs::remove_all(scratch, error);
   for (const Ref<LODShapeWithShadow> &model : models)
     GShapeBank().Remove(model->GetName(), ModelFlags);
   if (!ok)

@@ -95,8 +95,8 @@ void World::PreloadScene(float timeLimit)
     if (IsCameraDataReady(false))
     {
       _preloadRadii.Add(radius);
-      bool loaded = !_landscape ||
-                    _landscape->PreloadData(_scene.GetCameraPosition(), radius, slice, PreloadDetail, camera.GetRef());
+      bool loaded = !_landscape || _landscape->PreloadAroundWrapper(_scene.GetCameraPosition(), radius, slice,
+                                                                    PreloadDetail, camera.GetRef());
       if (loaded)
       {
         if (target > radius)

@@ -52,13 +52,13 @@ bool World::ProcessPreloadRequest(PreloadRequest &request)
     return false;
   case 1:
   {
-    float target =
-        std::max({_objectViewDistance, PreloadShadowDistance(), PreloadMinTarget});
+    float target = std::max({_objectViewDistance, PreloadShadowDistance(), PreloadMinTarget});
     FreeOnDemandCheckLimit();
     if (IsCameraDataReady(false) && (!_landscape || _landscape->IsStreamingIdle()))
     {
-      bool loaded = !_landscape || _landscape->PreloadData(_scene.GetCameraPosition(), request._radius,
-                                                           RequestPreloadLimit, PreloadDetail, camera.GetRef());
+      bool loaded = !_landscape ||
+                    _landscape->PreloadAroundWrapper(_scene.GetCameraPosition(), request._radius,
+                                                     RequestPreloadLimit, PreloadDetail, camera.GetRef());
       if (loaded)
       {
         if (target > request._radius)
@@ -83,10 +83,10 @@ bool World::PreloadAroundCamera(float timeLimit)
     return false;
   if (!_landscape)
     return true;
-  float radius =
-      std::min(std::max(_objectViewDistance, PreloadShadowDistance()), PreloadMinTarget);
+  float radius = std::min(std::max(_objectViewDistance, PreloadShadowDistance()), PreloadMinTarget);
   Ref<Object> camera(_cameraOn.GetLink());
-  bool loaded = _landscape->PreloadData(_scene.GetCameraPosition(), radius, timeLimit, PreloadDetail, camera.GetRef());
+  bool loaded = _landscape->PreloadAroundWrapper(_scene.GetCameraPosition(), radius, timeLimit, PreloadDetail,
+                                                 camera.GetRef());
   return loaded && _landscape->IsStreamingIdle();
 }
 

@@ -114,6 +114,9 @@ void Landscape::CheckDoubleIds()
 
 void Landscape::ResetObjects()
 {
+  // What the data preload gathered names the objects' shapes of before the reset.
+  if (_preloadState)
+    _preloadState->Clear();
   for (int32_t z = 0; z < _landRange; z++)
     for (int32_t x = 0; x < _landRange; x++)
     {

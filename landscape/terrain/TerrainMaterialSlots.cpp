@@ -91,9 +91,16 @@ void Landscape::SetTerrainMaterialAndPrepare(int32_t index, const char *name)
 
 bool Landscape::AreSeaTexturesReady(float distance, float size)
 {
-  if (!_seaTexture)
-    return true;
   // Asking for the detail also requests the missing levels.
-  float area = distance > 0 ? size * size / (distance * distance) : 1.0f;
-  return _seaTexture->PrepareForArea(1.0f, area, 0, nullptr) && _seaTexture->IsReady();
+  if (_seaTexture)
+  {
+    float area = distance > 0 ? size * size / (distance * distance) : 1.0f;
+    if (!_seaTexture->PrepareForArea(1.0f, area, 0, nullptr) || !_seaTexture->IsReady())
+      return false;
+  }
+  for (TexMaterial *material : {_seaMaterial.GetRef(), _shoreMaterial.GetRef(), _shoreFoamMaterial.GetRef(),
+                                _shoreWetMaterial.GetRef()})
+    if (material && !material->PreloadForDistance(size, -1000.0f, distance))
+      return false;
+  return true;
 }

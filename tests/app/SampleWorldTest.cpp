@@ -5,12 +5,15 @@
 #include "config/ParamFile.h"
 #include "config/preproc/CPreprocessorFunctions.h"
 #include "files/BankList.h"
+#include "files/FileServer.h"
 #include "files/QFBank.h"
 #include "landscape/Landscape.h"
 #include "objects/VehicleTypeBank.h"
+#include "shapes/TimeBudget.h"
 #include "sound/DynSoundSource.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/TempFolder.h"
+#include "textures/TexMaterial.h"
 #include "world/Clock.h"
 #include "world/Location.h"
 #include "world/World.h"
@@ -23,35 +26,76 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace
 {
 
-TEST(SampleWorldTest, TheInitialWorldSwitchesToItsTerrain)
+// The sample content's core config and world addon mounted from <build>/content, and a
+// world with its landscape switched to the initial world; everything put back at the end.
+class SampleWorldLoad
 {
-  std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(std::string(VEXA_BINARY_DIR) + "/content");
+public:
+  SampleWorldLoad()
   {
+    _previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::string(VEXA_BINARY_DIR) + "/content");
     InstallPreprocessorFunctions();
-    CaptureAppFrame frame;
     Ref<QFBank> core = new QFBank;
-    ASSERT_TRUE(core->Open("sample\\dta\\bin"));
     ParamFile config;
-    ASSERT_EQ(config.ParseBank(*core, "config.cpp"), 0);
-    GetGameConfig().Update(config, true);
-    bool useBanks = UseBanks;
+    _useBanks = UseBanks;
     UseBanks = true;
-    ASSERT_FALSE(OpenBankWithPrefix("sample\\addons\\sample_world", "sample\\world\\").IsEmpty());
-
-    World world(nullptr);
-    Landscape land(nullptr, &world);
-    world.SetLandscape(&land);
+    if (!core->Open("sample\\dta\\bin") || config.ParseBank(*core, "config.cpp") != 0)
+    {
+      ADD_FAILURE() << "the sample core config does not load";
+      return;
+    }
+    GetGameConfig().Update(config, true);
+    if (OpenBankWithPrefix("sample\\addons\\sample_world", "sample\\world\\").IsEmpty())
+    {
+      ADD_FAILURE() << "the sample world bank does not open";
+      return;
+    }
+    _world = std::make_unique<World>(nullptr);
+    _land = std::make_unique<Landscape>(nullptr, _world.get());
+    _world->SetLandscape(_land.get());
     RefString initWorld = GetGameConfig().FindEntry("CfgWorlds")->FindEntry("initWorld")->GetValue();
     SetWorldName(initWorld.Text());
-    world.InitAITypes();
-    world.InitFromConfig(&land);
-    world.SwitchLandscape(initWorld.Text());
+    _world->InitAITypes();
+    _world->InitFromConfig(_land.get());
+    _world->SwitchLandscape(initWorld.Text());
+  }
+  ~SampleWorldLoad()
+  {
+    if (_world)
+      _world->SetLandscape(nullptr);
+    _land.reset();
+    _world.reset();
+    SetWorldName("");
+    GBankList.UnloadBanksWithPrefix("sample\\world\\");
+    UseBanks = _useBanks;
+    VehicleTypes.Clear();
+    ClearLocationTypes();
+    ClearGlobalConfigs();
+    std::filesystem::current_path(_previous);
+  }
+  bool Loaded() const { return _land != nullptr; }
+
+  std::filesystem::path _previous;
+  bool _useBanks = false;
+  std::unique_ptr<World> _world;
+  std::unique_ptr<Landscape> _land;
+};
+
+TEST(SampleWorldTest, TheInitialWorldSwitchesToItsTerrain)
+{
+  CaptureAppFrame frame;
+  {
+    SampleWorldLoad load;
+    ASSERT_TRUE(load.Loaded());
+    World &world = *load._world;
+    Landscape &land = *load._land;
 
     EXPECT_STREQ(land.GetWorldName().Text(), "sample\\world\\flatland.wrp");
     // The generated terrain: 8 x 8 cells of 200 m over 64 x 64 vertices, streamed.
@@ -60,7 +104,7 @@ TEST(SampleWorldTest, TheInitialWorldSwitchesToItsTerrain)
     EXPECT_EQ(land.GetTerrainRange(), 64);
     EXPECT_FLOAT_EQ(land.GetLandGrid(), 200.0f);
     EXPECT_GT(land.SurfaceY(800, 800), land.SurfaceY(50, 50) + 30.0f); // the hill in the middle
-    EXPECT_LT(land.SurfaceY(600, 300), 0.0f);                         // the channel
+    EXPECT_LT(land.SurfaceY(600, 300), 0.0f);                          // the channel
     // SH3's three sample models, in the order the cells first use them.
     ASSERT_EQ(land.GetModelNames().Size(), 3);
     EXPECT_STREQ(land.GetModelNames()[0].Text(), "sample\\world\\tree.p3d");
@@ -111,16 +155,48 @@ TEST(SampleWorldTest, TheInitialWorldSwitchesToItsTerrain)
     EXPECT_TRUE(frame.Fatals().empty()) << frame.Fatals()[0];
     EXPECT_TRUE(frame.Reports().empty()) << frame.Reports()[0];
     EXPECT_TRUE(frame.Logs().empty()) << frame.Logs()[0];
-
-    world.SetLandscape(nullptr);
-    SetWorldName("");
-    GBankList.UnloadBanksWithPrefix("sample\\world\\");
-    UseBanks = useBanks;
-    VehicleTypes.Clear();
-    ClearLocationTypes();
-    ClearGlobalConfigs();
   }
-  std::filesystem::current_path(previous);
+}
+
+// The preload around a place of the sample world turns true as its data comes in; with the
+// grass material of the western cells still being read, one call gives up at the tenth cell
+// that waits for it.
+TEST(SampleWorldTest, PreloadsAroundAPlaceTurnTrueAndOneCallStopsAfterTenFailures)
+{
+  CaptureAppFrame frame;
+  SampleWorldLoad load;
+  ASSERT_TRUE(load.Loaded());
+  Landscape &land = *load._land;
+  ASSERT_STREQ(land.GetTextureNames().Size() > 1 ? land.GetTextureNames()[1].Text() : "",
+               "sample\\world\\grass.qzmat");
+  TexMaterial *grass = land.GetTerrainMaterial(1);
+  ASSERT_NE(grass, nullptr);
+  EXPECT_NE(land.GetOutsideMaterial(), nullptr);
+  EXPECT_TRUE(land.IsOutsideTerrainEnabled());
+
+  const Vector3P hill(800, 45, 800);
+  auto preloadUntilReady = [&](const Vector3P &at)
+  {
+    for (int32_t frameCount = 0; frameCount < 100; frameCount++)
+    {
+      GTimeBudget.Reset(0.05f);
+      if (land.PreloadData(at, 1000, 0.2f, 0.2f, nullptr))
+        return frameCount + 1;
+      if (GFileServer)
+        GFileServer->Update();
+    }
+    return 0;
+  };
+  EXPECT_GT(preloadUntilReady(hill), 0);
+
+  grass->_loadState = TexMaterial::Loading; // its definition is being read again
+  GTimeBudget.Reset(0.05f);
+  EXPECT_FALSE(land.PreloadData(Vector3P(300, 5, 800), 1000, 0.2f, 0.2f, nullptr));
+  EXPECT_EQ(land.GetLastPreloadMissing(), 10);
+  grass->_loadState = TexMaterial::Loaded;
+  EXPECT_GT(preloadUntilReady(Vector3P(300, 5, 800)), 0);
+  GTimeBudget.Reset(0);
+  EXPECT_TRUE(frame.Fatals().empty()) << frame.Fatals()[0];
 }
 
 // The generator writes the sample world from its description alone: every run gives the
@@ -140,7 +216,8 @@ TEST(SampleWorldTest, TheGeneratedWorldIsTheSameOnEveryRun)
   ASSERT_GT(first.size(), 1000u);
   EXPECT_EQ(first.substr(0, 4), "OPRW");
   EXPECT_EQ(first, bytes("b/flatland.wrp"));
-  EXPECT_EQ(first, bytes(std::string(VEXA_BINARY_DIR) + "/content-stage/sample/addons/sample_world/flatland.wrp"));
+  EXPECT_EQ(first,
+            bytes(std::string(VEXA_BINARY_DIR) + "/content-stage/sample/addons/sample_world/flatland.wrp"));
 }
 
 } // namespace

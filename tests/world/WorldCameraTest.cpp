@@ -12,7 +12,9 @@
 #include "script/GameState.h"
 #include "script/scripts/Script.h"
 #include "script/scripts/ScriptVM.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestDisplay.h"
+#include "textures/TexMaterial.h"
 #include "ui/Input.h"
 #include "world/World.h"
 
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <vector>
 
 namespace
@@ -122,6 +125,22 @@ protected:
   void SwitchTo(Object *object, int32_t type)
   {
     _world.SwitchCameraTo(object, type, false);
+  }
+  // Holds every preload back for real: the terrain material of every cell is still being
+  // read.
+  void HoldPreloadsBack()
+  {
+    {
+      TempFolder folder;
+      std::ofstream("waiting.qzmat") << "PixelShaderID=\"Normal\";\n";
+      _land.SetTerrainMaterial(1, "waiting.qzmat");
+    }
+    TexMaterial *material = _land.GetTerrainMaterial(1);
+    ASSERT_NE(material, nullptr);
+    material->_loadState = TexMaterial::Loading;
+    for (int32_t z = 0; z < Landscape::DefaultRange; z++)
+      for (int32_t x = 0; x < Landscape::DefaultRange; x++)
+        _land.SetCellTexture(x, z, 1);
   }
 
   Landscape _land{nullptr, nullptr};
@@ -431,7 +450,7 @@ TEST_F(WorldCameraTest, HidingTheMapLocallyAtOnceInANetworkGameAfterPreloadOrDea
   EXPECT_FALSE(_world.IsMapShown());
 
   _world.SetMode(0);
-  _land.SetPreloadsComplete(false);
+  HoldPreloadsBack();
   _world.ShowMap(true);
   GTick = 0xFFFFFF00u; // the deadline lies past the wrap of the tick
   _world.ShowMap(false);
@@ -592,7 +611,7 @@ TEST_F(PreloadTest, RadiusGrowsByTwentyPercentUpTo600Metres)
 TEST_F(PreloadTest, NetworkPreloadReturnsAtOnceAndFinishesAtItsDeadline)
 {
   _world.SetMode(0);
-  _land.SetPreloadsComplete(false);
+  HoldPreloadsBack();
   _world.PreloadScene(5);
   EXPECT_EQ(Value("started"), 1.0f);
   EXPECT_EQ(Value("maxtime"), 5.0f);

@@ -122,6 +122,21 @@ class CfgWorlds
         position[] = {1200, 300};
       };
     };
+    // The terrain beyond the map's edge: generated heights continuing the edges, drawn with
+    // the satellite picture and one grass layer.
+    class OutsideTerrain
+    {
+      enableTerrainSynth = 1;
+      satellite = "bin\textures\half.paa";
+      class Layers
+      {
+        class Layer0
+        {
+          nopx = "bin\textures\half.paa";
+          texture = "bin\textures\half.paa";
+        };
+      };
+    };
   };
 };
 
