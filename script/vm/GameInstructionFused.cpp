@@ -67,14 +67,11 @@ const BinaryOperatorEntry *GameInstructionOperatorFused::ReadingEntry(const Game
   return entry && entry->_op->_readsOnly ? entry : nullptr;
 }
 
-const BinaryOperatorEntry *GameInstructionOperatorFused::NumbersEntry() const
+const BinaryOperatorEntry *GameInstructionOperatorFused::ChooseNumbersEntry() const
 {
-  if (!_numbersChosen)
-  {
-    const BinaryOperatorEntry *entry = _operator->Choose(GameScalar, GameScalar);
-    _numbers = entry && entry->_op->_readsOnly && entry->_op->_scalar ? entry : nullptr;
-    _numbersChosen = true;
-  }
+  const BinaryOperatorEntry *entry = _operator->Choose(GameScalar, GameScalar);
+  _numbers = entry && entry->_op->_readsOnly && entry->_op->_scalar ? entry : nullptr;
+  _numbersChosen = true;
   return _numbers;
 }
 

@@ -56,7 +56,7 @@ private:
   };
   // The operand's value where it is held, or null when it is not at hand; locals: the
   // current local variables.
-  static const GameValue *ValueOf(GameVarSpace *locals, const Operand &operand)
+  [[gnu::always_inline]] static const GameValue *ValueOf(GameVarSpace *locals, const Operand &operand)
   {
     return operand._constant ? operand._constant : operand._variable->FindLocalValueIn(locals);
   }
@@ -70,7 +70,12 @@ private:
   // The overload that ReadingEntry chooses for two plain numbers when it also computes its
   // number beside its callback (BinaryOperator::_scalar), else null; chosen once, as the
   // instruction's overloads never change.
-  const BinaryOperatorEntry *NumbersEntry() const;
+  [[gnu::always_inline]] const BinaryOperatorEntry *NumbersEntry() const
+  {
+    return _numbersChosen ? _numbers : ChooseNumbersEntry();
+  }
+  // NumbersEntry's first choice.
+  const BinaryOperatorEntry *ChooseNumbersEntry() const;
 
   Ref<GameInstruction> _left;                 // null: the left operand is on the stack
   Ref<GameInstruction> _right;                // a local variable, a constant or _inner

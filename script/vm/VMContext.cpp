@@ -5,6 +5,7 @@
 #include "script/GameState.h"
 #include "script/vm/GameInstruction.h"
 
+#include <typeinfo>
 #include <utility>
 
 namespace
@@ -39,6 +40,8 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
 {
   RunScope scope(state);
   int32_t opened = level; // the highest frame whose own evaluation context is open
+  // The evaluation entry points never interrupt: their statements skip the call.
+  IEvalInterrupt *consulted = typeid(interrupt) == typeid(EvalDoNotInterrupt) ? nullptr : &interrupt;
   if (!scope.Entered())
     return EndAbortedRun(state, opened, level);
   for (;;)
@@ -125,7 +128,7 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
             KeepLastInstruction();
             return true;
           }
-          if (interrupt.IsInterrupted() && Suspend(state, opened, level))
+          if (consulted && consulted->IsInterrupted() && Suspend(state, opened, level))
             return false;
         }
         else
