@@ -121,7 +121,7 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
           frame->_stackLast = above > 0 ? size - above : size;
           _lastRunning = instruction;
           if (above == 1 && !state->GetCurrentContext()->_checkOnly)
-            _stack.Resize(size - 1);
+            _stack.Drop(1);
           else if (above > 0 && instruction->Execute(state, *this))
           {
             CloseContexts(state, opened, level);
