@@ -115,6 +115,30 @@ private:
   mutable GameVarLookupCache _lookup;
 };
 
+// An array of two written in the code followed by a binary operator that takes it as its right
+// operand ("a set [i, v]"): when the overload chosen for the left operand has a form that
+// takes the pair's two elements (BinaryOperator::_pair), it is called with the values where
+// they are on the stack, without the array being built; otherwise the array and the operator
+// run as the compiled list runs them. Its position, and the running instruction named, are
+// the operator's.
+class GameInstructionPairFused : public GameInstruction
+{
+public:
+  GameInstructionPairFused(GameInstructionArray *pair, GameInstructionOperator *op);
+  bool Execute(GameState *state, VMContext &context) const override;
+  int32_t GetStackChange(const VMContext &) const override { return _fixedChange; }
+  // "fused " and the operator's text.
+  RefString GetDebugText() const override;
+
+  // Whether the instructions at and after an array instruction can be fused: an array of two
+  // and an operator with an overload that takes a pair's elements.
+  static bool CanFuse(const GameInstruction *array, const GameInstruction *next);
+
+private:
+  Ref<GameInstructionArray> _pair;        // the array of two
+  Ref<GameInstructionOperator> _operator; // the operator over it
+};
+
 // Fills run with the list a frame runs for code: at each index, the fused instruction that
 // starts there, else the compiled instruction. Leaves run empty when nothing fuses (the
 // compiled list is run then).
