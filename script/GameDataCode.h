@@ -52,7 +52,7 @@ public:
   // instructions can be done by one fused instruction, that one stands at the run's first
   // index (see GameInstructionFused.h). Made at the first call; the caller is the thread
   // that owns the script state, as for the instructions' own lookups.
-  const RefArray<GameInstruction> &GetRunCode()
+  [[gnu::always_inline]] const RefArray<GameInstruction> &GetRunCode()
   {
     if (!_runMade)
       MakeRunCode();

@@ -25,6 +25,9 @@ using UnaryFunction = GameValue (*)(GameState *state, const GameValue &argument)
 using BinaryFunction = GameValue (*)(GameState *state, const GameValue &left, const GameValue &right);
 // A binary operation of two numbers giving a number, without any report.
 using ScalarFunction = float (*)(float left, float right);
+// A binary operation whose right operand is an array of two, given its two elements.
+using PairFunction = GameValue (*)(GameState *state, const GameValue &left, const GameValue &first,
+                                   const GameValue &second);
 // Makes an empty frame of one class (count 0; the caller holds it through a shared
 // reference) below parent, its variable space hanging below parentVariables.
 using CallStackFactory = CallStackItem *(*)(CallStackItem *parent, GameVarSpace *parentVariables, GameState *state,
@@ -77,6 +80,10 @@ public:
   // machine may then compute it without making values for the operands or the result. Null
   // for the others.
   ScalarFunction _scalar = nullptr;
+  // The same operation for a right operand that is an array of two elements, given the two
+  // values themselves (read, never kept by reference): the virtual machine may then skip
+  // building the array of a pair written in the code ("a set [i, v]"). Null for the others.
+  PairFunction _pair = nullptr;
 };
 
 // A nular operator as registered: its name as written, the lower-case name, the operator.

@@ -84,7 +84,7 @@ public:
   float HeldNumber() const { return std::bit_cast<float>(uint32_t(uint64_t(_word) >> 32)); }
   // A plain number (one held in the value, or the number class itself, not a class derived
   // from it): true and the number in number; false for any other value.
-  bool GetPlainNumber(float &number) const
+  [[gnu::always_inline]] bool GetPlainNumber(float &number) const
   {
     if (_word & NumberTag)
     {

@@ -63,7 +63,7 @@ public:
   GameVariable *FindVariable(const char *name, uint32_t hash) const;
   // The same, the lookup taken from cache when the chain has not changed, else made and
   // remembered there.
-  GameVariable *FindVariable(const char *name, uint32_t hash, GameVarLookupCache &cache) const
+  [[gnu::always_inline]] GameVariable *FindVariable(const char *name, uint32_t hash, GameVarLookupCache &cache) const
   {
     if (cache._start == this && cache._epoch == GameVarChainEpoch::Current())
       return cache._variable;

@@ -73,16 +73,21 @@ GameValue ArraySet(GameState *state, const GameValue &array, const GameValue &pa
     state->SetError(EvalDim, parts.Size(), 2);
     return GameValue();
   }
-  if (!GameType::IsEqual(parts[0].GetType(), GameScalar))
+  return ArraySetPair(state, array, parts[0], parts[1]);
+}
+
+GameValue ArraySetPair(GameState *state, const GameValue &array, const GameValue &position, const GameValue &element)
+{
+  if (!GameType::IsEqual(position.GetType(), GameScalar))
   {
-    state->TypeError(GameScalar, parts[0].GetType());
+    state->TypeError(GameScalar, position.GetType());
     return GameValue();
   }
   // The pair may be an element of the array: keep the value before the array changes.
-  GameValue value = parts[1];
+  GameValue value = element;
   GameArrayType &elements = array.GetModifiableArray();
   int32_t index = 0;
-  if (!NearestIndex(parts[0].GetScalar(), index) || index < 0 ||
+  if (!NearestIndex(position.GetScalar(), index) || index < 0 ||
       (index >= elements.Size() && index >= MaxScriptArraySize))
   {
     state->SetError(EvalDivZero);

@@ -31,6 +31,8 @@ GameValue ArraySelect(GameState *state, const GameValue &array, const GameValue 
 // a set [index, value]: stores the value, growing the array up to MaxScriptArraySize;
 // DIM, TYPE, DIV_ZERO, BAD_VAR and "Recursive array" as the checks fail.
 GameValue ArraySet(GameState *state, const GameValue &array, const GameValue &pair);
+// ArraySet of the pair [index, value] given as its two elements (BinaryOperator::_pair).
+GameValue ArraySetPair(GameState *state, const GameValue &array, const GameValue &position, const GameValue &element);
 // a resize n: exactly n elements, new ones empty; DIV_ZERO for a count out of range,
 // BAD_VAR for a read-only array.
 GameValue ArrayResize(GameState *state, const GameValue &array, const GameValue &count);

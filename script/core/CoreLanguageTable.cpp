@@ -165,7 +165,17 @@ const struct
     {Subtract, SubtractScalars},
 };
 
-// Marks the core operators that only read their operands, and those of two numbers.
+// The core operators that take the two elements of a pair (see BinaryOperator::_pair).
+const struct
+{
+  BinaryFunction _callback;
+  PairFunction _pair;
+} CorePairOperators[] = {
+    {ArraySet, ArraySetPair},
+};
+
+// Marks the core operators that only read their operands, those of two numbers, and those
+// that take a pair's elements.
 void MarkReadingOperators()
 {
   for (const BinaryOperatorEntry &entry : CoreBinaryOperators)
@@ -176,6 +186,9 @@ void MarkReadingOperators()
     for (const auto &scalar : CoreScalarOperators)
       if (entry._op->_callback == scalar._callback)
         entry._op->_scalar = scalar._scalar;
+    for (const auto &pair : CorePairOperators)
+      if (entry._op->_callback == pair._callback)
+        entry._op->_pair = pair._pair;
   }
 }
 

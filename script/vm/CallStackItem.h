@@ -194,7 +194,7 @@ public:
 
   // The step's instruction, moving past what it runs; null at the end of the code (the step
   // is then done).
-  const GameInstruction *NextInstruction()
+  [[gnu::always_inline]] const GameInstruction *NextInstruction()
   {
     if (!_code || _ip >= _code->GetCode().Size())
       return nullptr;

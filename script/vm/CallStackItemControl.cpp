@@ -47,7 +47,7 @@ const GameVariableName &ControlNameSwitch()
 }
 
 // The state's iteration limit, 0 for none.
-int32_t IterationLimit(GameState *state)
+[[gnu::always_inline]] inline int32_t IterationLimit(GameState *state)
 {
   int32_t limit = state->GetLimit();
   return limit > 0 ? limit : 0;
@@ -55,7 +55,7 @@ int32_t IterationLimit(GameState *state)
 
 // What a loop does after iterations past its limit: StepDone where the code cannot wait,
 // StepWait after every limit's worth where it can, otherwise StepContinue.
-int32_t LimitStatus(GameState *state, int32_t iterations)
+[[gnu::always_inline]] inline int32_t LimitStatus(GameState *state, int32_t iterations)
 {
   int32_t limit = IterationLimit(state);
   if (limit == 0 || iterations <= 0)
@@ -97,14 +97,14 @@ int32_t ElementStatus(GameState *state, const Ref<GameData> &array, int32_t i, i
 }
 
 // Whether the stack holds what CheckResult accepts for a frame whose values begin at bottom.
-bool ControlResultAccepted(const VMContext::ValueStack &stack, int32_t bottom)
+[[gnu::always_inline]] inline bool ControlResultAccepted(const VMContext::ValueStack &stack, int32_t bottom)
 {
   return stack.Size() == bottom || stack.Size() == bottom + 1;
 }
 
 // CheckResult for a stack that ControlResultAccepted accepts: the empty value where the
 // code left none.
-void ControlCompleteResult(VMContext::ValueStack &stack, int32_t bottom)
+[[gnu::always_inline]] inline void ControlCompleteResult(VMContext::ValueStack &stack, int32_t bottom)
 {
   if (stack.Size() == bottom)
     stack.Add(GameValue());

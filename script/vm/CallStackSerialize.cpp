@@ -13,7 +13,7 @@
 
 #include <type_traits>
 
-static_assert(std::is_same_v<VMContext::ValueStack, AutoArray<GameValue, MemAllocLocal<GameValue, 32>>>,
+static_assert(std::is_base_of_v<AutoArray<GameValue, MemAllocLocal<GameValue, 32>>, VMContext::ValueStack>,
               "the value stack has the form its archive operation takes");
 
 namespace

@@ -161,7 +161,7 @@ bool GameInstructionOperator::Execute(GameState *state, VMContext &context) cons
   // The operation may have pushed frames, never values: the operands are still on top.
   size = stack.Size();
   stack[size - 2] = std::move(result);
-  stack.Resize(size - 1);
+  stack.Drop(1);
   return false;
 }
 
@@ -260,7 +260,7 @@ bool GameInstructionArray::Execute(GameState *state, VMContext &context) const
   GameArrayType &elements = array->GetModifiableArray();
   for (int32_t i = size - _size; i < size; i++)
     elements.Add(std::move(stack[i]));
-  stack.Resize(size - _size);
+  stack.Drop(_size);
   stack.Add(std::move(value));
   return false;
 }
@@ -313,7 +313,7 @@ bool GameInstructionAssignment::Execute(GameState *state, VMContext &context) co
       state->VarSetCompiled(_name, _hash, value, space, _lookup);
     }
   }
-  stack.Resize(stack.Size() - 1);
+  stack.Drop(1);
   return false;
 }
 
@@ -342,7 +342,7 @@ bool GameInstructionNewExpression::Execute(GameState *state, VMContext &context)
       return true;
     }
   }
-  stack.Resize(stack.Size() - 1);
+  stack.Drop(1);
   return false;
 }
 

@@ -97,7 +97,7 @@ public:
   // The value of the local variable, where it is held, when the name is a local one that
   // holds a value that is not nil: then Execute would push a copy of it and record nothing.
   // Null otherwise. locals: the current local variables (null when there are none).
-  const GameValue *FindLocalValueIn(GameVarSpace *locals) const
+  [[gnu::always_inline]] const GameValue *FindLocalValueIn(GameVarSpace *locals) const
   {
     if (!_local || !locals)
       return nullptr;

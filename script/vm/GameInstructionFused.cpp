@@ -67,14 +67,11 @@ const BinaryOperatorEntry *GameInstructionOperatorFused::ReadingEntry(const Game
   return entry && entry->_op->_readsOnly ? entry : nullptr;
 }
 
-const BinaryOperatorEntry *GameInstructionOperatorFused::NumbersEntry() const
+const BinaryOperatorEntry *GameInstructionOperatorFused::ChooseNumbersEntry() const
 {
-  if (!_numbersChosen)
-  {
-    const BinaryOperatorEntry *entry = _operator->Choose(GameScalar, GameScalar);
-    _numbers = entry && entry->_op->_readsOnly && entry->_op->_scalar ? entry : nullptr;
-    _numbersChosen = true;
-  }
+  const BinaryOperatorEntry *entry = _operator->Choose(GameScalar, GameScalar);
+  _numbers = entry && entry->_op->_readsOnly && entry->_op->_scalar ? entry : nullptr;
+  _numbersChosen = true;
   return _numbers;
 }
 
@@ -288,6 +285,58 @@ RefString GameInstructionAssignFused::GetDebugText() const
   return RefString("fused ") + _assignment->GetDebugText();
 }
 
+GameInstructionPairFused::GameInstructionPairFused(GameInstructionArray *pair, GameInstructionOperator *op)
+    : GameInstruction(op->_position), _pair(pair), _operator(op)
+{
+  SetFixedChange(pair->_fixedChange + op->_fixedChange);
+  _span = 2;
+}
+
+bool GameInstructionPairFused::CanFuse(const GameInstruction *array, const GameInstruction *next)
+{
+  const auto *pair = dynamic_cast<const GameInstructionArray *>(array);
+  const auto *op = dynamic_cast<const GameInstructionOperator *>(next);
+  if (!pair || pair->_size != 2 || !op)
+    return false;
+  for (const BinaryOperatorEntry &entry : op->_operator._overloads)
+    if (entry._op->_pair)
+      return true;
+  return false;
+}
+
+bool GameInstructionPairFused::Execute(GameState *state, VMContext &context) const
+{
+  VMContext::ValueStack &stack = context._stack;
+  int32_t size = stack.Size();
+  // The left operand and the pair's two elements, all above the frame's base.
+  if (!state->GetCurrentContext()->_checkOnly && size - context.GetBase() >= 3)
+  {
+    const GameValue &left = stack[size - 3];
+    const BinaryOperatorEntry *entry = left.IsNil() ? nullptr : _operator->Choose(left.GetType(), GameArray);
+    if (entry && entry->_op->_pair)
+    {
+      context.SetRunningInstruction(_operator.GetRef());
+      GameValue result = entry->_op->_pair(state, left, stack[size - 2], stack[size - 1]);
+      // The operation pushes no values: the operands are still on top.
+      size = stack.Size();
+      stack[size - 3] = std::move(result);
+      stack.Drop(2);
+      return false;
+    }
+  }
+  // As the compiled list runs them.
+  context.SetRunningInstruction(_pair.GetRef());
+  if (_pair->Execute(state, context))
+    return true;
+  context.SetRunningInstruction(_operator.GetRef());
+  return _operator->Execute(state, context);
+}
+
+RefString GameInstructionPairFused::GetDebugText() const
+{
+  return RefString("fused ") + _operator->GetDebugText();
+}
+
 namespace
 {
 
@@ -347,6 +396,9 @@ void FuseInstructions(const RefArray<GameInstruction> &code, RefArray<GameInstru
   for (int32_t i = 0; i < code.Size(); i++)
   {
     GameInstruction *fused = FuseAt(code, i);
+    if (!fused && i + 1 < code.Size() && GameInstructionPairFused::CanFuse(code[i].GetRef(), code[i + 1].GetRef()))
+      fused = new GameInstructionPairFused(static_cast<GameInstructionArray *>(code[i].GetRef()),
+                                           static_cast<GameInstructionOperator *>(code[i + 1].GetRef()));
     if (!fused)
       continue;
     // An operator whose result is assigned to a local variable next.

@@ -56,7 +56,7 @@ private:
   };
   // The operand's value where it is held, or null when it is not at hand; locals: the
   // current local variables.
-  static const GameValue *ValueOf(GameVarSpace *locals, const Operand &operand)
+  [[gnu::always_inline]] static const GameValue *ValueOf(GameVarSpace *locals, const Operand &operand)
   {
     return operand._constant ? operand._constant : operand._variable->FindLocalValueIn(locals);
   }
@@ -70,7 +70,12 @@ private:
   // The overload that ReadingEntry chooses for two plain numbers when it also computes its
   // number beside its callback (BinaryOperator::_scalar), else null; chosen once, as the
   // instruction's overloads never change.
-  const BinaryOperatorEntry *NumbersEntry() const;
+  [[gnu::always_inline]] const BinaryOperatorEntry *NumbersEntry() const
+  {
+    return _numbersChosen ? _numbers : ChooseNumbersEntry();
+  }
+  // NumbersEntry's first choice.
+  const BinaryOperatorEntry *ChooseNumbersEntry() const;
 
   Ref<GameInstruction> _left;                 // null: the left operand is on the stack
   Ref<GameInstruction> _right;                // a local variable, a constant or _inner
@@ -108,6 +113,30 @@ private:
   // The last lookup of the variable along the local spaces; run by the thread that owns the
   // script state only.
   mutable GameVarLookupCache _lookup;
+};
+
+// An array of two written in the code followed by a binary operator that takes it as its right
+// operand ("a set [i, v]"): when the overload chosen for the left operand has a form that
+// takes the pair's two elements (BinaryOperator::_pair), it is called with the values where
+// they are on the stack, without the array being built; otherwise the array and the operator
+// run as the compiled list runs them. Its position, and the running instruction named, are
+// the operator's.
+class GameInstructionPairFused : public GameInstruction
+{
+public:
+  GameInstructionPairFused(GameInstructionArray *pair, GameInstructionOperator *op);
+  bool Execute(GameState *state, VMContext &context) const override;
+  int32_t GetStackChange(const VMContext &) const override { return _fixedChange; }
+  // "fused " and the operator's text.
+  RefString GetDebugText() const override;
+
+  // Whether the instructions at and after an array instruction can be fused: an array of two
+  // and an operator with an overload that takes a pair's elements.
+  static bool CanFuse(const GameInstruction *array, const GameInstruction *next);
+
+private:
+  Ref<GameInstructionArray> _pair;        // the array of two
+  Ref<GameInstructionOperator> _operator; // the operator over it
 };
 
 // Fills run with the list a frame runs for code: at each index, the fused instruction that

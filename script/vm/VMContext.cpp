@@ -5,6 +5,7 @@
 #include "script/GameState.h"
 #include "script/vm/GameInstruction.h"
 
+#include <typeinfo>
 #include <utility>
 
 namespace
@@ -39,6 +40,8 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
 {
   RunScope scope(state);
   int32_t opened = level; // the highest frame whose own evaluation context is open
+  // The evaluation entry points never interrupt: their statements skip the call.
+  IEvalInterrupt *consulted = typeid(interrupt) == typeid(EvalDoNotInterrupt) ? nullptr : &interrupt;
   if (!scope.Entered())
     return EndAbortedRun(state, opened, level);
   for (;;)
@@ -118,14 +121,14 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
           frame->_stackLast = above > 0 ? size - above : size;
           _lastRunning = instruction;
           if (above == 1 && !state->GetCurrentContext()->_checkOnly)
-            _stack.Resize(size - 1);
+            _stack.Drop(1);
           else if (above > 0 && instruction->Execute(state, *this))
           {
             CloseContexts(state, opened, level);
             KeepLastInstruction();
             return true;
           }
-          if (interrupt.IsInterrupted() && Suspend(state, opened, level))
+          if (consulted && consulted->IsInterrupted() && Suspend(state, opened, level))
             return false;
         }
         else

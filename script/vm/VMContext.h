@@ -46,7 +46,20 @@ public:
   static constexpr int32_t MaxCallStackDepth = 1024;
 
   using CallStack = RefArray<CallStackItem, MemAllocLocal<Ref<CallStackItem>, LocalFrames>>;
-  using ValueStack = AutoArray<GameValue, MemAllocLocal<GameValue, LocalValues>>;
+  // The value stack: a growable array of values that also drops its top values inline, as
+  // the instructions do at nearly every step.
+  class ValueStack : public AutoArray<GameValue, MemAllocLocal<GameValue, LocalValues>>
+  {
+  public:
+    // Releases the count top values; the stack holds at least count.
+    [[gnu::always_inline]] void Drop(int32_t count)
+    {
+      int32_t &size = this->Array<GameValue>::_n;
+      GameValue *values = this->Array<GameValue>::_data;
+      for (; count > 0; count--)
+        values[--size].~GameValue();
+    }
+  };
 
   // Empty stacks and strings; every flag clear except _undefinedIsNil.
   VMContext() = default;

@@ -92,6 +92,17 @@ TEST_F(GameInstructionFusedTest, FusedRunsReportWhatTheCompiledListReports)
        "[5,3]", "[5,3]"},
       {"_a = [2, \"x\"]; _s = 1; _s = _s + (_a select 1); _s", "<null>", "<null>"},
       {"_a = [2]; _s = 1; _s = _s + (_a select 4); _s", "scalar", "scalar"},
+      // A pair written for set: stored from the stack without the pair being built, with
+      // the checks, errors and positions of the operator over the built pair.
+      {"_a = [1]; _a set [2, 5]; _a", "[1,<null>,5]", "[1,<null>,5]"},
+      {"_a = [1]; _a set [\"x\", 5]; _a", "[1]", "[1]"},
+      {"_a = [1]; _a set [-1, 5]; _a", "[1]", "[1]"},
+      {"_a = [1]; _a set [0, _a]; _a", "[1]", "[1]"},
+      {"_a = [[1]]; _a set [1, _a select 0]; _a", "[[1],[1]]", "[[1],[1]]"},
+      {"_n = 1; _n set [0, 5]; _n", "<null>", "<null>"},
+      {"_u set [0, 5]; 1", "1", "1"},
+      {"_a = [1]; _a set [0, 1, 2]; _a", "[1]", "[1]"},
+      {"_a = []; for \"_i\" from 0 to 3 do {_a set [_i, _i * 2]}; _a", "[0,2,4,6]", "[0,2,4,6]"},
   };
   for (const FusedCase &c : cases)
   {
@@ -131,6 +142,27 @@ TEST_F(GameInstructionFusedTest, RunListStandsBesideTheCompiledList)
   // Nothing to fuse: the compiled list itself.
   Ref<GameDataCode> plain = new GameDataCode(&_state, RefString("_b = _a"), _space.GetRef());
   EXPECT_EQ(&plain->GetRunCode(), &plain->GetCode());
+}
+
+TEST_F(GameInstructionFusedTest, PairWrittenForSetStandsWithItsOperator)
+{
+  // var _a, var _i, var _i, array (2 items), operator set, after the statement's start.
+  Ref<GameDataCode> code = new GameDataCode(&_state, RefString("_a set [_i, _i]"), _space.GetRef());
+  const RefArray<GameInstruction> &compiled = code->GetCode();
+  const RefArray<GameInstruction> &run = code->GetRunCode();
+  ASSERT_EQ(run.Size(), compiled.Size());
+  std::string spans;
+  for (const Ref<GameInstruction> &instruction : run)
+    spans += std::to_string(instruction->_span);
+  EXPECT_EQ(spans, "111121");
+  EXPECT_STREQ(run[4]->GetDebugText().Text(), "fused operator set");
+  EXPECT_EQ(run[4]->_position._pos, compiled[5]->_position._pos);
+  // An array of another size, or one that no pair operator takes, runs as compiled.
+  for (const char *text : {"_a set [_i, _i, _i]", "_a + [_i, _i]"})
+  {
+    Ref<GameDataCode> other = new GameDataCode(&_state, RefString(text), _space.GetRef());
+    EXPECT_EQ(&other->GetRunCode(), &other->GetCode()) << text;
+  }
 }
 
 } // namespace game_instruction_fused_test
