@@ -57,8 +57,10 @@ bool ReadPastEnd(const SerializeBinStream &f)
 // the stream.
 bool ReadCount(SerializeBinStream &f, int32_t &count, int64_t cap, int64_t bytesEach, const char *what)
 {
+  // Fewer than four bytes left: the count stays -1.
   count = -1;
-  f.Transfer(count);
+  if (BytesLeft(f) >= 4)
+    f.Transfer(count);
   if (!ReadPastEnd(f) && count >= 0 && count <= cap && int64_t(count) * bytesEach <= BytesLeft(f))
     return true;
   LogLine("Bad animation block: %s count %d", what, count);
