@@ -10,6 +10,8 @@
 #include <cstdint>
 
 class Skeleton;
+class Texture;
+class TexMaterial;
 
 // How a model's levels are animated.
 enum AnimType : int32_t
@@ -44,6 +46,29 @@ public:
   virtual void AnimUnlockLevel(int32_t level) = 0;
   // The memory level, read without locking; null when there is none.
   virtual const ISelectionLevel *AnimMemoryLevelView() const = 0;
+  // The texture and material of a section of a held level, as the model holds them (null
+  // when none); the model's material of a section replaced (the section animations that
+  // scroll texture coordinates).
+  virtual Texture *AnimSectionTexture(int32_t level, int32_t section) const
+  {
+    (void)level, (void)section;
+    return nullptr;
+  }
+  virtual TexMaterial *AnimSectionMaterial(int32_t level, int32_t section) const
+  {
+    (void)level, (void)section;
+    return nullptr;
+  }
+  virtual void AnimSetSectionMaterial(int32_t level, int32_t section, TexMaterial *material)
+  {
+    (void)level, (void)section, (void)material;
+  }
+  // Whether the level is a shadow volume.
+  virtual bool AnimIsShadowLevel(int32_t level) const
+  {
+    (void)level;
+    return false;
+  }
 };
 
 // Holds one level of a model for reading for as long as it lives, so that no early return

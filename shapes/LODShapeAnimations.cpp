@@ -39,6 +39,25 @@ const ISelectionLevel *LODShapeAnimationModel::AnimMemoryLevelView() const
   return _shape._memoryLevel >= 0 ? _shape.Level(_shape._memoryLevel) : nullptr;
 }
 
+Texture *LODShapeAnimationModel::AnimSectionTexture(int32_t level, int32_t section) const
+{
+  Shape *shape = _shape.Level(level);
+  return shape && section >= 0 && section < shape->NSections() ? shape->GetSection(section)._texture.GetRef() : nullptr;
+}
+
+TexMaterial *LODShapeAnimationModel::AnimSectionMaterial(int32_t level, int32_t section) const
+{
+  Shape *shape = _shape.Level(level);
+  return shape && section >= 0 && section < shape->NSections() ? shape->GetSection(section).GetMaterial() : nullptr;
+}
+
+void LODShapeAnimationModel::AnimSetSectionMaterial(int32_t level, int32_t section, TexMaterial *material)
+{
+  Shape *shape = _shape.Level(level);
+  if (shape && section >= 0 && section < shape->NSections())
+    shape->GetSection(section).SetMaterial(material);
+}
+
 void AnimationHolderLoadHandler::LevelLoaded(LODShape *shape, int32_t level)
 {
   LODShapeAnimationModel model(*shape);

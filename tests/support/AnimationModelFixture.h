@@ -6,6 +6,8 @@
 #include "animation/AnimationModel.h"
 #include "animation/Skeleton.h"
 #include "config/ParamFile.h"
+#include "textures/TexMaterial.h"
+#include "textures/Texture.h"
 #include "tests/support/ConfigText.h"
 
 #include <cstdio>
@@ -22,9 +24,33 @@ public:
   std::vector<Vector3P> _positions;
   std::deque<NamedSelection> _selections;
   float _resolution = 1;
+  std::vector<int32_t> _faceSections;       // the section of each face
+  std::vector<Ref<Texture>> _textures;      // per section, as the model holds them
+  std::vector<Ref<TexMaterial>> _materials; // per section
+  bool _shadow = false;                     // a shadow-volume level
 
-  int32_t SelectionSectionCount() const override { return 0; }
-  void SelectionFaceSections(AutoArray<int32_t> &sectionOfFace) const override { sectionOfFace.Clear(); }
+  int32_t SelectionSectionCount() const override { return int32_t(_textures.size()); }
+  void SelectionFaceSections(AutoArray<int32_t> &sectionOfFace) const override
+  {
+    sectionOfFace.Clear();
+    for (int32_t s : _faceSections)
+      sectionOfFace.Add(s);
+  }
+  // Adds a section of one face; answers its number.
+  int32_t AddSection(Texture *texture, TexMaterial *material = nullptr)
+  {
+    _faceSections.push_back(int32_t(_textures.size()));
+    _textures.emplace_back(texture);
+    _materials.emplace_back(material);
+    return int32_t(_textures.size()) - 1;
+  }
+  // A selection of that name over the faces of the sections given.
+  void AddOverSections(const char *name, std::initializer_list<int16_t> sections)
+  {
+    std::vector<int16_t> faces(sections);
+    _selections.emplace_back(name, nullptr, 0, faces.data(), int32_t(faces.size()));
+    _selections.back().ComputeSections(*this);
+  }
   int32_t SelectionCount() const override { return int32_t(_selections.size()); }
   const NamedSelection *SelectionAt(int32_t i) const override { return &_selections[size_t(i)]; }
   int32_t SelectionVertexCount() const override { return int32_t(_positions.size()); }
@@ -112,4 +138,17 @@ public:
   {
     return _memory >= 0 ? &_levels[size_t(_memory)] : nullptr;
   }
+  Texture *AnimSectionTexture(int32_t level, int32_t section) const override
+  {
+    return _levels[size_t(level)]._textures[size_t(section)].GetRef();
+  }
+  TexMaterial *AnimSectionMaterial(int32_t level, int32_t section) const override
+  {
+    return _levels[size_t(level)]._materials[size_t(section)].GetRef();
+  }
+  void AnimSetSectionMaterial(int32_t level, int32_t section, TexMaterial *material) override
+  {
+    _levels[size_t(level)]._materials[size_t(section)] = material;
+  }
+  bool AnimIsShadowLevel(int32_t level) const override { return _levels[size_t(level)]._shadow; }
 };
