@@ -1,10 +1,21 @@
 #include "animation/NamedSelection.h"
 
 #include "core/AppFrameFunctions.h"
+#include "core/StringFunctions.h"
 #include "files/QIStream.h"
 #include "files/SerializeBinStream.h"
 
 #include <cstring>
+
+int32_t FindSelectionIgnoringCase(const ISelectionLevel &level, const char *name)
+{
+  if (!name || !*name)
+    return -1;
+  for (int32_t i = 0; i < level.SelectionCount(); i++)
+    if (const NamedSelection *selection = level.SelectionAt(i); selection && StrCmpI(selection->GetName().Text(), name) == 0)
+      return i;
+  return -1;
+}
 
 namespace
 {

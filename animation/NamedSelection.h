@@ -47,6 +47,10 @@ public:
   }
 };
 
+// The first named selection of level whose name equals name ignoring case; -1 when none
+// (or for a null or empty name).
+int32_t FindSelectionIgnoringCase(const ISelectionLevel &level, const char *name);
+
 // Ascending 16-bit indices, each with a weight byte (255 when no weights are stored: the
 // weights are kept only while some index has less than full weight).
 class IndexSelection

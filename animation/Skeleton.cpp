@@ -511,43 +511,6 @@ SkeletonBank &GSkeletonBank()
   return bank;
 }
 
-// ---- AnimationHolder ----
-
-bool AnimationHolder::SerializeBinary(SerializeBinStream &stream)
-{
-  int32_t count = Size();
-  stream.Transfer(count);
-  if (stream.IsLoading() && count != 0)
-  {
-    stream.SetError(LSUnsupportedFormat);
-    return false;
-  }
-  return true;
-}
-
-bool AnimationHolder::SerializeLevelBinary(SerializeBinStream &stream, int32_t level)
-{
-  (void)level;
-  return SerializeBinary(stream);
-}
-
-namespace SkeletonFile
-{
-
-// The first named selection of level whose name equals name ignoring case; -1 when none
-// (or for an empty name).
-int32_t FindLevelSelection(const ISelectionLevel &level, const char *name)
-{
-  if (!name || !*name)
-    return -1;
-  for (int32_t i = 0; i < level.SelectionCount(); i++)
-    if (const NamedSelection *selection = level.SelectionAt(i); selection && StrCmpI(selection->GetName().Text(), name) == 0)
-      return i;
-  return -1;
-}
-
-} // namespace SkeletonFile
-
 void Skeleton::BindProxies(ISkinLevel &level) const
 {
   const ISelectionLevel &selections = level.SkinSelections();
@@ -562,7 +525,7 @@ void Skeleton::BindProxies(ISkinLevel &level) const
     int32_t bound = -1;
     for (int32_t b = NBones() - 1; b >= 0; b--)
     {
-      int32_t index = SkeletonFile::FindLevelSelection(selections, _boneNames[b].Text());
+      int32_t index = FindSelectionIgnoringCase(selections, _boneNames[b].Text());
       const NamedSelection *bone = index >= 0 ? selections.SelectionAt(index) : nullptr;
       if (!bone || !proxy->Points().Includes(bone->Points()))
         continue;

@@ -1,7 +1,7 @@
 // Skeletons: the definition of a skeleton (SkeletonSource: bone/parent pairs in hierarchy
 // pre-order, read from a CfgSkeletons class or from a binarized model's skeleton block) and
 // the run-time bone table built from it (Skeleton: bone names, pivots, collision patterns),
-// each shared through its bank. Also the animation list of a model (AnimationHolder).
+// each shared through its bank.
 #pragma once
 
 #include "core/AutoArray.h"
@@ -181,15 +181,3 @@ public:
 
 // The program's skeleton bank.
 SkeletonBank &GSkeletonBank();
-
-// The animations of a model. Stand-in: empty, no animation is read yet.
-class AnimationHolder
-{
-public:
-  int32_t Size() const { return 0; }
-  // Loads or saves the holder's record in a binarized model: the animation count (0 here;
-  // a load of any other count fails).
-  bool SerializeBinary(SerializeBinStream &stream);
-  // Loads or saves the holder's record of one level: nothing per animation, so the count 0.
-  bool SerializeLevelBinary(SerializeBinStream &stream, int32_t level);
-};

@@ -4,6 +4,7 @@
 // LODShapeWithShadow is the form the shape bank keeps by name.
 #pragma once
 
+#include "animation/AnimationHolder.h"
 #include "animation/ConvexComponent.h"
 #include "animation/Skeleton.h"
 #include "core/AutoArray.h"

@@ -13,6 +13,7 @@
 #include "files/QOStream.h"
 #include "files/SerializeBinStream.h"
 #include "shapes/LODShape.h"
+#include "shapes/LODShapeAnimations.h"
 #include "shapes/ModelArrays.h"
 #include "shapes/ShapeBank.h"
 #include "shapes/ShapeRef.h"
@@ -368,9 +369,13 @@ bool SerializeShapeBinary(LODShape &shape, SerializeBinStream &f)
     }
     if (hasAnimations)
     {
-      bool ok = shape._animations->SerializeBinary(f);
+      // A read is bounded by the model's levels and its skeleton's bones.
+      AnimationHolderLimits limits;
+      limits._levels = n;
+      limits._bones = shape._skeletonSource ? shape._skeletonSource->NBones() : 0;
+      bool ok = shape._animations->SerializeBin(f, limits);
       for (int32_t i = 0; ok && i < n; i++)
-        ok = shape._animations->SerializeLevelBinary(f, i);
+        ok = shape._animations->SerializeLevelBin(f, i);
       if (!ok)
       {
         f.SetError(LSUnsupportedFormat);
@@ -803,4 +808,6 @@ void LODShape::Reverse()
     m->Set(1, 2, -m->Get(1, 2));
     m->Set(2, 1, -m->Get(2, 1));
   }
+  // The model's own animations turn with it: their centres and axes are model space.
+  MirrorShapeAnimations(*this);
 }
