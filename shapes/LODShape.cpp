@@ -16,6 +16,8 @@ LODShape::~LODShape()
   ClearLevels();
   _name.Free();
   _loadHandlers.Clear();
+  delete _animationsHandler;
+  _animationsHandler = nullptr;
   delete[] _treeCrown;
   _treeCrown = nullptr;
   delete _animations;

@@ -260,6 +260,11 @@ public:
   // The per-level work when level index arrives: the shadow-volume material, texture
   // flags and tree crown, then every handler hears of it.
   void OnLevelLoaded(int32_t index);
+  // Replaces the animations with those of the model config's "Animations" class, bound to
+  // every loaded level as a load handler; animations whose selection is in no level go.
+  void LoadConfigAnimations(const ParamEntry &animations);
+  // Unregisters and deletes the config animations' handler (the holder stays).
+  void DropAnimationsHandler();
   // --- Binarized model files ---
   // Reads the shape from a binarized model file at the stream's position. False when the
   // data is not binarized (the stream is then to be read another way); true otherwise,
@@ -367,6 +372,9 @@ public:
   Ref<Skeleton> _skeleton;
   int32_t _skeletonUses = 0;
   AnimationHolder *_animations = nullptr; // owned
+  // The handler that keeps animations read from the model config bound to the levels as
+  // they load; owned, registered while the holder came from the config.
+  LODShapeLoadHandler *_animationsHandler = nullptr;
   float *_treeCrown = nullptr;       // owned box of 6 floats; null until built
   bool _throughLighting = false;
   RefString _damage;

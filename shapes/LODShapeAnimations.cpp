@@ -77,3 +77,38 @@ void MirrorShapeAnimations(LODShape &shape)
   LODShapeAnimationModel model(shape);
   shape._animations->MirrorAxes(model);
 }
+
+void LODShape::DropAnimationsHandler()
+{
+  if (!_animationsHandler)
+    return;
+  LODShapeLoadHandler *handler = _animationsHandler;
+  _animationsHandler = nullptr;
+  RemoveLoadHandler(handler);
+  delete handler;
+}
+
+void LODShape::LoadConfigAnimations(const ParamEntry &animations)
+{
+  DropAnimationsHandler();
+  delete _animations;
+  _animations = new AnimationHolder();
+  LODShapeAnimationModel model(*this);
+  _animations->Load(model, animations);
+  // Registration binds every animation to each level loaded so far.
+  _animationsHandler = new AnimationHolderLoadHandler(*_animations);
+  AddLoadHandler(_animationsHandler);
+  // An animation whose selection no level has animates nothing: its level data go with it.
+  for (int32_t i = _animations->Size() - 1; i >= 0; i--)
+  {
+    AnimationType *animation = _animations->Get(i);
+    bool found = false;
+    for (int32_t level = 0; level < NLevels() && !found; level++)
+      found = animation->GetSelection(level) >= 0;
+    if (found)
+      continue;
+    for (int32_t level = 0; level < NLevels(); level++)
+      animation->DeinitLevel(model, level);
+    _animations->RemoveAnimation(i);
+  }
+}

@@ -364,6 +364,7 @@ bool SerializeShapeBinary(LODShape &shape, SerializeBinStream &f)
     TransferBool(f, hasAnimations);
     if (!saving && hasAnimations)
     {
+      shape.DropAnimationsHandler();
       delete shape._animations;
       shape._animations = new AnimationHolder();
     }

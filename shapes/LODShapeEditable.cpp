@@ -6,6 +6,7 @@
 #include "core/StringFunctions.h"
 #include "files/QIStream.h"
 #include "shapes/LODShape.h"
+#include "shapes/LODShapeAnimations.h"
 #include "shapes/ModelConfig.h"
 #include "shapes/Shape.h"
 #include "textures/MaterialNames.h"
@@ -292,6 +293,12 @@ bool LODShape::LoadEditableModel(QIStream &in, bool reversed, int32_t boneLimit,
   {
     _animationKind = 2;
     LoadSkeleton();
+    if (ParamClass *modelClass = config.GetModelClass())
+    {
+      ParamEntryHandle animations = modelClass->FindEntry("Animations");
+      if (animations && animations->IsClass())
+        LoadConfigAnimations(*animations);
+    }
   }
   return true;
 }

@@ -137,3 +137,40 @@ TEST_F(ShapeLevelProcessingConfig, ConfigPropertiesAndClassOfAnEditableModel)
   EXPECT_EQ(shape->Level(1)->_properties.Size(), count);
   EXPECT_TRUE(_frame.Fatals().empty());
 }
+
+// A model class naming a skeleton and an "Animations" class: the animations come from the
+// config and bind to the levels as a load handler; one whose selection no level has goes.
+TEST_F(ShapeLevelProcessingConfig, AnimationsOfTheModelConfigBindToItsLevels)
+{
+  WriteBytes("door.cfg", "class CfgSkeletons { class DoorBones { skeletonInherit = \"\"; isDiscrete = 0;"
+                         " skeletonBones[] = {\"door\", \"\"}; }; };\n"
+                         "class CfgModels { class door { skeletonName = \"DoorBones\"; class Animations {\n"
+                         "  class Open { type = \"rotation\"; selection = \"door\"; axis = \"axis_door\";"
+                         " angle0 = 0; angle1 = 1.5707964; };\n"
+                         "  class Ghost { type = \"hide\"; selection = \"nothere\"; };\n"
+                         "}; }; };\n");
+  GFileServerFunctions->FlushReadHandle("door.cfg");
+  EditableModel::File file;
+  EditableModel::Level visual;
+  visual.AddPoint(0, 0, 0);
+  visual.AddPoint(1, 0, 0);
+  visual.AddPoint(0, 0, 1);
+  visual.AddPoint(0, 1, 0);
+  visual.AddNormal(0, 1, 0);
+  visual.AddFace({0, 1, 2});
+  visual.AddFace({0, 2, 3});
+  visual.AddSelection("door", {1, 1, 1, 1}, {1, 1});
+  visual.AddSelection("axis_door", {1, 0, 0, 1}, {0, 0});
+  file.levels.push_back(visual);
+  std::vector<uint8_t> bytes = file.Bytes();
+  QIStrStream in(bytes.data(), bytes.size());
+  Ref<LODShapeWithShadow> shape(new LODShapeWithShadow());
+  ASSERT_TRUE(shape->LoadFromStream(in, RefString("door.p3d"), false, 55, nullptr));
+  ASSERT_EQ(shape->_animationKind, 2);
+  ASSERT_NE(shape->_animations, nullptr);
+  ASSERT_EQ(shape->_animations->Size(), 1);
+  EXPECT_EQ(shape->_animations->FindAnimation("open"), 0);
+  EXPECT_GE(shape->_animations->Get(0)->GetSelection(0), 0);
+  EXPECT_EQ(shape->NLoadHandlers(), 1);
+  EXPECT_TRUE(_frame.Fatals().empty());
+}
