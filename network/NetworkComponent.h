@@ -198,8 +198,8 @@ public:
 
   // Adds an amount to the running total of the status report; only the server keeps one.
   virtual void AddToReportTotal(int32_t amount) { (void)amount; }
-  // Draws the component's diagnostics; only the server has any.
-  virtual void ShowDiagnostics() {}
+  // Draws the component's diagnostics each frame; only the server has any.
+  virtual void OnDraw() {}
   // Sends a message object to player 1, the server, with flags (SendMsg's answer); the
   // guaranteed form uses the flags SendGuaranteed.
   int32_t SendToServer(NetworkSimpleObject *object, int32_t flags) { return SendMsg(1, object, flags); }

@@ -12,9 +12,9 @@ void NetworkManager::DrawDiagnostics()
   // The engine of the dedicated server draws nothing, so the connection indicator has no
   // effect here; the components' diagnostics follow it.
   if (_serverComponent)
-    _serverComponent->ShowDiagnostics();
+    _serverComponent->OnDraw();
   if (_client)
-    _client->ShowDiagnostics();
+    _client->OnDraw();
 }
 
 void NetworkManager::KickOff(int32_t player, int32_t reason)

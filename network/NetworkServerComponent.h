@@ -23,6 +23,9 @@ class ParamArchive;
 class ParamEntry;
 class Person;
 
+// Whether the server's lag diagnostics overlay is shown (its key toggles it); off at start.
+extern bool GLagDiagsShown;
+
 class NetworkServer : public NetworkComponent
 {
 public:
@@ -296,6 +299,21 @@ public:
   const PlayerStats *GetPlayerStats(int32_t player) const;
   // The server-wide statistic of its per-frame step.
   StatValue &GetFrameStat() { return _frameStat; }
+  // The lag diagnostics overlay. Its key (scan code LagDiagsKey) toggles GLagDiagsShown;
+  // while shown, each player in record order whose update lag has samples (weight above 0)
+  // and a max of at least 1 gets a line: a bar from x 0.05 whose width is 0.8 x
+  // min(last / 100, 1) and the text "name - last, max max, avg average", from y 0.08 down by
+  // 0.02 a line (UI fractions). Nothing is drawn without an engine; no text without its font.
+  static constexpr int32_t LagDiagsKey = 7;
+  struct LagDiagLine
+  {
+    float y;        // top of the line
+    float width;    // the bar's width
+    char text[320]; // the line's text
+  };
+  // The overlay's lines as OnDraw draws them while shown.
+  AutoArray<LagDiagLine> GetLagDiagLines() const;
+  void OnDraw() override;
 
   // Whether the server runs dedicated (set when its config is read): only then are its
   // traffic counters kept.

@@ -2,10 +2,16 @@
 // administrator's monitor and the broadcast of the briefing's gear pools.
 #include "network/NetworkServerComponent.h"
 
+#include "app/engine/Engine.h"
+#include "core/AppFrameFunctions.h"
 #include "core/TimeFunctions.h"
+#include "ui/Input.h"
 #include "ui/multiplayer/FixedItemsPool.h"
 
 #include <cmath>
+#include <cstdio>
+
+bool GLagDiagsShown = false;
 
 void NetworkServer::StatValue::Reset()
 {
@@ -23,6 +29,53 @@ void NetworkServer::StatValue::Add(float sample, float weight)
   _sum += sample * weight;
   _weight += weight;
   _last = sample;
+}
+
+AutoArray<NetworkServer::LagDiagLine> NetworkServer::GetLagDiagLines() const
+{
+  AutoArray<LagDiagLine> lines;
+  float y = 0.08f;
+  for (int32_t i = 0; i < _players.Size(); i++)
+  {
+    const StatValue &lag = _players[i].stats.updateLag;
+    if (!(lag._weight > 0) || !(lag._max >= 1))
+      continue;
+    LagDiagLine line;
+    line.y = y;
+    line.width = 0.8f * std::fmin(lag._last / 100.0f, 1.0f);
+    // The name is the player's own text: it goes in as an argument, never as the format.
+    std::snprintf(line.text, sizeof line.text, "%s - %g, max %g, avg %g", _players[i].name.Text(),
+                  double(lag._last), double(lag._max), double(lag.GetAverage()));
+    lines.Add(line);
+    y += 0.02f;
+  }
+  return lines;
+}
+
+void NetworkServer::OnDraw()
+{
+  if (GInput.KeyPressed(LagDiagsKey, true))
+  {
+    GLagDiagsShown = !GLagDiagsShown;
+    ShowMessageFormatted(500, "Lag diags %s", GLagDiagsShown ? "On" : "Off");
+  }
+  if (!GLagDiagsShown || !GEngine)
+    return;
+  Font *font = GEngine->GetDefaultFont();
+  AutoArray<LagDiagLine> lines = GetLagDiagLines();
+  for (int32_t i = 0; i < lines.Size(); i++)
+  {
+    const LagDiagLine &line = lines[i];
+    Draw2DParamsNoTex bar;
+    for (PackedColor &corner : bar._colors)
+      corner = PackedColor(0x60404000);
+    Rect2DFloat rect;
+    GEngine->RelativeRectToScreen(rect, Rect2DFloat{0.05f, line.y, line.width, 0.02f});
+    GEngine->Draw2DPixel(bar, rect, Rect2DClipScreen);
+    if (font)
+      GEngine->DrawTextUnclippedF(Point2DFloat{0.05f, line.y}, 0.02f, font, PackedColor(0xC0FFFFFF), "%s",
+                                  line.text);
+  }
 }
 
 NetworkServer::PlayerStats *NetworkServer::GetPlayerStats(int32_t player)

@@ -59,6 +59,11 @@ void AddKeyPresses(int32_t key, int32_t count)
     KeyPresses[key] += count;
 }
 
+bool Input::KeyPressed(int32_t scanCode, bool consume)
+{
+  return GetKeyPressCount(scanCode, consume) != 0;
+}
+
 int32_t GetKeyPressCount(int32_t key, bool consume)
 {
   if (key < 0 || key >= KeyCount)

@@ -56,6 +56,9 @@ public:
   void SetDebugSwitch(int32_t index);
   // Delivers the pending synthetic key event, if any, and clears it.
   bool DeliverPendingKeyEvent();
+  // Whether the key was pressed since the last query (its press count is not 0); with
+  // consume the press is cleared. False for a key outside 0 to 255.
+  bool KeyPressed(int32_t scanCode, bool consume);
   // Asks for the synthetic key event to be delivered at the next frame.
   void SetKeyEventPending() { _keyEventPending = true; }
 

@@ -57,7 +57,7 @@ TEST(NetworkDefaultsTest, ComponentAndManagerDefaults)
 {
   NetworkClient client;
   client.AddToReportTotal(100);
-  client.ShowDiagnostics();
+  client.OnDraw();
   EXPECT_FALSE(client.IsLocalPlayer(2));
   EXPECT_EQ(client.GetStoredTime(), 0);
   client.SetStoredTime(1234);

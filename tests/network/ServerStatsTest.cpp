@@ -1,4 +1,5 @@
 #include "network/NetworkServerComponent.h"
+#include "ui/Input.h"
 #include "ui/multiplayer/FixedItemsPool.h"
 
 #include "../support/CaptureAppFrame.h"
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -191,4 +193,50 @@ TEST_F(ServerStatsTest, GearPoolsGoGuaranteedToPlayersPastRoleAssignment)
   }
   ClearItemPools();
   EXPECT_EQ(GetFixedItemsPool().GetWeaponsPool()._weapons.Size(), 0);
+}
+
+TEST_F(ServerStatsTest, LagDiagnosticsToggleOnTheirKeyAndShowPlayersWithUpdateLag)
+{
+  ServerStatsTestServer server;
+  server.AddPlayer(5, "a");
+  server.AddPlayer(6, "b");
+  server.AddPlayer(7, "c");
+  server.AddPlayer(8, "d");
+  EXPECT_EQ(server.GetLagDiagLines().Size(), 0); // fresh accumulators: nobody shown
+
+  // Only players with update-lag samples and a max of at least 1, in record order, one
+  // line below the other; the bar is full from a lag of 100.
+  server.GetPlayerStats(6)->updateLag.Add(250, 0.001f);
+  server.GetPlayerStats(7)->updateLag.Add(0.5f, 0.001f);
+  server.GetPlayerStats(8)->updateLag.Add(40, 0.001f);
+  server.GetPlayerStats(8)->updateLag.Add(20, 0.001f);
+  AutoArray<NetworkServer::LagDiagLine> lines = server.GetLagDiagLines();
+  ASSERT_EQ(lines.Size(), 2);
+  EXPECT_FLOAT_EQ(lines[0].y, 0.08f);
+  EXPECT_FLOAT_EQ(lines[0].width, 0.8f);
+  EXPECT_STREQ(lines[0].text, "b - 250, max 250, avg 250");
+  EXPECT_FLOAT_EQ(lines[1].y, 0.10f);
+  EXPECT_FLOAT_EQ(lines[1].width, 0.16f);
+  EXPECT_STREQ(lines[1].text, "d - 20, max 40, avg 30");
+
+  // The key toggles the overlay once per press and the press is consumed.
+  struct Step
+  {
+    int32_t presses;
+    bool shown;
+    size_t messages;
+  };
+  for (const Step &step : {Step{1, true, 1}, Step{0, true, 1}, Step{1, false, 2}})
+  {
+    AddKeyPresses(NetworkServer::LagDiagsKey, step.presses);
+    server.OnDraw();
+    EXPECT_EQ(GLagDiagsShown, step.shown);
+    EXPECT_EQ(GetKeyPressCount(NetworkServer::LagDiagsKey, false), 0);
+    EXPECT_EQ(_capture.Screen().size(), step.messages);
+  }
+  std::vector<std::string> screen = _capture.Screen();
+  ASSERT_EQ(screen.size(), 2u);
+  EXPECT_NE(screen[0].find("Lag diags On"), std::string::npos);
+  EXPECT_NE(screen[1].find("Lag diags Off"), std::string::npos);
+  GLagDiagsShown = false;
 }
