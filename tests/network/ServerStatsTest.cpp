@@ -4,6 +4,7 @@
 
 #include "../support/CaptureAppFrame.h"
 #include "../support/FakeNetTransport.h"
+#include "tests/app/RecordingEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -239,4 +240,34 @@ TEST_F(ServerStatsTest, LagDiagnosticsToggleOnTheirKeyAndShowPlayersWithUpdateLa
   EXPECT_NE(screen[0].find("Lag diags On"), std::string::npos);
   EXPECT_NE(screen[1].find("Lag diags Off"), std::string::npos);
   GLagDiagsShown = false;
+}
+
+TEST_F(ServerStatsTest, ShownLagDiagnosticsDrawABarPerLineThroughTheEngine)
+{
+  ServerStatsTestServer server;
+  server.AddPlayer(5, "a");
+  server.AddPlayer(6, "b");
+  server.GetPlayerStats(6)->updateLag.Add(250, 0.001f);
+  Engine *previous = GEngine;
+  GEngine = nullptr;
+  GLagDiagsShown = true;
+  server.OnDraw(); // no engine: nothing to draw with
+
+  // The engine has no default font: the bar is drawn, the text is left out.
+  RecordingEngine engine;
+  GEngine = &engine;
+  server.OnDraw();
+  GEngine = previous;
+  GLagDiagsShown = false;
+  std::vector<RecordingEngine::Quad> bars = engine.QuadsOfColor(0x60404000);
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(engine._quads.size(), 1u);
+  Rect2DFloat expected;
+  engine.RelativeRectToScreen(expected, Rect2DFloat{0.05f, 0.08f, 0.8f, 0.02f});
+  EXPECT_FLOAT_EQ(bars[0]._rect.x, expected.x);
+  EXPECT_FLOAT_EQ(bars[0]._rect.y, expected.y);
+  EXPECT_FLOAT_EQ(bars[0]._rect.w, expected.w);
+  EXPECT_FLOAT_EQ(bars[0]._rect.h, expected.h);
+  EXPECT_GT(expected.w, 0.0f);
+  EXPECT_TRUE(engine._polys.empty());
 }
