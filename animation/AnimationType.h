@@ -94,30 +94,41 @@ protected:
   int32_t _sourceAddress = AddressClamp;
 };
 
+// What the rotation and translation types share: the member bound to the levels, to which
+// the binding, centres, level streams and mirroring are passed on.
+template <class CenterAxisMember>
+class AnimationCenterAxisType : public AnimationType
+{
+public:
+  void InitLevel(IAnimationModel &model, int32_t level) override { _anim.InitLevelDef(model, level); }
+  int32_t GetSelection(int32_t level) const override { return _anim.GetIndex(level); }
+  Vector3P GetCenterInLevel(int32_t level) const override { return _anim.GetCenterInLevel(level); }
+  Vector3P GetCenter() const override { return _anim.GetCenter(); }
+  void SerializeLevelBin(SerializeBinStream &f, int32_t level) override { _anim.SerializeLevelBin(f, level); }
+  void MirrorAxes(IAnimationModel &model) override { _anim.MirrorAxes(model); }
+
+  CenterAxisMember &Member() { return _anim; }
+  const CenterAxisMember &Member() const { return _anim; }
+
+protected:
+  CenterAxisMember _anim;
+};
+
 // A turn about the line through the level's centre along its axis.
-class AnimationRotationType : public AnimationType
+class AnimationRotationType : public AnimationCenterAxisType<AnimationRotation>
 {
 public:
   void Load(const ParamEntry &cls) override;
-  void InitLevel(IAnimationModel &model, int32_t level) override { _anim.InitLevelDef(model, level); }
   int32_t GetObjectSize() const override { return int32_t(sizeof(*this)); }
-  int32_t GetSelection(int32_t level) const override { return _anim.GetIndex(level); }
   Matrix4P GetMatrix(int32_t level, float value) const override;
-  Vector3P GetCenterInLevel(int32_t level) const override { return _anim.GetCenterInLevel(level); }
-  Vector3P GetCenter() const override { return _anim.GetCenter(); }
   void SerializeBin(SerializeBinStream &f) override;
-  void SerializeLevelBin(SerializeBinStream &f, int32_t level) override { _anim.SerializeLevelBin(f, level); }
   TypeId GetTypeId() const override { return TypeRotation; }
-  void MirrorAxes(IAnimationModel &model) override { _anim.MirrorAxes(model); }
 
-  AnimationRotation &Member() { return _anim; }
-  const AnimationRotation &Member() const { return _anim; }
   void SetAngles(float angle0, float angle1) { _angle0 = angle0, _angle1 = angle1; }
   float GetAngle0() const { return _angle0; }
   float GetAngle1() const { return _angle1; }
 
 protected:
-  AnimationRotation _anim;
   float _angle0 = 0; // radians at minValue
   float _angle1 = 0; // radians at maxValue
 };
@@ -157,29 +168,20 @@ class AnimationRotationZType
 };
 
 // A move by the level's axis vector times the output.
-class AnimationTranslationType : public AnimationType
+class AnimationTranslationType : public AnimationCenterAxisType<AnimationTranslation>
 {
 public:
   void Load(const ParamEntry &cls) override;
-  void InitLevel(IAnimationModel &model, int32_t level) override { _anim.InitLevelDef(model, level); }
   int32_t GetObjectSize() const override { return int32_t(sizeof(*this)); }
-  int32_t GetSelection(int32_t level) const override { return _anim.GetIndex(level); }
   Matrix4P GetMatrix(int32_t level, float value) const override;
-  Vector3P GetCenterInLevel(int32_t level) const override { return _anim.GetCenterInLevel(level); }
-  Vector3P GetCenter() const override { return _anim.GetCenter(); }
   void SerializeBin(SerializeBinStream &f) override;
-  void SerializeLevelBin(SerializeBinStream &f, int32_t level) override { _anim.SerializeLevelBin(f, level); }
   TypeId GetTypeId() const override { return TypeTranslation; }
-  void MirrorAxes(IAnimationModel &model) override { _anim.MirrorAxes(model); }
 
-  AnimationTranslation &Member() { return _anim; }
-  const AnimationTranslation &Member() const { return _anim; }
   void SetOffsets(float offset0, float offset1) { _offset0 = offset0, _offset1 = offset1; }
   float GetOffset0() const { return _offset0; }
   float GetOffset1() const { return _offset1; }
 
 protected:
-  AnimationTranslation _anim;
   float _offset0 = 0; // multiples of the level's axis at minValue
   float _offset1 = 0; // and at maxValue
 };
