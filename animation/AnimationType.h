@@ -138,21 +138,28 @@ class AnimationRotationAxisAlignedBaseType : public AnimationRotationType
 {
 public:
   void Load(const ParamEntry &cls) override;
+  // The turn in radians for the source value.
+  float GetAmount(float value) const { return GetParam(value, _angle0, _angle1); }
 };
 
-template <void (AnimationRotation::*Rotate)(Matrix4P &, float, int32_t) const, AnimationType::TypeId Id>
-class AnimationRotationAxisAlignedType : public AnimationRotationAxisAlignedBaseType
+// An axis-aligned kind: Base's member moves by Base's amount for the value through Move.
+template <class Base, auto Move, AnimationType::TypeId Id>
+class AnimationAxisAlignedType : public Base
 {
 public:
   int32_t GetObjectSize() const override { return int32_t(sizeof(*this)); }
   Matrix4P GetMatrix(int32_t level, float value) const override
   {
     Matrix4P out;
-    (_anim.*Rotate)(out, GetParam(value, _angle0, _angle1), level);
+    (this->_anim.*Move)(out, this->GetAmount(value), level);
     return out;
   }
-  TypeId GetTypeId() const override { return Id; }
+  AnimationType::TypeId GetTypeId() const override { return Id; }
 };
+
+template <void (AnimationRotation::*Rotate)(Matrix4P &, float, int32_t) const, AnimationType::TypeId Id>
+using AnimationRotationAxisAlignedType =
+    AnimationAxisAlignedType<AnimationRotationAxisAlignedBaseType, Rotate, Id>;
 
 class AnimationRotationXType
     : public AnimationRotationAxisAlignedType<&AnimationRotation::GetRotationX, AnimationType::TypeRotationX>
@@ -191,21 +198,13 @@ class AnimationTranslationAxisAlignedBaseType : public AnimationTranslationType
 {
 public:
   void Load(const ParamEntry &cls) override;
+  // The move for the source value: the folded and windowed value itself.
+  float GetAmount(float value) const { return GetParam(value, _minValue, _maxValue); }
 };
 
 template <void (AnimationTranslation::*Move)(Matrix4P &, float, int32_t) const, AnimationType::TypeId Id>
-class AnimationTranslationAxisAlignedType : public AnimationTranslationAxisAlignedBaseType
-{
-public:
-  int32_t GetObjectSize() const override { return int32_t(sizeof(*this)); }
-  Matrix4P GetMatrix(int32_t level, float value) const override
-  {
-    Matrix4P out;
-    (_anim.*Move)(out, GetParam(value, _minValue, _maxValue), level);
-    return out;
-  }
-  TypeId GetTypeId() const override { return Id; }
-};
+using AnimationTranslationAxisAlignedType =
+    AnimationAxisAlignedType<AnimationTranslationAxisAlignedBaseType, Move, Id>;
 
 class AnimationTranslationXType
     : public AnimationTranslationAxisAlignedType<&AnimationTranslation::GetTranslationX,
