@@ -390,9 +390,40 @@ void Animation::ResetAndSetSelectionNames(const char *selection, const char *alt
   SetSelectionNames(selection, alt);
 }
 
-// ---- AnimationRotation ----
+// ---- AnimationCenterAxis ----
 
-int32_t AnimationRotation::FindBone(IAnimationModel &model, int32_t level) const
+namespace AnimationMemberFile
+{
+
+// A definition of the axis kinds with its names lower-cased and interned.
+template <class AxisDef>
+AxisDef *NewAxisDef(const char *selection, const char *alt, const char *axis, const char *axis2, bool memory)
+{
+  auto *def = new AxisDef();
+  def->_selection = InternLowerCase(selection);
+  def->_altSelection = InternLowerCase(alt);
+  def->_axis = InternLowerCase(axis);
+  def->_axis2 = InternLowerCase(axis2);
+  def->_memory = memory;
+  return def;
+}
+
+// A definition of the oriented-axis kinds with its names lower-cased and interned.
+template <class OrientedDef>
+OrientedDef *NewOrientedAxisDef(const char *selection, const char *begin, const char *end, bool memory)
+{
+  auto *def = new OrientedDef();
+  def->_selection = InternLowerCase(selection);
+  def->_begin = InternLowerCase(begin);
+  def->_end = InternLowerCase(end);
+  def->_memory = memory;
+  return def;
+}
+
+} // namespace AnimationMemberFile
+
+template <class Def>
+int32_t AnimationCenterAxis<Def>::FindBone(IAnimationModel &model, int32_t level) const
 {
   int32_t bone = AnimationBase::FindBone(model, level);
   if (bone >= 0 && !_def->IsPresentInLevel(model, level))
@@ -400,7 +431,8 @@ int32_t AnimationRotation::FindBone(IAnimationModel &model, int32_t level) const
   return bone;
 }
 
-void AnimationRotation::SerializeLevelBin(SerializeBinStream &f, int32_t level)
+template <class Def>
+void AnimationCenterAxis<Def>::SerializeLevelBin(SerializeBinStream &f, int32_t level)
 {
   if (TransferIndex(f, level) < 0)
     return;
@@ -410,7 +442,8 @@ void AnimationRotation::SerializeLevelBin(SerializeBinStream &f, int32_t level)
   SetCenterAxis(level, center, axis);
 }
 
-void AnimationRotation::MirrorAxes(IAnimationModel &model)
+template <class Def>
+void AnimationCenterAxis<Def>::MirrorAxes(IAnimationModel &model)
 {
   int32_t n = model.AnimLevelCount();
   for (int32_t level = 0; level < n && level < MaxAnimationLevels; level++)
@@ -418,41 +451,41 @@ void AnimationRotation::MirrorAxes(IAnimationModel &model)
       _center[level] = AnimationMemberFile::MirrorXZ(_center[level]), _axis[level] = AnimationMemberFile::MirrorXZ(_axis[level]);
 }
 
+template <class Def>
+Vector3P AnimationCenterAxis<Def>::GetCenterInLevel(int32_t level) const
+{
+  return GetIndex(level) >= 0 ? _center[level] : GetCenter();
+}
+
+template <class Def>
+Vector3P AnimationCenterAxis<Def>::GetCenter() const
+{
+  for (int32_t level = 0; level < MaxAnimationLevels; level++)
+    if (_index[level] >= 0)
+      return _center[level];
+  return Vector3P();
+}
+
+template class AnimationCenterAxis<AnimationRotationDef>;
+template class AnimationCenterAxis<AnimationTranslationDef>;
+
+// ---- AnimationRotation ----
+
 void AnimationRotation::SetAxisDef(const char *selection, const char *alt, const char *axis, const char *axis2,
                                    bool memory)
 {
-  auto *def = new AnimationRotationAxisDef();
-  def->_selection = InternLowerCase(selection);
-  def->_altSelection = InternLowerCase(alt);
-  def->_axis = InternLowerCase(axis);
-  def->_axis2 = InternLowerCase(axis2);
-  def->_memory = memory;
-  delete _def;
-  _def = def;
+  ReplaceDef(AnimationMemberFile::NewAxisDef<AnimationRotationAxisDef>(selection, alt, axis, axis2, memory));
 }
 
 void AnimationRotation::SetOrientedAxisDef(const char *selection, const char *begin, const char *end, bool memory)
 {
-  auto *def = new AnimationRotationOrientedAxisDef();
-  def->_selection = InternLowerCase(selection);
-  def->_begin = InternLowerCase(begin);
-  def->_end = InternLowerCase(end);
-  def->_memory = memory;
-  delete _def;
-  _def = def;
+  ReplaceDef(AnimationMemberFile::NewOrientedAxisDef<AnimationRotationOrientedAxisDef>(selection, begin, end, memory));
 }
 
 void AnimationRotation::SetAxisAlignedAxisDef(const char *selection, const char *alt, const char *axis,
                                               const char *axis2, bool memory)
 {
-  auto *def = new AnimationRotationAxisAlignedAxisDef();
-  def->_selection = InternLowerCase(selection);
-  def->_altSelection = InternLowerCase(alt);
-  def->_axis = InternLowerCase(axis);
-  def->_axis2 = InternLowerCase(axis2);
-  def->_memory = memory;
-  delete _def;
-  _def = def;
+  ReplaceDef(AnimationMemberFile::NewAxisDef<AnimationRotationAxisAlignedAxisDef>(selection, alt, axis, axis2, memory));
 }
 
 void AnimationRotation::InitLevelDef(IAnimationModel &model, int32_t level)
@@ -606,69 +639,18 @@ void AnimationRotation::GetRotationZ(Matrix4P &out, float angle, int32_t level) 
   AnimationMemberFile::RotateAbout(out, rotation, _center[level]);
 }
 
-Vector3P AnimationRotation::GetCenterInLevel(int32_t level) const
-{
-  return GetIndex(level) >= 0 ? _center[level] : GetCenter();
-}
-
-Vector3P AnimationRotation::GetCenter() const
-{
-  for (int32_t level = 0; level < MaxAnimationLevels; level++)
-    if (_index[level] >= 0)
-      return _center[level];
-  return Vector3P();
-}
-
 // ---- AnimationTranslation ----
-
-int32_t AnimationTranslation::FindBone(IAnimationModel &model, int32_t level) const
-{
-  int32_t bone = AnimationBase::FindBone(model, level);
-  if (bone >= 0 && !_def->IsPresentInLevel(model, level))
-    return -1;
-  return bone;
-}
-
-void AnimationTranslation::SerializeLevelBin(SerializeBinStream &f, int32_t level)
-{
-  if (TransferIndex(f, level) < 0)
-    return;
-  Vector3P center = ValidLevel(level) ? _center[level] : Vector3P();
-  Vector3P axis = ValidLevel(level) ? _axis[level] : Vector3P();
-  TransferCenterAxis(f, center, axis);
-  SetCenterAxis(level, center, axis);
-}
-
-void AnimationTranslation::MirrorAxes(IAnimationModel &model)
-{
-  int32_t n = model.AnimLevelCount();
-  for (int32_t level = 0; level < n && level < MaxAnimationLevels; level++)
-    if (_index[level] >= 0)
-      _center[level] = AnimationMemberFile::MirrorXZ(_center[level]), _axis[level] = AnimationMemberFile::MirrorXZ(_axis[level]);
-}
 
 void AnimationTranslation::SetAxisDef(const char *selection, const char *alt, const char *axis, const char *axis2,
                                       bool memory)
 {
-  auto *def = new AnimationTranslationAxisDef();
-  def->_selection = InternLowerCase(selection);
-  def->_altSelection = InternLowerCase(alt);
-  def->_axis = InternLowerCase(axis);
-  def->_axis2 = InternLowerCase(axis2);
-  def->_memory = memory;
-  delete _def;
-  _def = def;
+  ReplaceDef(AnimationMemberFile::NewAxisDef<AnimationTranslationAxisDef>(selection, alt, axis, axis2, memory));
 }
 
 void AnimationTranslation::SetOrientedAxisDef(const char *selection, const char *begin, const char *end, bool memory)
 {
-  auto *def = new AnimationTranslationOrientedAxisDef();
-  def->_selection = InternLowerCase(selection);
-  def->_begin = InternLowerCase(begin);
-  def->_end = InternLowerCase(end);
-  def->_memory = memory;
-  delete _def;
-  _def = def;
+  ReplaceDef(
+      AnimationMemberFile::NewOrientedAxisDef<AnimationTranslationOrientedAxisDef>(selection, begin, end, memory));
 }
 
 void AnimationTranslation::SetAxisAlignedAxisDef(const char *selection, const char *axis, bool memory)
@@ -677,8 +659,7 @@ void AnimationTranslation::SetAxisAlignedAxisDef(const char *selection, const ch
   def->_selection = InternLowerCase(selection);
   def->_axis = InternLowerCase(axis);
   def->_memory = memory;
-  delete _def;
-  _def = def;
+  ReplaceDef(def);
 }
 
 void AnimationTranslation::InitLevelDef(IAnimationModel &model, int32_t level)
@@ -762,15 +743,3 @@ void AnimationTranslation::GetTranslationZ(Matrix4P &out, float offset, int32_t 
   out.SetTranslation(Vector3P(0, 0, offset));
 }
 
-Vector3P AnimationTranslation::GetCenterInLevel(int32_t level) const
-{
-  return GetIndex(level) >= 0 ? _center[level] : GetCenter();
-}
-
-Vector3P AnimationTranslation::GetCenter() const
-{
-  for (int32_t level = 0; level < MaxAnimationLevels; level++)
-    if (_index[level] >= 0)
-      return _center[level];
-  return Vector3P();
-}

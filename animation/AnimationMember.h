@@ -187,25 +187,57 @@ public:
   void ResetAndSetSelectionNames(const char *selection, const char *alt);
 };
 
-// The member of the rotation kinds: per level a centre on the axis and the axis direction.
-class AnimationRotation : public AnimationBase
+// What the rotation and translation members share: per level a centre and an axis, and the
+// owned definition of kind Def that binds them.
+template <class Def>
+class AnimationCenterAxis : public AnimationBase
 {
+protected:
   Vector3P _center[MaxAnimationLevels];
   Vector3P _axis[MaxAnimationLevels];
-  AnimationRotationDef *_def = nullptr; // owned; null for types read from a binarized model
+  Def *_def = nullptr; // owned; null for types read from a binarized model
+
+  // Takes over def, dropping the definition held before.
+  void ReplaceDef(Def *def)
+  {
+    delete _def;
+    _def = def;
+  }
 
 public:
-  AnimationRotation() = default;
-  AnimationRotation(const AnimationRotation &) = delete;
-  AnimationRotation &operator=(const AnimationRotation &) = delete;
-  ~AnimationRotation() override { delete _def; }
+  AnimationCenterAxis() = default;
+  AnimationCenterAxis(const AnimationCenterAxis &) = delete;
+  AnimationCenterAxis &operator=(const AnimationCenterAxis &) = delete;
+  ~AnimationCenterAxis() override { delete _def; }
 
   const AnimationDef *GetDef() const override { return _def; }
+  // The bone of the names, -1 when the definition is not present in the level.
   int32_t FindBone(IAnimationModel &model, int32_t level) const override;
   void SerializeLevelBin(SerializeBinStream &f, int32_t level) override;
   // Centres and axes of the bound levels lose the sign of x and z.
   void MirrorAxes(IAnimationModel &model) override;
 
+  // The level's centre; an unbound level takes that of the lowest bound one (zero if none).
+  Vector3P GetCenterInLevel(int32_t level) const;
+  // The centre of the lowest bound level, zero when none.
+  Vector3P GetCenter() const;
+
+  const Vector3P &Center(int32_t level) const { return _center[level]; }
+  const Vector3P &Axis(int32_t level) const { return _axis[level]; }
+  void SetCenterAxis(int32_t level, const Vector3P &center, const Vector3P &axis)
+  {
+    if (ValidLevel(level))
+      _center[level] = center, _axis[level] = axis;
+  }
+};
+
+extern template class AnimationCenterAxis<AnimationRotationDef>;
+extern template class AnimationCenterAxis<AnimationTranslationDef>;
+
+// The member of the rotation kinds: per level a centre on the axis and the axis direction.
+class AnimationRotation : public AnimationCenterAxis<AnimationRotationDef>
+{
+public:
   // Definition setters: each replaces the definition held before.
   void SetAxisDef(const char *selection, const char *alt, const char *axis, const char *axis2, bool memory);
   void SetOrientedAxisDef(const char *selection, const char *begin, const char *end, bool memory);
@@ -227,39 +259,13 @@ public:
   void GetRotationX(Matrix4P &out, float angle, int32_t level) const;
   void GetRotationY(Matrix4P &out, float angle, int32_t level) const;
   void GetRotationZ(Matrix4P &out, float angle, int32_t level) const;
-  // The level's centre; an unbound level takes that of the lowest bound one (zero if none).
-  Vector3P GetCenterInLevel(int32_t level) const;
-  // The centre of the lowest bound level, zero when none.
-  Vector3P GetCenter() const;
-
-  const Vector3P &Center(int32_t level) const { return _center[level]; }
-  const Vector3P &Axis(int32_t level) const { return _axis[level]; }
-  void SetCenterAxis(int32_t level, const Vector3P &center, const Vector3P &axis)
-  {
-    if (ValidLevel(level))
-      _center[level] = center, _axis[level] = axis;
-  }
 };
 
 // The member of the translation kinds: per level the whole movement at output 1 (the axis)
 // and a centre.
-class AnimationTranslation : public AnimationBase
+class AnimationTranslation : public AnimationCenterAxis<AnimationTranslationDef>
 {
-  Vector3P _center[MaxAnimationLevels];
-  Vector3P _axis[MaxAnimationLevels];
-  AnimationTranslationDef *_def = nullptr; // owned; null for types read from a binarized model
-
 public:
-  AnimationTranslation() = default;
-  AnimationTranslation(const AnimationTranslation &) = delete;
-  AnimationTranslation &operator=(const AnimationTranslation &) = delete;
-  ~AnimationTranslation() override { delete _def; }
-
-  const AnimationDef *GetDef() const override { return _def; }
-  int32_t FindBone(IAnimationModel &model, int32_t level) const override;
-  void SerializeLevelBin(SerializeBinStream &f, int32_t level) override;
-  void MirrorAxes(IAnimationModel &model) override;
-
   void SetAxisDef(const char *selection, const char *alt, const char *axis, const char *axis2, bool memory);
   void SetOrientedAxisDef(const char *selection, const char *begin, const char *end, bool memory);
   void SetAxisAlignedAxisDef(const char *selection, const char *axis, bool memory);
@@ -276,14 +282,4 @@ public:
   void GetTranslationX(Matrix4P &out, float offset, int32_t level) const;
   void GetTranslationY(Matrix4P &out, float offset, int32_t level) const;
   void GetTranslationZ(Matrix4P &out, float offset, int32_t level) const;
-  Vector3P GetCenterInLevel(int32_t level) const;
-  Vector3P GetCenter() const;
-
-  const Vector3P &Center(int32_t level) const { return _center[level]; }
-  const Vector3P &Axis(int32_t level) const { return _axis[level]; }
-  void SetCenterAxis(int32_t level, const Vector3P &center, const Vector3P &axis)
-  {
-    if (ValidLevel(level))
-      _center[level] = center, _axis[level] = axis;
-  }
 };

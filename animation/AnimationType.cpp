@@ -43,6 +43,22 @@ AxisKeys ReadAxisKeys(const ParamEntry &cls)
   return keys;
 }
 
+// Gives the member the axis definition when the class has an "axis", else the definition by
+// the "begin" and "end" points.
+template <class CenterAxisMember>
+void LoadAxisOrOrientedDef(const ParamEntry &cls, CenterAxisMember &anim)
+{
+  AxisKeys keys = ReadAxisKeys(cls);
+  if (keys._hasAxis)
+    anim.SetAxisDef(keys._selection.Text(), nullptr, keys._axis.Text(), nullptr, keys._memory);
+  else
+  {
+    RefString begin = RequiredText(cls, "begin");
+    RefString end = RequiredText(cls, "end");
+    anim.SetOrientedAxisDef(keys._selection.Text(), begin.Text(), end.Text(), keys._memory);
+  }
+}
+
 // The three numbers of a required array key; zero unless it is an array of exactly three.
 Vector3P RequiredVector(const ParamEntry &cls, const char *key)
 {
@@ -159,15 +175,7 @@ void AnimationType::SetRange(float minValue, float maxValue, float phaseBeg, flo
 void AnimationRotationType::Load(const ParamEntry &cls)
 {
   AnimationType::Load(cls);
-  AnimationTypeFile::AxisKeys keys = AnimationTypeFile::ReadAxisKeys(cls);
-  if (keys._hasAxis)
-    _anim.SetAxisDef(keys._selection.Text(), nullptr, keys._axis.Text(), nullptr, keys._memory);
-  else
-  {
-    RefString begin = AnimationTypeFile::RequiredText(cls, "begin");
-    RefString end = AnimationTypeFile::RequiredText(cls, "end");
-    _anim.SetOrientedAxisDef(keys._selection.Text(), begin.Text(), end.Text(), keys._memory);
-  }
+  AnimationTypeFile::LoadAxisOrOrientedDef(cls, _anim);
   _angle0 = AnimationTypeFile::RequiredFloat(cls, "angle0");
   _angle1 = AnimationTypeFile::RequiredFloat(cls, "angle1");
 }
@@ -202,15 +210,7 @@ void AnimationRotationAxisAlignedBaseType::Load(const ParamEntry &cls)
 void AnimationTranslationType::Load(const ParamEntry &cls)
 {
   AnimationType::Load(cls);
-  AnimationTypeFile::AxisKeys keys = AnimationTypeFile::ReadAxisKeys(cls);
-  if (keys._hasAxis)
-    _anim.SetAxisDef(keys._selection.Text(), nullptr, keys._axis.Text(), nullptr, keys._memory);
-  else
-  {
-    RefString begin = AnimationTypeFile::RequiredText(cls, "begin");
-    RefString end = AnimationTypeFile::RequiredText(cls, "end");
-    _anim.SetOrientedAxisDef(keys._selection.Text(), begin.Text(), end.Text(), keys._memory);
-  }
+  AnimationTypeFile::LoadAxisOrOrientedDef(cls, _anim);
   _offset0 = AnimationTypeFile::RequiredFloat(cls, "offset0");
   _offset1 = AnimationTypeFile::RequiredFloat(cls, "offset1");
 }

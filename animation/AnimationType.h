@@ -94,30 +94,41 @@ protected:
   int32_t _sourceAddress = AddressClamp;
 };
 
+// What the rotation and translation types share: the member bound to the levels, to which
+// the binding, centres, level streams and mirroring are passed on.
+template <class CenterAxisMember>
+class AnimationCenterAxisType : public AnimationType
+{
+public:
+  void InitLevel(IAnimationModel &model, int32_t level) override { _anim.InitLevelDef(model, level); }
+  int32_t GetSelection(int32_t level) const override { return _anim.GetIndex(level); }
+  Vector3P GetCenterInLevel(int32_t level) const override { return _anim.GetCenterInLevel(level); }
+  Vector3P GetCenter() const override { return _anim.GetCenter(); }
+  void SerializeLevelBin(SerializeBinStream &f, int32_t level) override { _anim.SerializeLevelBin(f, level); }
+  void MirrorAxes(IAnimationModel &model) override { _anim.MirrorAxes(model); }
+
+  CenterAxisMember &Member() { return _anim; }
+  const CenterAxisMember &Member() const { return _anim; }
+
+protected:
+  CenterAxisMember _anim;
+};
+
 // A turn about the line through the level's centre along its axis.
-class AnimationRotationType : public AnimationType
+class AnimationRotationType : public AnimationCenterAxisType<AnimationRotation>
 {
 public:
   void Load(const ParamEntry &cls) override;
-  void InitLevel(IAnimationModel &model, int32_t level) override { _anim.InitLevelDef(model, level); }
   int32_t GetObjectSize() const override { return int32_t(sizeof(*this)); }
-  int32_t GetSelection(int32_t level) const override { return _anim.GetIndex(level); }
   Matrix4P GetMatrix(int32_t level, float value) const override;
-  Vector3P GetCenterInLevel(int32_t level) const override { return _anim.GetCenterInLevel(level); }
-  Vector3P GetCenter() const override { return _anim.GetCenter(); }
   void SerializeBin(SerializeBinStream &f) override;
-  void SerializeLevelBin(SerializeBinStream &f, int32_t level) override { _anim.SerializeLevelBin(f, level); }
   TypeId GetTypeId() const override { return TypeRotation; }
-  void MirrorAxes(IAnimationModel &model) override { _anim.MirrorAxes(model); }
 
-  AnimationRotation &Member() { return _anim; }
-  const AnimationRotation &Member() const { return _anim; }
   void SetAngles(float angle0, float angle1) { _angle0 = angle0, _angle1 = angle1; }
   float GetAngle0() const { return _angle0; }
   float GetAngle1() const { return _angle1; }
 
 protected:
-  AnimationRotation _anim;
   float _angle0 = 0; // radians at minValue
   float _angle1 = 0; // radians at maxValue
 };
@@ -127,21 +138,28 @@ class AnimationRotationAxisAlignedBaseType : public AnimationRotationType
 {
 public:
   void Load(const ParamEntry &cls) override;
+  // The turn in radians for the source value.
+  float GetAmount(float value) const { return GetParam(value, _angle0, _angle1); }
 };
 
-template <void (AnimationRotation::*Rotate)(Matrix4P &, float, int32_t) const, AnimationType::TypeId Id>
-class AnimationRotationAxisAlignedType : public AnimationRotationAxisAlignedBaseType
+// An axis-aligned kind: Base's member moves by Base's amount for the value through Move.
+template <class Base, auto Move, AnimationType::TypeId Id>
+class AnimationAxisAlignedType : public Base
 {
 public:
   int32_t GetObjectSize() const override { return int32_t(sizeof(*this)); }
   Matrix4P GetMatrix(int32_t level, float value) const override
   {
     Matrix4P out;
-    (_anim.*Rotate)(out, GetParam(value, _angle0, _angle1), level);
+    (this->_anim.*Move)(out, this->GetAmount(value), level);
     return out;
   }
-  TypeId GetTypeId() const override { return Id; }
+  AnimationType::TypeId GetTypeId() const override { return Id; }
 };
+
+template <void (AnimationRotation::*Rotate)(Matrix4P &, float, int32_t) const, AnimationType::TypeId Id>
+using AnimationRotationAxisAlignedType =
+    AnimationAxisAlignedType<AnimationRotationAxisAlignedBaseType, Rotate, Id>;
 
 class AnimationRotationXType
     : public AnimationRotationAxisAlignedType<&AnimationRotation::GetRotationX, AnimationType::TypeRotationX>
@@ -157,29 +175,20 @@ class AnimationRotationZType
 };
 
 // A move by the level's axis vector times the output.
-class AnimationTranslationType : public AnimationType
+class AnimationTranslationType : public AnimationCenterAxisType<AnimationTranslation>
 {
 public:
   void Load(const ParamEntry &cls) override;
-  void InitLevel(IAnimationModel &model, int32_t level) override { _anim.InitLevelDef(model, level); }
   int32_t GetObjectSize() const override { return int32_t(sizeof(*this)); }
-  int32_t GetSelection(int32_t level) const override { return _anim.GetIndex(level); }
   Matrix4P GetMatrix(int32_t level, float value) const override;
-  Vector3P GetCenterInLevel(int32_t level) const override { return _anim.GetCenterInLevel(level); }
-  Vector3P GetCenter() const override { return _anim.GetCenter(); }
   void SerializeBin(SerializeBinStream &f) override;
-  void SerializeLevelBin(SerializeBinStream &f, int32_t level) override { _anim.SerializeLevelBin(f, level); }
   TypeId GetTypeId() const override { return TypeTranslation; }
-  void MirrorAxes(IAnimationModel &model) override { _anim.MirrorAxes(model); }
 
-  AnimationTranslation &Member() { return _anim; }
-  const AnimationTranslation &Member() const { return _anim; }
   void SetOffsets(float offset0, float offset1) { _offset0 = offset0, _offset1 = offset1; }
   float GetOffset0() const { return _offset0; }
   float GetOffset1() const { return _offset1; }
 
 protected:
-  AnimationTranslation _anim;
   float _offset0 = 0; // multiples of the level's axis at minValue
   float _offset1 = 0; // and at maxValue
 };
@@ -189,21 +198,13 @@ class AnimationTranslationAxisAlignedBaseType : public AnimationTranslationType
 {
 public:
   void Load(const ParamEntry &cls) override;
+  // The move for the source value: the folded and windowed value itself.
+  float GetAmount(float value) const { return GetParam(value, _minValue, _maxValue); }
 };
 
 template <void (AnimationTranslation::*Move)(Matrix4P &, float, int32_t) const, AnimationType::TypeId Id>
-class AnimationTranslationAxisAlignedType : public AnimationTranslationAxisAlignedBaseType
-{
-public:
-  int32_t GetObjectSize() const override { return int32_t(sizeof(*this)); }
-  Matrix4P GetMatrix(int32_t level, float value) const override
-  {
-    Matrix4P out;
-    (_anim.*Move)(out, GetParam(value, _minValue, _maxValue), level);
-    return out;
-  }
-  TypeId GetTypeId() const override { return Id; }
-};
+using AnimationTranslationAxisAlignedType =
+    AnimationAxisAlignedType<AnimationTranslationAxisAlignedBaseType, Move, Id>;
 
 class AnimationTranslationXType
     : public AnimationTranslationAxisAlignedType<&AnimationTranslation::GetTranslationX,
