@@ -11,7 +11,7 @@ namespace
 
 std::string FileNameEncoded(const std::string &name)
 {
-  return EncodeFileName(name.c_str()).c_str();
+  return EncodeFileName(name.c_str()).Text();
 }
 
 } // namespace
@@ -53,7 +53,7 @@ TEST(FileNameEncoding, DecodingGivesTheNameBack)
   for (const char *name : {"a.b c", "50%", "%%41", "Sgt. \"Bob\" <3>", "\xc3\xa9t\xc3\xa9", "x\\y/z:w|v"})
   {
     RefString encoded = EncodeFileName(name);
-    EXPECT_STREQ(DecodeFileName(encoded.c_str()).c_str(), name);
+    EXPECT_STREQ(DecodeFileName(encoded.Text()).Text(), name);
   }
-  EXPECT_STREQ(DecodeFileName("%%41").c_str(), "%41");
+  EXPECT_STREQ(DecodeFileName("%%41").Text(), "%41");
 }
