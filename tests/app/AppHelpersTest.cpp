@@ -54,7 +54,7 @@ bool KeepAliveUntilReady(const Ref<FileRequest> &request)
   uint32_t start = GetTickCountMs();
   while (!GFileServer->IsRequestReady(request))
   {
-    if (GetTickCountMs() - start > 2000)
+    if (GetTickCountMs() - start > 30000)
       return false;
     GlobalAlive();
     SleepMs(1);

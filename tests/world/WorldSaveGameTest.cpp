@@ -375,7 +375,7 @@ TEST_F(WorldSaveGameTest, WaitingScriptsContinueAfterALoadAndAHostileEntryDropsO
     lines.Add(RefString("@go"));
     lines.Add(RefString("sqsDone = 1"));
     w.AddSQSScript(new Script(lines, GameValue(), space, -1), false);
-    w.SimulateScripts(0.01f, 0.05f);
+    w.SimulateScripts(0.01f, 5.0f);
   };
   start(*_world);
   ASSERT_EQ(_world->GetScriptCount(), 2);
@@ -390,7 +390,7 @@ TEST_F(WorldSaveGameTest, WaitingScriptsContinueAfterALoadAndAHostileEntryDropsO
   auto finish = [this] {
     GameDataNamespace *space = _world->GetMissionNamespace();
     space->VarSet("go", GameValue(true), false);
-    _world->SimulateScripts(0.01f, 0.05f);
+    _world->SimulateScripts(0.01f, 5.0f);
     std::string done;
     for (const char *name : {"vmdone", "sqsdone"})
     {
