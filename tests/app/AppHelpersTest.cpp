@@ -48,7 +48,7 @@ TEST(AppHelpers, FileCacheLimitLeavesRoomAndStaysInRange)
     EXPECT_EQ(ComputeFileCacheLimit(c.memoryLimit), c.cacheLimit) << c.memoryLimit;
 }
 
-// Keep-alive calls until the request's pages are there, for at most two seconds.
+// Keep-alive calls until the request's pages are there, for at most 30 seconds (a loaded machine is slow).
 bool KeepAliveUntilReady(const Ref<FileRequest> &request)
 {
   uint32_t start = GetTickCountMs();
