@@ -206,6 +206,17 @@ TEST(LODShapeSectionAnimations, CoordinatesPreloadValuesAndLoadedLevelsOfARealMo
   EXPECT_EQ(std::vector<float>(box.GetV(0).begin(), box.GetV(0).end()), wantV);
   EXPECT_NE(wantU[0] + wantU[1] + wantU[2] + wantU[3], 0.0f) << "the fixture has coordinates";
 
+  // A damaged level: a section reaching past the face stream reads the faces there are, a
+  // vertex outside the vertex table reads as 0.
+  level->GetSection(1)._texture = plain;
+  level->GetSection(1)._end = 1 << 20;
+  level->Faces().GetData()->SetFaceVertex(level->GetSection(1)._beg, 0, 500);
+  box.InitLevel(model, 0);
+  ASSERT_EQ(box.GetU(0).Size(), 24);
+  EXPECT_EQ(box.GetU(0)[12], 0.0f);
+  EXPECT_EQ(box.GetV(0)[12], 0.0f);
+  EXPECT_EQ(box.GetU(0)[13], level->UV(0).GetU(faces.FaceVertex(level->GetSection(1)._beg, 1)));
+
   EXPECT_EQ(model.AnimSectionPreloadValue(0, 0), 1.5f);
   EXPECT_EQ(model.AnimSectionPreloadValue(0, 7), 0.0f);
   EXPECT_TRUE(model.AnimIsLevelLoaded(0));
