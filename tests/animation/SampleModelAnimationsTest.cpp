@@ -4,20 +4,15 @@
 // into man.p3d, so both give the same matrices.
 #include "animation/AnimationHolder.h"
 #include "animation/Skeleton.h"
-#include "config/GameConfig.h"
 #include "config/ParamClass.h"
-#include "config/preproc/CPreprocessorFunctions.h"
-#include "files/BankList.h"
-#include "files/QFBank.h"
 #include "shapes/LODShape.h"
 #include "shapes/ModelConfig.h"
 #include "tests/support/CaptureAppFrame.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/SampleUnitsContent.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,15 +48,8 @@ struct KindCase
 
 TEST(SampleModelAnimations, EachKindMovesTheCharacterFromItsConfigAndFromItsFile)
 {
-  TempFolder folder;
-  InstallPreprocessorFunctions();
-  std::filesystem::copy(std::string(VEXA_BINARY_DIR) + "/content", ".", std::filesystem::copy_options::recursive);
-  Ref<QFBank> core = new QFBank;
-  ASSERT_TRUE(core->Open("sample\\dta\\bin"));
-  ASSERT_EQ(GetGameConfig().ParseBank(*core, "config.cpp"), 0);
-  bool useBanks = UseBanks;
-  UseBanks = true;
-  ASSERT_FALSE(OpenBankWithPrefix("sample\\addons\\sample_units", "sample\\units\\").IsEmpty());
+  SampleUnitsContent content;
+  ASSERT_TRUE(content.Ready());
   CaptureAppFrame frame;
   {
     // The binarized model carries the holder; the second copy takes the class from the
@@ -126,12 +114,6 @@ TEST(SampleModelAnimations, EachKindMovesTheCharacterFromItsConfigAndFromItsFile
   }
   EXPECT_TRUE(frame.Reports().empty()) << frame.Reports()[0];
   EXPECT_TRUE(frame.Logs().empty()) << frame.Logs()[0];
-
-  GBankList.UnloadBanksWithPrefix("sample\\units\\");
-  UseBanks = useBanks;
-  GSkeletonBank().Clear();
-  GSkeletonSourceBank().Clear();
-  ClearGlobalConfigs();
 }
 
 } // namespace SampleModelAnimationsTestFile
