@@ -30,13 +30,25 @@ void ForEachSection(IAnimationSectionCopies *copies, IAnimationModel &model, int
       change(i, sections[i]);
 }
 
-// Frame number frame of texture's series on the copy of section s, when the series has it.
-void PutFrame(IAnimationSectionCopies &copies, int32_t s, Texture *texture, int32_t frame)
+// Frame number frame of texture's series (through pick) on the copy of section s, when the
+// series has it.
+void PutFrame(IAnimationSectionCopies &copies, int32_t s, Texture *texture, int32_t frame,
+              Texture *(*pick)(Texture *, int32_t))
 {
   if (!texture || frame < 0 || GetAnimationFrameCount(texture) <= frame)
     return;
-  copies.SetCopyTexture(s, GetAnimationFrame(texture, frame));
+  copies.SetCopyTexture(s, pick(texture, frame));
 }
+
+// Asks a texture for the detail an area factor needs, as a level's textures are asked when
+// they preload; whether it can be drawn now.
+bool PreloadTexture(Texture *texture, float size, float sectionValue)
+{
+  return texture->PrepareForArea(size, sectionValue, 0, nullptr) && texture->IsReady();
+}
+
+// Texture coordinates of no level.
+const AutoArray<float> NoCoordinates;
 
 } // namespace AnimatedSectionsFile
 
@@ -174,8 +186,64 @@ void AnimationAnimatedTexture::SetFrame(IAnimationSectionCopies &copies, IAnimat
 {
   AnimatedSectionsFile::ForEachSection(&copies, model, level, GetIndex(level), [&](int32_t i, int32_t s) {
     Texture *texture = i < _textures[level].Size() ? _textures[level][i].GetRef() : nullptr;
-    AnimatedSectionsFile::PutFrame(copies, s, texture, frame);
+    AnimatedSectionsFile::PutFrame(copies, s, texture, frame, &GetAnimationFrame);
   });
+}
+
+void AnimationAnimatedTexture::SetFrameLoaded(IAnimationSectionCopies &copies, IAnimationModel &model, int32_t level,
+                                              int32_t frame) const
+{
+  AnimatedSectionsFile::ForEachSection(&copies, model, level, GetIndex(level), [&](int32_t i, int32_t s) {
+    Texture *texture = i < _textures[level].Size() ? _textures[level][i].GetRef() : nullptr;
+    AnimatedSectionsFile::PutFrame(copies, s, texture, frame, &GetNearestReadyFrame);
+  });
+}
+
+bool AnimationAnimatedTexture::IsFrameReady(IAnimationModel &model, int32_t level, int32_t frame) const
+{
+  (void)model;
+  if (GetIndex(level) < 0)
+    return true;
+  // A negative frame is in no series.
+  if (frame < 0)
+    return true;
+  bool ready = true;
+  for (const Ref<Texture> &texture : _textures[level])
+    if (texture && GetAnimationFrameCount(texture.GetRef()) > frame &&
+        !IsAnimationFrameReady(texture.GetRef(), frame, 0))
+      ready = false;
+  return ready;
+}
+
+bool AnimationAnimatedTexture::Preload(IAnimationModel &model, float size) const
+{
+  for (int32_t level = 0; level < MaxAnimationLevels && level < model.AnimLevelCount(); level++)
+    if (_index[level] >= 0 && model.AnimIsLevelLoaded(level))
+      return PreloadLevel(model, level, size);
+  return true;
+}
+
+bool AnimationAnimatedTexture::PreloadLevel(IAnimationModel &model, int32_t level, float size) const
+{
+  bool ready = true;
+  const AnimatedTexture *previous = nullptr;
+  AnimatedSectionsFile::ForEachSection(static_cast<IAnimationSectionCopies *>(nullptr), model, level, GetIndex(level),
+                                       [&](int32_t i, int32_t s) {
+    Texture *texture = i < _textures[level].Size() ? _textures[level][i].GetRef() : nullptr;
+    AnimatedTexture *series = texture ? texture->GetAnimation() : nullptr;
+    if (!series || series == previous)
+    {
+      previous = series;
+      return;
+    }
+    previous = series;
+    float value = model.AnimSectionPreloadValue(level, s);
+    // Every frame is asked, so that all of them are requested.
+    for (const Ref<Texture> &frame : *series)
+      if (frame && !AnimatedSectionsFile::PreloadTexture(frame.GetRef(), size, value))
+        ready = false;
+  });
+  return ready;
 }
 
 // ---- AnimationUV ----
@@ -199,7 +267,14 @@ void AnimationUV::InitLevel(IAnimationModel &model, int32_t level)
   if (!AnimationBase::ValidLevel(level))
     return;
   _index[level] = FindNamedSelInLevel(model, level, _names._selection, _names._altSelection);
-  if (_index[level] < 0 || model.AnimKind() != AnimTypeHardware)
+  if (_index[level] < 0)
+    return;
+  if (model.AnimKind() == AnimTypeSoftware)
+  {
+    TakeCoordinates(model, level);
+    return;
+  }
+  if (model.AnimKind() != AnimTypeHardware)
     return;
   if (model.AnimIsShadowLevel(level))
   {
@@ -227,6 +302,46 @@ void AnimationUV::InitLevel(IAnimationModel &model, int32_t level)
     }
     model.AnimSetSectionMaterial(level, s, change.GetRef());
   });
+}
+
+void AnimationUV::TakeCoordinates(IAnimationModel &model, int32_t level)
+{
+  AutoArray<float> &u = _u[level], &v = _v[level];
+  u.Clear();
+  v.Clear();
+  AnimatedSectionsFile::ForEachSection(static_cast<IAnimationSectionCopies *>(nullptr), model, level, _index[level],
+                                       [&](int32_t, int32_t s) {
+    int32_t start = u.Size();
+    model.AnimSectionFaceUVs(level, s, u, v);
+    // Both arrays stay one entry per face vertex, whatever the model appended.
+    int32_t end = u.Size() < v.Size() ? u.Size() : v.Size();
+    u.Resize(end);
+    v.Resize(end);
+    if (!model.AnimSectionTexture(level, s))
+      for (int32_t k = start; k < end; k++)
+        u[k] = v[k] = 0;
+  });
+  u.Realloc(u.Size());
+  v.Realloc(v.Size());
+}
+
+void AnimationUV::LevelUnloaded(IAnimationModel &model, int32_t level)
+{
+  (void)model;
+  if (!AnimationBase::ValidLevel(level))
+    return;
+  _u[level].Clear();
+  _v[level].Clear();
+}
+
+const AutoArray<float> &AnimationUV::GetU(int32_t level) const
+{
+  return AnimationBase::ValidLevel(level) ? _u[level] : AnimatedSectionsFile::NoCoordinates;
+}
+
+const AutoArray<float> &AnimationUV::GetV(int32_t level) const
+{
+  return AnimationBase::ValidLevel(level) ? _v[level] : AnimatedSectionsFile::NoCoordinates;
 }
 
 void AnimationUV::UVOffset(IAnimationModel &model, float u, float v, int32_t level) const

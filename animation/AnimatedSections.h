@@ -87,25 +87,50 @@ public:
   // Frame number frame of each section's series; a section whose series has no such frame
   // is left alone.
   void SetFrame(IAnimationSectionCopies &copies, IAnimationModel &model, int32_t level, int32_t frame) const;
+  // As SetFrame, but a frame whose data are not loaded gives way to the loaded frame nearest
+  // to it (the frame itself when none is loaded).
+  void SetFrameLoaded(IAnimationSectionCopies &copies, IAnimationModel &model, int32_t level, int32_t frame) const;
+  // Whether frame number frame of every section's series that has it can be drawn now (true
+  // for an unbound level); every section is asked, so each missing frame is requested.
+  bool IsFrameReady(IAnimationModel &model, int32_t level, int32_t frame) const;
+  // Asks every frame of the animated textures of the lowest bound level that is loaded to
+  // preload for the size factor; true when all are ready (or no level qualifies).
+  bool Preload(IAnimationModel &model, float size) const;
+  // The same for one level: true for an unbound level, else true only when every frame of
+  // each section's series (each series asked once for consecutive sections) is ready.
+  bool PreloadLevel(IAnimationModel &model, int32_t level, float size) const;
 };
 
 // Scrolls the texture coordinates of a selection's sections on skinned models.
 class AnimationUV
 {
   int32_t _index[MaxAnimationLevels];
+  // Per level, on models animated vertex by vertex: the texture coordinates of every vertex
+  // of every face of the selection's sections, in section, face and vertex order (0 for the
+  // faces of a section without texture).
+  AutoArray<float> _u[MaxAnimationLevels];
+  AutoArray<float> _v[MaxAnimationLevels];
   AnimationDef _names;
+
+  // Takes the level's texture coordinates of the selection's faces.
+  void TakeCoordinates(IAnimationModel &model, int32_t level);
 
 public:
   AnimationUV();
   // The selection (lower-case); every level unbound.
   void SetSelectionName(const char *name);
-  // Binds the level; on skinned models gives each section of the selection its own
+  // Binds the level; on models animated vertex by vertex takes the texture coordinates of
+  // the selection's faces; on skinned models gives each section of the selection its own
   // coordinate-changing material ("$" + material name + "_UVChange", or "$Default_UVChange"),
   // keeping one the section has already.
   void InitLevel(IAnimationModel &model, int32_t level);
-  void LevelUnloaded(IAnimationModel &model, int32_t level) { (void)model, (void)level; }
+  // Frees the level's texture coordinates; the binding stays.
+  void LevelUnloaded(IAnimationModel &model, int32_t level);
   // Sets the offset of the selection's coordinate-changing materials.
   void UVOffset(IAnimationModel &model, float u, float v, int32_t level) const;
   void Restore(IAnimationModel &model, int32_t level) const;
   int32_t GetIndex(int32_t level) const { return AnimationBase::ValidLevel(level) ? _index[level] : -1; }
+  // The level's texture coordinates taken by InitLevel (empty when none).
+  const AutoArray<float> &GetU(int32_t level) const;
+  const AutoArray<float> &GetV(int32_t level) const;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "animation/NamedSelection.h"
+#include "core/AutoArray.h"
 #include "core/RefString.h"
 
 #include <cstdint>
@@ -68,6 +69,26 @@ public:
   {
     (void)level;
     return false;
+  }
+  // Whether the level's data are loaded now (a level without data is not).
+  virtual bool AnimIsLevelLoaded(int32_t level) const
+  {
+    (void)level;
+    return false;
+  }
+  // The value a section of a held level passes when its textures are asked to preload (its
+  // surface area over texture area).
+  virtual float AnimSectionPreloadValue(int32_t level, int32_t section) const
+  {
+    (void)level, (void)section;
+    return 0;
+  }
+  // Appends the texture coordinates of every vertex of every face of a section of a held
+  // level, faces in order and each face's vertices in order (0 for a vertex outside the
+  // level's table).
+  virtual void AnimSectionFaceUVs(int32_t level, int32_t section, AutoArray<float> &u, AutoArray<float> &v) const
+  {
+    (void)level, (void)section, (void)u, (void)v;
   }
 };
 

@@ -58,6 +58,46 @@ void LODShapeAnimationModel::AnimSetSectionMaterial(int32_t level, int32_t secti
     shape->GetSection(section).SetMaterial(material);
 }
 
+bool LODShapeAnimationModel::AnimIsLevelLoaded(int32_t level) const
+{
+  ShapeRef *ref = _shape.LevelRef(level);
+  return ref && ref->IsLoaded();
+}
+
+float LODShapeAnimationModel::AnimSectionPreloadValue(int32_t level, int32_t section) const
+{
+  Shape *shape = _shape.Level(level);
+  return shape && section >= 0 && section < shape->NSections() ? shape->GetSection(section)._areaOverTex[0] : 0.0f;
+}
+
+void LODShapeAnimationModel::AnimSectionFaceUVs(int32_t level, int32_t section, AutoArray<float> &u,
+                                                AutoArray<float> &v) const
+{
+  Shape *shape = _shape.Level(level);
+  if (!shape || section < 0 || section >= shape->NSections())
+    return;
+  const FaceData *data = shape->Faces().GetData();
+  if (!data)
+    return;
+  const ShapeSection &record = shape->GetSection(section);
+  const UVSet *uv = shape->HasData() ? &shape->UV(0) : nullptr;
+  int32_t end = record._end < data->Length() ? record._end : data->Length();
+  // A face is read only when its whole index list lies inside the stream and the section.
+  for (int32_t offset = record._beg < 0 ? 0 : record._beg; offset + 2 <= end; offset = data->NextFace(offset))
+  {
+    int32_t n = data->FaceSize(offset);
+    if (offset + 2 + 2 * n > end)
+      break;
+    for (int32_t i = 0; i < n; i++)
+    {
+      int32_t vertex = data->FaceVertex(offset, i);
+      bool inside = uv && vertex < uv->Size();
+      u.Add(inside ? uv->GetU(vertex) : 0.0f);
+      v.Add(inside ? uv->GetV(vertex) : 0.0f);
+    }
+  }
+}
+
 void AnimationHolderLoadHandler::LevelLoaded(LODShape *shape, int32_t level)
 {
   LODShapeAnimationModel model(*shape);

@@ -30,6 +30,9 @@ public:
   TexMaterial *AnimSectionMaterial(int32_t level, int32_t section) const override;
   void AnimSetSectionMaterial(int32_t level, int32_t section, TexMaterial *material) override;
   bool AnimIsShadowLevel(int32_t level) const override { return _shape.IsShadowVolumeLevel(level); }
+  bool AnimIsLevelLoaded(int32_t level) const override;
+  float AnimSectionPreloadValue(int32_t level, int32_t section) const override;
+  void AnimSectionFaceUVs(int32_t level, int32_t section, AutoArray<float> &u, AutoArray<float> &v) const override;
 };
 
 // An object's copies of the sections of one level, as the section animations change them.

@@ -7,9 +7,13 @@
 // cursor, window, compass, side, flare and height-map textures); "models" (the ".p3d"
 // models of the sample world: bridge with a roadway level, house, tree); "animations" (the
 // ".rtm" keyframe files of the sample character); "characters" (the skinned ".p3d" model of
-// the sample character); "world" (the sample terrain "flatland.wrp",
+// the sample character, with the animations of its class in the output folder's model.cfg);
+// "world" (the sample terrain "flatland.wrp",
 // tools/SampleWorld.cpp). The files are made with the project's texture-file, shape,
 // raw-animation and world-file builders, and the same call always writes the same bytes.
+#include "config/ParamClass.h"
+#include "config/ParamFile.h"
+#include "config/preproc/CPreprocessorFunctions.h"
 #include "files/QOStream.h"
 #include "shapes/LODShape.h"
 #include "tests/support/ShapeBuilder.h"
@@ -23,7 +27,10 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace MakeContentTool
 {
@@ -168,10 +175,40 @@ void SkinLevel(Shape &level, BoneSelections &bones, SkeletonSource &skeleton, fl
   level.CalculateMinMax();
 }
 
+// Gives shape the "Animations" of class "man" of the model configuration file "model.cfg" of
+// folder, bound to the levels it has; false, with a line on stderr, when there is none.
+bool LoadCharacterAnimations(LODShapeWithShadow &shape, const std::filesystem::path &folder)
+{
+  // Read through the preprocessor, as the server reads it, by a name relative to the folder:
+  // the game's file layer lower-cases names, and the folder's path may have capitals.
+  char previous[4096];
+  if (!getcwd(previous, sizeof previous) || chdir(folder.c_str()) != 0)
+  {
+    std::fprintf(stderr, "vexa_make_content: cannot enter %s\n", folder.c_str());
+    return false;
+  }
+  InstallPreprocessorFunctions();
+  ParamFile file;
+  ParamEntryHandle animations;
+  if (file.Parse("model.cfg") == 0)
+    if (ParamEntryHandle models = file.FindEntry("CfgModels"); models && models->IsClass())
+      if (ParamEntryHandle man = models->FindEntry("man"); man && man->IsClass())
+        animations = man->FindEntry("Animations");
+  bool ok = chdir(previous) == 0;
+  if (!animations || !animations->IsClass())
+  {
+    std::fprintf(stderr, "vexa_make_content: no class CfgModels/man/Animations in %s/model.cfg\n", folder.c_str());
+    return false;
+  }
+  shape.LoadConfigAnimations(*animations);
+  return ok;
+}
+
 // The sample character, skinned over the skeleton SampleMan. Its visual level has a box per
 // bone around the bone's origin: the pelvis, the spine above it (whose lowest vertices
-// follow pelvis and spine half each), the head, and the two legs hanging below the origin.
-// Its geometry level is one component box that follows the pelvis.
+// follow pelvis and spine half each), the head, and the two legs hanging below the origin;
+// and the axis selections its animations name. Its geometry level is one component box that
+// follows the pelvis.
 bool MakeCharacters(const std::filesystem::path &folder)
 {
   Ref<SkeletonSource> skeleton = SampleSkeletonSource();
@@ -189,6 +226,17 @@ bool MakeCharacters(const std::filesystem::path &folder)
   AddBoneBox(*visual, bones, Vector3P(-0.08f, -0.8f, -0.08f), Vector3P(0.08f, 0, 0.08f), "leftleg");
   AddBoneBox(*visual, bones, Vector3P(-0.08f, -0.8f, -0.08f), Vector3P(0.08f, 0, 0.08f), "rightleg");
   SkinLevel(*visual, bones, *skeleton, 1);
+  // Corners of the boxes (vertex 8 b + i of box b, i's bits choosing max x, y, z): the left
+  // leg's top front edge, two opposite corners of the head's top, the spine's front edge.
+  const std::pair<const char *, std::vector<int16_t>> axes[] = {
+      {"leftleg_axis", {26, 27}}, {"head_axis", {18, 23}}, {"spine_begin", {8}}, {"spine_end", {10}}};
+  for (const auto &[name, vertices] : axes)
+  {
+    std::vector<NamedSelection::PointEntry> points;
+    for (int16_t vertex : vertices)
+      points.push_back({vertex, 255});
+    visual->AddNamedSel(NamedSelection(name, points.data(), int32_t(points.size()), nullptr, 0));
+  }
 
   Ref<Shape> geometry(new Shape());
   BoneSelections pelvis;
@@ -200,6 +248,10 @@ bool MakeCharacters(const std::filesystem::path &folder)
 
   shape->AddLevel(visual.GetRef(), 1);
   shape->AddLevel(geometry.GetRef(), 1e13f);
+  shape->_skeleton = new Skeleton();
+  shape->_skeleton->SetSource(skeleton.GetRef());
+  if (!LoadCharacterAnimations(*shape, folder))
+    return false;
   return SaveModel(folder / "man.p3d", *shape, min, max);
 }
 

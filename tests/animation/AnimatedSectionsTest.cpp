@@ -2,12 +2,14 @@
 #include "tests/support/AnimationModelFixture.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ShapeBuilder.h"
+#include "textures/AbstractTextBank.h"
 #include "textures/AnimatedTexture.h"
 #include "textures/TexMaterialUVChange.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,169 @@ TEST(AnimatedSections, PhasesAndFramesOfAnimatedTextures)
   EXPECT_EQ(copies._textures[1].GetRef(), (*six)[5].GetRef());
   dial.LevelUnloaded(model, 0);
   EXPECT_EQ(dial.GetIndex(0), -1);
+  EXPECT_TRUE(model.AllReleased());
+}
+
+// A frame that is ready or not, and records each request to preload it.
+class FixtureFrame : public ShapeFixtureTexture
+{
+public:
+  FixtureFrame() : ShapeFixtureTexture(Color(), false) {}
+  int32_t GetValueD() override { return 8; }
+  bool PrepareForArea(float areaFactor, float texArea, int32_t, float *) override
+  {
+    _asked.emplace_back(areaFactor, texArea);
+    return _ready;
+  }
+  bool _ready = true;
+  std::vector<std::pair<float, float>> _asked; // (size factor, section value)
+};
+
+// A bank whose frames have their data when they are ready; counts the frame requests.
+class FixtureBank : public AbstractTextBank
+{
+public:
+  Ref<Texture> CreateTexture(ITextureSource *) override { return Ref<Texture>(); }
+  Ref<Texture> Load(const InternedString &, bool) override { return Ref<Texture>(); }
+  MipInfo UseMipmap(Texture *texture, int32_t level, int32_t topLevel, int32_t) override
+  {
+    _requests++;
+    return MipInfo{Ref<Texture>(texture), static_cast<FixtureFrame *>(texture)->_ready ? topLevel : level};
+  }
+  MipInfo GetLoadedMipmap(Texture *texture) override
+  {
+    return MipInfo{Ref<Texture>(texture), static_cast<FixtureFrame *>(texture)->_ready ? 0 : -1};
+  }
+  int32_t _requests = 0;
+};
+
+// A series of n frames of the bank; answers the first.
+Texture *BankSeries(FixtureBank &bank, Ref<AnimatedTexture> &series, int32_t n)
+{
+  series = new AnimatedTexture(&bank);
+  for (int32_t i = 0; i < n; i++)
+  {
+    Ref<Texture> frame(new FixtureFrame());
+    frame->SetAnimation(series.GetRef());
+    series->Add(frame);
+  }
+  return (*series)[0].GetRef();
+}
+
+FixtureFrame &Frame(const Ref<AnimatedTexture> &series, int32_t i)
+{
+  return *static_cast<FixtureFrame *>((*series)[i].GetRef());
+}
+
+TEST(AnimatedSections, LoadedFramesReadinessAndPreloading)
+{
+  FixtureBank bank;
+  AnimationFixtureModel model(2);
+  Ref<AnimatedTexture> four, six;
+  BankSeries(bank, four, 4);
+  BankSeries(bank, six, 6);
+  Ref<Texture> plain(new FixtureFrame());
+  for (AnimationFixtureLevel &level : model._levels)
+  {
+    // Two sections of one series in a row, a plain texture, another series, the first again.
+    level.AddSection((*four)[0].GetRef());
+    level.AddSection((*four)[0].GetRef());
+    level.AddSection(plain.GetRef());
+    level.AddSection((*six)[0].GetRef());
+    level.AddSection((*four)[0].GetRef());
+    level._preloadValues = {0.5f, 0.7f, 0.1f, 2, 3};
+    level.AddOverSections("dial", {0, 1, 2, 3, 4});
+  }
+  AnimationAnimatedTexture dial;
+  dial.SetSelectionNames("dial", nullptr);
+  dial.InitLevel(model, 1, dial._names);
+  FixtureCopies copies(model._levels[1]);
+
+  // Frame 1 of the four is not loaded: the loaded frames 0 and 2 are equally near, the
+  // earlier one wins; frame 5 exists only in the six.
+  Frame(four, 1)._ready = false;
+  dial.SetFrameLoaded(copies, model, 1, 1);
+  EXPECT_EQ(copies._textures[0].GetRef(), (*four)[0].GetRef());
+  EXPECT_EQ(copies._textures[3].GetRef(), (*six)[1].GetRef());
+  EXPECT_EQ(copies._textures[2].GetRef(), plain.GetRef());
+  dial.SetFrameLoaded(copies, model, 1, 5);
+  EXPECT_EQ(copies._textures[0].GetRef(), (*four)[0].GetRef());
+  EXPECT_EQ(copies._textures[3].GetRef(), (*six)[5].GetRef());
+
+  // Every section whose series has the frame is asked, also after one said no.
+  struct ReadyCase
+  {
+    int32_t _frame;
+    bool _ready;
+    int32_t _requests;
+  };
+  for (const ReadyCase &c : {ReadyCase{1, false, 4}, ReadyCase{2, true, 4}, ReadyCase{5, true, 1},
+                             ReadyCase{6, true, 0}, ReadyCase{-1, true, 0}})
+  {
+    bank._requests = 0;
+    EXPECT_EQ(dial.IsFrameReady(model, 1, c._frame), c._ready) << c._frame;
+    EXPECT_EQ(bank._requests, c._requests) << c._frame;
+  }
+  EXPECT_TRUE(dial.IsFrameReady(model, 0, 1)) << "an unbound level";
+
+  // Each series is asked once per run of sections, with the first section's value; the
+  // answer is false when any frame is not ready, but every frame is still asked.
+  EXPECT_FALSE(dial.PreloadLevel(model, 1, 0.25f));
+  for (int32_t i = 0; i < 4; i++)
+    EXPECT_EQ(Frame(four, i)._asked, (std::vector<std::pair<float, float>>{{0.25f, 0.5f}, {0.25f, 3}})) << i;
+  for (int32_t i = 0; i < 6; i++)
+    EXPECT_EQ(Frame(six, i)._asked, (std::vector<std::pair<float, float>>{{0.25f, 2}})) << i;
+  EXPECT_TRUE(static_cast<FixtureFrame *>(plain.GetRef())->_asked.empty());
+  Frame(four, 1)._ready = true;
+  EXPECT_TRUE(dial.PreloadLevel(model, 1, 0.25f));
+  EXPECT_TRUE(dial.PreloadLevel(model, 0, 0.25f)) << "an unbound level";
+
+  // Preload takes the lowest bound level that is loaded.
+  dial.InitLevel(model, 0, dial._names);
+  model._levels[0]._loaded = false;
+  Frame(six, 2)._ready = false;
+  EXPECT_FALSE(dial.Preload(model, 1));
+  EXPECT_EQ(Frame(six, 2)._asked.back(), (std::pair<float, float>{1, 2}));
+  dial.LevelUnloaded(model, 1);
+  EXPECT_TRUE(dial.Preload(model, 1)) << "no bound level is loaded";
+  EXPECT_TRUE(model.AllReleased());
+}
+
+TEST(AnimatedSections, TextureCoordinatesOfVertexAnimatedModels)
+{
+  AnimationFixtureModel model(1);
+  model._kind = AnimTypeSoftware;
+  AnimationFixtureLevel &level = model._levels[0];
+  Ref<Texture> plain(new ShapeFixtureTexture(Color(), false));
+  level.AddSection(plain.GetRef());
+  level.AddSection(nullptr);
+  level.AddSection(plain.GetRef());
+  level.AddSection(plain.GetRef());
+  level._faceUVs = {{{0.1f, 0.2f}, {0.3f, 0.4f}, {0.5f, 0.6f}},
+                    {{0.7f, 0.8f}, {0.9f, 1}, {1, 1}},
+                    {{5, 5}, {5, 5}, {5, 5}},
+                    {{0.25f, 0.75f}, {0.5f, 0.5f}, {0.75f, 0.25f}, {1, 0}}};
+  level.AddOverSections("track", {0, 1, 3});
+  AnimationUV track;
+  track.SetSelectionName("Track");
+  track.InitLevel(model, 0);
+  ASSERT_EQ(track.GetIndex(0), 0);
+  // Section, face and vertex order; the section without texture gives zeros; the material
+  // stays.
+  std::vector<float> u(track.GetU(0).begin(), track.GetU(0).end()), v(track.GetV(0).begin(), track.GetV(0).end());
+  EXPECT_EQ(u, (std::vector<float>{0.1f, 0.3f, 0.5f, 0, 0, 0, 0.25f, 0.5f, 0.75f, 1}));
+  EXPECT_EQ(v, (std::vector<float>{0.2f, 0.4f, 0.6f, 0, 0, 0, 0.75f, 0.5f, 0.25f, 0}));
+  EXPECT_EQ(level._materials[0].GetRef(), nullptr);
+  // Unloading frees the coordinates and keeps the binding.
+  track.LevelUnloaded(model, 0);
+  EXPECT_EQ(track.GetU(0).Size(), 0);
+  EXPECT_EQ(track.GetV(0).Size(), 0);
+  EXPECT_EQ(track.GetIndex(0), 0);
+  EXPECT_EQ(track.GetU(40).Size(), 0) << "no such level";
+  // Skinned models take none.
+  model._kind = AnimTypeHardware;
+  track.InitLevel(model, 0);
+  EXPECT_EQ(track.GetU(0).Size(), 0);
   EXPECT_TRUE(model.AllReleased());
 }
 

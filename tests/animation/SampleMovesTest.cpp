@@ -15,6 +15,7 @@
 #include "shapes/Shape.h"
 #include "shapes/ShapeBank.h"
 #include "tests/support/CaptureAppFrame.h"
+#include "tests/support/SampleUnitsContent.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -96,16 +97,8 @@ TEST(SampleMoves, SkeletonAndGraphFromTheSampleMod)
 
 TEST(SampleMoves, MovesTypeFromTheBanksWalksAPath)
 {
-  TempFolder folder;
-  InstallPreprocessorFunctions();
-  std::filesystem::copy(std::string(VEXA_BINARY_DIR) + "/content", ".",
-                        std::filesystem::copy_options::recursive);
-  Ref<QFBank> core = new QFBank;
-  ASSERT_TRUE(core->Open("sample\\dta\\bin"));
-  ASSERT_EQ(GetGameConfig().ParseBank(*core, "config.cpp"), 0);
-  bool useBanks = UseBanks;
-  UseBanks = true;
-  ASSERT_FALSE(OpenBankWithPrefix("sample\\addons\\sample_units", "sample\\units\\").IsEmpty());
+  SampleUnitsContent content;
+  ASSERT_TRUE(content.Ready());
   CaptureAppFrame frame;
   {
     Ref<MovesTypeBase> type = GMovesTypeBank().New("CfgMovesSample");
@@ -181,11 +174,6 @@ TEST(SampleMoves, MovesTypeFromTheBanksWalksAPath)
 
   GMovesTypeBank().Clear();
   GAnimationRTBank().Clear();
-  GBankList.UnloadBanksWithPrefix("sample\\units\\");
-  UseBanks = useBanks;
-  GSkeletonBank().Clear();
-  GSkeletonSourceBank().Clear();
-  ClearGlobalConfigs();
 }
 
 // A turn about the aside axis by angle radians, placed at position.
@@ -204,16 +192,8 @@ void ExpectNear(const Vector3P &actual, const Vector3P &expected, float toleranc
 
 TEST(SampleMoves, TheWalkPosesTheSkinnedSampleCharacter)
 {
-  TempFolder folder;
-  InstallPreprocessorFunctions();
-  std::filesystem::copy(std::string(VEXA_BINARY_DIR) + "/content", ".",
-                        std::filesystem::copy_options::recursive);
-  Ref<QFBank> core = new QFBank;
-  ASSERT_TRUE(core->Open("sample\\dta\\bin"));
-  ASSERT_EQ(GetGameConfig().ParseBank(*core, "config.cpp"), 0);
-  bool useBanks = UseBanks;
-  UseBanks = true;
-  ASSERT_FALSE(OpenBankWithPrefix("sample\\addons\\sample_units", "sample\\units\\").IsEmpty());
+  SampleUnitsContent content;
+  ASSERT_TRUE(content.Ready());
   CaptureAppFrame frame;
   {
     Ref<MovesTypeBase> type = GMovesTypeBank().New("CfgMovesSample");
@@ -313,11 +293,6 @@ TEST(SampleMoves, TheWalkPosesTheSkinnedSampleCharacter)
 
   GMovesTypeBank().Clear();
   GAnimationRTBank().Clear();
-  GBankList.UnloadBanksWithPrefix("sample\\units\\");
-  UseBanks = useBanks;
-  GSkeletonBank().Clear();
-  GSkeletonSourceBank().Clear();
-  ClearGlobalConfigs();
 }
 
 } // namespace SampleMovesTestFile

@@ -1,3 +1,4 @@
+#include "animation/AnimatedSections.h"
 #include "animation/AnimationHolder.h"
 #include "config/ParamFile.h"
 #include "core/AppFrameFunctions.h"
@@ -169,6 +170,57 @@ TEST_F(LODShapeAnimationsBinary, TheHolderTravelsWithTheModelAndABadBlockFailsIt
   EXPECT_EQ(_frame.Reports(), (std::vector<std::string>{"Bad file format in p3d file 'anim\\model.p3d'."}));
   EXPECT_TRUE(_frame.Fatals().empty());
   EXPECT_EQ(bad->NLevels(), 1);
+}
+
+// The section animations read a real model's levels: the texture coordinates of the faces of
+// a vertex-animated model (zeros for a section without texture), a section's preload value,
+// and whether a level is loaded.
+TEST(LODShapeSectionAnimations, CoordinatesPreloadValuesAndLoadedLevelsOfARealModel)
+{
+  Ref<Shape> level(new Shape());
+  ShapeBuilderFullLevel(*level);
+  level->_namedSelections[0].ComputeSections(*level);
+  ASSERT_EQ(level->SelectionAt(0)->Sections().Size(), 2);
+  Ref<Texture> plain(new ShapeFixtureTexture(Color(), false));
+  level->GetSection(0)._texture = plain;
+  Ref<LODShapeWithShadow> shape(new LODShapeWithShadow());
+  shape->AddLevel(level.GetRef(), 1);
+  shape->_animationKind = AnimTypeSoftware;
+  LODShapeAnimationModel model(*shape);
+
+  AnimationUV box;
+  box.SetSelectionName("Box");
+  box.InitLevel(model, 0);
+  ASSERT_EQ(box.GetIndex(0), 0);
+  std::vector<float> wantU, wantV;
+  const FaceData &faces = *level->Faces().GetData();
+  for (int32_t s = 0; s < 2; s++)
+    for (int32_t offset = level->GetSection(s)._beg; offset < level->GetSection(s)._end; offset = faces.NextFace(offset))
+      for (int32_t k = 0; k < faces.FaceSize(offset); k++)
+      {
+        wantU.push_back(s == 0 ? level->UV(0).GetU(faces.FaceVertex(offset, k)) : 0.0f);
+        wantV.push_back(s == 0 ? level->UV(0).GetV(faces.FaceVertex(offset, k)) : 0.0f);
+      }
+  ASSERT_EQ(wantU.size(), 24u);
+  EXPECT_EQ(std::vector<float>(box.GetU(0).begin(), box.GetU(0).end()), wantU);
+  EXPECT_EQ(std::vector<float>(box.GetV(0).begin(), box.GetV(0).end()), wantV);
+  EXPECT_NE(wantU[0] + wantU[1] + wantU[2] + wantU[3], 0.0f) << "the fixture has coordinates";
+
+  // A damaged level: a section reaching past the face stream reads the faces there are, a
+  // vertex outside the vertex table reads as 0.
+  level->GetSection(1)._texture = plain;
+  level->GetSection(1)._end = 1 << 20;
+  level->Faces().GetData()->SetFaceVertex(level->GetSection(1)._beg, 0, 500);
+  box.InitLevel(model, 0);
+  ASSERT_EQ(box.GetU(0).Size(), 24);
+  EXPECT_EQ(box.GetU(0)[12], 0.0f);
+  EXPECT_EQ(box.GetV(0)[12], 0.0f);
+  EXPECT_EQ(box.GetU(0)[13], level->UV(0).GetU(faces.FaceVertex(level->GetSection(1)._beg, 1)));
+
+  EXPECT_EQ(model.AnimSectionPreloadValue(0, 0), 1.5f);
+  EXPECT_EQ(model.AnimSectionPreloadValue(0, 7), 0.0f);
+  EXPECT_TRUE(model.AnimIsLevelLoaded(0));
+  EXPECT_FALSE(model.AnimIsLevelLoaded(3));
 }
 
 } // namespace LODShapeAnimationsTestFile

@@ -28,6 +28,9 @@ public:
   std::vector<Ref<Texture>> _textures;      // per section, as the model holds them
   std::vector<Ref<TexMaterial>> _materials; // per section
   bool _shadow = false;                     // a shadow-volume level
+  bool _loaded = true;                      // whether the level's data are loaded
+  std::vector<float> _preloadValues;        // per section
+  std::vector<std::vector<std::pair<float, float>>> _faceUVs; // per section: (u, v) of each face vertex
 
   int32_t SelectionSectionCount() const override { return int32_t(_textures.size()); }
   void SelectionFaceSections(AutoArray<int32_t> &sectionOfFace) const override
@@ -42,6 +45,8 @@ public:
     _faceSections.push_back(int32_t(_textures.size()));
     _textures.emplace_back(texture);
     _materials.emplace_back(material);
+    _preloadValues.push_back(0);
+    _faceUVs.emplace_back();
     return int32_t(_textures.size()) - 1;
   }
   // A selection of that name over the faces of the sections given.
@@ -151,4 +156,17 @@ public:
     _levels[size_t(level)]._materials[size_t(section)] = material;
   }
   bool AnimIsShadowLevel(int32_t level) const override { return _levels[size_t(level)]._shadow; }
+  bool AnimIsLevelLoaded(int32_t level) const override { return _levels[size_t(level)]._loaded; }
+  float AnimSectionPreloadValue(int32_t level, int32_t section) const override
+  {
+    return _levels[size_t(level)]._preloadValues[size_t(section)];
+  }
+  void AnimSectionFaceUVs(int32_t level, int32_t section, AutoArray<float> &u, AutoArray<float> &v) const override
+  {
+    for (const auto &[pu, pv] : _levels[size_t(level)]._faceUVs[size_t(section)])
+    {
+      u.Add(pu);
+      v.Add(pv);
+    }
+  }
 };
