@@ -1,7 +1,6 @@
 #include "world/LandscapeCellRequest.h"
 
 #include "landscape/Landscape.h"
-#include "world/World.h"
 
 #include <algorithm>
 
@@ -74,25 +73,4 @@ bool LandscapeCellRequest::IsComplete() const
 Landscape *LandscapeCellRequest::HeldLandscape() const
 {
   return _landscape && _landscape == GLandscape ? _landscape : nullptr;
-}
-
-bool World::AreCellsLoaded(int32_t xMin, int32_t xMax, int32_t zMin, int32_t zMax, bool quick) const
-{
-  // Stand-in: the world keeps no region known to be loaded yet; only a resident landscape
-  // (or none) counts as loaded as a whole.
-  const Landscape *land = _landscape;
-  if (!land || !land->IsStreamingObjects())
-    return true;
-  if (quick)
-    return false;
-  int32_t last = land->GetLandRange() - 1;
-  xMin = std::clamp(xMin, 0, last);
-  xMax = std::clamp(xMax, 0, last);
-  zMin = std::clamp(zMin, 0, last);
-  zMax = std::clamp(zMax, 0, last);
-  for (int32_t z = zMin; z <= zMax; z++)
-    for (int32_t x = xMin; x <= xMax; x++)
-      if (!IsLandCellLoaded(*land, x, z))
-        return false;
-  return true;
 }
