@@ -1,108 +1,230 @@
 #include "objects/Entity.h"
 
+#include "app/DedicatedServerHooks.h"
+#include "core/AppFrameFunctions.h"
 #include "core/MemoryFreeOnDemand.h"
+#include "core/Random.h"
+#include "core/ScalarMath.h"
+#include "landscape/Landscape.h"
+#include "shapes/Scene.h"
+#include "world/EntityList.h"
+#include "world/World.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace
 {
-// Least accumulated time that is stepped.
+// Accumulated time up to this many seconds is not worth a step.
 constexpr float MinStep = 0.0001f;
+// Most steps one call of a stepping function takes: a precision far below the frame time
+// (or one so small that subtracting it leaves the accumulator unchanged) ends there.
+constexpr int32_t MaxStepsPerCall = 1000;
+// Margin around the entity's cells that must be loaded before it steps (metres).
+constexpr float ReadyMargin = 5.0f;
+// Size estimates (pixels) between which SimulateByDistance shrinks its step from the
+// precision to FastStep; above ManyPixels the entity steps once a frame.
+constexpr float FewPixels = 16.0f;
+constexpr float ManyPixels = 100.0f;
+constexpr float FastStep = 0.05f;
+// A moving entity counts as larger once it moves more than this part of its radius.
+constexpr float MoveRadiusPart = 0.2f;
+
+// deltaT as the stepping functions take it: a time that is not finite counts as 0 (an
+// infinite accumulator would never get smaller).
+float FiniteTime(float deltaT) { return std::isfinite(deltaT) ? deltaT : 0.0f; }
+
+// Whether a step length can be stepped: finite and positive.
+bool IsValidStep(float step) { return std::isfinite(step) && step > 0; }
+
+// The scene camera's position (the origin without a scene).
+Vector3P SceneCameraPosition() { return GScene ? GScene->GetCameraPosition() : Vector3P(); }
 } // namespace
+
+void Entity::Simulate(float deltaT, int32_t &level)
+{
+  if (const EntityType *type = GetEntityType())
+  {
+    const AutoArray<float> &speeds = type->GetTextureAnimationSpeeds();
+    int32_t n = std::min(speeds.Size(), _textureAnimationPhases.Size());
+    for (int32_t i = 0; i < n; i++)
+    {
+      float phase = _textureAnimationPhases[i] + deltaT * speeds[i];
+      // Whole turns go at once: subtracting 1 at a time would take long for a long step,
+      // and forever for a phase so large that subtracting 1 leaves it unchanged. Negative
+      // phases stay as they are.
+      if (!std::isfinite(phase))
+        phase = 0;
+      else if (phase >= 1)
+        phase -= std::floor(phase);
+      _textureAnimationPhases[i] = phase;
+    }
+  }
+  if (!SkipAnimationStep())
+    SimulateAnimations(deltaT, level);
+  if (_ambientArea && !_delete && !_ambientArea->IsInside(SceneCameraPosition(), this))
+    SetDelete();
+}
+
+bool Entity::SimulationReady(int32_t &level)
+{
+  (void)level;
+  Landscape *land = GLandscape;
+  if (!land)
+  {
+    _landscapeRequest.Clear();
+    return true;
+  }
+  float radius = 2 * GetBoundingRadius() + ReadyMargin;
+  Vector3P position = WorldPosition();
+  int32_t xMin = 0, zMin = 0, xMax = 0, zMax = 0;
+  land->GridRangeForSegment(position, position, radius, xMin, zMin, xMax, zMax);
+  return CellsReady(xMin, xMax, zMin, zMax);
+}
+
+bool Entity::CellsReady(int32_t xMin, int32_t xMax, int32_t zMin, int32_t zMax)
+{
+  const Landscape *land = GLandscape;
+  int32_t last = land ? land->GetLandRange() - 1 : -1;
+  if (last < 0 || (GWorld && GWorld->AreCellsLoaded(xMin, xMax, zMin, zMax, true)))
+  {
+    _landscapeRequest.Clear();
+    return true;
+  }
+  xMin = std::clamp(xMin, 0, last);
+  xMax = std::clamp(xMax, 0, last);
+  zMin = std::clamp(zMin, 0, last);
+  zMax = std::clamp(zMax, 0, last);
+  _landscapeRequest.Set(xMin, xMax + 1, zMin, zMax + 1);
+  return _landscapeRequest.IsComplete();
+}
 
 bool Entity::IsReady(int32_t &level)
 {
   int32_t frame = int32_t(GlobalFrameNumber());
-  // A negative answer of this frame holds for the rest of it.
-  if (_readyFrame - frame >= 0)
-    return _readyAnswer != 0;
-  bool ready = SimulationReady(level);
-  _readyAnswer = ready ? 1 : 0;
-  if (!ready)
+  // Signed difference: the frame number wraps.
+  if (int32_t(uint32_t(frame) - uint32_t(_readyFrame)) > 0)
+  {
+    _readyAnswer = SimulationReady(level) ? 1 : 0;
     _readyFrame = frame;
-  return ready;
+  }
+  return _readyAnswer != 0;
 }
 
-void Entity::AfterStep()
-{
-  _readyFrame = int32_t(GlobalFrameNumber()) - 1;
-}
+void Entity::ResetReadiness() { _readyFrame = int32_t(GlobalFrameNumber() - 1u); }
 
-void Entity::SimulateAccumulated(Entity *entity, float deltaT, int32_t &level)
+void Entity::SimulateSubSteps(Entity *entity, float deltaT, int32_t &level)
 {
   if (entity->_simulationOff)
     return;
-  entity->_simAccumulated += deltaT;
-  if (entity->_simAccumulated > MinStep && entity->IsReady(level))
+  float precision = entity->_simPrecision;
+  float left = entity->_simAccumulated + FiniteTime(deltaT);
+  for (int32_t steps = 0; steps < MaxStepsPerCall; steps++)
   {
-    float step = entity->_simAccumulated;
-    entity->_simAccumulated = 0;
+    entity->_simAccumulated = left;
+    if (!(left > MinStep) || !entity->IsReady(level))
+      break;
+    float step = IsValidStep(precision) ? std::min(left, precision) : left;
+    entity->ResetReadiness();
     entity->Simulate(step, level);
-    entity->AfterStep();
+    if (entity->_delete)
+      break;
+    left = entity->_simAccumulated - step;
   }
-}
-
-void Entity::SimulateAtPrecision(Entity *entity, float deltaT, int32_t &level)
-{
-  if (entity->_simulationOff)
-    return;
-  entity->_simAccumulated += deltaT;
-  if (entity->_simAccumulated >= entity->_simPrecision && entity->IsReady(level))
-  {
-    entity->_simAccumulated -= entity->_simPrecision;
-    entity->Simulate(entity->_simPrecision, level);
-    entity->AfterStep();
-  }
+  // What is left (all of it when the landscape was not ready) is dropped.
+  entity->_simAccumulated = 0;
 }
 
 void Entity::SimulateFixedSteps(Entity *entity, float deltaT, int32_t &level)
 {
   if (entity->_simulationOff)
     return;
-  entity->_simAccumulated += deltaT;
   float precision = entity->_simPrecision;
-  if (!(precision > 0))
-    return;
-  while (entity->_simAccumulated >= precision && !entity->_delete && entity->IsReady(level))
+  float left = entity->_simAccumulated + FiniteTime(deltaT);
+  if (!IsValidStep(precision))
   {
-    entity->_simAccumulated -= precision;
+    entity->_simAccumulated = left;
+    return;
+  }
+  for (int32_t steps = 0;; steps++)
+  {
+    entity->_simAccumulated = left;
+    if (!(left >= precision) || !entity->IsReady(level))
+      return;
+    if (steps == MaxStepsPerCall)
+    {
+      // Time beyond the steps one call may take is dropped.
+      entity->_simAccumulated = std::fmod(left, precision);
+      return;
+    }
+    entity->ResetReadiness();
     entity->Simulate(precision, level);
-    entity->AfterStep();
+    if (entity->_delete)
+      return;
+    left = entity->_simAccumulated - precision;
   }
 }
 
-void Entity::SimulateSubSteps(Entity *entity, float deltaT, int32_t &level)
+void Entity::SimulateAccumulated(Entity *entity, float deltaT, int32_t &level)
 {
   if (entity->_simulationOff)
     return;
-  entity->_simAccumulated += deltaT;
-  float precision = entity->_simPrecision;
-  while (entity->_simAccumulated > MinStep && !entity->_delete && entity->IsReady(level))
-  {
-    float step = precision > 0 ? std::min(entity->_simAccumulated, precision) : entity->_simAccumulated;
-    entity->_simAccumulated -= step;
-    entity->Simulate(step, level);
-    entity->AfterStep();
-  }
+  entity->_simAccumulated += FiniteTime(deltaT);
+  if (!(entity->_simAccumulated > MinStep) || !entity->IsReady(level))
+    return;
+  entity->ResetReadiness();
+  entity->Simulate(entity->_simAccumulated, level);
   entity->_simAccumulated = 0;
+}
+
+void Entity::SimulateAtPrecision(Entity *entity, float deltaT, int32_t &level)
+{
+  SimulateWithStep(entity, deltaT, level, entity->_simPrecision);
+}
+
+void Entity::SimulateWithStep(Entity *entity, float deltaT, int32_t &level, float step)
+{
+  if (entity->_simulationOff)
+    return;
+  entity->_simAccumulated += FiniteTime(deltaT);
+  if (!IsValidStep(step) || !(entity->_simAccumulated >= step) || !entity->IsReady(level))
+    return;
+  entity->ResetReadiness();
+  entity->Simulate(step, level);
+  entity->_simAccumulated -= step;
 }
 
 void Entity::SimulateByDistance(Entity *entity, float deltaT, int32_t &level)
 {
+  // Stand-in: the scene's draw list is not built yet, so no entity has a draw record and
+  // every entity steps as an unlisted one; a listed entity will pass its record's size
+  // estimate times its LOD bias to SimulateBySizeEstimate.
   SimulateAtPrecision(entity, deltaT, level);
 }
 
-void Entity::SimulateAIAccumulated(Entity *entity, float deltaT, int32_t &level)
+void Entity::SimulateBySizeEstimate(Entity *entity, float deltaT, int32_t &level, float sizeEstimate)
 {
-  if (entity->_simulationOff)
-    return;
-  entity->_aiAccumulated += deltaT;
-  if (entity->_aiAccumulated > 0)
+  float size = sizeEstimate > 0 ? sizeEstimate : 0.0f; // also for a size that is not a number
+  float radius = entity->GetBoundingRadius();
+  float speed2 = entity->_speed.SquareSize();
+  float speed = speed2 > FLT_MIN && std::isfinite(speed2) ? speed2 * InvSqrtFast(speed2) : 0.0f;
+  // The distance the entity moves over the time it would now simulate.
+  float moved = speed * (entity->_simAccumulated + FiniteTime(deltaT));
+  if (moved > MoveRadiusPart * radius && radius > 0)
   {
-    float step = entity->_aiAccumulated;
-    entity->_aiAccumulated = 0;
-    entity->SimulateAI(step, level);
+    float grow = (radius + moved) / radius;
+    size *= grow * grow;
+  }
+  if (size > ManyPixels)
+    SimulateAccumulated(entity, deltaT, level);
+  else if (size < FewPixels)
+    SimulateAtPrecision(entity, deltaT, level);
+  else
+  {
+    float precision = entity->_simPrecision;
+    float step = precision - (size - FewPixels) / (ManyPixels - FewPixels) * (precision - FastStep);
+    SimulateWithStep(entity, deltaT, level, step);
   }
 }
 
@@ -110,14 +232,85 @@ void Entity::SimulateAIAtPrecision(Entity *entity, float deltaT, int32_t &level)
 {
   if (entity->_simulationOff)
     return;
-  entity->_aiAccumulated += deltaT;
-  if (entity->_aiAccumulated >= entity->_aiPrecision && entity->IsReady(level))
+  entity->_aiAccumulated += FiniteTime(deltaT);
+  float precision = entity->_aiPrecision;
+  // A positive answer holds for the rest of the frame here: the slow step does not ask again.
+  if (!IsValidStep(precision) || !(entity->_aiAccumulated >= precision) || !entity->IsReady(level))
+    return;
+  entity->SimulateAI(precision, level);
+  entity->_aiAccumulated -= precision;
+}
+
+void Entity::SimulateAIAccumulated(Entity *entity, float deltaT, int32_t &level)
+{
+  if (entity->_simulationOff)
+    return;
+  entity->_aiAccumulated += FiniteTime(deltaT);
+  if (entity->_aiAccumulated > 0)
   {
-    entity->_aiAccumulated -= entity->_aiPrecision;
-    entity->SimulateAI(entity->_aiPrecision, level);
-    entity->AfterStep();
+    entity->SimulateAI(entity->_aiAccumulated, level);
+    entity->_aiAccumulated = 0;
   }
 }
+
+void Entity::SetSimulationPrecision(float step)
+{
+  if (!IsValidStep(step))
+  {
+    LogLine("%s", "Simulation precision must be a positive number of seconds");
+    return;
+  }
+  _simPrecision = step;
+}
+
+void Entity::SetAIPrecision(float aiStep)
+{
+  if (!IsValidStep(aiStep))
+  {
+    LogLine("%s", "AI precision must be a positive number of seconds");
+    return;
+  }
+  _aiPrecision = aiStep;
+}
+
+void Entity::SetBothPrecisions(float step, float aiStep)
+{
+  SetSimulationPrecision(step);
+  SetAIPrecision(aiStep);
+}
+
+void Entity::RandomizeSimulationTime()
+{
+  _simAccumulated = -GlobalRandom.RandomValue() * _simPrecision;
+  _aiAccumulated = -GlobalRandom.RandomValue() * _aiPrecision;
+}
+
+void Entity::SetDelete()
+{
+  if (_delete)
+    return;
+  PreDelete();
+  _delete = 1;
+  RemoveFromList();
+}
+
+void Entity::MarkForDeletion()
+{
+  if (_delete)
+    return;
+  _delete = 1;
+  RemoveFromList();
+}
+
+void Entity::RemoveFromList()
+{
+  if (_list)
+    _list->MarkEntity(this);
+}
+
+void Entity::PreDelete() { LeaveAmbientArea(); }
+
+bool Entity::IsCameraWithin(float distance) const { return IsNearCamera(WorldPosition(), distance); }
 
 int32_t Entity::CalculateImportance(const Vector3P *points, int32_t count, float viewDistance)
 {
@@ -168,4 +361,12 @@ void Entity::LeaveAmbientArea()
   _ambientArea = nullptr;
   if (area)
     area->OnEntityRemoved(this);
+}
+
+bool IsNearCamera(const Vector3P &point, float distance)
+{
+  if (IsDedicatedServer())
+    return false;
+  float limit = std::min(distance, GWorld ? GWorld->GetViewDistance() : World::DefaultViewDistance);
+  return (SceneCameraPosition() - point).SquareSize() < limit * limit;
 }

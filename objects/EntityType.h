@@ -71,6 +71,11 @@ public:
   float GetFeatureSize() const { return _featureSize; }
   void SetFeatureSize(float size) { _featureSize = size; }
 
+  // The phase speeds (phases per second) of the type's animated textures, one per animated
+  // texture; empty until the type reads its animations.
+  const AutoArray<float> &GetTextureAnimationSpeeds() const { return _textureAnimationSpeeds; }
+  void SetTextureAnimationSpeeds(const AutoArray<float> &speeds) { _textureAnimationSpeeds = speeds; }
+
   // The fly-by sound of a shot of this type for a random value in [0, 1); empty here.
   virtual const SoundPars &GetFlyBySound(float random) const;
   // The near and far sonic crack of a supersonic flight of this type; empty here.
@@ -92,6 +97,7 @@ private:
   Ref<EntityType> _parent;  // type of the base class
   int32_t _shapeRefs = 0;   // holders keeping the model loaded
   float _featureSize = 0;   // "featureSize"
+  AutoArray<float> _textureAnimationSpeeds; // phases per second of each animated texture
 };
 
 // The type of an AI-capable entity.

@@ -115,6 +115,10 @@ public:
   // The landscape played on, or null.
   Landscape *GetLandscape() const { return _landscape; }
   void SetLandscape(Landscape *landscape) { _landscape = landscape; }
+  // Whether the landscape cells [xMin, xMax] x [zMin, zMax] (inclusive, clamped into the grid)
+  // are loaded: true inside the region known to be loaded; outside it, quick answers false
+  // and otherwise every cell is asked of the landscape.
+  bool AreCellsLoaded(int32_t xMin, int32_t xMax, int32_t zMin, int32_t zMax, bool quick) const;
   // The mission namespace (named "mission").
   GameDataNamespace *GetMissionNamespace() const { return _missionNamespace; }
   // When set, Reset keeps the game time.

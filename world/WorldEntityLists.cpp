@@ -1,10 +1,14 @@
-// The world's entity lists: the frame's stepping of each list, the importance refresh and
-// the maintenance that removes deleted and moved-out entities.
+// The world's entity lists: the frame's stepping of each list, the importance refresh, the
+// maintenance that removes deleted and moved-out entities, and whether the landscape cells
+// an entity needs are loaded.
 #include "core/AppFrameFunctions.h"
+#include "landscape/Landscape.h"
 #include "objects/AttachedOnVehicle.h"
 #include "soldier/Person.h"
+#include "world/LandscapeCellRequest.h"
 #include "world/World.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -303,4 +307,25 @@ void World::UpdateFarImportance()
   UpdateFarImportanceIn(_vehicles);
   UpdateFarImportanceIn(_animals);
   UpdateFarImportanceIn(_slowVehicles);
+}
+
+bool World::AreCellsLoaded(int32_t xMin, int32_t xMax, int32_t zMin, int32_t zMax, bool quick) const
+{
+  // Stand-in: the world keeps no region known to be loaded yet; only a resident landscape
+  // (or none) counts as loaded as a whole.
+  const Landscape *land = _landscape;
+  if (!land || !land->IsStreamingObjects())
+    return true;
+  if (quick)
+    return false;
+  int32_t last = land->GetLandRange() - 1;
+  xMin = std::clamp(xMin, 0, last);
+  xMax = std::clamp(xMax, 0, last);
+  zMin = std::clamp(zMin, 0, last);
+  zMax = std::clamp(zMax, 0, last);
+  for (int32_t z = zMin; z <= zMax; z++)
+    for (int32_t x = xMin; x <= xMax; x++)
+      if (!IsLandCellLoaded(*land, x, z))
+        return false;
+  return true;
 }

@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -156,7 +158,8 @@ TEST_F(SampleContentTest, BanksCarryTheirPrefixesAndConfigs)
   EXPECT_TRUE(levels->FindEntry(level.Text())) << level.Text();
 }
 
-// The server on the sample content, with a fixed port; stops on SIGINT with status 0.
+// The server on the sample content, with a fixed port; runs runMs milliseconds once it can
+// be stopped, then stops on SIGINT.
 struct RunResult
 {
   int status = -1;
@@ -164,7 +167,7 @@ struct RunResult
   std::string err;
 };
 
-RunResult RunSampleServer(int port, const char *config)
+RunResult RunSampleServer(int port, const char *config, int runMs = 0)
 {
   RunResult result;
   std::string console = "Vexa 2 Console version 1.10 : port " + std::to_string(port) + " - Sockets\n";
@@ -172,6 +175,7 @@ RunResult RunSampleServer(int port, const char *config)
   EXPECT_GT(server.Pid(), 0);
   EXPECT_TRUE(server.WaitForOutput(console)) << server.Stdout() << server.Stderr();
   EXPECT_TRUE(server.WaitForSignalHandler(SIGINT));
+  std::this_thread::sleep_for(std::chrono::milliseconds(runMs));
   kill(server.Pid(), SIGINT);
   result.status = server.Wait();
   result.out = server.Stdout();
@@ -204,6 +208,16 @@ TEST_F(SampleContentTest, ServerStartsOnTheSampleAndStopsOnSigint)
   for (const char *line : {"Mod folder '", "No core config", "Cannot read the server config", "is not a content path",
                            "Cannot write the process id file"})
     EXPECT_EQ(run.err.find(line), std::string::npos) << line << "\n" << run.err;
+}
+
+TEST_F(SampleContentTest, ServerRunsTwoHundredFramesAndStopsOnSigint)
+{
+  // Frames are padded to 20 ms: 200 frames take 4 s; 6 s leave room for slower frames of
+  // the sanitizer build. The world steps its entity lists in every frame.
+  RunResult run = RunSampleServer(FreeUdpPort(), "server.cfg", 6000);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("precision must be"), std::string::npos) << run.err;
 }
 
 TEST_F(SampleContentTest, BrokenServerConfigIsReportedByNameAndTheServerStillStops)
