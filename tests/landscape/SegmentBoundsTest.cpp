@@ -283,6 +283,17 @@ TEST_F(SegmentBoundsTest, ASegmentIsBuiltAtTheLevelItsDistanceCallsForAndTheNext
   GLevelBuilds = 0;
   _land.FillCacheSegment(0, 0, Vector3P(7600, 0, 300));
   EXPECT_EQ(GLevelBuilds, 0);
+
+  // Cells of 0 m give no terrain detail bias: a level that is no number builds the finest two.
+  _land.SetDimensions(64, 64, 64, 64, 0.0f);
+  _land.ConfigureLandCache(true);
+  ASSERT_TRUE(std::isnan(_land.GetTerrainLodBias()));
+  _land.FillCacheSegment(0, 0, Vector3P(300, 0, 300));
+  LandSegment *segment = cache.FindSegment(0, 0);
+  ASSERT_NE(segment, nullptr);
+  EXPECT_TRUE(segment->_levels[0].IsBuilt());
+  EXPECT_TRUE(segment->_levels[1].IsBuilt());
+  EXPECT_FALSE(segment->_levels[2].IsBuilt());
 }
 
 TEST_F(SegmentBoundsTest, ThePreloadBuildsTheSegmentsWhoseSphereComesWithinTheViewDistance)
