@@ -120,7 +120,8 @@ void BM_PreloadSampleWorldSegmentMemory(benchmark::State &state)
     ready = false;
     for (calls = 1; calls <= 100 && !ready; calls++)
     {
-      GTimeBudget.Reset(0);
+      // A frame's budget: the object lists load only within their category of it.
+      GTimeBudget.Reset(0.05f);
       ready = land.PreloadData(hill, 600, 0.2f, 0.2f, nullptr);
       if (!ready && GFileServer)
         GFileServer->Update();
@@ -131,6 +132,7 @@ void BM_PreloadSampleWorldSegmentMemory(benchmark::State &state)
     state.SkipWithError("the preload did not answer ready");
     return;
   }
+  GTimeBudget.Reset(0);
   // Every segment of the lattice around the hill within the view distance.
   GridRectangle around;
   land.SegmentRectAround(hill, load._world->GetViewDistance(), around);
