@@ -492,12 +492,18 @@ TEST_F(SegmentBoundsTest, ThePreloadBuildsTheSegmentsWhoseSphereComesWithinTheVi
 {
   _land.SetDimensions(64, 64, 64, 64, 50.0f);
   _land.ConfigureLandCache(true);
-  _land.BuildSegmentHeightRanges();
   LandCache &cache = *_land.GetLandCache();
   cache.SetBuilder(&OneTriangleBuilder);
-  // 900 m around (100, 100): cells -24 .. 24, 4 x 4 segments of 12 cells (600 m). The one
-  // at (-24, -24) has its centre 1414 m away, farther than its half diagonal (424 m) and
-  // the view distance together; (12, 12) at 1131 m is near enough.
+  // 900 m around (100, 100): cells -24 .. 24, 4 x 4 segments of 12 cells (600 m). Without
+  // a height table no segment has a box, and every one is built.
+  EXPECT_TRUE(_land.PreloadData(Vector3P(100, 0, 100), 100, 0.2f, 0, nullptr));
+  EXPECT_EQ(cache.LandSegmentCount(), 16);
+  EXPECT_NE(cache.FindSegment(-24, -24), nullptr);
+  // With the table the one at (-24, -24) has its centre 1414 m away, farther than its half
+  // diagonal (424 m) and the view distance together; (12, 12) at 1131 m is near enough.
+  _land.BuildSegmentHeightRanges();
+  cache.Clear();
+  GBuilds = 0;
   EXPECT_TRUE(_land.PreloadData(Vector3P(100, 0, 100), 100, 0.2f, 0, nullptr));
   EXPECT_EQ(cache.LandSegmentCount(), 15);
   EXPECT_EQ(cache.FindSegment(-24, -24), nullptr);
