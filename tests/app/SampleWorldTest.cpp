@@ -133,9 +133,12 @@ TEST(SampleWorldTest, PreloadsAroundAPlaceTurnTrueAndOneCallStopsAfterTenFailure
     return 0;
   };
   EXPECT_GT(preloadUntilReady(hill), 0);
+  // The terrain segments and object lists around the western place come in first, so that
+  // the call below spends its time on the cells' materials alone, however slow the machine.
+  EXPECT_GT(preloadUntilReady(Vector3P(300, 5, 800)), 0);
 
   grass->_loadState = TexMaterial::Loading; // its definition is being read again
-  GTimeBudget.Reset(0.05f);
+  GTimeBudget.Reset(1.0f);
   EXPECT_FALSE(land.PreloadData(Vector3P(300, 5, 800), 1000, 0.2f, 0.2f, nullptr));
   EXPECT_EQ(land.GetLastPreloadMissing(), 10);
   grass->_loadState = TexMaterial::Loaded;
