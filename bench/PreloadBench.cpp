@@ -1,11 +1,14 @@
 // The data preload around a position: a call when everything around it is ready (what the
 // world pays each frame while it waits for a place it already has), and the memory the land
-// cache holds in segments after a preload on a landscape the size of the sample world.
+// cache holds in segments after a preload on a landscape the size of the sample world and on
+// the sample world itself.
+#include "files/FileServer.h"
 #include "landscape/Landscape.h"
 #include "landscape/terrain/LandCache.h"
 #include "shapes/LODShape.h"
 #include "shapes/Shape.h"
 #include "shapes/TimeBudget.h"
+#include "tests/support/SampleWorldLoad.h"
 #include "world/World.h"
 
 #include <benchmark/benchmark.h>
@@ -90,5 +93,79 @@ void BM_PreloadSegmentMemory(benchmark::State &state)
   state.counters["segments"] = double(segments);
 }
 BENCHMARK(BM_PreloadSegmentMemory);
+
+// The memory the land segments hold once the preload around the hill of the sample world
+// (Flatland, loaded from <build>/content as the server loads it) answers ready: the bytes
+// the cache counts for them, and the bytes their meshes take (terrain and road meshes with
+// their arrays' capacity, plus the segment records). The time is that of the preloads from an
+// empty cache until one answers ready.
+void BM_PreloadSampleWorldSegmentMemory(benchmark::State &state)
+{
+  SampleWorldLoad load;
+  if (!load.Loaded())
+  {
+    state.SkipWithError(load._failure.c_str());
+    return;
+  }
+  Landscape &land = *load._land;
+  LandCache &cache = *land.GetLandCache();
+  const Vector3P hill(800, 45, 800);
+  bool ready = false;
+  int32_t calls = 0;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    cache.Clear();
+    state.ResumeTiming();
+    ready = false;
+    for (calls = 1; calls <= 100 && !ready; calls++)
+    {
+      // A frame's budget: the object lists load only within their category of it.
+      GTimeBudget.Reset(0.05f);
+      ready = land.PreloadData(hill, 600, 0.2f, 0.2f, nullptr);
+      if (!ready && GFileServer)
+        GFileServer->Update();
+    }
+  }
+  if (!ready)
+  {
+    state.SkipWithError("the preload did not answer ready");
+    return;
+  }
+  GTimeBudget.Reset(0);
+  // Every segment of the lattice around the hill within the view distance.
+  GridRectangle around;
+  land.SegmentRectAround(hill, load._world->GetViewDistance(), around);
+  const int32_t s = cache.SegmentSize();
+  double meshBytes = 0, vertices = 0, faces = 0, levels = 0;
+  for (int32_t z = around.z0; z < around.z1; z += s)
+    for (int32_t x = around.x0; x < around.x1; x += s)
+      if (const LandSegment *segment = cache.FindSegment(x, z))
+      {
+        meshBytes += double(sizeof(LandSegment));
+        for (const LandSegmentLevel &level : segment->_levels)
+        {
+          if (level._mesh)
+          {
+            meshBytes += double(level._mesh->MemoryUsed(true));
+            vertices += double(level._mesh->NVertex());
+            faces += double(level._mesh->NFaces());
+            levels += level.IsBuilt() ? 1 : 0;
+          }
+          if (level._roads)
+            meshBytes += double(level._roads->MemoryUsed(true));
+        }
+      }
+  state.counters["segments"] = double(cache.LandSegmentCount());
+  state.counters["segmentSize"] = double(s);
+  state.counters["levels"] = levels;
+  state.counters["countedBytes"] = double(cache.MemoryControlled());
+  state.counters["meshBytes"] = meshBytes;
+  state.counters["vertices"] = vertices;
+  state.counters["faces"] = faces;
+  state.counters["calls"] = double(calls - 1);
+  state.counters["viewDistance"] = double(load._world->GetViewDistance());
+}
+BENCHMARK(BM_PreloadSampleWorldSegmentMemory)->Unit(benchmark::kMillisecond);
 
 } // namespace

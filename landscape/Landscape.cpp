@@ -158,6 +158,7 @@ bool Landscape::SetDimensions(int32_t landRangeX, int32_t landRangeZ, int32_t te
   _heights.Resize(_terrainRange * _terrainRange);
   for (int32_t i = 0; i < _heights.Size(); i++)
     _heights[i] = DefaultHeight;
+  ClearSegmentHeightRanges();
   _highestTerrainHeight = 0;
   SetLandGrid(landGrid);
   return true;

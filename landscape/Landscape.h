@@ -663,6 +663,28 @@ public:
   void ConfigureLandCache(bool force);
   // Drops the land segment holding land cell (x, z) so that it is built again.
   void InvalidateSegment(int32_t x, int32_t z);
+  // The rectangle of land cells within radius metres of point (x and z), widened outwards
+  // to the land cache's segment lattice. A point that is no finite number gives an empty
+  // rectangle; cell coordinates stay within +-2^20.
+  void SegmentRectAround(const Vector3P &point, float radius, GridRectangle &rect) const;
+  // The bounding box (box[0] lowest corner, box[1] highest, metres) of a rectangle of land
+  // cells, its heights from the segment height-range table, widened by the terrain beyond
+  // the map where the rectangle reaches past it; 2 m below the lowest height. Without any
+  // height for the rectangle box[0].y stays above box[1].y.
+  void SegmentBounds(const GridRectangle &rect, Vector3P box[2]) const;
+  // Builds the table of the lowest and highest terrain vertex height of every segment of the
+  // land cache's lattice over the terrain grid (far edges included).
+  void BuildSegmentHeightRanges();
+  // Empties the segment height-range table.
+  void ClearSegmentHeightRanges();
+  // The size of the segment height-range table (columns along x, rows along z) and one
+  // entry; false for an entry outside the table.
+  int32_t GetSegmentHeightColumns() const { return _segmentHeightColumns; }
+  int32_t GetSegmentHeightRows() const { return _segmentHeightRows; }
+  bool GetSegmentHeightRange(int32_t column, int32_t row, float &lowest, float &highest) const;
+  // Builds the two levels that the land segment whose first cell is (x, z) needs when seen
+  // from camera: the level its distance calls for and the next coarser one.
+  void FillCacheSegment(int32_t x, int32_t z, const Vector3P &camera);
   // Turns the materials of the sections first..end of a segment's terrain mesh into copies
   // working in coordinates relative to the segment's origin.
   void ConvertSegmentMaterials(const LandSegment &segment, Shape &mesh, int32_t first, int32_t end);
@@ -1000,6 +1022,13 @@ private:
   int32_t _terrainBlockPosition = -1; // world-file position of the terrain block
   uint8_t _compressedStream = 0;      // the world file's compressed-stream flag
   int32_t _waterMinHeightsSize = 0;   // water blocks per side
+  // Lowest and highest terrain height per land segment (lowest at even indices), row by
+  // row, built for the segment size and lattice offset kept beside it.
+  AutoArray<float> _segmentHeights;
+  int32_t _segmentHeightColumns = 0;  // segments along x, from land cell 0
+  int32_t _segmentHeightRows = 0;     // segments along z, from the lattice row at or below 0
+  int32_t _segmentHeightSize = 0;     // the segment size the table was built for (cells)
+  int32_t _segmentHeightOffset = 0;   // the lattice offset along z it was built for (cells)
   AutoArray<int8_t> _waterMinHeights; // lowest height per water block, 0.05 m units
 };
 

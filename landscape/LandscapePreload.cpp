@@ -106,6 +106,23 @@ int32_t NearestCell(float value)
   return int32_t(rounded);
 }
 
+// Whether the bounding sphere of a segment (centre and half diagonal of its box) comes
+// within distance of position. A box without known heights is always within reach.
+bool SegmentWithinReach(const Landscape &land, const GridRectangle &rect, const Vector3P &position, float distance)
+{
+  Vector3P box[2];
+  land.SegmentBounds(rect, box);
+  if (box[0].y > box[1].y)
+    return true;
+  double dx = double(box[1].x) - box[0].x, dy = double(box[1].y) - box[0].y, dz = double(box[1].z) - box[0].z;
+  double radius = 0.5 * std::sqrt(dx * dx + dy * dy + dz * dz);
+  double cx = 0.5 * (double(box[0].x) + box[1].x) - position.x;
+  double cy = 0.5 * (double(box[0].y) + box[1].y) - position.y;
+  double cz = 0.5 * (double(box[0].z) + box[1].z) - position.z;
+  double reach = radius + double(distance);
+  return cx * cx + cy * cy + cz * cz <= reach * reach;
+}
+
 } // namespace
 
 // --- Buckets ---
@@ -375,40 +392,25 @@ bool Landscape::PreloadData(const Vector3P &position, float radius, float timeLi
     return false;
 
   // Terrain segments within the landscape view distance, the row to start with turning
-  // from call to call. Stand-in for the segment geometry's SegmentRectAround, SegmentBounds
-  // and FillCacheSegment: the rectangle, the distance and the two levels are worked out
-  // here and built through the land cache. The engine that draws nothing always has room
-  // for segments.
+  // from call to call. The engine that draws nothing always has room for segments.
   if (_world && _landCache && _landGrid > 0)
   {
-    float viewDistance = _world->GetViewDistance();
-    int32_t s = _landCache->SegmentSize() > 0 ? _landCache->SegmentSize() : 1;
+    const float viewDistance = _world->GetViewDistance();
+    const int32_t s = _landCache->SegmentSize();
     GridRectangle around;
-    around.x0 = NearestCell(std::floor((position.x - viewDistance) * _invLandGrid));
-    around.x1 = NearestCell(std::ceil((position.x + viewDistance) * _invLandGrid));
-    around.z0 = NearestCell(std::floor((position.z - viewDistance) * _invLandGrid));
-    around.z1 = NearestCell(std::ceil((position.z + viewDistance) * _invLandGrid));
-    AlignRectToSegments(around, s, _landCache->SegmentOffset());
-    int32_t rows = (around.z1 - around.z0) / s;
-    int32_t columns = (around.x1 - around.x0) / s;
-    int32_t first = rows > 0 ? int32_t(GlobalFrameNumber() % uint32_t(rows)) : 0;
+    SegmentRectAround(position, viewDistance, around);
+    const int32_t rows = (around.z1 - around.z0) / s;
+    const int32_t columns = (around.x1 - around.x0) / s;
+    const int32_t first = rows > 0 ? int32_t(GlobalFrameNumber() % uint32_t(rows)) : 0;
     for (int32_t r = 0; r < rows; r++)
     {
-      int32_t z0 = around.z0 + ((first + r) % rows) * s;
+      const int32_t z0 = around.z0 + ((first + r) % rows) * s;
       for (int32_t c = 0; c < columns; c++)
       {
-        GridRectangle rect{around.x0 + c * s, z0, around.x0 + (c + 1) * s, z0 + s};
-        float distance = RectDistance(position.x, position.z, _landGrid, 1.0f, rect);
-        if (distance >= viewDistance)
+        const int32_t x0 = around.x0 + c * s;
+        if (!SegmentWithinReach(*this, GridRectangle{x0, z0, x0 + s, z0 + s}, position, viewDistance))
           continue;
-        float level = _landCache->LodLevel(*this, distance);
-        int32_t fine = int32_t(std::floor(level - 0.5f));
-        int32_t top = _landCache->LevelCount() - 1;
-        fine = fine < 0 ? 0 : (fine > top ? top : fine);
-        int32_t coarse = fine + 1 > top ? top : fine + 1;
-        _landCache->GetSegment(*this, rect, fine);
-        if (coarse != fine)
-          _landCache->GetSegment(*this, rect, coarse);
+        FillCacheSegment(x0, z0, position);
         Progress::Refresh();
         if (context.TimePassed())
           return false;

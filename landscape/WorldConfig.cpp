@@ -115,6 +115,7 @@ void Landscape::InitWorldConfig(const ParamEntry *worldClass)
   // The AI asks for its caches between worlds too: they are made again at once.
   RecreateAiCaches();
   DeleteRoadNet();
+  ClearSegmentHeightRanges();
   _objectIndex->Init(1, 1);
   _mapObjectOffsets.Dim(1, 1);
   _mapObjectOffsets.Fill(-1);

@@ -290,6 +290,7 @@ void LandCache::Configure(Landscape &land, bool force)
     BuildSegmentMaterials(land);
   else
     ClearSegmentMaterials();
+  land.BuildSegmentHeightRanges();
 }
 
 void LandCache::LatticeOrigin(int32_t x, int32_t z, int32_t &x0, int32_t &z0) const
@@ -451,4 +452,149 @@ void Landscape::InvalidateSegment(int32_t x, int32_t z)
 {
   if (_landCache)
     _landCache->InvalidateSegment(x, z);
+}
+
+// ---- segment rectangles, bounds and height ranges
+
+void Landscape::SegmentRectAround(const Vector3P &point, float radius, GridRectangle &rect) const
+{
+  rect = GridRectangle{};
+  // Stand-in: the scene keeps no object drawing range yet, so the radius alone bounds the
+  // rectangle; the scene core's range will limit it further.
+  if (!std::isfinite(point.x) || !std::isfinite(point.z) || !(_landGrid > 0))
+    return;
+  const double r = radius > 0 ? double(radius) : 0.0; // not a number counts as 0
+  const double g = double(_landGrid);
+  // Far points and huge radii stop at 2^20 cells, so the lattice steps cannot overflow.
+  auto cell = [](double value)
+  {
+    constexpr double Limit = 1048576.0;
+    return int32_t(value < -Limit ? -Limit : (value > Limit ? Limit : value));
+  };
+  rect.x0 = cell(std::floor((double(point.x) - r) / g));
+  rect.x1 = cell(std::ceil((double(point.x) + r) / g));
+  rect.z0 = cell(std::floor((double(point.z) - r) / g));
+  rect.z1 = cell(std::ceil((double(point.z) + r) / g));
+  if (_landCache)
+    AlignRectToSegments(rect, _landCache->SegmentSize(), _landCache->SegmentOffset());
+}
+
+void Landscape::ClearSegmentHeightRanges()
+{
+  _segmentHeights.Clear();
+  _segmentHeightColumns = 0;
+  _segmentHeightRows = 0;
+  _segmentHeightSize = 0;
+  _segmentHeightOffset = 0;
+}
+
+bool Landscape::GetSegmentHeightRange(int32_t column, int32_t row, float &lowest, float &highest) const
+{
+  if (column < 0 || column >= _segmentHeightColumns || row < 0 || row >= _segmentHeightRows)
+    return false;
+  const int32_t i = 2 * (column + row * _segmentHeightColumns);
+  lowest = _segmentHeights[i];
+  highest = _segmentHeights[i + 1];
+  return true;
+}
+
+void Landscape::BuildSegmentHeightRanges()
+{
+  ClearSegmentHeightRanges();
+  if (!_landCache || _landRange <= 0 || _terrainRange <= 0)
+    return;
+  const int32_t s = _landCache->SegmentSize();
+  const int32_t offset = _landCache->SegmentOffset();
+  const int32_t ratio = _terrainRange / _landRange > 0 ? _terrainRange / _landRange : 1;
+  // In terrain vertices: the segment edge and where the lattice rows start (at or below 0)
+  // and end (the first lattice row at or beyond the grid's end).
+  const int32_t edge = s * ratio;
+  const int32_t rowOffset = ratio * offset;
+  const int32_t zStart = rowOffset > 0 ? rowOffset - edge : 0;
+  const int32_t columns = (_terrainRange + edge - 1) / edge;
+  const int32_t rows = (_terrainRange - zStart + edge - 1) / edge;
+  _segmentHeights.Resize(2 * columns * rows);
+  for (int32_t row = 0; row < rows; row++)
+    for (int32_t column = 0; column < columns; column++)
+    {
+      const int32_t x0 = column * edge, z0 = zStart + row * edge;
+      float lowest = 3.4028235e38f, highest = -3.4028235e38f;
+      for (int32_t z = z0; z <= z0 + edge; z++)
+        for (int32_t x = x0; x <= x0 + edge; x++)
+        {
+          const float y = VertexHeight(x, z);
+          lowest = y < lowest ? y : lowest;
+          highest = y > highest ? y : highest;
+        }
+      _segmentHeights[2 * (column + row * columns)] = lowest;
+      _segmentHeights[2 * (column + row * columns) + 1] = highest;
+    }
+  _segmentHeightColumns = columns;
+  _segmentHeightRows = rows;
+  _segmentHeightSize = s;
+  _segmentHeightOffset = offset;
+}
+
+void Landscape::SegmentBounds(const GridRectangle &rect, Vector3P box[2]) const
+{
+  float lowest = 3.4028235e38f, highest = -3.4028235e38f;
+  const int32_t s = _landCache ? _landCache->SegmentSize() : 1;
+  const int32_t offset = _landCache ? _landCache->SegmentOffset() : 0;
+  // A table built for another lattice answers for no segment.
+  const bool table = _segmentHeightColumns > 0 && _segmentHeightSize == s && _segmentHeightOffset == offset;
+  // The segment's column, and its row counted from the lattice row at or below 0.
+  auto floorDivide = [](int64_t value, int64_t step)
+  { return value / step - (value % step < 0 ? 1 : 0); };
+  const int64_t column = floorDivide(rect.x0, s);
+  const int64_t row = floorDivide(int64_t(rect.z0) + land_cache::PositiveMod(-offset, s), s);
+  const bool inTable = column >= 0 && column < _segmentHeightColumns && row >= 0 && row < _segmentHeightRows;
+  float entryLowest = 0, entryHighest = 0;
+  if (table && inTable && GetSegmentHeightRange(int32_t(column), int32_t(row), entryLowest, entryHighest))
+  {
+    lowest = entryLowest < 3.4028235e38f ? entryLowest : 3.4028235e38f;
+    highest = entryHighest > -3.4028235e38f ? entryHighest : -3.4028235e38f;
+  }
+  // The rectangle in terrain vertices: past the grid the terrain beyond the map counts too.
+  const int32_t shift = _terrainRangeLog > _landRangeLog ? _terrainRangeLog - _landRangeLog : 0;
+  const int64_t tx0 = int64_t(rect.x0) << shift, tz0 = int64_t(rect.z0) << shift;
+  const int64_t tx1 = int64_t(rect.x1) << shift, tz1 = int64_t(rect.z1) << shift;
+  if (tx0 < 0 || tz0 < 0 || tx1 > _terrainRange || tz1 > _terrainRange)
+  {
+    float widenLowest = 3.4028235e38f, widenHighest = -3.4028235e38f;
+    auto clampVertex = [](int64_t v)
+    { return int32_t(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v)); };
+    if (_outsideTerrain)
+      _outsideTerrain->HeightRange(clampVertex(tx0), clampVertex(tz0), clampVertex(tx1), clampVertex(tz1),
+                                   widenLowest, widenHighest);
+    else if (table)
+    {
+      const int64_t c = column < 0 ? 0 : (column >= _segmentHeightColumns ? _segmentHeightColumns - 1 : column);
+      const int64_t r = row < 0 ? 0 : (row >= _segmentHeightRows ? _segmentHeightRows - 1 : row);
+      GetSegmentHeightRange(int32_t(c), int32_t(r), widenLowest, widenHighest);
+    }
+    lowest = widenLowest < lowest ? widenLowest : lowest;
+    highest = widenHighest > highest ? widenHighest : highest;
+  }
+  box[0] = Vector3P(float(rect.x0) * _landGrid, lowest - 2.0f, float(rect.z0) * _landGrid);
+  box[1] = Vector3P(float(rect.x1) * _landGrid, highest, float(rect.z1) * _landGrid);
+}
+
+void Landscape::FillCacheSegment(int32_t x, int32_t z, const Vector3P &camera)
+{
+  if (!_landCache)
+    return;
+  const int32_t s = _landCache->SegmentSize();
+  const GridRectangle rect{x, z, x + s, z + s};
+  const float level = _landCache->LodLevel(*this, RectDistance(camera.x, camera.z, _landGrid, 1.0f, rect));
+  // The finer level the distance calls for and the next coarser one, both within the
+  // cache's levels; a level that is no number (no terrain detail bias) takes the finest.
+  const int32_t top = _landCache->LevelCount() - 1;
+  const float wanted = std::floor(level - 0.5f);
+  const int32_t fine = wanted > 0 ? (wanted < float(top) ? int32_t(wanted) : top) : 0;
+  const int32_t coarse = fine + 1 < top ? fine + 1 : top;
+  // Stand-in: the levels' textures are not prepared for the distance; that waits for the
+  // scene's texture preparation of the drawing path.
+  _landCache->GetSegment(*this, rect, fine);
+  if (coarse != fine)
+    _landCache->GetSegment(*this, rect, coarse);
 }

@@ -12,6 +12,7 @@
 #include "shapes/TimeBudget.h"
 #include "sound/DynSoundSource.h"
 #include "tests/support/CaptureAppFrame.h"
+#include "tests/support/SampleWorldLoad.h"
 #include "tests/support/TempFolder.h"
 #include "textures/TexMaterial.h"
 #include "world/Clock.h"
@@ -32,68 +33,12 @@
 namespace
 {
 
-// The sample content's core config and world addon mounted from <build>/content, and a
-// world with its landscape switched to the initial world; everything put back at the end.
-class SampleWorldLoad
-{
-public:
-  SampleWorldLoad()
-  {
-    _previous = std::filesystem::current_path();
-    std::filesystem::current_path(std::string(VEXA_BINARY_DIR) + "/content");
-    InstallPreprocessorFunctions();
-    Ref<QFBank> core = new QFBank;
-    ParamFile config;
-    _useBanks = UseBanks;
-    UseBanks = true;
-    if (!core->Open("sample\\dta\\bin") || config.ParseBank(*core, "config.cpp") != 0)
-    {
-      ADD_FAILURE() << "the sample core config does not load";
-      return;
-    }
-    GetGameConfig().Update(config, true);
-    if (OpenBankWithPrefix("sample\\addons\\sample_world", "sample\\world\\").IsEmpty())
-    {
-      ADD_FAILURE() << "the sample world bank does not open";
-      return;
-    }
-    _world = std::make_unique<World>(nullptr);
-    _land = std::make_unique<Landscape>(nullptr, _world.get());
-    _world->SetLandscape(_land.get());
-    RefString initWorld = GetGameConfig().FindEntry("CfgWorlds")->FindEntry("initWorld")->GetValue();
-    SetWorldName(initWorld.Text());
-    _world->InitAITypes();
-    _world->InitFromConfig(_land.get());
-    _world->SwitchLandscape(initWorld.Text());
-  }
-  ~SampleWorldLoad()
-  {
-    if (_world)
-      _world->SetLandscape(nullptr);
-    _land.reset();
-    _world.reset();
-    SetWorldName("");
-    GBankList.UnloadBanksWithPrefix("sample\\world\\");
-    UseBanks = _useBanks;
-    VehicleTypes.Clear();
-    ClearLocationTypes();
-    ClearGlobalConfigs();
-    std::filesystem::current_path(_previous);
-  }
-  bool Loaded() const { return _land != nullptr; }
-
-  std::filesystem::path _previous;
-  bool _useBanks = false;
-  std::unique_ptr<World> _world;
-  std::unique_ptr<Landscape> _land;
-};
-
 TEST(SampleWorldTest, TheInitialWorldSwitchesToItsTerrain)
 {
   CaptureAppFrame frame;
   {
     SampleWorldLoad load;
-    ASSERT_TRUE(load.Loaded());
+    ASSERT_TRUE(load.Loaded()) << load._failure;
     World &world = *load._world;
     Landscape &land = *load._land;
 
@@ -165,7 +110,7 @@ TEST(SampleWorldTest, PreloadsAroundAPlaceTurnTrueAndOneCallStopsAfterTenFailure
 {
   CaptureAppFrame frame;
   SampleWorldLoad load;
-  ASSERT_TRUE(load.Loaded());
+  ASSERT_TRUE(load.Loaded()) << load._failure;
   Landscape &land = *load._land;
   ASSERT_STREQ(land.GetTextureNames().Size() > 1 ? land.GetTextureNames()[1].Text() : "",
                "sample\\world\\grass.qzmat");
@@ -188,9 +133,12 @@ TEST(SampleWorldTest, PreloadsAroundAPlaceTurnTrueAndOneCallStopsAfterTenFailure
     return 0;
   };
   EXPECT_GT(preloadUntilReady(hill), 0);
+  // The terrain segments and object lists around the western place come in first, so that
+  // the call below spends its time on the cells' materials alone, however slow the machine.
+  EXPECT_GT(preloadUntilReady(Vector3P(300, 5, 800)), 0);
 
   grass->_loadState = TexMaterial::Loading; // its definition is being read again
-  GTimeBudget.Reset(0.05f);
+  GTimeBudget.Reset(1.0f);
   EXPECT_FALSE(land.PreloadData(Vector3P(300, 5, 800), 1000, 0.2f, 0.2f, nullptr));
   EXPECT_EQ(land.GetLastPreloadMissing(), 10);
   grass->_loadState = TexMaterial::Loaded;
