@@ -77,6 +77,13 @@ const BinaryOperatorEntry *GameInstructionOperatorFused::ChooseNumbersEntry() co
 
 bool GameInstructionOperatorFused::Execute(GameState *state, VMContext &context) const
 {
+  // Plain numbers throughout: the result pushed as it is, without the general steps.
+  float number = 0;
+  if (!state->GetCurrentContext()->_checkOnly && NumbersResult(state->GetLocalVariables(), number))
+  {
+    context._stack.Add(GameValue(number));
+    return false;
+  }
   bool isNumber = false;
   return Run(state, context, nullptr, isNumber);
 }
@@ -257,6 +264,24 @@ bool GameInstructionAssignFused::Execute(GameState *state, VMContext &context) c
   // A number is asked for only where the assignment would take the value as it is.
   bool wantNumber = !context._localOnly && context._stack.Size() == context.GetBase();
   float number = 0;
+  // Plain numbers throughout, stored over a plain number: as the general case below does
+  // it, without its steps.
+  if (wantNumber && !state->GetCurrentContext()->_checkOnly)
+  {
+    GameVarSpace *locals = state->GetLocalVariables();
+    if (locals && _operator->NumbersResult(locals, number))
+    {
+      GameVariable *found = locals->FindVariable(_assignment->_name.Text(), _assignment->_hash, _lookup);
+      float held;
+      if (found && found->_value.GetPlainNumber(held))
+      {
+        found->_value.AssignScalar(number);
+        found->_readOnly = false;
+        context.SetRunningInstruction(_assignment.GetRef());
+        return false;
+      }
+    }
+  }
   bool isNumber = false;
   context.SetRunningInstruction(_operator.GetRef());
   if (_operator->Run(state, context, wantNumber ? &number : nullptr, isNumber))
