@@ -133,9 +133,10 @@ public:
 
 protected:
   // Builds the child of the last push again in place while it is still on top of the call
-  // stack (ContinueChild), running code from stackBottom; declared as for PushChild.
-  CallStackItemData *RestartChild(GameState *state, GameDataCode *code, int32_t stackBottom,
-                                  const GameVariableName *declared = nullptr);
+  // stack (ContinueChild), running code from stackBottom, its variables saved as serialize
+  // says (the running context's flag for new frames); declared as for PushChild.
+  inline CallStackItemData *RestartChild(GameDataCode *code, int32_t stackBottom, bool serialize,
+                                         const GameVariableName *declared = nullptr);
 
   // The frame PushChild built last, kept to be built again in place for the next child
   // once the run has let it go (a loop pushes one child per iteration); not saved.
@@ -298,3 +299,12 @@ public:
   Ref<GameDataNamespace> _namespace; // the namespace the frame makes current
   Ref<GameDataNamespace> _previous;  // the namespace that was current before
 };
+
+inline CallStackItemData *CallStackItem::RestartChild(GameDataCode *code, int32_t stackBottom, bool serialize,
+                                                      const GameVariableName *declared)
+{
+  auto *child = static_cast<CallStackItemData *>(_spareChild.GetRef());
+  child->Restart(code, stackBottom, serialize, declared);
+  child->_declared = declared;
+  return child;
+}

@@ -272,8 +272,7 @@ bool GameInstructionAssignFused::Execute(GameState *state, VMContext &context) c
     if (locals && _operator->NumbersResult(locals, number))
     {
       GameVariable *found = locals->FindVariable(_assignment->_name.Text(), _assignment->_hash, _lookup);
-      float held;
-      if (found && found->_value.GetPlainNumber(held))
+      if (found && found->_value.HoldsNumber())
       {
         found->_value.AssignScalar(number);
         found->_readOnly = false;

@@ -47,21 +47,21 @@ public:
   // has an overload of two numbers.
   bool MayComputeNumber() const;
   // The usual case of Run, as arithmetic: the left operand is read in place, every operand
-  // (the inner operator's too) is a plain number where it is held, and every operator has
+  // (the inner operator's too) is a number held in its value, and every operator has
   // its operation of two numbers for them. True with the result in result, nothing recorded
   // or pushed; false, with nothing done, when Run has more to do. locals: the current local
   // variables (null when there are none).
   [[gnu::always_inline]] bool NumbersResult(GameVarSpace *locals, float &result) const
   {
+    // The operations first: they are chosen once, the operands read each time.
+    const BinaryOperatorEntry *numbers = _left ? NumbersEntry() : nullptr;
+    if (!numbers || (_inner && !_inner->NumbersEntry()))
+      return false;
     float left = 0;
     float right = 0;
-    const GameValue *value = _left ? ValueOf(locals, _leftOperand) : nullptr;
-    if (!value || !value->GetPlainNumber(left))
+    if (!HeldNumberOf(locals, _leftOperand, left))
       return false;
-    if (_inner ? !_inner->InnerNumbersResult(locals, right) : !PlainNumberOf(locals, _rightOperand, right))
-      return false;
-    const BinaryOperatorEntry *numbers = NumbersEntry();
-    if (!numbers)
+    if (_inner ? !_inner->InnerNumbersResult(locals, right) : !HeldNumberOf(locals, _rightOperand, right))
       return false;
     result = numbers->_op->_scalar(left, right);
     return true;
@@ -82,21 +82,24 @@ private:
   }
   // The operand read by source.
   static Operand OperandOf(GameInstruction *source);
-  // Whether the operand is a plain number where it is held: then true, with it in number.
-  [[gnu::always_inline]] static bool PlainNumberOf(GameVarSpace *locals, const Operand &operand, float &number)
+  // Whether the operand is a number held in its value (GameValue::HoldsNumber), the usual
+  // plain number: then true, with it in number.
+  [[gnu::always_inline]] static bool HeldNumberOf(GameVarSpace *locals, const Operand &operand, float &number)
   {
     const GameValue *value = ValueOf(locals, operand);
-    return value && value->GetPlainNumber(number);
+    if (!value || !value->HoldsNumber())
+      return false;
+    number = value->HeldNumber();
+    return true;
   }
   // NumbersResult of an inner operator: both operands read in place.
   [[gnu::always_inline]] bool InnerNumbersResult(GameVarSpace *locals, float &result) const
   {
+    const BinaryOperatorEntry *numbers = NumbersEntry();
     float left = 0;
     float right = 0;
-    if (!_left || _inner || !PlainNumberOf(locals, _leftOperand, left) || !PlainNumberOf(locals, _rightOperand, right))
-      return false;
-    const BinaryOperatorEntry *numbers = NumbersEntry();
-    if (!numbers)
+    if (!numbers || !_left || _inner || !HeldNumberOf(locals, _leftOperand, left) ||
+        !HeldNumberOf(locals, _rightOperand, right))
       return false;
     result = numbers->_op->_scalar(left, right);
     return true;
