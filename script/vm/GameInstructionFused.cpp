@@ -56,10 +56,10 @@ GameInstructionOperatorFused::Operand GameInstructionOperatorFused::OperandOf(Ga
 const BinaryOperatorEntry *GameInstructionOperatorFused::ReadingEntry(const GameValue &left,
                                                                       const GameValue &right) const
 {
-  // Plain numbers answer for themselves (not nil, SCALAR) without virtual calls.
-  float unused;
-  bool leftNumber = left.GetPlainNumber(unused);
-  bool rightNumber = right.GetPlainNumber(unused);
+  // Numbers held in their values answer for themselves (not nil, SCALAR) without virtual
+  // calls; other data is asked.
+  bool leftNumber = left.HoldsNumber();
+  bool rightNumber = right.HoldsNumber();
   if ((!leftNumber && left.IsNil()) || (!rightNumber && right.IsNil()))
     return nullptr;
   const BinaryOperatorEntry *entry = _operator->Choose(leftNumber ? GameScalar : left.GetType(),
