@@ -95,6 +95,7 @@ GameState::~GameState()
   _globalNamespace.Free();
   _currentContext = nullptr;
   _contexts.Clear();
+  _contextCount = 0;
 }
 
 void GameState::Init()
@@ -292,43 +293,38 @@ RefString GameState::GetTypeIdentifiers(const GameType &type) const
   return names;
 }
 
-void GameState::BeginContext(GameVarSpace *localVariables)
+void GameState::BeginNewContext(GameVarSpace *localVariables)
 {
-  // A frame opens a context at every step of a loop: popped contexts are reused, so the
-  // steady state allocates none.
-  int32_t spare = _spareContexts.Size();
-  if (spare > 0)
-  {
-    _contexts.Add(std::move(_spareContexts[spare - 1]));
-    _spareContexts.Resize(spare - 1);
-    _currentContext = _contexts[_contexts.Size() - 1].GetRef();
-    _currentContext->_localVariables = localVariables;
-    return;
-  }
   GameEvaluator *context = new GameEvaluator(localVariables);
-  _contexts.Add(Ref<GameEvaluator>(context));
+  if (_contextCount < _contexts.Size())
+    _contexts[_contextCount] = Ref<GameEvaluator>(context);
+  else
+    _contexts.Add(Ref<GameEvaluator>(context));
+  _contextCount++;
   _currentContext = context;
 }
 
-void GameState::EndContext()
+void GameState::EndContextAgain()
 {
   // The pop happens whatever error the context holds: skipping it would leave the stack
   // unbalanced and every later pop would take the wrong context.
-  if (_contexts.Size() <= 1)
+  if (_contextCount <= 1)
   {
     FatalErrorMessage("GameState context stack underflow");
     return;
   }
-  int32_t top = _contexts.Size() - 1;
-  if (_contexts[top]->RefCounter() == 1 && _spareContexts.Size() < MaxSpareContexts)
-  {
+  int32_t top = _contextCount - 1;
+  // A context somebody else holds goes with that holder; the others are reset for reuse.
+  if (_contexts[top]->RefCounter() == 1)
     _contexts[top]->Reset(nullptr);
-    _spareContexts.Add(std::move(_contexts[top]));
-  }
-  _contexts.Resize(top);
+  else
+    _contexts[top].Free();
+  _contextCount = top;
+  if (_contexts.Size() - _contextCount > MaxSpareContexts)
+    _contexts.Resize(_contextCount + MaxSpareContexts);
   if (_contexts.MaxSize() > 2 * _contexts.Size() && _contexts.MaxSize() > LocalContexts)
     _contexts.Realloc(_contexts.Size());
-  _currentContext = _contexts[_contexts.Size() - 1].GetRef();
+  _currentContext = _contexts[_contextCount - 1].GetRef();
 }
 
 void GameState::SetErrorWith(const SourceDocPos *position, EvalError code, const CheckedFormatArg *args,
@@ -443,11 +439,9 @@ void GameState::OperatorTypeErrorAt(const SourceDocPos &position, const char *ke
     SetErrorAt(position, EvalGen);
 }
 
-void GameState::ReportEvaluationError() const
+void GameState::WriteEvaluationError() const
 {
   const GameEvaluator *context = _currentContext;
-  if (context->_error == EvalOK || context->_error == EvalHandled)
-    return;
 
   // The window runs from 40 characters before the error offset to 40 after it, within the
   // text; an offset outside the text is taken as its nearest end.

@@ -165,14 +165,39 @@ public:
   // --- Evaluation contexts and errors
 
   // Pushes a new context over a local variable space (null for none) and makes it current.
-  void BeginContext(GameVarSpace *localVariables);
+  void BeginContext(GameVarSpace *localVariables)
+  {
+    // A frame opens a context at every step of a loop: a context popped before, reset and
+    // held by nobody else, waits just above the top and is taken as it is.
+    if (_contextCount < _contexts.Size() && _contexts[_contextCount])
+    {
+      _currentContext = _contexts[_contextCount++].GetRef();
+      _currentContext->_localVariables = localVariables;
+      return;
+    }
+    BeginNewContext(localVariables);
+  }
   // Pops the current context. The root context stays: popping it is the fatal error
   // "GameState context stack underflow".
-  void EndContext();
+  void EndContext()
+  {
+    // The usual case: a context without error that nobody else holds stays in its place,
+    // above the new top, for the next push.
+    GameEvaluator *top = _currentContext;
+    if (_contextCount > 1 && top->RefCounter() == 1 && top->IsClean() &&
+        _contexts.Size() - _contextCount < MaxSpareContexts)
+    {
+      top->_localVariables = nullptr;
+      _contextCount--;
+      _currentContext = _contexts[_contextCount - 1].GetRef();
+      return;
+    }
+    EndContextAgain();
+  }
   // The current context (never null).
   GameEvaluator *GetCurrentContext() const { return _currentContext; }
   // Number of contexts on the stack, the root included.
-  int32_t GetContextCount() const { return _contexts.Size(); }
+  int32_t GetContextCount() const { return _contextCount; }
   // The current context's local variable space, or null.
   GameVarSpace *GetLocalVariables() const { return _currentContext->_localVariables; }
 
@@ -207,7 +232,11 @@ public:
   // Writes the report of the current context's error (nothing for 0 and 32): the lines
   // "Error in expression <%s>", "  Error position: <%s>" and "  Error %s", then "File %s,
   // line %d" when the position names a file; with showErrors also on screen.
-  void ReportEvaluationError() const;
+  void ReportEvaluationError() const
+  {
+    if (_currentContext->_error != EvalOK && _currentContext->_error != EvalHandled)
+      WriteEvaluationError();
+  }
 
   // --- Variables and namespaces
 
@@ -358,6 +387,12 @@ private:
   bool CompileAssignment(const SourceDoc &doc, SourceDocPos &position, RefArray<GameInstruction> &code);
   bool CompileOperators(const SourceDoc &doc, SourceDocPos &position, RefArray<GameInstruction> &code);
   bool CompileOperand(const SourceDoc &doc, SourceDocPos &position, RefArray<GameInstruction> &code);
+  // BeginContext when no popped context waits above the top: a new one.
+  void BeginNewContext(GameVarSpace *localVariables);
+  // EndContext past its usual case.
+  void EndContextAgain();
+  // ReportEvaluationError of an error that is reported.
+  void WriteEvaluationError() const;
   // Evaluate or EvaluateMultiple.
   GameValue EvaluateText(const char *text, const EvaluationFlags &flags, GameDataNamespace *space, bool multiple);
   // Runs the first frame of an entry point on vm in space and takes the value it leaves.
@@ -368,8 +403,11 @@ private:
   FunctionMap _functions;                        // unary functions by lower-case name
   OperatorMap _operators;                        // binary operators by lower-case name
   NularMap _nulars;                              // nular operators by lower-case name
-  ContextStack _contexts;                        // the evaluation contexts; the root at the bottom
-  RefArray<GameEvaluator> _spareContexts;        // popped contexts nobody else holds, for reuse
+  // The evaluation contexts, the root at the bottom, up to _contextCount; above them, at
+  // most MaxSpareContexts popped contexts that nobody else holds, reset for reuse (a place
+  // whose context went with another holder is empty).
+  ContextStack _contexts;
+  int32_t _contextCount = 0;                     // the contexts on the stack
   GameEvaluator *_currentContext = nullptr;      // the top of _contexts
   Ref<GameDataNamespace> _globalNamespace;       // the namespace of running code; null between evaluations
   AutoArray<GameDataNamespace *> _namespaces;    // registered named namespaces; not owned

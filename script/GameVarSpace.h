@@ -98,16 +98,15 @@ public:
   // The same remembering the lookup in cache.
   void VarSetOwn(const RefString &name, uint32_t hash, const GameValue &value, bool readOnly,
                  GameVarLookupCache &cache);
-  // VarSetOwn of a number, not read-only: a variable of this space that holds a plain
-  // number takes the new one where it is.
+  // VarSetOwn of a number, not read-only: a variable of this space that holds a number in
+  // its value (GameValue::HoldsNumber) takes the new one there.
   void VarSetOwnScalar(const RefString &name, uint32_t hash, float value, GameVarLookupCache &cache)
   {
     // The remembered variable of this very space, holding a plain number of its own.
     if (cache._start == this && cache._epoch == GameVarChainEpoch::Current() && cache._variable &&
         cache._count == 1 && cache._spaces[0] == this)
     {
-      float held;
-      if (cache._variable->_value.GetPlainNumber(held))
+      if (cache._variable->_value.HoldsNumber())
       {
         cache._variable->_value.AssignScalar(value);
         cache._variable->_readOnly = false;

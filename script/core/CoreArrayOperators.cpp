@@ -34,6 +34,13 @@ bool NearestIndex(float value, int32_t &index)
   // The comparison is false for NaN as well.
   if (!(std::fabs(value) < MaxIndexMagnitude))
     return false;
+  // A whole number, the usual index, is its own nearest.
+  int32_t whole = int32_t(value);
+  if (float(whole) == value)
+  {
+    index = whole;
+    return true;
+  }
   float below = std::floor(value);
   float rest = value - below; // exact below 2^22
   if (rest > 0.5f || (rest == 0.5f && std::fmod(below, 2.0f) != 0))
@@ -78,7 +85,7 @@ GameValue ArraySet(GameState *state, const GameValue &array, const GameValue &pa
 
 GameValue ArraySetPair(GameState *state, const GameValue &array, const GameValue &position, const GameValue &element)
 {
-  if (!GameType::IsEqual(position.GetType(), GameScalar))
+  if (!position.HoldsNumber() && !GameType::IsEqual(position.GetType(), GameScalar))
   {
     state->TypeError(GameScalar, position.GetType());
     return GameValue();
@@ -100,7 +107,8 @@ GameValue ArraySetPair(GameState *state, const GameValue &array, const GameValue
   }
   if (index >= elements.Size())
     elements.Resize(index + 1);
-  if (GameValue::ContainsArray(elements, value))
+  // A number held in its value is no array.
+  if (!value.HoldsNumber() && GameValue::ContainsArray(elements, value))
   {
     LogLine("%s", "Recursive array");
     state->SetError(EvalDim);

@@ -131,15 +131,6 @@ CallStackItemData *CallStackItem::PushChild(GameState *state, GameDataCode *code
   return child;
 }
 
-CallStackItemData *CallStackItem::RestartChild(GameState *state, GameDataCode *code, int32_t stackBottom,
-                                               const GameVariableName *declared)
-{
-  auto *child = static_cast<CallStackItemData *>(_spareChild.GetRef());
-  child->Restart(code, stackBottom, state->GetCurrentVM()->_varsSerializable, declared);
-  child->_declared = declared;
-  return child;
-}
-
 bool CallStackItem::CheckResult(GameState *state) const
 {
   VMContext::ValueStack &stack = state->GetCurrentVM()->_stack;

@@ -32,16 +32,30 @@ enum CallStackStatus : int32_t
 
 // One frame: its own local variables below its parent's, and the part of the value stack
 // it works on. The run asks the top frame for its steps. Frames use the state's running
-// context (GameState::GetCurrentVM), the context that runs them.
-class CallStackItem : public RefCount, public IDebugScope
+// context (GameState::GetCurrentVM), the context that runs them. A context and its frames
+// are used by one thread at a time, so frames are counted with plain steps: a call pushes
+// and removes one at every run of its code.
+class CallStackItem : public RefCountBaseT<false>, public IDebugScope
 {
 public:
   // A frame below parent (not counted; null for a first frame) whose variables hang below
   // parentVariables, its values beginning at stackBottom.
   CallStackItem(CallStackItem *parent, GameVarSpace *parentVariables, int32_t stackBottom, bool serialize);
+  virtual ~CallStackItem() = default;
   // Recycled storage: the virtual machine makes and drops these at every step.
   static void *operator new(size_t size) { return ScriptBlockPool::Allocate(size); }
   static void operator delete(void *mem) { ScriptBlockPool::Free(mem); }
+
+  // Adds one reference; returns the new count.
+  int32_t AddRef() const { return IncRef(); }
+  // Drops one reference, deleting the frame with the last; returns the new count.
+  int32_t Release() const
+  {
+    int32_t count = DecRef();
+    if (count == 0)
+      delete this;
+    return count;
+  }
 
   // The frame's next step: an instruction with StepInstruction, else null and the status.
   virtual const GameInstruction *Step(int32_t &status, GameState *state) = 0;
@@ -119,9 +133,10 @@ public:
 
 protected:
   // Builds the child of the last push again in place while it is still on top of the call
-  // stack (ContinueChild), running code from stackBottom; declared as for PushChild.
-  CallStackItemData *RestartChild(GameState *state, GameDataCode *code, int32_t stackBottom,
-                                  const GameVariableName *declared = nullptr);
+  // stack (ContinueChild), running code from stackBottom, its variables saved as serialize
+  // says (the running context's flag for new frames); declared as for PushChild.
+  inline CallStackItemData *RestartChild(GameDataCode *code, int32_t stackBottom, bool serialize,
+                                         const GameVariableName *declared = nullptr);
 
   // The frame PushChild built last, kept to be built again in place for the next child
   // once the run has let it go (a loop pushes one child per iteration); not saved.
@@ -284,3 +299,12 @@ public:
   Ref<GameDataNamespace> _namespace; // the namespace the frame makes current
   Ref<GameDataNamespace> _previous;  // the namespace that was current before
 };
+
+inline CallStackItemData *CallStackItem::RestartChild(GameDataCode *code, int32_t stackBottom, bool serialize,
+                                                      const GameVariableName *declared)
+{
+  auto *child = static_cast<CallStackItemData *>(_spareChild.GetRef());
+  child->Restart(code, stackBottom, serialize, declared);
+  child->_declared = declared;
+  return child;
+}

@@ -15,6 +15,12 @@ VMContext::ValueStack &Stack(GameState *state)
   return state->GetCurrentVM()->_stack;
 }
 
+// The running context's serialization flag for the variables of new frames.
+bool Serializable(GameState *state)
+{
+  return state->GetCurrentVM()->_varsSerializable;
+}
+
 // Cuts the value stack to size values (it holds at least that many).
 void CutStack(VMContext::ValueStack &stack, int32_t size)
 {
@@ -504,8 +510,8 @@ bool CallStackItemForBASIC::ContinueChild(GameState *state)
   if (!variable)
     return false;
   float next;
-  if (variable->_value.GetPlainNumber(next))
-    next += _step;
+  if (variable->_value.HoldsNumber())
+    next = variable->_value.HeldNumber() + _step;
   else if (GameType::Intersects(variable->_value.GetType(), GameScalar))
     next = variable->_value.GetScalar() + _step;
   else
@@ -516,7 +522,7 @@ bool CallStackItemForBASIC::ContinueChild(GameState *state)
   ControlCompleteResult(stack, _stackBottom);
   _varValue = next;
   _iter++;
-  RestartChild(state, _code.GetRef(), stack.Size() - 1);
+  RestartChild(_code.GetRef(), stack.Size() - 1, Serializable(state));
   _variables.VarSetOwnScalar(_varKey._name, _varKey._hash, _varValue, _varLookup);
   return true;
 }
@@ -571,7 +577,7 @@ bool CallStackItemArrayForEach::ContinueChild(GameState *state)
     return false;
   ControlCompleteResult(stack, _stackBottom);
   GameValue element = elements[_i++];
-  SetOwnVariable(RestartChild(state, _code.GetRef(), stack.Size() - 1, &ControlNameX())->_variables,
+  SetOwnVariable(RestartChild(_code.GetRef(), stack.Size() - 1, Serializable(state), &ControlNameX())->_variables,
                  ControlNameX(), element, true);
   return true;
 }
@@ -665,7 +671,7 @@ bool CallStackItemArrayCount::ContinueChild(GameState *state)
   if (counts)
     _result++;
   GameValue element = elements[_i++];
-  SetOwnVariable(RestartChild(state, _code.GetRef(), stack.Size(), &ControlNameX())->_variables, ControlNameX(),
+  SetOwnVariable(RestartChild(_code.GetRef(), stack.Size(), Serializable(state), &ControlNameX())->_variables, ControlNameX(),
                  element, true);
   return true;
 }
@@ -756,7 +762,7 @@ bool CallStackItemRepeat::ContinueChild(GameState *state)
         !stack[_stackBottom + 1].GetBool())
       return false;
     CutStack(stack, _stackBottom + 1);
-    RestartChild(state, _statement.GetRef(), stack.Size() - 1);
+    RestartChild(_statement.GetRef(), stack.Size() - 1, Serializable(state));
     _phase = 2;
     return true;
   }
@@ -772,7 +778,7 @@ bool CallStackItemRepeat::ContinueChild(GameState *state)
   }
   ControlCompleteResult(stack, _stackBottom);
   _iter = iterations;
-  RestartChild(state, _condition.GetRef(), stack.Size());
+  RestartChild(_condition.GetRef(), stack.Size(), Serializable(state));
   _phase = 1;
   return true;
 }

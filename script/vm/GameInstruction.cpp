@@ -65,9 +65,9 @@ bool GameInstructionVariable::Execute(GameState *state, VMContext &context) cons
     // The variable's value, or the shared nil, pushed from where it is held (as VarGet).
     const GameVariable *variable = locals->FindVariable(name, _hash, _lookup);
     const GameValue &value = variable ? variable->_value : GetSharedNilValue();
-    bool nil = value.IsNil();
     context._stack.Add(value);
-    if (nil && !checkOnly && !context._undefinedIsNil)
+    // The value stays where it is held: asked only where nil is reported.
+    if (!checkOnly && !context._undefinedIsNil && value.IsNil())
       state->SetErrorAt(_position, EvalVar, name);
     return false;
   }

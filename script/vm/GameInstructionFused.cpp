@@ -56,10 +56,10 @@ GameInstructionOperatorFused::Operand GameInstructionOperatorFused::OperandOf(Ga
 const BinaryOperatorEntry *GameInstructionOperatorFused::ReadingEntry(const GameValue &left,
                                                                       const GameValue &right) const
 {
-  // Plain numbers answer for themselves (not nil, SCALAR) without virtual calls.
-  float unused;
-  bool leftNumber = left.GetPlainNumber(unused);
-  bool rightNumber = right.GetPlainNumber(unused);
+  // Numbers held in their values answer for themselves (not nil, SCALAR) without virtual
+  // calls; other data is asked.
+  bool leftNumber = left.HoldsNumber();
+  bool rightNumber = right.HoldsNumber();
   if ((!leftNumber && left.IsNil()) || (!rightNumber && right.IsNil()))
     return nullptr;
   const BinaryOperatorEntry *entry = _operator->Choose(leftNumber ? GameScalar : left.GetType(),
@@ -77,6 +77,13 @@ const BinaryOperatorEntry *GameInstructionOperatorFused::ChooseNumbersEntry() co
 
 bool GameInstructionOperatorFused::Execute(GameState *state, VMContext &context) const
 {
+  // Plain numbers throughout: the result pushed as it is, without the general steps.
+  float number = 0;
+  if (!state->GetCurrentContext()->_checkOnly && NumbersResult(state->GetLocalVariables(), number))
+  {
+    context._stack.Add(GameValue(number));
+    return false;
+  }
   bool isNumber = false;
   return Run(state, context, nullptr, isNumber);
 }
@@ -257,6 +264,23 @@ bool GameInstructionAssignFused::Execute(GameState *state, VMContext &context) c
   // A number is asked for only where the assignment would take the value as it is.
   bool wantNumber = !context._localOnly && context._stack.Size() == context.GetBase();
   float number = 0;
+  // Plain numbers throughout, stored over a plain number: as the general case below does
+  // it, without its steps.
+  if (wantNumber && !state->GetCurrentContext()->_checkOnly)
+  {
+    GameVarSpace *locals = state->GetLocalVariables();
+    if (locals && _operator->NumbersResult(locals, number))
+    {
+      GameVariable *found = locals->FindVariable(_assignment->_name.Text(), _assignment->_hash, _lookup);
+      if (found && found->_value.HoldsNumber())
+      {
+        found->_value.AssignScalar(number);
+        found->_readOnly = false;
+        context.SetRunningInstruction(_assignment.GetRef());
+        return false;
+      }
+    }
+  }
   bool isNumber = false;
   context.SetRunningInstruction(_operator.GetRef());
   if (_operator->Run(state, context, wantNumber ? &number : nullptr, isNumber))

@@ -46,6 +46,26 @@ public:
   // Whether Run can ever give a number: the left operand is read in place and the operator
   // has an overload of two numbers.
   bool MayComputeNumber() const;
+  // The usual case of Run, as arithmetic: the left operand is read in place, every operand
+  // (the inner operator's too) is a number held in its value, and every operator has
+  // its operation of two numbers for them. True with the result in result, nothing recorded
+  // or pushed; false, with nothing done, when Run has more to do. locals: the current local
+  // variables (null when there are none).
+  [[gnu::always_inline]] bool NumbersResult(GameVarSpace *locals, float &result) const
+  {
+    // The operations first: they are chosen once, the operands read each time.
+    const BinaryOperatorEntry *numbers = _left ? NumbersEntry() : nullptr;
+    if (!numbers || (_inner && !_inner->NumbersEntry()))
+      return false;
+    float left = 0;
+    float right = 0;
+    if (!HeldNumberOf(locals, _leftOperand, left))
+      return false;
+    if (_inner ? !_inner->InnerNumbersResult(locals, right) : !HeldNumberOf(locals, _rightOperand, right))
+      return false;
+    result = numbers->_op->_scalar(left, right);
+    return true;
+  }
 
 private:
   // An operand read in place: a constant's value, or a local variable's.
@@ -62,6 +82,28 @@ private:
   }
   // The operand read by source.
   static Operand OperandOf(GameInstruction *source);
+  // Whether the operand is a number held in its value (GameValue::HoldsNumber), the usual
+  // plain number: then true, with it in number.
+  [[gnu::always_inline]] static bool HeldNumberOf(GameVarSpace *locals, const Operand &operand, float &number)
+  {
+    const GameValue *value = ValueOf(locals, operand);
+    if (!value || !value->HoldsNumber())
+      return false;
+    number = value->HeldNumber();
+    return true;
+  }
+  // NumbersResult of an inner operator: both operands read in place.
+  [[gnu::always_inline]] bool InnerNumbersResult(GameVarSpace *locals, float &result) const
+  {
+    const BinaryOperatorEntry *numbers = NumbersEntry();
+    float left = 0;
+    float right = 0;
+    if (!numbers || !_left || _inner || !HeldNumberOf(locals, _leftOperand, left) ||
+        !HeldNumberOf(locals, _rightOperand, right))
+      return false;
+    result = numbers->_op->_scalar(left, right);
+    return true;
+  }
   // The overload of _operator that only reads left and right, or null when there is none
   // for their types or an operand is nil.
   const BinaryOperatorEntry *ReadingEntry(const GameValue &left, const GameValue &right) const;

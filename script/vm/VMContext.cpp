@@ -229,16 +229,12 @@ bool VMContext::ContinueInPlace(GameState *state, int32_t top, int32_t opened, i
   return parent->ContinueChild(state);
 }
 
-int32_t VMContext::PushFrame(CallStackItem *frame)
+int32_t VMContext::RefuseFrame(CallStackItem *frame)
 {
-  if (_callStack.Size() >= MaxCallStackDepth)
-  {
-    // The caller may still touch the frame; it lives until the next refusal or the end.
-    _refusedFrame = frame;
-    _overflow = true;
-    return -1;
-  }
-  return _callStack.Add(Ref<CallStackItem>(frame));
+  // The caller may still touch the frame; it lives until the next refusal or the end.
+  _refusedFrame = frame;
+  _overflow = true;
+  return -1;
 }
 
 void VMContext::DisableSerialization()
@@ -263,10 +259,8 @@ void VMContext::SetLastInstruction(const SourceDocPos &position)
   _lastInstruction = position;
 }
 
-void VMContext::KeepLastInstruction()
+void VMContext::KeepRunningPosition()
 {
-  if (!_lastRunning)
-    return;
   // Frames of one text share its strings: only a different string is counted again.
   const SourceDocPos &position = _lastRunning->_position;
   if (_lastInstruction._sourceFile.GetBlock() != position._sourceFile.GetBlock())

@@ -77,7 +77,12 @@ public:
   // Puts frame (with its stack bottom set) on top of the call stack and answers its index.
   // Past MaxCallStackDepth the frame is not pushed (it is kept alive until the next refusal
   // or the context's end), the answer is -1, and the run ends at its next turn.
-  int32_t PushFrame(CallStackItem *frame);
+  int32_t PushFrame(CallStackItem *frame)
+  {
+    if (_callStack.Size() < MaxCallStackDepth)
+      return _callStack.Add(Ref<CallStackItem>(frame));
+    return RefuseFrame(frame);
+  }
   // Marks the variables of new and present frames as not to be saved.
   void DisableSerialization();
   // Removes the frames from index on, the top one first; nothing is told to them.
@@ -137,9 +142,18 @@ public:
   GameValue _breakValue;          // the value the frame that takes the break receives
 
 private:
+  // PushFrame past MaxCallStackDepth: the frame is kept until the next refusal or the
+  // context's end, the run ends at its next turn, and the answer is -1.
+  int32_t RefuseFrame(CallStackItem *frame);
   // Copies the running instruction's position into _lastInstruction before the frame that
   // holds the instruction may be released.
-  void KeepLastInstruction();
+  void KeepLastInstruction()
+  {
+    if (_lastRunning)
+      KeepRunningPosition();
+  }
+  // KeepLastInstruction with an instruction running.
+  void KeepRunningPosition();
   // Closes the evaluation context of the highest opened frame: its error report, then pop.
   void CloseContext(GameState *state, int32_t &opened);
   // Closes contexts while opened is above level.

@@ -3,6 +3,7 @@
 // report's lines and window.
 #include "script/GameEvaluator.h"
 #include "script/GameState.h"
+#include "script/GameVarSpace.h"
 #include "script/vm/VMContext.h"
 #include "tests/script/TestLocalizer.h"
 #include "tests/support/CaptureAppFrame.h"
@@ -199,6 +200,41 @@ TEST_F(GameEvaluatorTest, ContextsStackAndAlwaysPop)
   EXPECT_EQ(capture.Fatals(), std::vector<std::string>{"GameState context stack underflow"});
   EXPECT_EQ(_state.GetCurrentContext(), root);
   EXPECT_EQ(_state.GetContextCount(), 1);
+}
+
+TEST_F(GameEvaluatorTest, PoppedContextsComeBackCleanAndHeldOnesStayWithTheirHolder)
+{
+  GameVarSpace first(false);
+  GameVarSpace second(false);
+  // A context popped with an error, its text and the check-only switch comes back as new.
+  _state.BeginContext(&first);
+  GameEvaluator *used = _state.GetCurrentContext();
+  _state.GetCurrentContext()->_checkOnly = true;
+  _state.SetError(EvalDivZero);
+  ASSERT_FALSE(used->IsClean());
+  _state.EndContext();
+  _state.BeginContext(&second);
+  EXPECT_TRUE(_state.GetCurrentContext()->IsClean());
+  EXPECT_EQ(_state.GetLocalVariables(), &second);
+  _state.EndContext();
+
+  // A context somebody holds when it is popped is neither reset nor pushed again.
+  _state.BeginContext(&first);
+  Ref<GameEvaluator> held = _state.GetCurrentContext();
+  _state.SetError(EvalGen);
+  _state.EndContext();
+  EXPECT_EQ(_state.GetContextCount(), 1);
+  EXPECT_EQ(held->_error, EvalGen);
+  for (GameVarSpace *space : {&first, &second, &first})
+    _state.BeginContext(space);
+  EXPECT_NE(_state.GetCurrentContext(), held.GetRef());
+  EXPECT_TRUE(_state.GetCurrentContext()->IsClean());
+  EXPECT_EQ(_state.GetLocalVariables(), &first);
+  for (int i = 0; i < 3; i++)
+    _state.EndContext();
+  EXPECT_EQ(held->_error, EvalGen);
+  EXPECT_EQ(_state.GetContextCount(), 1);
+  EXPECT_EQ(_state.GetLocalVariables(), nullptr);
 }
 
 TEST_F(GameEvaluatorTest, ReportWritesThreeLinesAndTheWindow)
