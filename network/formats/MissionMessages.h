@@ -764,6 +764,12 @@ public:
 using FileSegments = AutoArray<TransferFileMessage>;
 // Bytes of one segment at most; the last segment of a file holds the rest.
 constexpr int32_t FileSegmentSize = 462;
+// The segments a file of size bytes is cut into: (size + 461) / 462, in 64 bits so that the
+// largest 32-bit size (a size that could not be read) does not overflow; none for 0 or less.
+constexpr int64_t GetFileSegmentCount(int64_t size)
+{
+  return size > 0 ? (size + FileSegmentSize - 1) / FileSegmentSize : 0;
+}
 
 // Type 225: the custom files of a player.
 class CustomFileListMessage : public NetworkSimpleObject
