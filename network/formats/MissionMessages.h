@@ -37,6 +37,7 @@ constexpr int32_t NMTFinishTeamSwitch = 217;
 constexpr int32_t NMTCustomFile = 224;
 constexpr int32_t NMTCustomFileList = 225;
 constexpr int32_t NMTCustomFilesWanted = 226;
+constexpr int32_t NMTDeleteCustomFiles = 227;
 constexpr int32_t NMTPlayerRoleUpdate = 228;
 
 // Type 16: the header of a mission: what it is, where its file lies, its respawn, AI and difficulty settings, the addons it needs, its estimated end and its parameters.
@@ -514,6 +515,21 @@ public:
     using C = NetworkMessageCustomFilesWanted;
     v("player", &C::_player, DataInteger, CompNone);
     v("filesWanted", &C::_filesWanted, DataIntegerArray, CompUnsigned);
+  }
+};
+
+// Type 227: the names of the players whose custom files the receiver deletes.
+class NetworkMessageDeleteCustomFiles
+    : public NetworkMessageItems<NetworkMessageDeleteCustomFiles, NMTDeleteCustomFiles>
+{
+public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
+
+  StringArray _list;
+  template <class V> static void Items(V &&v)
+  {
+    using C = NetworkMessageDeleteCustomFiles;
+    v("list", &C::_list, DataStringArray, CompNone);
   }
 };
 
