@@ -348,6 +348,7 @@ private:
     AutoArray<uint8_t> _received; // one flag per segment
     AutoArray<uint8_t> _data;     // _totSize bytes
     int64_t _receivedBytes = 0;
+    int32_t _receivedSegments = 0; // flags set in _received
   };
   AutoArray<IncomingFile> _incomingFiles; // in order of their first segment
   int32_t StoreReceivedFile(IncomingFile &file);

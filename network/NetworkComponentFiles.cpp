@@ -240,10 +240,10 @@ int32_t NetworkComponent::ReceiveFileSegment(int32_t from, const TransferFileMes
   {
     file._received[segment._curSegment] = 1;
     file._receivedBytes += length;
+    file._receivedSegments++;
   }
-  for (uint8_t in : file._received)
-    if (!in)
-      return 0;
+  if (file._receivedSegments < file._received.Size())
+    return 0;
 
   int32_t result = StoreReceivedFile(file);
   _incomingFiles.Delete(index);

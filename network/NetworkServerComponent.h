@@ -2,9 +2,10 @@
 // each new player, who decodes everything after that with them.
 // It runs the transport server on the session's port, numbers its players and knows its
 // own in-process client as player 2.
-// Stand-in: no message handlers yet, decoded messages go to OnReceived (role updates and
-// client states reach OnPlayerRoleUpdate and SetClientState once they exist); the server
-// accepts no player identities yet; the config load only marks the server dedicated.
+// Stand-in: no message handlers yet besides uploads and relayed file segments, decoded
+// messages go to OnReceived (role updates and client states reach OnPlayerRoleUpdate and
+// SetClientState once they exist); the server accepts no player identities yet; the
+// config load only marks the server dedicated.
 #pragma once
 
 #include "core/Vector3P.h"
