@@ -261,8 +261,9 @@ public:
   // are missing, 1 when the file is complete and stored, -1 when it is refused or cannot be
   // written.
   int32_t ReceiveFileSegment(int32_t from, const TransferFileMessage &segment, int64_t maxSize = -1);
-  // Stores one segment of a mission bank (type 22) like ReceiveFileSegment, the current
-  // mission's banks unloaded first so that the bank can be written; once complete the bank
+  // Stores one segment of a mission bank (type 22) like ReceiveFileSegment (at most
+  // MaxMissionFileSize bytes), the current mission's banks unloaded first (unless the
+  // segment will be refused) so that the bank can be written; once complete the bank
   // (its stored name without the extension) opens as the current mission of world
   // (OpenCurrentMissionBank). -1 also when world is no plain name or the bank cannot be
   // opened.

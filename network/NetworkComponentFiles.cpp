@@ -291,8 +291,12 @@ int32_t NetworkComponent::ReceiveMissionFileSegment(int32_t from, const Transfer
     LogLine("Mission file %s refused: the world \"%s\" is no plain name", segment._path.Text(), world ? world : "");
     return -1;
   }
-  // The current mission's bank may be the file about to be written.
-  GBankList.UnloadBanksWithPrefix(CurrentMissionBankPrefix);
+  // The current mission's bank may be the file about to be written; a segment that will
+  // be refused leaves it open.
+  const char *path = segment._path.Text();
+  bool named = strcasecmp(path, ".") == 0 || IsSafeTransferName(path, size_t(segment._path.GetLength()));
+  if (named && !CheckFileSegment(segment, MaxMissionFileSize))
+    GBankList.UnloadBanksWithPrefix(CurrentMissionBankPrefix);
   int32_t result = ReceiveFileSegment(from, segment, MaxMissionFileSize);
   if (result <= 0 || strcasecmp(segment._path.Text(), ".") == 0)
     return result;

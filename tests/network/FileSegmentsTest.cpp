@@ -370,6 +370,12 @@ TEST(FileSegmentsTest, AReceivedMissionBankOpensAsTheCurrentMission)
   EXPECT_TRUE(FileExists("mpmissions\\__cur_mp.kolgujev\\dune.txt"));
   EXPECT_TRUE(capture.Logs().empty());
 
+  // A segment that will be refused leaves the current mission open.
+  TransferFileMessage hostile = next[0];
+  hostile._path = "..\\dune.pbo";
+  EXPECT_EQ(receiver.ReceiveMissionFileSegment(PlayerServerId, hostile, "kolgujev"), -1);
+  EXPECT_EQ(currentMissions(), std::vector<std::string>{"mpmissions\\__cur_mp.kolgujev\\"});
+
   // A world that is no plain name, a hostile name and a damaged bank fail with a line.
   PackBank("broken.pbo", {{"mission.sqm", std::string(4000, 'm')}});
   std::filesystem::resize_file("broken.pbo", 2000);
