@@ -245,18 +245,36 @@ public:
   // for path at the receiver; an empty or unreadable file gives none.
   void PrepareFileSegments(AutoArray<TransferFileMessage> &segments, const char *path, const char *source);
   // Sends the file source to player to at once, one guaranteed message per segment.
-  void SendFile(int32_t to, const char *path, const char *source);
-  // Stores one segment received from player from. Its path is kept under that sender's
-  // folder (GetReceivedFilesFolder); "." (only from the server) keeps the file in memory
+  void TransferFile(int32_t to, const char *path, const char *source);
+  // Why a received segment's figures cannot be used, or null when they can: the file's
+  // size is 1 to maxSize bytes, its count of segments fits that size, the index is one of
+  // them and the segment holds exactly the bytes of its place (462 from 462 x index, the
+  // last one the rest).
+  static const char *CheckFileSegment(const TransferFileMessage &segment, int64_t maxSize);
+  // Stores one segment received from player from. Its path (a safe transfer name,
+  // IsSafeTransferName; a leading "$\" is dropped) is kept under that sender's folder
+  // (GetReceivedFilesFolder); "." (only from the server) keeps the file in memory
   // (ReceivedMemoryFile). A file larger than maxSize bytes (below 0: "MaxCustomFileSize"),
   // an unsafe path and a segment that cannot be placed are refused with a log line; a
-  // segment that disagrees with the file's earlier ones abandons the file. 0 while segments
+  // segment that disagrees with the file's earlier ones abandons the file. The segments
+  // may come in any order; the file is written once every one has come. 0 while segments
   // are missing, 1 when the file is complete and stored, -1 when it is refused or cannot be
   // written.
   int32_t ReceiveFileSegment(int32_t from, const TransferFileMessage &segment, int64_t maxSize = -1);
+  // Stores one segment of a mission bank (type 22) like ReceiveFileSegment (at most
+  // MaxMissionFileSize bytes), the current mission's banks unloaded first (unless the
+  // segment will be refused) so that the bank can be written; once complete the bank
+  // (its stored name without the extension) opens as the current mission of world
+  // (OpenCurrentMissionBank). -1 also when world is no plain name or the bank cannot be
+  // opened.
+  int32_t ReceiveMissionFileSegment(int32_t from, const TransferFileMessage &segment, const char *world);
+  // The largest mission bank a component takes, in bytes.
+  static constexpr int64_t MaxMissionFileSize = 128 * 1024 * 1024;
   // The folder (program form) under which the files of player from are stored: the base
   // answers "tmp\players\" and the player's escaped name (or number).
   virtual RefString GetReceivedFilesFolder(int32_t from) const;
+  // Where a file received from player from under path is stored (program form).
+  RefString GetReceivedFilePath(int32_t from, const char *path) const;
   // The bytes received and the size of the files being received: both 0 when none, else
   // the figures of the last one begun.
   void GetFileTransferProgress(int32_t &received, int32_t &total) const;
@@ -331,6 +349,7 @@ private:
     AutoArray<uint8_t> _received; // one flag per segment
     AutoArray<uint8_t> _data;     // _totSize bytes
     int64_t _receivedBytes = 0;
+    int32_t _receivedSegments = 0; // flags set in _received
   };
   AutoArray<IncomingFile> _incomingFiles; // in order of their first segment
   int32_t StoreReceivedFile(IncomingFile &file);

@@ -6,7 +6,10 @@
 #include "core/AtomicFileUnix.h"
 #include "core/UnixPath.h"
 #include "files/QIFStreamB.h"
+#include "files/BankList.h"
+#include "network/NetworkHelpers.h"
 #include "network/NetworkLimits.h"
+#include "network/NetworkServerMission.h"
 #include "network/formats/MissionMessages.h"
 
 #include <cerrno>
@@ -21,12 +24,6 @@ namespace NetworkComponentFiles
 
 // Files one sender may have in progress at once; a further one is refused.
 constexpr int32_t MaxIncomingFilesPerSender = 64;
-
-// The segments a file of size bytes is cut into (computed in 64 bits).
-int64_t SegmentCount(int64_t size)
-{
-  return (size + FileSegmentSize - 1) / FileSegmentSize;
-}
 
 // Reads source into bytes; false when it cannot be opened or is too large for a segment's
 // 32-bit size.
@@ -90,18 +87,18 @@ void NetworkComponent::PrepareFileSegments(AutoArray<TransferFileMessage> &segme
   AutoArray<uint8_t> bytes;
   if (!NetworkComponentFiles::ReadSource(source, bytes))
     bytes.Resize(0);
-  int32_t count = int32_t(NetworkComponentFiles::SegmentCount(bytes.Size()));
+  int32_t count = int32_t(GetFileSegmentCount(bytes.Size()));
   segments.Resize(count);
   for (int32_t i = 0; i < count; i++)
     NetworkComponentFiles::FillSegment(segments[i], path, bytes, i, count);
 }
 
-void NetworkComponent::SendFile(int32_t to, const char *path, const char *source)
+void NetworkComponent::TransferFile(int32_t to, const char *path, const char *source)
 {
   AutoArray<uint8_t> bytes;
   if (!NetworkComponentFiles::ReadSource(source, bytes))
     return;
-  int32_t count = int32_t(NetworkComponentFiles::SegmentCount(bytes.Size()));
+  int32_t count = int32_t(GetFileSegmentCount(bytes.Size()));
   TransferFileMessage segment;
   for (int32_t i = 0; i < count; i++)
   {
@@ -125,6 +122,14 @@ RefString NetworkComponent::GetReceivedFilesFolder(int32_t from) const
   return RefString("tmp\\players\\") + escaped;
 }
 
+RefString NetworkComponent::GetReceivedFilePath(int32_t from, const char *path) const
+{
+  // "$\" places a file at the receiver's root: here the sender's folder.
+  if (path[0] == '$' && path[1] == '\\')
+    path += 2;
+  return GetReceivedFilesFolder(from) + "\\" + path;
+}
+
 void NetworkComponent::GetFileTransferProgress(int32_t &received, int32_t &total) const
 {
   received = 0;
@@ -142,11 +147,29 @@ AutoArray<uint8_t> &NetworkComponent::ReceivedMemoryFile()
   return file;
 }
 
+const char *NetworkComponent::CheckFileSegment(const TransferFileMessage &segment, int64_t maxSize)
+{
+  int64_t totSize = segment._totSize;
+  if (totSize <= 0 || totSize > maxSize)
+    return "its size is out of range";
+  if (segment._totSegments != GetFileSegmentCount(totSize))
+    return "its count of segments does not fit its size";
+  if (segment._curSegment < 0 || segment._curSegment >= segment._totSegments)
+    return "the segment's number is out of range";
+  // Each segment has one place: a segment elsewhere would leave a hole in a file that
+  // counts as complete.
+  int64_t offset = int64_t(segment._curSegment) * FileSegmentSize;
+  int64_t length = totSize - offset < FileSegmentSize ? totSize - offset : FileSegmentSize;
+  if (segment._offset != offset || segment._data.Size() != length)
+    return "the segment's bytes are not those of its place";
+  return nullptr;
+}
+
 int32_t NetworkComponent::ReceiveFileSegment(int32_t from, const TransferFileMessage &segment, int64_t maxSize)
 {
   const char *path = segment._path.Text();
   bool inMemory = strcasecmp(path, ".") == 0;
-  if (inMemory ? from != PlayerServerId : !IsSafeContentPath(path, size_t(segment._path.GetLength())))
+  if (inMemory ? from != PlayerServerId : !IsSafeTransferName(path, size_t(segment._path.GetLength())))
   {
     LogLine("File from player %d refused: the path \"%s\" is not allowed", int(from), path);
     return -1;
@@ -160,7 +183,7 @@ int32_t NetworkComponent::ReceiveFileSegment(int32_t from, const TransferFileMes
             static_cast<long long>(totSize), static_cast<long long>(maxSize));
     return -1;
   }
-  if (segment._totSegments != NetworkComponentFiles::SegmentCount(totSize))
+  if (segment._totSegments != GetFileSegmentCount(totSize))
   {
     LogLine("File %s from player %d refused: %d segments do not fit %lld bytes", path, int(from),
             int(segment._totSegments), static_cast<long long>(totSize));
@@ -186,11 +209,10 @@ int32_t NetworkComponent::ReceiveFileSegment(int32_t from, const TransferFileMes
   }
   int64_t offset = segment._offset;
   int64_t length = segment._data.Size();
-  if (segment._curSegment < 0 || segment._curSegment >= segment._totSegments || offset < 0 ||
-      offset + length > totSize)
+  if (const char *fault = CheckFileSegment(segment, maxSize))
   {
-    LogLine("File %s from player %d: segment %d (bytes %lld to %lld) cannot be placed", path, int(from),
-            int(segment._curSegment), static_cast<long long>(offset), static_cast<long long>(offset + length));
+    LogLine("File %s from player %d: segment %d (bytes %lld to %lld) cannot be placed: %s", path, int(from),
+            int(segment._curSegment), static_cast<long long>(offset), static_cast<long long>(offset + length), fault);
     return index >= 0 ? 0 : -1;
   }
   if (index < 0)
@@ -218,10 +240,10 @@ int32_t NetworkComponent::ReceiveFileSegment(int32_t from, const TransferFileMes
   {
     file._received[segment._curSegment] = 1;
     file._receivedBytes += length;
+    file._receivedSegments++;
   }
-  for (uint8_t in : file._received)
-    if (!in)
-      return 0;
+  if (file._receivedSegments < file._received.Size())
+    return 0;
 
   int32_t result = StoreReceivedFile(file);
   _incomingFiles.Delete(index);
@@ -236,7 +258,7 @@ int32_t NetworkComponent::StoreReceivedFile(IncomingFile &file)
     return 1;
   }
   RefString folder = GetReceivedFilesFolder(file._from);
-  RefString target = folder + "\\" + file._path;
+  RefString target = GetReceivedFilePath(file._from, file._path.Text());
   UnixPath converted(target.Text());
   UnixPath convertedFolder(folder.Text());
   size_t folderLength = std::strlen(convertedFolder.Text());
@@ -257,6 +279,36 @@ int32_t NetworkComponent::StoreReceivedFile(IncomingFile &file)
   if (!out.Open(converted.Text()) || !out.Write(file._data.Data(), size_t(file._data.Size())) || !out.Commit())
   {
     LogLine("File %s from player %d not written", file._path.Text(), int(file._from));
+    return -1;
+  }
+  return 1;
+}
+
+int32_t NetworkComponent::ReceiveMissionFileSegment(int32_t from, const TransferFileMessage &segment, const char *world)
+{
+  if (!IsMissionNamePlain(world))
+  {
+    LogLine("Mission file %s refused: the world \"%s\" is no plain name", segment._path.Text(), world ? world : "");
+    return -1;
+  }
+  // The current mission's bank may be the file about to be written; a segment that will
+  // be refused leaves it open.
+  const char *path = segment._path.Text();
+  bool named = strcasecmp(path, ".") == 0 || IsSafeTransferName(path, size_t(segment._path.GetLength()));
+  if (named && !CheckFileSegment(segment, MaxMissionFileSize))
+    GBankList.UnloadBanksWithPrefix(CurrentMissionBankPrefix);
+  int32_t result = ReceiveFileSegment(from, segment, MaxMissionFileSize);
+  if (result <= 0 || strcasecmp(segment._path.Text(), ".") == 0)
+    return result;
+  // The bank opens under its stored name without the extension of its last part.
+  RefString stored = GetReceivedFilePath(from, segment._path.Text());
+  const char *text = stored.Text();
+  const char *dot = std::strrchr(text, '.');
+  const char *separator = std::strrchr(text, '\\');
+  RefString bank = dot && (!separator || dot > separator) ? RefString::FromChars(text, int32_t(dot - text)) : stored;
+  if (OpenCurrentMissionBank(bank.Text(), world).IsEmpty())
+  {
+    LogLine("Mission file %s from player %d cannot be opened as the current mission", segment._path.Text(), int(from));
     return -1;
   }
   return 1;

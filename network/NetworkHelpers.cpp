@@ -32,6 +32,26 @@ void SetNetworkTmpDir(int32_t port)
   NetworkHelpersTmpDir() = RefString(name);
 }
 
+bool IsSafeTransferName(const char *name, size_t length)
+{
+  if (!IsSafeContentPath(name, length))
+    return false;
+  size_t partStart = 0;
+  for (size_t i = 0; i <= length; i++)
+  {
+    unsigned char c = i < length ? static_cast<unsigned char>(name[i]) : '\\';
+    if (c < 0x20 || c == 0x7F || c == ':' || c == '/')
+      return false;
+    if (c != '\\')
+      continue;
+    size_t partLength = i - partStart;
+    if (partLength == 0 || (partLength == 1 && name[partStart] == '.'))
+      return false;
+    partStart = i + 1;
+  }
+  return true;
+}
+
 RefString GetLocalPlayerName() { return GetNetworkManager().GetLocalPlayerName(); }
 
 int32_t GetFileSize(const RefString &path)

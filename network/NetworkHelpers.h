@@ -5,6 +5,7 @@
 
 #include "core/RefString.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct SessionInfo;
@@ -17,6 +18,11 @@ RefString GetClientTmpFolder();
 RefString GetNetworkTmpDir();
 // Sets the session's folder to "Tmp%d" with port (each component when its transport starts).
 void SetNetworkTmpDir(int32_t port);
+
+// Whether a file name that arrived over the network may name a file below a receiver's
+// folder: a safe content path (IsSafeContentPath) whose parts are separated by backslashes
+// only, with no empty, "." or ".." part, no colon and no control character anywhere.
+bool IsSafeTransferName(const char *name, size_t length);
 
 // The local player's name: the client component's player name when a client exists, else
 // the "name=" option (also when that is empty).

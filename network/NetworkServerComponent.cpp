@@ -231,6 +231,18 @@ void NetworkServer::OnMessage(int32_t from, NetworkMessage *message, int32_t typ
   // that starts pairs, AskConnectVoice, waits for the full message handler.)
   if (type == NMTNatNegResult)
     _peerToPeer.OnNatNegResult(from);
+  if (type == NMTTransferFileToServer && message)
+  {
+    TransferFileToServerMessage segment;
+    if (ReceiveMsg(segment, *message) == 0)
+      ReceiveUpload(from, segment);
+    return;
+  }
+  if (type == NMTTransferFile || type == NMTTransferMissionFile)
+  {
+    RelayFileSegment(from, message, type);
+    return;
+  }
   OnReceived(from, message, type);
 }
 
@@ -250,6 +262,8 @@ void NetworkServer::InitMission(int32_t, const RefString &mission, bool, bool, c
 
 void NetworkServer::KickOff(int32_t player, int32_t reason, const char *text)
 {
+  if (PlayerRecord *record = FindPlayer(player))
+    record->kicked = true;
   if (_transport)
     _transport->KickOff(player, reason, text);
 }

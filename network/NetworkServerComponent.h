@@ -2,9 +2,10 @@
 // each new player, who decodes everything after that with them.
 // It runs the transport server on the session's port, numbers its players and knows its
 // own in-process client as player 2.
-// Stand-in: no message handlers yet, decoded messages go to OnReceived (role updates and
-// client states reach OnPlayerRoleUpdate and SetClientState once they exist); the server
-// accepts no player identities yet; the config load only marks the server dedicated.
+// Stand-in: no message handlers yet besides uploads and relayed file segments, decoded
+// messages go to OnReceived (role updates and client states reach OnPlayerRoleUpdate and
+// SetClientState once they exist); the server accepts no player identities yet; the
+// config load only marks the server dedicated.
 #pragma once
 
 #include "core/Vector3P.h"
@@ -92,9 +93,30 @@ public:
   NetworkObject *GetObject(const NetworkId &id) override;
   int32_t GetUnresolvedObjectCount() const { return _unresolvedObjects; }
 
+  // Uploads (type 23) go to ReceiveUpload and file segments (types 20 and 22) to
+  // RelayFileSegment.
   void OnMessage(int32_t from, NetworkMessage *message, int32_t type) override;
   // A decoded message; the stand-in drops it.
   virtual void OnReceived(int32_t from, NetworkMessage *message, int32_t type);
+
+  // --- Uploads and relayed files (NetworkServerFiles.cpp) ---
+  // A segment of a file that player from uploads. A file larger than "MaxCustomFileSize",
+  // a name outside the player's own folder (ResolveUploadPath) or a segment that does not
+  // fit its file kicks the player (reason KickReasonUpload) after a notice to everybody; the
+  // segments of a kicked player are dropped. Others are stored below the player's folder
+  // (ReceiveFileSegment, whose answer this is); -1 when refused.
+  int32_t ReceiveUpload(int32_t from, const TransferFileMessage &segment);
+  // The folder of player from's files: the session's folder, "\players\" and the player's
+  // name made one file name (EncodeFileName).
+  RefString GetReceivedFilesFolder(int32_t from) const override;
+  // Passes a file segment (type 20 or 22) unchanged and guaranteed to every other player
+  // from MISSION RECEIVED on. Only the server's own client may have files relayed: a
+  // segment from anybody else is dropped with a log line.
+  void RelayFileSegment(int32_t from, NetworkMessage *message, int32_t type);
+  // The transport's code of a kick for a refused upload.
+  static constexpr int32_t KickReasonUpload = 0;
+  // The client state from which a player has the mission and takes relayed files.
+  static constexpr int32_t ClientStateMissionReceived = 7;
 
   // The client state from which a player's formats are registered.
   static constexpr int32_t ClientStateFormatsRegistered = 2;
@@ -600,6 +622,7 @@ private:
     // Roles and server states.
     int32_t cameraMark = 0;                    // the field after the camera position
     bool joiningInProgress = false;            // joined a game already under way
+    bool kicked = false;                       // being kicked: its uploads are dropped
   };
   PlayerRecord *FindPlayer(int32_t player)
   {

@@ -182,6 +182,7 @@ bool InstallMissionAndFileMessageTypes()
   ok &= InstallMessageType(NMTCustomFile, NetworkMessageCustomFile::Row());
   ok &= InstallMessageType(NMTCustomFileList, NetworkMessageCustomFileList::Row());
   ok &= InstallMessageType(NMTCustomFilesWanted, NetworkMessageCustomFilesWanted::Row());
+  ok &= InstallMessageType(NMTDeleteCustomFiles, NetworkMessageDeleteCustomFiles::Row());
   ok &= InstallMessageType(NMTTransferMissionFile,
                            {NetworkMessageTransferFile::CreateFormat, NMCCreate,
                             NetworkMessageTransferFile::BindFormat, NetworkMessageTransferFile::New});

@@ -37,6 +37,7 @@ constexpr int32_t NMTFinishTeamSwitch = 217;
 constexpr int32_t NMTCustomFile = 224;
 constexpr int32_t NMTCustomFileList = 225;
 constexpr int32_t NMTCustomFilesWanted = 226;
+constexpr int32_t NMTDeleteCustomFiles = 227;
 constexpr int32_t NMTPlayerRoleUpdate = 228;
 
 // Type 16: the header of a mission: what it is, where its file lies, its respawn, AI and difficulty settings, the addons it needs, its estimated end and its parameters.
@@ -517,6 +518,21 @@ public:
   }
 };
 
+// Type 227: the names of the players whose custom files the receiver deletes.
+class NetworkMessageDeleteCustomFiles
+    : public NetworkMessageItems<NetworkMessageDeleteCustomFiles, NMTDeleteCustomFiles>
+{
+public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
+
+  StringArray _list;
+  template <class V> static void Items(V &&v)
+  {
+    using C = NetworkMessageDeleteCustomFiles;
+    v("list", &C::_list, DataStringArray, CompNone);
+  }
+};
+
 // One custom file of a player: where the owner's server keeps it (never sent), the name
 // under which a receiver stores it, its CRC-32 and its length in bytes. It travels as the
 // nested message of type 224 of a custom-file list.
@@ -764,6 +780,12 @@ public:
 using FileSegments = AutoArray<TransferFileMessage>;
 // Bytes of one segment at most; the last segment of a file holds the rest.
 constexpr int32_t FileSegmentSize = 462;
+// The segments a file of size bytes is cut into: (size + 461) / 462, in 64 bits so that the
+// largest 32-bit size (a size that could not be read) does not overflow; none for 0 or less.
+constexpr int64_t GetFileSegmentCount(int64_t size)
+{
+  return size > 0 ? (size + FileSegmentSize - 1) / FileSegmentSize : 0;
+}
 
 // Type 225: the custom files of a player.
 class CustomFileListMessage : public NetworkSimpleObject

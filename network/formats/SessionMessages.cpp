@@ -382,6 +382,12 @@ int32_t LogoutMessage::TransferMsg(NetworkMessageContext &context)
   return data ? TransferMembers(context, _dpnid, data->_dpnid) : -1;
 }
 
+int32_t NetworkCommandMessage::TransferMsg(NetworkMessageContext &context)
+{
+  auto *data = TransferData<NetworkMessageNetworkCommand>(context);
+  return data ? TransferMembers(context, _type, data->_type, _content, data->_content) : -1;
+}
+
 int32_t CleanupPlayerMessage::TransferMsg(NetworkMessageContext &context)
 {
   auto *data = TransferData<NetworkMessageCleanupPlayer>(context);

@@ -349,6 +349,18 @@ public:
   int32_t _dpnid = 0;
 };
 
+// Type 115: a command of a numbered kind with its data (for kind 3 the 4 bytes of a
+// player id).
+class NetworkCommandMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t = NMCCreate) const override { return NMTNetworkCommand; }
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+
+  int32_t _type = 0;  // the kind of command
+  RawBytes _content;  // its data, copied
+};
+
 // Type 148: clean up after a player who left: its id and the network id of one of its objects.
 class CleanupPlayerMessage : public NetworkSimpleObject
 {

@@ -1,4 +1,5 @@
 #include "config/archive/ParamArchiveSave.h"
+#include "files/BankList.h"
 #include "files/QOStream.h"
 #include "network/NetworkComponent.h"
 #include "network/formats/MessageArchive.h"
@@ -6,6 +7,7 @@
 #include "network/formats/VariableMessages.h"
 
 #include "../support/CaptureAppFrame.h"
+#include "../support/PackedBank.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +105,7 @@ TEST(FileSegmentsTest, FilesAreCutInto462ByteSegmentsAndSentInOrder)
     FileSegmentsTestComponent sender;
     std::string copy = "copy" + std::to_string(c.size) + ".bin";
     FileSegmentsTestWrite(copy.c_str(), bytes);
-    sender.SendFile(5, "faces\\miller.paa", copy.c_str());
+    sender.TransferFile(5, "faces\\miller.paa", copy.c_str());
     ASSERT_EQ(sender._sent.size(), segments.size());
     for (size_t i = 0; i < segments.size(); i++)
     {
@@ -113,6 +115,11 @@ TEST(FileSegmentsTest, FilesAreCutInto462ByteSegmentsAndSentInOrder)
       EXPECT_EQ(sender._sent[i]._curSegment, int32_t(i));
     }
   }
+
+  // The count in 64 bits: the size of a file that could not be measured does not overflow.
+  const int64_t counts[][2] = {{0, 0}, {-462, 0}, {1, 1}, {462, 1}, {463, 2}, {2147483647, 4648234}};
+  for (const auto &count : counts)
+    EXPECT_EQ(GetFileSegmentCount(count[0]), count[1]) << count[0];
 
   // A missing source sends nothing and leaves no segment.
   NetworkComponent component;
@@ -149,6 +156,12 @@ TEST(FileSegmentsTest, SegmentsInAnyOrderAssembleInTheSendersFolder)
   EXPECT_EQ(receiver.ReceiveFileSegment(6, segments[0]), 0);
   EXPECT_EQ(receiver.ReceiveFileSegment(6, segments[2]), 1);
   EXPECT_EQ(FileSegmentsTestRead("tmp/players/6/sounds/hello.ogg"), bytes);
+
+  // "$\\" places a file at the root of the sender's folder.
+  std::vector<TransferFileMessage> placed = FileSegmentsTestCut(bytes, "$\\players\\bob\\face.paa");
+  for (const TransferFileMessage &segment : placed)
+    receiver.ReceiveFileSegment(5, segment);
+  EXPECT_EQ(FileSegmentsTestRead("tmp/players/5/players/bob/face.paa"), bytes);
 
   // "." from the server is kept in memory, never written.
   std::vector<TransferFileMessage> memory = FileSegmentsTestCut(bytes, ".");
@@ -194,6 +207,13 @@ TEST(FileSegmentsTest, HostileSegmentsAreRefusedWithOneLineEach)
       {"negative segment", 5, "files\\number.bin", 1000, 3, -1, 0},
       {"bytes past the end", 5, "files\\end.bin", 1000, 3, 2, 600},
       {"negative offset", 5, "files\\end.bin", 1000, 3, 0, -1},
+      {"offset off its place", 5, "files\\end.bin", 1000, 3, 1, 400},
+      {"forward slash", 5, "files/a.bin", 1000, 3, 0, 0},
+      {"colon inside", 5, "files\\a:b.bin", 1000, 3, 0, 0},
+      {"control byte", 5, "files\\a\x01.bin", 1000, 3, 0, 0},
+      {"empty part", 5, "files\\\\a.bin", 1000, 3, 0, 0},
+      {"point part", 5, "files\\.\\a.bin", 1000, 3, 0, 0},
+      {"folder only", 5, "files\\", 1000, 3, 0, 0},
   };
   NetworkComponent receiver;
   for (const Case &c : cases)
@@ -209,8 +229,21 @@ TEST(FileSegmentsTest, HostileSegmentsAreRefusedWithOneLineEach)
     EXPECT_EQ(receiver.ReceiveFileSegment(c.from, segment), -1);
     EXPECT_EQ(capture.Logs().size(), 1u);
   }
+  // A name longer than any path, and a segment shorter than its place.
+  for (int32_t variant = 0; variant < 2; variant++)
+  {
+    capture.Clear();
+    TransferFileMessage segment = good;
+    if (variant == 0)
+      segment._path = RefString(("files\\" + std::string(3000, 'a')).c_str());
+    else
+      segment._data.Resize(461);
+    EXPECT_EQ(receiver.ReceiveFileSegment(5, segment), -1) << variant;
+    EXPECT_EQ(capture.Logs().size(), 1u);
+  }
   EXPECT_FALSE(std::filesystem::exists("evil.bin"));
   EXPECT_FALSE(std::filesystem::exists("tmp/evil.bin"));
+  EXPECT_FALSE(std::filesystem::exists("tmp/players/5/files"));
 
   // A segment that cannot be placed in a file in progress is dropped; the file goes on.
   std::vector<TransferFileMessage> segments = FileSegmentsTestCut(bytes, "files\\a.bin");
@@ -295,4 +328,75 @@ TEST(FileSegmentsTest, CopiesAreIndependentAndValueBytesSaveAsSignedNumbers)
   EXPECT_EQ(std::vector<uint8_t>(loaded.begin(), loaded.end()), (std::vector<uint8_t>{0xFF, 0x01}));
   ASSERT_EQ(SerializeMessageBytes(load, "empty", loaded, 1), 0);
   EXPECT_EQ(loaded.Size(), 0);
+}
+
+TEST(FileSegmentsTest, AReceivedMissionBankOpensAsTheCurrentMission)
+{
+  TempFolder folder;
+  CaptureAppFrame capture;
+  bool useBanks = UseBanks;
+  UseBanks = true;
+  auto currentMissions = [] {
+    std::vector<std::string> prefixes;
+    for (int32_t i = 0; i < GBankList.Size(); i++)
+      if (std::string prefix = GBankList[i]->GetPrefix().Text(); prefix.rfind("mpmissions\\__cur_mp.", 0) == 0)
+        prefixes.push_back(prefix);
+    return prefixes;
+  };
+  PackBank("hill.pbo", {{"mission.sqm", std::string(1500, 'm')}, {"description.ext", "d"}});
+  PackBank("dune.pbo", {{"mission.sqm", "class Mission {};"}, {"dune.txt", "k"}});
+  std::ifstream in("hill.pbo", std::ios::binary);
+  std::vector<TransferFileMessage> hill = FileSegmentsTestCut(
+      std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), "$\\MPMissionsCache\\hill.pbo");
+  ASSERT_GT(hill.size(), 3u);
+
+  // Any order completes the bank; only the last segment opens it.
+  NetworkComponent receiver;
+  for (size_t i = hill.size(); i-- > 0;)
+    EXPECT_EQ(receiver.ReceiveMissionFileSegment(PlayerServerId, hill[i], "everon"), i == 0 ? 1 : 0) << i;
+  EXPECT_EQ(currentMissions(), std::vector<std::string>{"mpmissions\\__cur_mp.everon\\"});
+  EXPECT_TRUE(FileExists("mpmissions\\__cur_mp.everon\\description.ext"));
+  EXPECT_TRUE(std::filesystem::exists("tmp/players/1/mpmissionscache/hill.pbo"));
+
+  // The next mission, for another world, is the only current one.
+  std::ifstream dune("dune.pbo", std::ios::binary);
+  std::vector<TransferFileMessage> next = FileSegmentsTestCut(
+      std::vector<uint8_t>(std::istreambuf_iterator<char>(dune), {}), "$\\MPMissionsCache\\dune.pbo");
+  int32_t last = 0;
+  for (const TransferFileMessage &segment : next)
+    last = receiver.ReceiveMissionFileSegment(PlayerServerId, segment, "kolgujev");
+  EXPECT_EQ(last, 1);
+  EXPECT_EQ(currentMissions(), std::vector<std::string>{"mpmissions\\__cur_mp.kolgujev\\"});
+  EXPECT_TRUE(FileExists("mpmissions\\__cur_mp.kolgujev\\dune.txt"));
+  EXPECT_TRUE(capture.Logs().empty());
+
+  // A segment that will be refused leaves the current mission open.
+  TransferFileMessage hostile = next[0];
+  hostile._path = "..\\dune.pbo";
+  EXPECT_EQ(receiver.ReceiveMissionFileSegment(PlayerServerId, hostile, "kolgujev"), -1);
+  EXPECT_EQ(currentMissions(), std::vector<std::string>{"mpmissions\\__cur_mp.kolgujev\\"});
+
+  // A world that is no plain name, a hostile name and a damaged bank fail with a line.
+  PackBank("broken.pbo", {{"mission.sqm", std::string(4000, 'm')}});
+  std::filesystem::resize_file("broken.pbo", 2000);
+  std::ifstream brokenFile("broken.pbo", std::ios::binary);
+  std::string broken((std::istreambuf_iterator<char>(brokenFile)), {});
+  struct Case
+  {
+    const char *world, *path;
+    std::string bytes;
+  };
+  const Case cases[] = {{"..\\x", "m.pbo", "x"}, {"everon", "..\\m.pbo", "x"}, {"everon", "broken.pbo", broken}};
+  for (const Case &c : cases)
+  {
+    capture.Clear();
+    last = 0;
+    for (const TransferFileMessage &segment :
+         FileSegmentsTestCut(std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()), c.path))
+      last = receiver.ReceiveMissionFileSegment(PlayerServerId, segment, c.world);
+    EXPECT_EQ(last, -1) << c.path;
+    EXPECT_FALSE(capture.Logs().empty());
+  }
+  GBankList.UnloadBanksWithPrefix("mpmissions\\__cur_mp.");
+  UseBanks = useBanks;
 }

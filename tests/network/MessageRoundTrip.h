@@ -195,6 +195,10 @@ inline void RoundTripFill(NetworkMessage &message, int32_t type, NetworkId defau
       static_cast<StringArray *>(member)->Add(RefString(text.c_str()));
       static_cast<StringArray *>(member)->Add(RefString("second"));
       break;
+    case DataRawBytes:
+      static_cast<RawBytes *>(member)->Add(uint8_t(value));
+      static_cast<RawBytes *>(member)->Add(0xFF);
+      break;
     case DataNetworkId:
       *static_cast<NetworkId *>(member) = id;
       break;

@@ -1,4 +1,6 @@
 #include "network/formats/SignatureMessages.h"
+#include "network/formats/MissionMessages.h"
+#include "network/formats/SessionMessages.h"
 
 #include "../support/CaptureAppFrame.h"
 #include "MessageRoundTrip.h"
@@ -176,4 +178,97 @@ TEST(SignatureMessagesTest, KeysAndFileListsMoveThroughTheCallersRecords)
     EXPECT_EQ(list.GetMessageType(messageClass), NMTAdditionalSignedFiles);
     EXPECT_EQ(sent.GetMessageType(messageClass), NMTAcceptedKey);
   }
+}
+
+TEST(SignatureMessagesTest, EveryCheckAndFileListTypeBindsItsItemsInMemberOrder)
+{
+  RoundTripRegistry registry;
+  ASSERT_TRUE(registry.Built());
+  struct Case
+  {
+    int32_t type;
+    const char *items; // in the order of the data class's members
+  };
+  const Case cases[] = {
+      {NMTNetworkCommand, "type content"},
+      {NMTIntegrityQuestion, "id type name offset size"},
+      {NMTIntegrityAnswer, "id type answer"},
+      {NMTAdditionalSignedFiles, "list"},
+      {NMTDataSignatureAsk, "index level"},
+      {NMTDataSignatureAnswer, "index filename keyName keyContent signature hash version level"},
+      {NMTHackedData, "type filename"},
+      {NMTCustomFile, "dst crc len"},
+      {NMTDeleteCustomFiles, "list"},
+      {NMTFileSignatureAsk, "file level"},
+      {NMTFileSignatureAnswer, "fileName keyName keyContent signature dataToHash version level index"},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(MessageTypeName(c.type));
+    const NetworkMessageFormat &format = *GetMessageFormat(c.type);
+    ExpectFormatItems(format, c.items);
+    for (int32_t i = 1; i < format.NItems(); i++)
+      EXPECT_LT(format.GetItem(i - 1).offset, format.GetItem(i).offset) << format.GetItem(i).name.Text();
+  }
+
+  // The file lists: string arrays without compression whose default is empty; an empty
+  // list of deleted players travels as an empty array.
+  for (int32_t type : {NMTAdditionalSignedFiles, NMTDeleteCustomFiles})
+  {
+    const NetworkFormatItem &list = GetMessageFormat(type)->GetItem(0);
+    EXPECT_EQ(list.specs.GetType(), DataStringArray);
+    EXPECT_EQ(list.specs.GetCompression(), CompNone);
+  }
+  RoundTripObjects noObjects;
+  RoundTripSession scope(noObjects);
+  ASSERT_TRUE(scope.Ready());
+  NetworkMessageDeleteCustomFiles none;
+  Ref<NetworkMessage> decoded = scope.Decode(scope.Encode(none, NMTDeleteCustomFiles));
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(static_cast<NetworkMessageDeleteCustomFiles &>(*decoded)._list.Size(), 0);
+  NetworkMessageDeleteCustomFiles names;
+  names._list.Add(RefString("Miller"));
+  decoded = scope.Decode(scope.Encode(names, NMTDeleteCustomFiles));
+  ASSERT_TRUE(decoded);
+  ASSERT_EQ(static_cast<NetworkMessageDeleteCustomFiles &>(*decoded)._list.Size(), 1);
+  EXPECT_TRUE(static_cast<NetworkMessageDeleteCustomFiles &>(*decoded)._list[0] == "Miller");
+}
+
+TEST(SignatureMessagesTest, PlainCheckMessagesCopyEveryMemberBothWays)
+{
+  RoundTripRegistry registry;
+  ASSERT_TRUE(registry.Built());
+  RoundTripObjects noObjects;
+  RoundTripSession scope(noObjects);
+  ASSERT_TRUE(scope.Ready());
+  const RoundTripCase cases[] = {
+      {NMTNetworkCommand, [] { return std::make_unique<NetworkCommandMessage>(); }},
+      {NMTIntegrityQuestion, [] { return std::make_unique<IntegrityQuestionMessage>(); }},
+      {NMTIntegrityAnswer, [] { return std::make_unique<IntegrityAnswerMessage>(); }},
+      {NMTDataSignatureAsk, [] { return std::make_unique<DataSignatureAskMessage>(); }},
+      {NMTHackedData, [] { return std::make_unique<HackedDataMessage>(); }},
+      {NMTFileSignatureAsk, [] { return std::make_unique<FileSignatureAskMessage>(); }},
+  };
+  for (const RoundTripCase &c : cases)
+    scope.Run(c, NetworkId{0, 0}, {});
+
+  // A custom-file entry carries dst, crc and len; its source stays with the sender.
+  NetworkMessageCustomFile data;
+  CustomFileInfo sent;
+  sent._src = "Tmp2302\\players\\miller\\face.paa";
+  sent._dst = "$\\players\\miller\\face.paa";
+  sent._crc = int32_t(0xFC891918u);
+  sent._len = 463;
+  NetworkMessageContext context;
+  context._message = &data;
+  context._sending = true;
+  ASSERT_EQ(sent.TransferMsg(context), 0);
+  CustomFileInfo got;
+  context._sending = false;
+  ASSERT_EQ(got.TransferMsg(context), 0);
+  EXPECT_TRUE(got._dst == sent._dst);
+  EXPECT_EQ(got._crc, sent._crc);
+  EXPECT_EQ(got._len, 463);
+  EXPECT_TRUE(got._src.IsEmpty());
+  EXPECT_EQ(got.GetMessageType(NMCCreate), NMTCustomFile);
 }
