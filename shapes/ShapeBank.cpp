@@ -132,7 +132,9 @@ Ref<LODShapeWithShadow> ShapeBank::New(const char *name, int32_t flags)
   shape->_bankName = key;
   shape->_bankFlags = flags;
   Insert(shape.GetRef(), KeyOf(shape.GetRef()));
-  // Each loaded level (and its streamed geometry) goes on its list as idle, with its size.
+  // Each loaded level (and its streamed geometry, when the load read it) goes on its list
+  // as idle, with its size. Geometry still in the file stays there: reading it here would
+  // undo the streaming.
   for (int32_t i = 0; i < shape->NLevels(); i++)
   {
     Ref<ShapeRef> ref(shape->LevelRef(i));
@@ -140,7 +142,7 @@ Ref<LODShapeWithShadow> ShapeBank::New(const char *name, int32_t flags)
       continue;
     ref->Lock();
     Shape *level = ref->GetLevel();
-    bool streamed = level && level->_loadSource.NotNull();
+    bool streamed = level && level->_loadSource.NotNull() && level->HasData();
     if (streamed)
     {
       LockLevel(level);
