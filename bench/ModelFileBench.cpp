@@ -164,10 +164,10 @@ void BM_ModelFile_ReadAllLevels_6Levels_50k(benchmark::State &state)
     {
       ShapeRef *ref = shape->LevelRef(i);
       bank.UnlockLevel(ref->GetLevel());
-      bank.ForgetLevel(ref->GetLevel());
+      bank.RemoveLevelGeometry(ref->GetLevel());
       ref->Unlock();
       if (ShapeRefManaged *managed = ref->GetManaged())
-        bank.ForgetReference(managed);
+        bank.RemoveLevelRef(managed);
     }
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ModelBytes().size()));
@@ -198,10 +198,10 @@ void BM_ModelFile_StreamedLevel_LoadUnload(benchmark::State &state)
       bank.LockLevel(level);
       benchmark::DoNotOptimize(level->GetData());
       bank.UnlockLevel(level);
-      bank.FreeOneLevel();
+      bank.GeometriesReleaseOne();
     }
     ref->Unlock();
-    bank.FreeOneReference();
+    bank.LevelsReleaseOne();
   }
 }
 BENCHMARK(BM_ModelFile_StreamedLevel_LoadUnload)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

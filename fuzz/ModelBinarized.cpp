@@ -71,10 +71,10 @@ void StreamLevels(LODShapeWithShadow &shape)
       bank.LockLevel(level);
       CheckLevel(*level);
       bank.UnlockLevel(level);
-      bank.ForgetLevel(level);
+      bank.RemoveLevelGeometry(level);
     }
     ref->Unlock();
-    bank.ForgetReference(managed);
+    bank.RemoveLevelRef(managed);
   }
 }
 

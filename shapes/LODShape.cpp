@@ -89,7 +89,7 @@ void LODShape::ClearLevels()
   {
     if (_levelsManaged && _lods[i])
       if (Shape *level = _lods[i]->GetLevel())
-        GShapeBank().ForgetLevel(level);
+        GShapeBank().RemoveLevelGeometry(level);
     _lods[i].Free();
   }
   _levelCount = 0;
@@ -397,15 +397,14 @@ LODShapeWithShadow::LODShapeWithShadow(const LODShapeWithShadow &source, bool co
 
 LODShapeWithShadow::~LODShapeWithShadow()
 {
-  if (!_name.IsEmpty())
-    GShapeBank().Remove(_name, _remarks);
+  // The bank's entry reads empty from now on and goes the next time a lookup passes it.
   _shadowShape.Free();
 }
 
 void LODShapeWithShadow::OnLastRelease()
 {
-  if (!_name.IsEmpty())
-    GShapeBank().Release(this);
+  if (!_bankName.IsEmpty())
+    GShapeBank().AddIdleShape(this);
   else
     delete this;
 }

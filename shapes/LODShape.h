@@ -8,6 +8,7 @@
 #include "animation/ConvexComponent.h"
 #include "animation/Skeleton.h"
 #include "core/AutoArray.h"
+#include "core/InternedString.h"
 #include "core/Links.h"
 #include "core/Lists.h"
 #include "core/Matrix3P.h"
@@ -152,6 +153,11 @@ public:
   void CalculateMinMax(bool recalculateLevels);
   // Sum of the memory usage of the loaded levels.
   float GetMemoryUsage() const override;
+  // Adds the bytes of each present level whose geometry is not streamed to sums[kind] and
+  // sums[13] (kinds as GetSpecialLevelName names them: the graphical levels 12, the special
+  // levels 0 to 11; other special levels only in sums[13]); answers the bytes of the
+  // streamed levels instead.
+  int64_t MemoryByLevelKind(int64_t sums[14]) const;
 
   // --- Special levels and resolutions ---
   void FindSpecialLevels();
@@ -411,6 +417,9 @@ class LODShapeWithShadow : public LODShape
 {
 public:
   Ref<LODShape> _shadowShape; // shared by copies only
+  InternedString _bankName;   // the key's name while the shape bank holds it; empty otherwise
+  int32_t _bankFlags = 0;     // the key's load flags
+  int32_t _vertexBufferKind = 0; // the engine's buffer usage: 0 not set, 1 animated, 3 static, 5 skinned
 
   LODShapeWithShadow() = default;
   // A shape named name (lower-cased): read from its file by the model loader; the
@@ -419,9 +428,14 @@ public:
   // A copy: the levels and shape-wide values of source (components as asked, selections
   // and tangents always), no name, the same shadow shape.
   explicit LODShapeWithShadow(const LODShapeWithShadow &source, bool components = true);
-  // Leaves the shape bank's table when named.
   ~LODShapeWithShadow() override;
 
-  // A named shape goes back to the shape bank; others delete themselves.
+  // A shape the bank holds stays alive as an idle model of the bank; others delete
+  // themselves.
   void OnLastRelease() override;
+  // The bytes an idle model holds: the object, its levels that no managed reference holds,
+  // and its component lists (each counted once).
+  int64_t CachedMemorySize() const;
+  // The vertex-buffer kind from the animation kind: 1 animated, 5 skinned, 3 all others.
+  void UpdateVertexBufferKind();
 };

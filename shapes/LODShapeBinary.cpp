@@ -676,11 +676,11 @@ void LODShape::MakeLevelResident(int32_t index, bool keepAsIs)
   {
     level->LoadFromSource();
     level->CloseLoadSource();
-    GShapeBank().ForgetLevel(level.GetRef());
+    GShapeBank().RemoveLevelGeometry(level.GetRef());
   }
   if (managed)
   {
-    GShapeBank().ForgetReference(managed);
+    GShapeBank().RemoveLevelRef(managed);
     SetPermanentLevel(index, level.GetRef());
   }
 }

@@ -51,7 +51,7 @@ Shape::~Shape()
 {
   // A level still on the bank's release list takes its bytes out of the bank's totals.
   if (IsStored())
-    GShapeBank().ForgetLevel(this);
+    GShapeBank().RemoveLevelGeometry(this);
   Clear();
 }
 

@@ -156,7 +156,11 @@ public:
   // draws or a geometry use is counted.
   bool IsGeometryUsable() const override;
   void OnGeometryUsed() override {}
-  bool IsGeometryReady() const override { return true; }
+  // Whether the geometry may be read: always without a load source, else while the engine
+  // keeps geometry itself or a use is counted (the shape bank's LockLevel).
+  bool IsGeometryReady() const override;
+  // Whether the bank may unload the geometry of an idle streamed level; always.
+  bool CanReleaseGeometry() const { return true; }
 
   // The reference that holds the level (null when none).
   ShapeRef *GetLevelRef() const { return _levelRef; }

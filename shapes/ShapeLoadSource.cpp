@@ -190,7 +190,7 @@ void Shape::LoadFaceBlock(QFBankPointer *part, LODShape *shape, int32_t version,
 
 void Shape::ReleaseGeometry()
 {
-  if (!IsGeometryReady())
+  if (!CanReleaseGeometry())
     return;
   // The vertex count stays: the record's faces, selections and the next read rely on it.
   int32_t count = _nVertex;

@@ -30,7 +30,7 @@ void ShapeRef::SetLevel(Shape *level)
     level->_levelRef = this;
 }
 
-ShapeRefManaged::~ShapeRefManaged() { GShapeBank().ForgetReference(this); }
+ShapeRefManaged::~ShapeRefManaged() { GShapeBank().RemoveLevelRef(this); }
 
 void ShapeRefManaged::Lock()
 {
@@ -56,6 +56,6 @@ void ShapeRefManaged::Unlock()
 
 bool ShapeRefManaged::IsLocked() const { return _lockCount > 0 || ShapeRefFile::LevelsStayResident(); }
 
-void ShapeRefManaged::AddToBank() { GShapeBank().TakeReference(this); }
+void ShapeRefManaged::AddToBank() { GShapeBank().UseLevelRef(this); }
 
-void ShapeRefManaged::ReleaseToBank() { GShapeBank().StoreReference(this); }
+void ShapeRefManaged::ReleaseToBank() { GShapeBank().AddLevelRef(this); }

@@ -85,9 +85,9 @@ public:
   bool IsLocked() const override;
   ShapeRefManaged *GetManaged() override { return this; }
 
-  // The bank takes the level into use: off the release list, or loaded when not there.
+  // The bank takes the level into use: off its idle list, or loaded when not listed.
   virtual void AddToBank();
-  // The bank puts the reference on its release list with GetMemoryUsed bytes.
+  // The bank lists the idle reference with GetMemoryUsed bytes.
   virtual void ReleaseToBank();
   // Reads the level's data; drops it (the bank released the reference).
   virtual void Load() = 0;

@@ -286,6 +286,7 @@ TEST(LODShape, LoadHandlers)
 TEST(LODShape, BankTableAndCopies)
 {
   ShapeBank &bank = GShapeBank();
+  bank.ShutDown();
   int32_t before = bank.Count();
   LODShapeWithShadow *named = new LODShapeWithShadow("Data\\Tank.P3D", false);
   Ref<LODShapeWithShadow> hold(named);
@@ -306,10 +307,17 @@ TEST(LODShape, BankTableAndCopies)
     EXPECT_NE(copy->Level(0), named->Level(0));
   }
   EXPECT_EQ(bank.Count(), before + 1);
-  // Another entry of the same text but another name string is not this shape's entry.
-  EXPECT_FALSE(bank.Remove(RefString("data\\tank.p3d"), 0));
-  hold.Free(); // the named shape goes through the bank and leaves the table once
+  // Released, the named shape stays in the table as an idle model of the bank.
+  LLink<LODShapeWithShadow> watch(named);
+  hold.Free();
+  EXPECT_EQ(watch.GetLink(), named);
+  EXPECT_TRUE(FrameAgedList::IsListed(named));
+  EXPECT_EQ(bank.Count(), before + 1);
+  // Taken out of the table by any string of its text, it goes at once.
+  EXPECT_TRUE(bank.Remove(RefString("data\\tank.p3d"), 0));
+  EXPECT_EQ(watch.GetLink(), nullptr);
   EXPECT_EQ(bank.Count(), before);
+  EXPECT_FALSE(bank.Remove(RefString("data\\tank.p3d"), 0));
   if (before == 0)
     EXPECT_EQ(bank.BucketCount(), 15);
 }
@@ -318,24 +326,30 @@ TEST(LODShape, BankTableEntryOfAShapeGone)
 {
   CaptureAppFrame frame;
   ShapeBank &bank = GShapeBank();
+  bank.ShutDown();
   int32_t before = bank.Count();
   RefString name("gone.p3d");
   {
-    // A shape renamed after it entered the table cannot find its entry when it goes.
+    // Renaming a banked shape does not change its key.
     Ref<LODShapeWithShadow> shape(new LODShapeWithShadow("gone.p3d", false));
     bank.AddShape(shape.GetRef());
     shape->SetName(RefString("renamed.p3d"));
   }
+  // Idle, then destroyed by its group: the entry reads empty until a walk passes it.
+  ShapeBankCleanUnused();
   EXPECT_EQ(bank.Count(), before + 1);
-  // The dead entry counts as the empty key: logged, never matched.
   EXPECT_FALSE(bank.Remove(name, 0));
   EXPECT_EQ(frame.Logs(), (std::vector<std::string>{"Null shape in the hash table"}));
+  EXPECT_EQ(bank.Count(), before);
+  // Gone for good: the next walk logs nothing.
+  EXPECT_FALSE(bank.Remove(name, 0));
+  EXPECT_EQ(frame.Logs().size(), 1u);
 }
 
 TEST(LODShape, BankGeometryList)
 {
   ShapeBank &bank = GShapeBank();
-  int64_t before = bank.GetGeometryBytes();
+  int64_t before = bank.Geometries().Total(2);
   Ref<Shape> streamed(new Shape());
   ShapeFixtureBuild(*streamed, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
   streamed->_loadSource = new ShapeLoadSourceQFStreamB(nullptr, nullptr, nullptr, 48, true);
@@ -347,21 +361,21 @@ TEST(LODShape, BankGeometryList)
   bank.UnlockLevel(streamed.GetRef());
   EXPECT_TRUE(streamed->IsStored());
   EXPECT_FALSE(streamed->IsGeometryUsable());
-  EXPECT_EQ(bank.GetGeometryBytes() - before, 8 + 3 * 32);
+  EXPECT_EQ(bank.Geometries().Total(2) - before, 8 + 3 * 32);
   bank.LockLevel(streamed.GetRef()); // taken off the list again
   EXPECT_FALSE(streamed->IsStored());
-  EXPECT_EQ(bank.GetGeometryBytes(), before);
+  EXPECT_EQ(bank.Geometries().Total(2), before);
   bank.UnlockLevel(streamed.GetRef());
-  bank.ForgetLevel(streamed.GetRef());
+  bank.RemoveLevelGeometry(streamed.GetRef());
   EXPECT_FALSE(streamed->IsStored());
-  EXPECT_EQ(bank.GetGeometryBytes(), before);
+  EXPECT_EQ(bank.Geometries().Total(2), before);
 
   // A level destroyed while it waits on the list takes its bytes out of the totals.
   bank.LockLevel(streamed.GetRef());
   bank.UnlockLevel(streamed.GetRef());
-  EXPECT_GT(bank.GetGeometryBytes(), before);
+  EXPECT_GT(bank.Geometries().Total(2), before);
   streamed.Free();
-  EXPECT_EQ(bank.GetGeometryBytes(), before);
+  EXPECT_EQ(bank.Geometries().Total(2), before);
 
   // A resident level is never counted.
   Ref<Shape> resident(new Shape());

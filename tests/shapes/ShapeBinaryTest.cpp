@@ -748,7 +748,7 @@ TEST_F(ShapeBinaryModel, AGeometryLevelOnDiskIsReadForTheLoadAndTurnedWithItsGeo
     GShapeBank().UnlockLevel(plain->Level(2));
     GShapeBank().UnlockLevel(turned->Level(2));
     // The bank lets both geometries go; the next use reads them again.
-    while (GShapeBank().FreeOneLevel() > 0)
+    while (GShapeBank().GeometriesReleaseOne() > 0)
     {
     }
   }
@@ -966,9 +966,9 @@ TEST(ShapeBinaryVersions, AStreamedLevelBefore39TakesItsBoneMappingFromTheSkelet
   EXPECT_EQ(level.GetData()->_st.Size(), 3);
   EXPECT_NEAR(level.UV().GetU(1), 1, 1e-4f);
   GShapeBank().UnlockLevel(&level);
-  GShapeBank().ForgetLevel(&level);
+  GShapeBank().RemoveLevelGeometry(&level);
   ref->Unlock();
-  GShapeBank().ForgetReference(ref.GetRef());
+  GShapeBank().RemoveLevelRef(ref.GetRef());
   EXPECT_TRUE(frame.Fatals().empty()) << testing::PrintToString(frame.Fatals());
 }
 

@@ -68,7 +68,7 @@ TEST(ShapeRef, LockAndUnlockCases)
     Engine *previousEngine = GEngine;
     if (c._residentEngine)
       GEngine = new ResidentEngine();
-    int64_t bytesBefore = bank.GetReferenceBytes();
+    int64_t bytesBefore = bank.ShapeLevels().Total(2);
     Ref<Shape> level(new Shape());
     Ref<TestManagedRef> managed(c._permanent ? nullptr : new TestManagedRef(level.GetRef()));
     Ref<ShapeRef> ref(c._permanent ? static_cast<ShapeRef *>(new ShapeRefPermanent(level.GetRef())) : managed.GetRef());
@@ -82,14 +82,14 @@ TEST(ShapeRef, LockAndUnlockCases)
       EXPECT_EQ(managed->IsStored(), c._stored) << c._name;
       EXPECT_EQ(managed->LockCount(), c._lockCount) << c._name;
       EXPECT_EQ(managed->_loads, c._loads) << c._name;
-      EXPECT_EQ(bank.GetReferenceBytes() - bytesBefore, c._stored ? 100 : 0) << c._name;
+      EXPECT_EQ(bank.ShapeLevels().Total(2) - bytesBefore, c._stored ? 100 : 0) << c._name;
     }
     else
       EXPECT_EQ(ref->GetManaged(), nullptr);
     // A reference that goes while listed takes its bytes out of the bank's totals.
     managed.Free();
     ref.Free();
-    EXPECT_EQ(bank.GetReferenceBytes(), bytesBefore) << c._name;
+    EXPECT_EQ(bank.ShapeLevels().Total(2), bytesBefore) << c._name;
     if (c._residentEngine)
     {
       delete GEngine;
@@ -101,23 +101,23 @@ TEST(ShapeRef, LockAndUnlockCases)
 TEST(ShapeRef, BankUnloadsIdleReferencesOldestFirst)
 {
   ShapeBank &bank = GShapeBank();
-  while (bank.FreeOneReference() > 0)
+  while (bank.LevelsReleaseOne() > 0)
   {
   }
   Ref<TestManagedRef> first(new TestManagedRef(new Shape())), second(new TestManagedRef(new Shape()));
   first->Lock(), second->Lock();
   second->Unlock(), first->Unlock();
-  EXPECT_EQ(bank.GetReferenceBytes(), 200);
-  EXPECT_EQ(bank.FreeOneReference(), 100);
+  EXPECT_EQ(bank.ShapeLevels().Total(2), 200);
+  EXPECT_EQ(bank.LevelsReleaseOne(), 100);
   EXPECT_EQ(second->_unloads, 1);
   EXPECT_EQ(first->_unloads, 0);
   EXPECT_FALSE(second->IsStored());
   // The next use of an unloaded reference loads its level again.
   second->Lock();
   EXPECT_EQ(second->_loads, 2);
-  EXPECT_EQ(bank.FreeOneReference(), 100);
-  EXPECT_EQ(bank.FreeOneReference(), 0);
-  EXPECT_EQ(bank.GetReferenceBytes(), 0);
+  EXPECT_EQ(bank.LevelsReleaseOne(), 100);
+  EXPECT_EQ(bank.LevelsReleaseOne(), 0);
+  EXPECT_EQ(bank.ShapeLevels().Total(2), 0);
   second->Unlock();
 }
 

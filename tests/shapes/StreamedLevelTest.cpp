@@ -73,6 +73,8 @@ class StreamedLevel : public testing::Test
 protected:
   void SetUp() override
   {
+    // Each test writes its own "streamed.p3d": no model of an earlier one stays banked.
+    GShapeBank().ShutDown();
     _material = GTexMaterialBank().New("shape\\streamed.rvmat");
     _source = new Shape();
     ShapeBuilderFullLevel(*_source, _material.GetRef());
@@ -139,12 +141,12 @@ TEST_F(StreamedLevel, RequestLoadUnloadAndReloadThroughTheBank)
   EXPECT_FALSE(ref->IsLoaded());
   EXPECT_EQ(handler._events, (std::vector<std::string>{"offered 0:1"}));
   // With load-now the level is built and waits, unused, on the bank's list.
-  int64_t bytesBefore = bank.GetReferenceBytes();
+  int64_t bytesBefore = bank.ShapeLevels().Total(2);
   EXPECT_TRUE(ref->Request(true));
   EXPECT_TRUE(ref->IsLoaded());
   EXPECT_FALSE(ref->IsLocked());
   EXPECT_TRUE(managed->IsStored());
-  EXPECT_EQ(bank.GetReferenceBytes() - bytesBefore, managed->GetMemoryUsed());
+  EXPECT_EQ(bank.ShapeLevels().Total(2) - bytesBefore, managed->GetMemoryUsed());
   EXPECT_EQ(handler._events, (std::vector<std::string>{"offered 0:1", "offered 0:1", "loaded 0"}));
   Shape *level = shape->Level(0);
   ASSERT_NE(level, nullptr);
@@ -160,7 +162,7 @@ TEST_F(StreamedLevel, RequestLoadUnloadAndReloadThroughTheBank)
   // A lock takes the level off the list without reading it again.
   ref->Lock();
   EXPECT_FALSE(managed->IsStored());
-  EXPECT_EQ(bank.GetReferenceBytes(), bytesBefore);
+  EXPECT_EQ(bank.ShapeLevels().Total(2), bytesBefore);
   EXPECT_EQ(shape->Level(0), level);
 
   // Geometry: read on the first use, released by the bank when idle, read again.
@@ -168,7 +170,7 @@ TEST_F(StreamedLevel, RequestLoadUnloadAndReloadThroughTheBank)
   ExpectSameGeometry(*_source, *level);
   bank.UnlockLevel(level);
   EXPECT_TRUE(level->IsStored());
-  EXPECT_EQ(bank.FreeOneLevel(), _source->Faces().StreamLength() + 32 * _source->NVertex());
+  EXPECT_EQ(bank.GeometriesReleaseOne(), _source->Faces().StreamLength() + 32 * _source->NVertex());
   EXPECT_FALSE(level->HasData());
   EXPECT_EQ(level->NFaces(), 0);
   bank.LockLevel(level);
@@ -179,13 +181,13 @@ TEST_F(StreamedLevel, RequestLoadUnloadAndReloadThroughTheBank)
   level->LoadFaceBlock(nullptr, shape.GetRef(), 48, true);
   EXPECT_EQ(level->NFaces(), _source->NFaces());
   bank.UnlockLevel(level);
-  bank.ForgetLevel(level);
+  bank.RemoveLevelGeometry(level);
 
   // The last unlock puts the reference on the list; freed, its level goes and the handlers
   // hear of it; the next lock builds it again.
   ref->Unlock();
   EXPECT_TRUE(managed->IsStored());
-  EXPECT_GT(bank.FreeOneReference(), 0);
+  EXPECT_GT(bank.LevelsReleaseOne(), 0);
   EXPECT_FALSE(ref->IsLoaded());
   EXPECT_EQ(shape->Level(0), nullptr);
   ref->Lock();
@@ -197,7 +199,7 @@ TEST_F(StreamedLevel, RequestLoadUnloadAndReloadThroughTheBank)
   EXPECT_FALSE(managed->IsStored());
   ref->Unlock();
   // A copy holds every level in memory, the streamed one with its geometry.
-  bank.FreeOneReference();
+  bank.LevelsReleaseOne();
   Ref<LODShapeWithShadow> copy(new LODShapeWithShadow(*shape));
   ASSERT_NE(copy->Level(0), nullptr);
   ExpectSameGeometry(*_source, *copy->Level(0));
@@ -242,7 +244,7 @@ TEST_F(StreamedLevel, ATurnedShapeTurnsEveryReadOfTheLevel)
   // The bank releases both geometries; the second read is turned again.
   for (LODShapeWithShadow *shape : {plain.GetRef(), turned.GetRef()})
     bank.UnlockLevel(shape->Level(0));
-  while (bank.FreeOneLevel() > 0)
+  while (bank.GeometriesReleaseOne() > 0)
   {
   }
   EXPECT_FALSE(b.HasData());
@@ -252,7 +254,7 @@ TEST_F(StreamedLevel, ATurnedShapeTurnsEveryReadOfTheLevel)
   for (LODShapeWithShadow *shape : {plain.GetRef(), turned.GetRef()})
   {
     bank.UnlockLevel(shape->Level(0));
-    bank.ForgetLevel(shape->Level(0));
+    bank.RemoveLevelGeometry(shape->Level(0));
     shape->LevelRef(0)->Unlock();
   }
 }
@@ -269,6 +271,7 @@ TEST_F(StreamedLevel, ADamagedRecordOrBlockIsReportedAndLeavesAnEmptyLevel)
       SCOPED_TRACE(testing::Message() << "running " << running << ", record read " << recordRead);
       WriteFile(_bytes.size());
       _frame.Clear();
+      ShapeBankCleanUnused(); // the previous round's model is idle in the bank: read anew
       Ref<LODShapeWithShadow> shape = bank.New("streamed.p3d", 0);
       ASSERT_TRUE(shape);
       ShapeRef *ref = shape->LevelRef(0);
@@ -299,7 +302,7 @@ TEST_F(StreamedLevel, ADamagedRecordOrBlockIsReportedAndLeavesAnEmptyLevel)
       EXPECT_EQ(shape->Level(1)->NFaces(), 150);
       bank.UnlockLevel(level);
       ref->Unlock();
-      bank.ForgetReference(ref->GetManaged());
+      bank.RemoveLevelRef(ref->GetManaged());
     }
 }
 
@@ -333,9 +336,9 @@ TEST_F(StreamedLevelInBank, ALevelStreamsFromItsBankEntry)
   GShapeBank().LockLevel(shape->Level(0));
   ExpectSameGeometry(*source, *shape->Level(0));
   GShapeBank().UnlockLevel(shape->Level(0));
-  GShapeBank().ForgetLevel(shape->Level(0));
+  GShapeBank().RemoveLevelGeometry(shape->Level(0));
   ref->Unlock();
-  GShapeBank().ForgetReference(ref->GetManaged());
+  GShapeBank().RemoveLevelRef(ref->GetManaged());
   EXPECT_TRUE(frame.Fatals().empty()) << testing::PrintToString(frame.Fatals());
 }
 
