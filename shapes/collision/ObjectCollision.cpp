@@ -294,19 +294,27 @@ bool ClipToSquare(double &ax, double &az, double &bx, double &bz, double low, do
   }
   if (t0 > t1)
     return false;
-  auto cut = [&](double &x, double &z, int32_t axis, double side)
+  auto cut = [&](double &x, double &z, int32_t axis, double side, double t)
   {
-    if (axis < 0)
-      return;
-    int32_t other = 1 - axis;
-    double point[2];
-    point[axis] = side;
-    point[other] = start[other] + (side - start[axis]) * (delta[other] / delta[axis]);
-    x = std::clamp(point[0], low, high);
-    z = std::clamp(point[1], low, high);
+    if (axis >= 0)
+    {
+      int32_t other = 1 - axis;
+      double point[2];
+      point[axis] = side;
+      point[other] = start[other] + (side - start[axis]) * (delta[other] / delta[axis]);
+      // A slope beyond any number (a nearly parallel side): the parametric point instead.
+      if (!std::isfinite(point[other]))
+        point[other] = start[other] + delta[other] * t;
+      x = point[0];
+      z = point[1];
+    }
+    // Segments of astronomic length lose the square's size in rounding, and an end that
+    // should have been cut may still lie outside: the walk stays on the square regardless.
+    x = std::isfinite(x) ? std::clamp(x, low, high) : low;
+    z = std::isfinite(z) ? std::clamp(z, low, high) : low;
   };
-  cut(ax, az, axis0, side0);
-  cut(bx, bz, axis1, side1);
+  cut(ax, az, axis0, side0, t0);
+  cut(bx, bz, axis1, side1, t1);
   return true;
 }
 } // namespace
@@ -351,7 +359,9 @@ void Landscape::ObjectCollisionLine(CollisionBuffer &buffer, const Object *ignor
   double margin = double(bandCells) + 2.0;
   double bx = double(begin.x) * _invLandGrid, bz = double(begin.z) * _invLandGrid;
   double ex = double(end.x) * _invLandGrid, ez = double(end.z) * _invLandGrid;
-  if (!ClipToSquare(bx, bz, ex, ez, -margin, double(n) + margin))
+  // A cell size too small for its inverse to be a number leaves no grid position to walk.
+  if (!std::isfinite(bx) || !std::isfinite(bz) || !std::isfinite(ex) || !std::isfinite(ez) ||
+      !ClipToSquare(bx, bz, ex, ez, -margin, double(n) + margin))
     return;
   int32_t xb = int32_t(std::floor(bx)), zb = int32_t(std::floor(bz));
   int32_t xe = int32_t(std::floor(ex)), ze = int32_t(std::floor(ez));
