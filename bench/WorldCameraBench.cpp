@@ -11,11 +11,16 @@
 namespace
 {
 
-// A bush: a sphere that blocks only the wide test.
+// A bush: a static map object, a sphere that blocks only the wide test.
 class Bush : public Object
 {
 public:
-  Bush(const Vector3P &centre, float radius) : _radius(radius) { SetPosition(centre); }
+  Bush(LODShape *shape, const Vector3P &centre, float radius) : _radius(radius)
+  {
+    SetShape(shape);
+    SetKind(TypePrimary);
+    SetPosition(centre);
+  }
   float GetViewDensity() const override { return -4.61f; }
   bool IntersectSegment(const Vector3P &begin, const Vector3P &end, float &t) const override
   {
@@ -41,10 +46,14 @@ void BM_WorldUpdateCameraExternal(benchmark::State &state)
   // The camera object in the middle of cell (16, 16); 200 bushes spread over that cell.
   Ref<Object> vehicle = new Object();
   vehicle->SetPosition(Vector3P(825, 0, 825));
+  Ref<LODShape> shape(new LODShape());
+  shape->_boundingSphere = 0.6f;
+  shape->_minMax[0] = Vector3P(-0.6f, -0.6f, -0.6f);
+  shape->_minMax[1] = Vector3P(0.6f, 0.6f, 0.6f);
   for (int32_t i = 0; i < 200; i++)
   {
     float x = 800.5f + float((i * 37) % 49), z = 800.5f + float((i * 53) % 49);
-    land.AddObject(new Bush(Vector3P(x, 0.5f, z), 0.6f));
+    land.AddObject(new Bush(shape.GetRef(), Vector3P(x, 0.5f, z), 0.6f));
   }
   int32_t type = World::CamExternal;
   world.SwitchCameraTo(vehicle.GetRef(), type, false);

@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstdint>
 
+class CollisionBuffer;
 class Engine;
 class IOperCache;
 class ISuppressCache;
@@ -485,10 +486,33 @@ public:
     Object *_object = nullptr;
     float _t = 0;
   };
-  // The objects of the cells the segment from begin to end crosses (and their neighbours)
-  // that it meets, each once; exclude is left out (may be null). hits is emptied first.
+  // The objects that the segment from begin to end meets through their view geometry (or
+  // their geometry when they do not block the view), each once at its nearest contact;
+  // exclude and what is attached to it are left out (may be null). hits is emptied first.
   void ObjectCollisionLine(AutoArray<ObjectHit> &hits, const Vector3P &begin, const Vector3P &end,
                            const Object *exclude) const;
+  // Appends to buffer the contacts of with, put at the transform newFrame, with the objects of
+  // the grid around its path. With skipStatic, static objects, held vehicles and persons no
+  // player controls are not tested. contactMethod is handed to the objects' Intersect. No
+  // contacts when with has no collision level or a position is not finite.
+  void ObjectCollision(CollisionBuffer &buffer, Object *with, const Matrix4P &newFrame, bool skipStatic,
+                       uint8_t contactMethod = 0) const;
+  // Appends to buffer the contacts of the segment from begin to end, radius metres thick,
+  // with the objects of the grid. ignore1 and ignore2 (either may be null) are never
+  // reported, nor what is attached to ignore1 or what ignore1 is attached to. An object is
+  // tested at line kind kind1 when that kind admits it, else at the fallback kind2 (its
+  // contacts then name no texture, surface, component or level). A segment or radius that
+  // is not finite gives no contacts.
+  void ObjectCollisionLine(CollisionBuffer &buffer, const Object *ignore1, const Object *ignore2,
+                           const Vector3P &begin, const Vector3P &end, float radius, int32_t kind1,
+                           int32_t kind2) const;
+  // The land cells of the square of side 2 x radius around p, clamped into the grid.
+  void GridRangeForPoint(const Vector3P &p, float radius, int32_t &x0, int32_t &z0, int32_t &x1,
+                         int32_t &z1) const;
+  // The land cells from low - radius to high + radius on both axes (low and high are not
+  // sorted), clamped into the grid.
+  void GridRangeForCorners(const Vector3P &low, const Vector3P &high, float radius, int32_t &x0, int32_t &z0,
+                           int32_t &x1, int32_t &z1) const;
   // RoadSurfaceYAboveWater at the point (x, 0, z).
   float RoadSurfaceYAboveWater(float x, float z) { return RoadSurfaceYAboveWater(Vector3P(x, 0, z)); }
   // Requests everything needed around position within radius metres: ground clutter, the

@@ -40,6 +40,9 @@ public:
   const SoundPars &GetSupersonicCrackNear() const override { return _supersonicCrackNear; }
   const SoundPars &GetSupersonicCrackFar() const override { return _supersonicCrackFar; }
 
+  // Damage values of the type: "hit", "indirectHit", "indirectHitRange" (metres) and
+  // "explosive". Stand-in: 0 until the weapon configs load them.
+  float _hit = 0, _indirectHit = 0, _indirectHitRange = 0, _explosive = 0;
   SoundPars _supersonicCrackNear; // crack heard close to the flight line
   SoundPars _supersonicCrackFar;  // crack heard far from it
   SoundParsArray _bulletFly;      // fly-by sounds

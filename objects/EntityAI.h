@@ -48,6 +48,9 @@ public:
   void SetRespawnBrain(AIBrain *brain);
   // Set when the vehicle has been handed to the network manager for respawn.
   bool _respawnRequested = false;
+  // Set by parked vehicles and doors until something controls them: collision tests that
+  // skip static objects pass over them too.
+  uint8_t _held = 0;
   // --- View camera hooks (camera switching and the camera-type transition) ---
   // The person commanding the entity (stand-in until brains exist: none).
   // An AI-capable entity draws the eye more than a plain one (its type's and name's

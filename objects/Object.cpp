@@ -10,6 +10,7 @@
 #include "core/MemFunctions.h"
 #include "landscape/Landscape.h"
 #include "landscape/ObjectId.h"
+#include "objects/CollisionInfo.h"
 #include "objects/Road.h"
 
 #include <cstdio>
@@ -701,6 +702,24 @@ void Object::OwnSegmentTest(AutoArray<SegmentHit> &hits, const Vector3P &begin, 
       hit.t = t;
     }
   }
+}
+
+void Object::IntersectLine(const FrameBase &state, CollisionBuffer &buffer, const Vector3P &begin,
+                           const Vector3P &end, float radius, int32_t kind, int32_t hierLevel)
+{
+  (void)radius;
+  if (kind < FireLine || kind >= LineNone || !(state.Scale() > 0))
+    return;
+  float t = 0;
+  if (!IntersectSegment(begin, end, t))
+    return;
+  CollisionInfo &contact = buffer.Append();
+  contact.pos = begin + (end - begin) * t;
+  contact.hierLevel = hierLevel;
+  contact.object = this;
+  contact.under = t;
+  contact.component = -1;
+  contact.level = -1;
 }
 
 void Object::UpdateRegistration()

@@ -20,6 +20,7 @@
 
 class AnimationContext;
 class AnimationRT;
+class CollisionBuffer;
 class EntityType;
 class GameVarSpace;
 class Landscape;
@@ -494,6 +495,25 @@ public:
   virtual void PlaceInLandscape(Landscape *landscape) { (void)landscape; }
   // Whether the roadway level still carries (false once destruction removed it).
   virtual bool IsRoadwayActive() const { return true; }
+  // Whether the object stops fire lines and view lines (a plain object stops both).
+  virtual bool IsFireVisible() const { return true; }
+  virtual bool IsSightVisible() const { return true; }
+  // Appends to buffer the contacts of this object (in state) with the object with placed at
+  // withFrame; hierLevel is the proxy nesting depth of this object, contactMethod picks one
+  // of the two ways of making contacts. Stand-in: no contacts until the collision geometry
+  // of objects exists.
+  virtual void Intersect(CollisionBuffer &buffer, Object *with, const FrameBase &state, const FrameBase &withFrame,
+                         int32_t hierLevel, uint8_t contactMethod)
+  {
+    (void)buffer, (void)with, (void)state, (void)withFrame, (void)hierLevel, (void)contactMethod;
+  }
+  // Appends to buffer one contact per convex component of the level of the line kind (0
+  // and 3 fire geometry, 1 view geometry, 2 geometry) that the segment from begin to end,
+  // radius metres thick, crosses with the object in state. Stand-in until the collision
+  // geometry of objects exists: one contact (no component or level) where IntersectSegment
+  // first meets the segment.
+  virtual void IntersectLine(const FrameBase &state, CollisionBuffer &buffer, const Vector3P &begin,
+                             const Vector3P &end, float radius, int32_t kind, int32_t hierLevel);
 
   // ===== Non-virtual operations =====
   // Sets id to the argument and the ObjectId to id + 1 (a dynamic object; -1 gives 0).

@@ -28,6 +28,8 @@ public:
   // The network player id driving the person (NoPlayer for none).
   int32_t GetRemotePlayer() const { return _remotePlayer; }
   void SetRemotePlayer(int32_t player) { _remotePlayer = player; }
+  // Whether a player controls the person: a network player, or the world's own player.
+  bool IsPlayer() const;
   // The direct-speech channel the person gives for a chat channel (5): heard by those near.
   // Stand-in: the person's own channel for every chat channel.
   virtual RadioChannel *GetDirectSpeechChannel(int32_t channel) { return (void)channel, &_directSpeech; }

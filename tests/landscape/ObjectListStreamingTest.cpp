@@ -289,14 +289,15 @@ TEST_F(ObjectListStreamingTest, ASegmentQueryLoadsTheCellsItCrossesAndGivesThemB
   AutoArray<Landscape::ObjectHit> hits;
   const Landscape &land = _land;
   land.ObjectCollisionLine(hits, Vector3P(75, 5, 25), Vector3P(76, 5, 26), nullptr);
-  // Cells (0..2, 0..1) around cell (1, 0): those with records are loaded and parked again.
+  // The cells within 25 m of the segment, (1..2, 0..1): those with records are loaded and
+  // parked again; column 0 lies out of reach and stays unloaded.
   for (int32_t z = 0; z <= 1; z++)
     for (int32_t x = 0; x <= 2; x++)
     {
       int64_t start = -1, end = -1;
       _land.GetCellRecordRange(x, z, start, end);
       ObjectListFull *list = Slot(x, z);
-      EXPECT_EQ(list != nullptr, start < end) << x << "," << z;
+      EXPECT_EQ(list != nullptr, x >= 1 && start < end) << x << "," << z;
       if (list)
         EXPECT_TRUE(ObjectListCache::IsCached(list)) << x << "," << z;
     }

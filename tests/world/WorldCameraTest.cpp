@@ -45,13 +45,20 @@ public:
   float _fov = 1.0f;
 };
 
-// An axis-aligned box of the given view density.
+// An axis-aligned box of the given view density: a map object whose model bounds the box.
 class Box : public Object
 {
 public:
   Box(const Vector3P &min, const Vector3P &max, float density) : _min(min), _max(max), _density(density)
   {
     SetPosition((min + max) * 0.5f);
+    SetKind(TypePrimary);
+    Ref<LODShape> shape(new LODShape());
+    Vector3P half = (max - min) * 0.5f;
+    shape->_minMax[0] = -half;
+    shape->_minMax[1] = half;
+    shape->_boundingSphere = half.Size();
+    SetShape(shape.GetRef());
   }
   float GetViewDensity() const override { return _density; }
   bool IntersectSegment(const Vector3P &begin, const Vector3P &end, float &t) const override

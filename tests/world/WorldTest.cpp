@@ -288,9 +288,19 @@ TEST(WorldFocusDistanceTest, AnObjectOnTheRayBeforeTheGroundGivesItsDistance)
   const Vector3P eye(500, 2, 500);
   const Vector3P view = Vector3P(1, -0.1f, 0) * (1.0f / std::sqrt(1.01f));
   // A wall 8 m ahead that reaches across the ray; one 3 m ahead is nearer than the minimum.
+  // Both are map objects whose model is a slab 20 m high and wide.
   struct Wall : public Object
   {
-    explicit Wall(float x) : _x(x) { SetPosition(Vector3P(x, 1, 500)); }
+    explicit Wall(float x) : _x(x)
+    {
+      SetPosition(Vector3P(x, 1, 500));
+      SetKind(TypePrimary);
+      Ref<LODShape> shape(new LODShape());
+      shape->_minMax[0] = Vector3P(-0.1f, -10, -10);
+      shape->_minMax[1] = Vector3P(0.1f, 10, 10);
+      shape->_boundingSphere = 14.2f;
+      SetShape(shape.GetRef());
+    }
     bool IntersectSegment(const Vector3P &begin, const Vector3P &end, float &t) const override
     {
       if ((begin.x - _x) * (end.x - _x) > 0)
