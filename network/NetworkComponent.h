@@ -225,6 +225,11 @@ public:
     return const_cast<NetworkComponent *>(this)->FindIdentity(player);
   }
 
+  // The squads of the accepted players, one per squad page address.
+  AutoArray<Ref<SquadIdentity>> &GetSquads() { return _squads; }
+  // The squad whose id (page address) equals id exactly, or null.
+  SquadIdentity *FindSquad(const RefString &id) const;
+
   // The message-pool figure of the component's transport; 0 without one.
   virtual int32_t GetMessagePoolFigure() { return 0; }
 
@@ -307,6 +312,7 @@ private:
   NetworkManager *_manager = nullptr; // the owner, not owned
   PlayerRoles _playerRoles;           // the mission's roles
   AutoArray<PlayerIdentity> _identities; // the session's players
+  AutoArray<Ref<SquadIdentity>> _squads; // the accepted players' squads
   uint32_t _playingStartTick = 0;     // tick when the server state became "PLAYING"
   int32_t _storedTime = 0;            // the time the manager stores here
   AutoArray<PeerRecord> _peers;       // by first use

@@ -37,6 +37,7 @@ constexpr int32_t NMTFinishTeamSwitch = 217;
 constexpr int32_t NMTCustomFile = 224;
 constexpr int32_t NMTCustomFileList = 225;
 constexpr int32_t NMTCustomFilesWanted = 226;
+constexpr int32_t NMTDeleteCustomFiles = 227;
 constexpr int32_t NMTPlayerRoleUpdate = 228;
 
 // Type 16: the header of a mission: what it is, where its file lies, its respawn, AI and difficulty settings, the addons it needs, its estimated end and its parameters.
@@ -517,6 +518,21 @@ public:
   }
 };
 
+// Type 227: the names of the players whose custom files the receiver deletes.
+class NetworkMessageDeleteCustomFiles
+    : public NetworkMessageItems<NetworkMessageDeleteCustomFiles, NMTDeleteCustomFiles>
+{
+public:
+  int32_t GetObjectSize() const override { return int32_t(sizeof *this); }
+
+  StringArray _list;
+  template <class V> static void Items(V &&v)
+  {
+    using C = NetworkMessageDeleteCustomFiles;
+    v("list", &C::_list, DataStringArray, CompNone);
+  }
+};
+
 // One custom file of a player: where the owner's server keeps it (never sent), the name
 // under which a receiver stores it, its CRC-32 and its length in bytes. It travels as the
 // nested message of type 224 of a custom-file list.
@@ -786,6 +802,16 @@ public:
 
   int32_t _player = 0;
   IntArray _filesWanted;
+};
+
+// Type 227: the names of the players whose custom files the receiver deletes.
+class DeleteCustomFilesMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t) const override { return NMTDeleteCustomFiles; }
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+
+  StringArray _list;
 };
 
 // The header of the current mission that every network component holds: a mission header
