@@ -7,6 +7,7 @@
 #include "core/UnixPath.h"
 #include "files/FileNameEncoding.h"
 #include "files/FileOnDisk.h"
+#include "files/QIFileServerFunctions.h"
 #include "network/NetworkComponent.h"
 #include "network/NetworkHelpers.h"
 #include "network/NetworkServerComponent.h"
@@ -20,6 +21,14 @@ namespace CustomFilesFile
 {
 // Entries of one sound folder that are looked at; the rest are ignored.
 constexpr int32_t MaxSoundFolderEntries = 256;
+
+// Whether the file exists as it is now on disk: a read handle kept from an earlier
+// version of the file (a player who uploaded again) is dropped first.
+bool ExistsNow(const RefString &path)
+{
+  GFileServerFunctions->FlushReadHandle(path.Text());
+  return FileExistsOnDisk(path.Text());
+}
 
 // Appends {src, dst, CRC, size} unless the file's size cannot be read.
 void AppendFile(AutoArray<CustomFileInfo> &files, const RefString &src, const RefString &dst)
@@ -71,7 +80,7 @@ RefString FindFace(const RefString &folder)
   for (const char *name : {"face.paa", "face.jpg"})
   {
     RefString path = folder + name;
-    if (FileExistsOnDisk(path.Text()))
+    if (ExistsNow(path))
       return RefString(name);
   }
   return RefString();
@@ -91,6 +100,7 @@ void GiveFile(NetworkComponent &component, int32_t to, const RefString &owner, c
     return;
   }
   RefString target = RefString("$\\players\\") + safe + "\\" + sub + name;
+  GFileServerFunctions->FlushReadHandle(source.Text());
   component.SendFile(to, target.Text(), source.Text());
 }
 } // namespace CustomFilesFile
@@ -109,7 +119,7 @@ void BuildCustomFileList(PendingIdentity &record)
   {
     RefString tail = squad->_nick + "\\" + squad->_picture;
     RefString src = GetNetworkTmpDir() + "\\squads\\" + tail;
-    if (FileExistsOnDisk(src.Text()))
+    if (ExistsNow(src))
       AppendFile(record._files, src, RefString("$\\squads\\") + tail);
   }
   RefString folder = GetPlayerFilesFolder(record._identity._name);

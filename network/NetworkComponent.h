@@ -2,8 +2,8 @@
 // message through one path (delivered in process, queued, or encoded alone or aggregated and
 // handed to the transport), decodes received buffers by the message formats, copies
 // messages and keeps the per-peer send queues, traffic counts and the players' identities.
-// Stand-in: nothing fills the identities yet and there are no objects; the transport is
-// whatever SendRawData of a derived class does (the base refuses every send).
+// Stand-in: there are no objects; the transport is whatever SendRawData of a derived class
+// does (the base refuses every send).
 #pragma once
 
 #include "core/AutoArray.h"
@@ -213,9 +213,8 @@ public:
   void SetStoredTime(int32_t time) { _storedTime = time; }
 
   // --- Player identities ---
-  // The identities of the session's players, in the order they were accepted.
-  // Stand-in: nothing fills the list yet; the server's login handling and the client's
-  // Login messages will.
+  // The identities of the session's players, in the order they were accepted (the server
+  // fills them as it accepts players).
   AutoArray<PlayerIdentity> &GetIdentities() { return _identities; }
   const AutoArray<PlayerIdentity> &GetIdentities() const { return _identities; }
   // The identity whose transport id is player, or null.

@@ -45,8 +45,6 @@ void InstallNetworkManagerMessageTypes()
   InstallGroupMessageTypes();
   // Message type and the message class its format definition is called with.
   static const MessageTypeClass rows[] = {
-      // the network manager's classes
-      {227, -1},
       // the client component
       {179, -1},
   };

@@ -3,8 +3,8 @@
 // It runs the transport server on the session's port, numbers its players and knows its
 // own in-process client as player 2.
 // Stand-in: no message handlers yet, decoded messages go to OnReceived (role updates and
-// client states reach OnPlayerRoleUpdate and SetClientState once they exist); the server
-// accepts no player identities yet; the config load only marks the server dedicated.
+// client states reach OnPlayerRoleUpdate and SetClientState once they exist); the config
+// load only marks the server dedicated.
 #pragma once
 
 #include "core/Vector3P.h"

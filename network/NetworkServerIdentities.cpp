@@ -7,6 +7,7 @@
 #include "core/StringFunctions.h"
 #include "core/TimeFunctions.h"
 #include "files/FileOnDisk.h"
+#include "files/QIFileServerFunctions.h"
 #include "network/CustomFiles.h"
 #include "network/NetworkHelpers.h"
 #include "network/PendingIdentity.h"
@@ -142,6 +143,7 @@ void NetworkServer::AcceptIdentity(const PlayerIdentity &accepted, SquadIdentity
       continue;
     RefString tail = known->_nick + "\\" + known->_picture;
     RefString source = GetNetworkTmpDir() + "\\squads\\" + tail;
+    GFileServerFunctions->FlushReadHandle(source.Text());
     if (FileExistsOnDisk(source.Text()))
       SendFile(player, (RefString("$\\squads\\") + tail).Text(), source.Text());
   }

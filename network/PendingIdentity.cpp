@@ -1,6 +1,7 @@
 #include "network/PendingIdentity.h"
 
 #include "app/DedicatedServerHooks.h"
+#include "files/QIFileServerFunctions.h"
 #include "network/CustomFiles.h"
 #include "network/NetworkLimits.h"
 #include "network/NetworkManager.h"
@@ -178,7 +179,11 @@ bool PendingIdentity::Distribute(uint8_t *token, NetworkServer &server)
       int32_t file = receiver._wanted[receiver._currentFile];
       FileSegments &segments = _segments[file];
       if (segments.Size() == 0)
+      {
+        // Read the file as it is now, not through a handle kept from an earlier version.
+        GFileServerFunctions->FlushReadHandle(_files[file]._src.Text());
         server.PrepareFileSegments(segments, _files[file]._dst.Text(), _files[file]._src.Text());
+      }
       if (segments.Size() == 0)
       {
         // An empty or unreadable file: passed over as if sent.
