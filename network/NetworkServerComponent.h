@@ -577,7 +577,8 @@ public:
   PeerToPeerManager &GetPeerToPeerManager() { return _peerToPeer; }
 
   // --- Pending identities: from login to acceptance (NetworkServerIdentities.cpp) ---
-  // A Login from player from (the sender is the channel's, whatever the message says):
+  // A Login from player from (the sender and its name are the channel's and the player
+  // record's, whatever the message says):
   // refused for an unknown player, one already accepted or pending, and a banned one
   // (kicked); otherwise a pending record joins the queue, with the squad of its page
   // address (a new squad when no accepted player has it).

@@ -30,8 +30,10 @@ void NetworkServer::OnLogin(int32_t from, NetworkMessage &message)
   PlayerIdentity identity;
   if (ReceiveMsg(identity, message, NMCCreate) != 0)
     return;
-  // The sender is the channel's, whatever the message names.
+  // The sender is the channel's, whatever the message names, and so is its name: the
+  // player's files and squad membership are looked up under the name the server knows.
   identity._dpnid = from;
+  identity._name = record->name;
   for (int64_t banned : _banList)
     if (uint64_t(banned) == identity._numericId)
     {

@@ -470,3 +470,22 @@ TEST(PendingIdentityTest, AReceiverWhoLeavesFinishesTheRecord)
   EXPECT_EQ(server.FindPendingIdentity(5), nullptr);
   EXPECT_NE(server.FindIdentity(5), nullptr);
 }
+
+// A login that claims another player's name is looked up under the name the server knows
+// for its sender: it brings none of that player's files.
+TEST(PendingIdentityTest, ALoginCannotClaimAnotherPlayersFiles)
+{
+  NetworkServerHarness harness(32, 2338);
+  ASSERT_TRUE(harness.Ready());
+  harness.AddRemotePlayer(6, "Viewer", 2, 100000);
+  harness.Server().AcceptIdentity(Identity(6, "Viewer"), nullptr);
+  WriteTestFile(SessionFolder() + "/players/victim/face.paa", "victim's face");
+  harness.AddRemotePlayer(5, "Impostor", 2, 100000);
+  ClearQueues(harness.Server());
+  NetworkMessageLogin login = Login("1234", "Victim", "custom");
+  Deliver(harness, 5, login, NMTLogin);
+  EXPECT_EQ(CountQueued(harness.Server(), 6, NMTCustomFileList), 0);
+  harness.Server().ProcessPendingIdentities();
+  ASSERT_NE(harness.Server().FindIdentity(5), nullptr);
+  EXPECT_STREQ(harness.Server().FindIdentity(5)->_name.Text(), "Impostor");
+}
