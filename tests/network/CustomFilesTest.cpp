@@ -166,6 +166,22 @@ TEST(CustomFilesTest, AWantedListKeepsValidIndicesOnceAndAnEmptyOneFinishesTheRe
     EXPECT_EQ(receiver._currentFile, 0);
     EXPECT_EQ(receiver._currentSegment, 0);
   }
+
+  // A second answer does not restart a receiver that is sending (or reopen a finished one).
+  Ref<PendingIdentity> record = fixture.Record("Miller", "");
+  for (int32_t len : {462, 463})
+    record->_files.Append()._len = len;
+  record->_receivers.Append()._player = 6;
+  AutoArray<int32_t> first, second;
+  first.Add(1);
+  second.Add(0);
+  SetFilesWanted(*record, 6, first);
+  record->_receivers[0]._sentSegments = 1;
+  record->_receivers[0]._currentSegment = 1;
+  SetFilesWanted(*record, 6, second);
+  EXPECT_EQ(record->_receivers[0]._wanted[0], 1);
+  EXPECT_EQ(record->_receivers[0]._sentSegments, 1);
+  EXPECT_EQ(record->_receivers[0]._currentSegment, 1);
 }
 
 TEST(CustomFilesTest, ReceiversResolveDollarNamesUnderTheWorkingFolder)
