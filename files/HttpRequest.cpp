@@ -5,6 +5,7 @@
 
 #include "core/AtomicFileUnix.h"
 #include "core/StringFunctions.h"
+#include "core/TimeFunctions.h"
 #include "core/UnixPath.h"
 
 #include <cerrno>
@@ -207,6 +208,7 @@ void HttpRequest::Get(const char *url, const char *proxy)
   Clear();
   if (!url || !*url)
     return;
+  _deadline = _limits.deadlineMs >= 0 ? CurrentTimeMicroseconds() / 1000 + _limits.deadlineMs : -1;
   HttpTarget target;
   if (!ParseHttpTarget(url, proxy, target))
     return;
@@ -261,7 +263,7 @@ bool HttpRequest::ReceiveAnswer(int socket)
   const char *headerEnd = nullptr;
   while (!headerEnd)
   {
-    if (received >= HttpBufferSize || !WaitSocket(socket, false, _timeouts.header))
+    if (received >= HttpBufferSize || !WaitSocket(socket, false, StepTimeout(_timeouts.header)))
       return false;
     ssize_t got = recv(socket, header + received, HttpBufferSize - received, 0);
     if (got == 0)
@@ -283,6 +285,8 @@ bool HttpRequest::ReceiveAnswer(int socket)
   uint64_t length = 0;
   if (status < 200 || status > 299 || !ParseHttpContentLength(header, length))
     return false;
+  if (length > _limits.maxBody)
+    return false; // more than the caller takes: nothing of it is read
 
   char *body = static_cast<char *>(std::malloc(length > 0 ? size_t(length) : 1));
   if (!body)
@@ -292,7 +296,7 @@ bool HttpRequest::ReceiveAnswer(int socket)
   errors = 0;
   while (have < length)
   {
-    if (!WaitSocket(socket, false, _timeouts.body))
+    if (!WaitSocket(socket, false, StepTimeout(_timeouts.body)))
       break;
     ssize_t got = recv(socket, body + have, size_t(length) - have, 0);
     if (got == 0)
@@ -336,7 +340,7 @@ int HttpRequest::Connect(const HttpTarget &target) const
     return -1;
   bool ok = SetBlocking(s, false);
   if (ok && connect(s, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
-    ok = errno == EINPROGRESS && WaitSocket(s, true, _timeouts.connect);
+    ok = errno == EINPROGRESS && WaitSocket(s, true, StepTimeout(_timeouts.connect));
   int error = 0;
   socklen_t errorSize = sizeof error;
   ok = ok && getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &errorSize) == 0 && error == 0;
@@ -353,7 +357,7 @@ bool HttpRequest::SendAll(int socket, const char *text, size_t length) const
 {
   while (length > 0)
   {
-    if (!WaitSocket(socket, true, _timeouts.send))
+    if (!WaitSocket(socket, true, StepTimeout(_timeouts.send)))
       return false;
     ssize_t sent = send(socket, text, length, MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR)
@@ -366,13 +370,24 @@ bool HttpRequest::SendAll(int socket, const char *text, size_t length) const
   return true;
 }
 
-bool DownloadToFile(const char *url, const char *path, const char *proxy)
+int32_t HttpRequest::StepTimeout(int32_t timeoutMs) const
+{
+  if (_deadline < 0)
+    return timeoutMs;
+  int64_t left = _deadline - CurrentTimeMicroseconds() / 1000;
+  if (left <= 0)
+    return 0;
+  return left < timeoutMs ? int32_t(left) : timeoutMs;
+}
+
+bool DownloadToFile(const char *url, const char *path, const char *proxy, const HttpLimits &limits)
 {
   // The path may come from remote data (a squad page's address): it must stay below the
   // working folder.
   if (!IsSafeContentPath(path))
     return false;
   HttpRequest request;
+  request.SetLimits(limits);
   request.Get(url, proxy);
   size_t length = 0;
   const char *data = request.GetData(length);
@@ -382,10 +397,11 @@ bool DownloadToFile(const char *url, const char *path, const char *proxy)
   return file.Open(path) && file.Write(data, length) && file.Commit();
 }
 
-void *DownloadToMemory(const char *url, size_t &length, const char *proxy)
+void *DownloadToMemory(const char *url, size_t &length, const char *proxy, const HttpLimits &limits)
 {
   length = 0;
   HttpRequest request;
+  request.SetLimits(limits);
   request.Get(url, proxy);
   size_t size = 0;
   const char *data = request.GetData(size);

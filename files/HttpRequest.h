@@ -26,6 +26,14 @@ struct HttpTarget
   bool proxy = false;                    // through a proxy: no Host header
 };
 
+// What one caller allows a request: the largest body it takes and the time the whole
+// request may last, from before the connection to the body's last byte.
+struct HttpLimits
+{
+  uint64_t maxBody = HttpMaxBodySize; // bytes; a longer length header fails the request
+  int32_t deadlineMs = -1;            // milliseconds for the whole request; below 0 none
+};
+
 // Time-outs of one request, in milliseconds.
 struct HttpTimeouts
 {
@@ -64,6 +72,9 @@ public:
 
   // Sets the time-outs of later requests (the defaults are the production values).
   void SetTimeouts(const HttpTimeouts &timeouts) { _timeouts = timeouts; }
+  // Sets the body cap and the overall deadline of later requests (at most HttpMaxBodySize
+  // whatever the cap). Every wait of a request is cut to what is left of its deadline.
+  void SetLimits(const HttpLimits &limits) { _limits = limits; }
 
   // Reads an answer from a connected socket (Get does this after sending the request):
   // the header up to its blank line, the status, the length header and the whole body.
@@ -75,12 +86,17 @@ private:
   int Connect(const HttpTarget &target) const;
   // Sends all of text within the send time-out per part.
   bool SendAll(int socket, const char *text, size_t length) const;
+  // The wait of one step: timeoutMs cut to what is left of the deadline; 0 when the
+  // deadline has passed (the wait then fails at once).
+  int32_t StepTimeout(int32_t timeoutMs) const;
 
   char *_cursor = nullptr; // read position in the body
   char *_body = nullptr;   // the body (malloc), null when none
   char *_end = nullptr;    // just after the body's last byte
   bool _success = false;
   HttpTimeouts _timeouts;
+  HttpLimits _limits;
+  int64_t _deadline = -1; // monotonic ms at which the running request ends; -1 none
 };
 
 // Splits url (and proxy, when not null or empty) into the target of the request. False
@@ -98,8 +114,9 @@ bool ParseHttpContentLength(const char *header, uint64_t &length);
 
 // Fetches url into the file at path (program form, converted to a disk path); the file is
 // written beside its final name and renamed into place only when whole. False on any
-// failure, and for a path that is absolute or climbs out with "..".
-bool DownloadToFile(const char *url, const char *path, const char *proxy);
+// failure, and for a path that is absolute or climbs out with "..". The limits bound the
+// body and the time of the request.
+bool DownloadToFile(const char *url, const char *path, const char *proxy, const HttpLimits &limits = HttpLimits());
 // Fetches url into a new block (malloc; the caller frees it with free) and sets length;
 // null with length 0 on failure.
-void *DownloadToMemory(const char *url, size_t &length, const char *proxy);
+void *DownloadToMemory(const char *url, size_t &length, const char *proxy, const HttpLimits &limits = HttpLimits());

@@ -744,6 +744,14 @@ PlayerIdentity *NetworkComponent::FindIdentity(int32_t player)
   return nullptr;
 }
 
+SquadIdentity *NetworkComponent::FindSquad(const RefString &id) const
+{
+  for (const Ref<SquadIdentity> &squad : _squads)
+    if (squad && squad->_id == id)
+      return squad.GetRef();
+  return nullptr;
+}
+
 int32_t NetworkComponent::GetNetworkTime() const
 {
   return TickDifference(GetTickCountMs(), _playingStartTick);

@@ -2,8 +2,8 @@
 // message through one path (delivered in process, queued, or encoded alone or aggregated and
 // handed to the transport), decodes received buffers by the message formats, copies
 // messages and keeps the per-peer send queues, traffic counts and the players' identities.
-// Stand-in: nothing fills the identities yet and there are no objects; the transport is
-// whatever SendRawData of a derived class does (the base refuses every send).
+// Stand-in: there are no objects; the transport is whatever SendRawData of a derived class
+// does (the base refuses every send).
 #pragma once
 
 #include "core/AutoArray.h"
@@ -213,9 +213,8 @@ public:
   void SetStoredTime(int32_t time) { _storedTime = time; }
 
   // --- Player identities ---
-  // The identities of the session's players, in the order they were accepted.
-  // Stand-in: nothing fills the list yet; the server's login handling and the client's
-  // Login messages will.
+  // The identities of the session's players, in the order they were accepted (the server
+  // fills them as it accepts players).
   AutoArray<PlayerIdentity> &GetIdentities() { return _identities; }
   const AutoArray<PlayerIdentity> &GetIdentities() const { return _identities; }
   // The identity whose transport id is player, or null.
@@ -224,6 +223,11 @@ public:
   {
     return const_cast<NetworkComponent *>(this)->FindIdentity(player);
   }
+
+  // The squads of the accepted players, one per squad page address.
+  AutoArray<Ref<SquadIdentity>> &GetSquads() { return _squads; }
+  // The squad whose id (page address) equals id exactly, or null.
+  SquadIdentity *FindSquad(const RefString &id) const;
 
   // The message-pool figure of the component's transport; 0 without one.
   virtual int32_t GetMessagePoolFigure() { return 0; }
@@ -325,6 +329,7 @@ private:
   NetworkManager *_manager = nullptr; // the owner, not owned
   PlayerRoles _playerRoles;           // the mission's roles
   AutoArray<PlayerIdentity> _identities; // the session's players
+  AutoArray<Ref<SquadIdentity>> _squads; // the accepted players' squads
   uint32_t _playingStartTick = 0;     // tick when the server state became "PLAYING"
   int32_t _storedTime = 0;            // the time the manager stores here
   AutoArray<PeerRecord> _peers;       // by first use

@@ -2,7 +2,6 @@
 
 #include "app/CommandLine.h"
 #include "core/UnixPath.h"
-#include "files/HttpRequest.h"
 #include "network/NetworkManager.h"
 #include "network/transport/NetTranspSessionEnum.h"
 
@@ -70,10 +69,4 @@ void SessionInfo::CheckVersion()
 {
   _versionTooOld = _actualVersion <= NetworkProgramVersion - 1;
   _versionTooNew = _requiredVersion > NetworkProgramVersion;
-}
-
-int32_t DownloadToFileContext::Run()
-{
-  DownloadToFile(_url.Text(), _file.Text(), _proxy.IsEmpty() ? nullptr : _proxy.Text());
-  return 0;
 }

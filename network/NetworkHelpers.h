@@ -36,12 +36,3 @@ int32_t GetFileSize(const RefString &path);
 // The version this program reports: 1.10.
 constexpr int32_t NetworkProgramVersion = 110;
 
-// The arguments of a background download to a file.
-struct DownloadToFileContext
-{
-  RefString _url;   // what to fetch
-  RefString _file;  // where to write it
-  RefString _proxy; // "host:port" or empty
-  // Downloads the address to the file (the result of the download is not used); 0.
-  int32_t Run();
-};

@@ -9,6 +9,7 @@
 #include "network/NetworkHelpers.h"
 #include "network/NetworkManager.h"
 #include "network/formats/MessageFormats.h"
+#include "network/formats/SessionMessages.h"
 #include "network/formats/SoundVoiceMessages.h"
 #include "network/matchmaking/MatchmakingKit.h"
 #include "network/transport/NetLogger.h"
@@ -58,6 +59,8 @@ NetworkServer::NetworkServer(NetworkManager *manager, const RefString &sessionNa
   _serverTimeBase = NetworkServerClockMs();
   ParamFile settings;
   ParseSettingsFile(settings);
+  if (ParamEntryHandle proxy = settings.FindEntry("proxy"))
+    _proxy = proxy->GetValue();
   TransportFactory factory = ServerComponentTransportFactory ? ServerComponentTransportFactory
                                                              : ServerComponentDefaultTransport;
   NetTranspServer *transport = factory(settings);
@@ -76,6 +79,9 @@ NetworkServer::NetworkServer(NetworkManager *manager, const RefString &sessionNa
 
 NetworkServer::~NetworkServer()
 {
+  // Downloads still running end by their deadlines; none outlives the server.
+  _pendingIdentities.Resize(0);
+  ReapDownloads(true);
   ShutdownMatchmaking();
   LoseTransport();
 }
@@ -123,6 +129,7 @@ void NetworkServer::OnSimulate()
     _transport->ProcessReceivedMessages(&ServerComponentMessageReceived, this);
   }
   DeliverLocalMessages();
+  ProcessPendingIdentities();
   PumpMatchmaking();
   SendUpdates();
   _peerToPeer.Simulate(GetSendTick());
@@ -165,6 +172,21 @@ void NetworkServer::AddPlayer(int32_t player, const char *name)
 void NetworkServer::RemovePlayer(int32_t player)
 {
   _peerToPeer.RemovePlayer(player);
+  for (int32_t i = 0; i < _pendingIdentities.Size(); i++)
+    if (_pendingIdentities[i]->_identity._dpnid == player)
+    {
+      if (i == 0)
+        _pendingHeadTimed = false;
+      _pendingIdentities.Delete(i, 1);
+      break;
+    }
+  AutoArray<PlayerIdentity> &identities = GetIdentities();
+  for (int32_t i = 0; i < identities.Size(); i++)
+    if (identities[i]._dpnid == player)
+    {
+      identities.Delete(i, 1);
+      break;
+    }
   for (int32_t i = 0; i < _players.Size(); i++)
     if (_players[i].id == player)
     {
@@ -243,6 +265,10 @@ void NetworkServer::OnMessage(int32_t from, NetworkMessage *message, int32_t typ
     RelayFileSegment(from, message, type);
     return;
   }
+  if (message && type == NMTLogin)
+    OnLogin(from, *message);
+  else if (message && type == NMTCustomFilesWanted)
+    OnCustomFilesWanted(from, *message);
   OnReceived(from, message, type);
 }
 

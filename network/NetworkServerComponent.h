@@ -2,14 +2,15 @@
 // each new player, who decodes everything after that with them.
 // It runs the transport server on the session's port, numbers its players and knows its
 // own in-process client as player 2.
-// Stand-in: no message handlers yet besides uploads and relayed file segments, decoded
-// messages go to OnReceived (role updates and client states reach OnPlayerRoleUpdate and
-// SetClientState once they exist); the server accepts no player identities yet; the
-// config load only marks the server dedicated.
+// Stand-in: no message handlers yet besides logins, wanted custom files, uploads and relayed
+// file segments; other decoded messages go to OnReceived (role updates and client states
+// reach OnPlayerRoleUpdate and SetClientState once they exist); the config load only marks
+// the server dedicated.
 #pragma once
 
 #include "core/Vector3P.h"
 #include "network/NetworkComponent.h"
+#include "network/PendingIdentity.h"
 #include "network/formats/MissionMessages.h"
 #include "network/server/NetworkObjectIndex.h"
 #include "network/server/NetworkObjectInfo.h"
@@ -597,6 +598,33 @@ public:
   // The server's voice pairing.
   PeerToPeerManager &GetPeerToPeerManager() { return _peerToPeer; }
 
+  // --- Pending identities: from login to acceptance (NetworkServerIdentities.cpp) ---
+  // A Login from player from (the sender and its name are the channel's and the player
+  // record's, whatever the message says):
+  // refused for an unknown player, one already accepted or pending, and a banned one
+  // (kicked); otherwise a pending record joins the queue, with the squad of its page
+  // address (a new squad when no accepted player has it).
+  void OnLogin(int32_t from, NetworkMessage &message);
+  // A CustomFilesWanted answer of player from goes to the pending record of the files'
+  // owner; ignored when that player is not pending.
+  void OnCustomFilesWanted(int32_t from, NetworkMessage &message);
+  // The per-frame step of the queue: the send token is set, every record takes a step in
+  // queue order, the done ones are accepted and leave; a head record distributing files
+  // for PendingHeadTurnMs moves to the end of the queue.
+  void ProcessPendingIdentities();
+  static constexpr int32_t PendingHeadTurnMs = 30000;
+  // Accepts identity: it joins the identities with the next player number, a new squad
+  // (given only when no accepted squad has its id) joins the squads and is announced, and
+  // the new player and the others exchange identities, squads and custom files.
+  void AcceptIdentity(const PlayerIdentity &identity, SquadIdentity *squad);
+  // The queue of pending records.
+  int32_t GetPendingIdentityCount() const { return _pendingIdentities.Size(); }
+  PendingIdentity *GetPendingIdentity(int32_t index) { return _pendingIdentities[index].GetRef(); }
+  PendingIdentity *FindPendingIdentity(int32_t player);
+  // The settings' "proxy" for the downloads of squad pages; empty: direct.
+  const RefString &GetProxy() const { return _proxy; }
+  void SetProxy(const RefString &proxy) { _proxy = proxy; }
+
 private:
   uint8_t _sessionLocked = 0; // the session admits nobody new
   bool _hasPassword = false;  // the session has a password
@@ -706,6 +734,12 @@ private:
   int32_t _minutesLeftComputed = 0;    // the same, as last computed
   uint32_t _minutesLeftTick = 0;       // tick (ms) of that report
   PeerToPeerManager _peerToPeer{this}; // pairs of players that negotiate voice
+  // Pending identities.
+  AutoArray<Ref<PendingIdentity>> _pendingIdentities; // in queue order
+  uint8_t _sendToken = 0;              // this frame's one send token
+  bool _pendingHeadTimed = false;      // the head's turn has a deadline
+  uint32_t _pendingHeadDeadline = 0;   // tick (ms) at which the head's turn ends
+  RefString _proxy;                    // the settings' "proxy"
 };
 
 // A 32-bit random number for the server's cookies and nonces, from the system's

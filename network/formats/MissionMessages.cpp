@@ -160,6 +160,12 @@ int32_t CustomFilesWantedMessage::TransferMsg(NetworkMessageContext &context)
   return data ? TransferMembers(context, _player, data->_player, _filesWanted, data->_filesWanted) : -1;
 }
 
+int32_t DeleteCustomFilesMessage::TransferMsg(NetworkMessageContext &context)
+{
+  auto *data = TransferData<NetworkMessageDeleteCustomFiles>(context);
+  return data ? TransferMembers(context, _list, data->_list) : -1;
+}
+
 bool InstallMissionAndFileMessageTypes()
 {
   bool ok = true;

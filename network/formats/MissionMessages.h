@@ -810,6 +810,16 @@ public:
   IntArray _filesWanted;
 };
 
+// Type 227: the names of the players whose custom files the receiver deletes.
+class DeleteCustomFilesMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t) const override { return NMTDeleteCustomFiles; }
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+
+  StringArray _list;
+};
+
 // The header of the current mission that every network component holds: a mission header
 // message under its own name.
 class MissionHeader : public MissionHeaderMessage

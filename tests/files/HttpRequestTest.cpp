@@ -3,6 +3,7 @@
 // (split, cut short, silent), with time-outs made short.
 #include "files/HttpRequest.h"
 
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -370,3 +371,53 @@ TEST(HttpRequest, DownloadsIntoMemoryAndFiles)
 }
 
 } // namespace
+
+// A caller's cap and deadline: a body over the cap is refused before it is read, and a
+// server that is slow, drips or never answers ends the request at its deadline, whatever
+// the per-receive time-outs allow.
+TEST(HttpRequest, KeepsToTheCallersCapAndDeadline)
+{
+  LocalHttpServer web;
+  web.Add("/fits", std::string(100, 'a'));
+  web.Add("/over", std::string(101, 'a'));
+  LocalHttpServer::Page silent;
+  silent.neverAnswer = true;
+  web.Add("/silent", silent);
+  LocalHttpServer::Page slow;
+  slow.body = "late";
+  slow.pauseMs = 1500;
+  web.Add("/slow", slow);
+  LocalHttpServer::Page lying;
+  lying.body = "short";
+  lying.lengthHeader = "1000";
+  web.Add("/lying", lying);
+  const struct
+  {
+    const char *path;
+    bool success;
+  } cases[] = {{"/fits", true}, {"/over", false}, {"/silent", false}, {"/slow", false}, {"/lying", false}};
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.path);
+    HttpLimits limits;
+    limits.maxBody = 100;
+    limits.deadlineMs = 400;
+    auto start = std::chrono::steady_clock::now();
+    size_t length = 0;
+    void *block = DownloadToMemory(web.Url(c.path).c_str(), length, nullptr, limits);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(block != nullptr, c.success);
+    EXPECT_EQ(length, c.success ? 100u : 0u);
+    std::free(block);
+    EXPECT_LT(took, std::chrono::milliseconds(1200));
+  }
+  // The file form keeps to them too: nothing is written for a refused body.
+  TempFolder folder;
+  HttpLimits limits;
+  limits.maxBody = 100;
+  limits.deadlineMs = 400;
+  EXPECT_FALSE(DownloadToFile(web.Url("/over").c_str(), "over.bin", nullptr, limits));
+  EXPECT_FALSE(std::ifstream("over.bin").good());
+  EXPECT_TRUE(DownloadToFile(web.Url("/fits").c_str(), "fits.bin", nullptr, limits));
+  EXPECT_TRUE(std::ifstream("fits.bin").good());
+}
