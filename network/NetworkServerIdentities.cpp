@@ -147,7 +147,7 @@ void NetworkServer::AcceptIdentity(const PlayerIdentity &accepted, SquadIdentity
     RefString source = GetNetworkTmpDir() + "\\squads\\" + tail;
     GFileServerFunctions->FlushReadHandle(source.Text());
     if (FileExistsOnDisk(source.Text()))
-      SendFile(player, (RefString("$\\squads\\") + tail).Text(), source.Text());
+      TransferFile(player, (RefString("$\\squads\\") + tail).Text(), source.Text());
   }
   for (const Ref<SquadIdentity> &known : GetSquads())
     SendMsg(player, known.GetRef(), SendGuaranteed);
