@@ -141,6 +141,21 @@ TEST(FrameAgedList, FrameCounterWrapsWithoutLosingGenerations)
   ExpectState(list, {0, 0, 0}, {0, 0, 0});
 }
 
+TEST(FrameAgedList, TotalsPastTwoGibibytesDoNotWrap)
+{
+  FrameAgedList list;
+  Item items[3];
+  for (Item &item : items)
+    list.Add(&item, 1 << 30);
+  EXPECT_EQ(list.Total(2), int64_t(3) << 30);
+  EXPECT_EQ(list.BytesHeld(), uint32_t(3) << 30);
+  Item more[2];
+  for (Item &item : more)
+    list.Add(&item, 1 << 30);
+  EXPECT_EQ(list.BytesHeld(), UINT32_MAX); // saturated for the 32-bit interface
+  list.UnlinkAll();
+}
+
 TEST(FrameAgedList, UnlinkAllKeepsTheItemsAlive)
 {
   Item a, b;
