@@ -101,7 +101,7 @@ void GiveFile(NetworkComponent &component, int32_t to, const RefString &owner, c
   }
   RefString target = RefString("$\\players\\") + safe + "\\" + sub + name;
   GFileServerFunctions->FlushReadHandle(source.Text());
-  component.SendFile(to, target.Text(), source.Text());
+  component.TransferFile(to, target.Text(), source.Text());
 }
 } // namespace CustomFilesFile
 
