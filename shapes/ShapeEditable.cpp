@@ -440,7 +440,7 @@ float Shape::LoadEditable(QIStream &in, bool reversed, int32_t version, int32_t 
   }
 
   // Range of coordinate set 0.
-  UVPair uvMin(1e30f, 1e30f), uvMax(-1e30f, -1e30f);
+  UVPair uvMin{1e30f, 1e30f}, uvMax{-1e30f, -1e30f};
   for (const FaceRecord &f : faces)
     for (int s = 0; s < f.count; s++)
     {
