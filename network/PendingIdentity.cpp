@@ -1,6 +1,7 @@
 #include "network/PendingIdentity.h"
 
 #include "app/DedicatedServerHooks.h"
+#include "core/TimeFunctions.h"
 #include "files/QIFileServerFunctions.h"
 #include "network/CustomFiles.h"
 #include "network/NetworkLimits.h"
