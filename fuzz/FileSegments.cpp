@@ -5,6 +5,7 @@
 // folders, and nothing may crash or allocate beyond the size bound.
 #include "network/NetworkComponent.h"
 #include "network/formats/MissionMessages.h"
+#include "tests/support/FileSegmentFuzzInput.h"
 #include "tests/support/SilentAppFrame.h"
 
 #include <cstddef>
@@ -17,15 +18,6 @@
 
 namespace
 {
-
-// Reads n little-endian bytes as an integer; 0 past the end.
-int32_t FileSegmentsFuzzInt(const uint8_t *&data, const uint8_t *end, int n)
-{
-  uint32_t value = 0;
-  for (int i = 0; i < n && data < end; i++)
-    value |= uint32_t(*data++) << (8 * i);
-  return int32_t(value);
-}
 
 // The temporary folder of this run (plain bytes, so that it outlives the exit handler
 // that removes the folder).
@@ -53,25 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     NetworkComponent receiver;
     while (data < end)
     {
-      int32_t from = 1 + (FileSegmentsFuzzInt(data, end, 1) & 7);
-      size_t pathLength = size_t(FileSegmentsFuzzInt(data, end, 1) & 31);
+      int32_t from = 1 + (FileSegmentFuzzInt(data, end, 1) & 7);
+      size_t pathLength = size_t(FileSegmentFuzzInt(data, end, 1) & 31);
       if (pathLength > size_t(end - data))
         pathLength = size_t(end - data);
       std::string path(reinterpret_cast<const char *>(data), pathLength);
       data += pathLength;
       TransferFileMessage segment;
       segment._path = path.c_str();
-      segment._totSize = FileSegmentsFuzzInt(data, end, 4);
-      segment._totSegments = FileSegmentsFuzzInt(data, end, 4);
-      segment._curSegment = FileSegmentsFuzzInt(data, end, 4);
-      segment._offset = FileSegmentsFuzzInt(data, end, 4);
-      int32_t length = FileSegmentsFuzzInt(data, end, 2) & 1023;
-      if (length > end - data)
-        length = int32_t(end - data);
-      segment._data.Resize(length);
-      if (length > 0)
-        std::memcpy(segment._data.Data(), data, size_t(length));
-      data += length;
+      FileSegmentFuzzFields(segment, data, end);
       receiver.ReceiveFileSegment(from, segment, 4096);
     }
   }

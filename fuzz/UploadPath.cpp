@@ -8,6 +8,7 @@
 #include "network/NetworkHelpers.h"
 #include "network/NetworkServerComponent.h"
 #include "network/formats/MissionMessages.h"
+#include "tests/support/FileSegmentFuzzInput.h"
 #include "tests/support/SilentAppFrame.h"
 
 #include <cstddef>
@@ -21,19 +22,10 @@
 namespace
 {
 
-// Reads n little-endian bytes as an integer; 0 past the end.
-int32_t UploadPathFuzzInt(const uint8_t *&data, const uint8_t *end, int n)
-{
-  uint32_t value = 0;
-  for (int i = 0; i < n && data < end; i++)
-    value |= uint32_t(*data++) << (8 * i);
-  return int32_t(value);
-}
-
 // Reads a text of a length read from lengthBytes bytes (masked), cut at the end of data.
 std::string UploadPathFuzzText(const uint8_t *&data, const uint8_t *end, int lengthBytes, size_t mask)
 {
-  size_t length = size_t(uint32_t(UploadPathFuzzInt(data, end, lengthBytes))) & mask;
+  size_t length = size_t(uint32_t(FileSegmentFuzzInt(data, end, lengthBytes))) & mask;
   if (length > size_t(end - data))
     length = size_t(end - data);
   std::string text(reinterpret_cast<const char *>(data), length);
@@ -88,17 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
       TransferFileMessage segment;
       std::string path = UploadPathFuzzText(data, end, 2, 4095);
       segment._path = RefString::FromChars(path.data(), int32_t(path.size()));
-      segment._totSize = UploadPathFuzzInt(data, end, 4);
-      segment._totSegments = UploadPathFuzzInt(data, end, 4);
-      segment._curSegment = UploadPathFuzzInt(data, end, 4);
-      segment._offset = UploadPathFuzzInt(data, end, 4);
-      int32_t length = UploadPathFuzzInt(data, end, 2) & 1023;
-      if (length > end - data)
-        length = int32_t(end - data);
-      segment._data.Resize(length);
-      if (length > 0)
-        std::memcpy(segment._data.Data(), data, size_t(length));
-      data += length;
+      FileSegmentFuzzFields(segment, data, end);
       server.ReceiveUpload(5, segment);
     }
   }

@@ -9,6 +9,7 @@
 #include "landscape/Landscape.h"
 #include "shapes/Shape.h"
 #include "shapes/TimeBudget.h"
+#include "tests/landscape/TerrainLandFixture.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WorldFileWriter.h"
@@ -250,24 +251,20 @@ void ExpectPoint(const Vector3P &point, float x, float y, float z, const std::st
   EXPECT_FLOAT_EQ(point.z, z) << what;
 }
 
-class SegmentBoundsTest : public ::testing::Test
+class SegmentBoundsTest : public TerrainLandFixture
 {
 protected:
   void SetUp() override
   {
     GBuilds = 0;
     GTimeBudget.Reset(0);
-    _previousEngine = GEngine;
-    GEngine = &_engine;
-    std::filesystem::create_directory("data");
+    TerrainLandFixture::SetUp();
     std::ofstream("data/a.qzmat") << "PixelShaderID=\"TerrainX\"; VertexShaderID=\"Terrain\";\n"
                                      "class Stage0 { texture = \"a_sat.paa\"; };\n";
     std::ofstream("data/b.qzmat") << "PixelShaderID=\"TerrainX\"; VertexShaderID=\"Terrain\";\n"
                                      "class Stage0 { texture = \"b_sat.paa\"; };\n";
     _world.SetViewDistance(900.0f);
   }
-  void TearDown() override { GEngine = _previousEngine; }
-
   // 64 x 64 cells of 50 m whose satellite tiles (down column 0: 4 cells of a, 8 of b, then
   // a) make a lattice of 8 cells offset by 4 along z.
   void TiledMap()
@@ -296,12 +293,6 @@ protected:
     ASSERT_EQ(_land.LoadWorld("heights.wrp", nullptr), 0);
   }
 
-  TempFolder _folder;
-  CaptureAppFrame _frame;
-  EngineDummy _engine;
-  Engine *_previousEngine = nullptr;
-  World _world{nullptr};
-  Landscape _land{nullptr, &_world};
 };
 
 TEST_F(SegmentBoundsTest, RectanglesAroundAPointWidenToTheOffsetLatticeAndStayBounded)

@@ -7,6 +7,7 @@
 #include "config/ParamFile.h"
 #include "landscape/Landscape.h"
 #include "landscape/terrain/LandCache.h"
+#include "tests/landscape/TerrainLandFixture.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/ConfigText.h"
 #include "tests/support/TempFolder.h"
@@ -39,7 +40,7 @@ const char *const WorldsText = R"(
   };
 )";
 
-class TerrainMaterialsTest : public ::testing::Test
+class TerrainMaterialsTest : public TerrainLandFixture
 {
 protected:
   void SetUp() override
@@ -47,22 +48,12 @@ protected:
     ParamFile config;
     ASSERT_EQ(ParseConfigText(config, WorldsText), 0);
     GetGameConfig().Update(config, true);
-    _previousEngine = GEngine;
-    GEngine = &_engine;
-    std::filesystem::create_directory("data");
-    // Two layered materials: "a" with layer 0, "b" with layer 2.
-    std::ofstream("data/a.qzmat") << "PixelShaderID=\"TerrainX\"; VertexShaderID=\"Terrain\";\n"
-                                     "class Stage0 { texture = \"a_sat.paa\"; };\n"
-                                     "class Stage3 { texture = \"a_nopx.paa\"; };\n"
-                                     "class Stage4 { texture = \"a_co.paa\"; };\n";
-    std::ofstream("data/b.qzmat") << "PixelShaderID=\"TerrainX\"; VertexShaderID=\"Terrain\";\n"
-                                     "class Stage0 { texture = \"b_sat.paa\"; };\n"
-                                     "class Stage7 { texture = \"b_nopx.paa\"; };\n"
-                                     "class Stage8 { texture = \"b_co.paa\"; };\n";
+    TerrainLandFixture::SetUp();
+    WriteLayeredTerrainMaterials(); // "a" with layer 0, "b" with layer 2
   }
   void TearDown() override
   {
-    GEngine = _previousEngine;
+    TerrainLandFixture::TearDown();
     ClearGlobalConfigs();
   }
   const ParamEntry *WorldClass(const char *name)
@@ -70,12 +61,6 @@ protected:
     return GetGameConfig().FindEntry("CfgWorlds")->FindEntry(name).GetEntry();
   }
 
-  TempFolder _folder;
-  CaptureAppFrame _frame;
-  EngineDummy _engine;
-  Engine *_previousEngine = nullptr;
-  World _world{nullptr};
-  Landscape _land{nullptr, &_world};
 };
 
 TEST_F(TerrainMaterialsTest, TheOutsideMaterialComesFromTheClassOrFromCellZeroZero)

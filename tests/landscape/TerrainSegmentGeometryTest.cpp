@@ -9,6 +9,7 @@
 #include "objects/Object.h"
 #include "shapes/LODShape.h"
 #include "shapes/Shape.h"
+#include "tests/landscape/TerrainLandFixture.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/TempFolder.h"
 #include "textures/AbstractTextBank.h"
@@ -48,24 +49,14 @@ void CountFaces(const Shape &mesh, int32_t first, int32_t end, int32_t firstSkir
     }
 }
 
-class TerrainSegmentGeometryTest : public ::testing::Test
+class TerrainSegmentGeometryTest : public TerrainLandFixture
 {
 protected:
   void SetUp() override
   {
-    _previousEngine = GEngine;
-    GEngine = &_engine;
-    std::filesystem::create_directory("data");
-    std::ofstream("data/a.qzmat") << "PixelShaderID=\"TerrainX\"; VertexShaderID=\"Terrain\";\n"
-                                     "class Stage0 { texture = \"a_sat.paa\"; };\n"
-                                     "class Stage3 { texture = \"a_nopx.paa\"; };\n"
-                                     "class Stage4 { texture = \"a_co.paa\"; };\n";
-    std::ofstream("data/b.qzmat") << "PixelShaderID=\"TerrainX\"; VertexShaderID=\"Terrain\";\n"
-                                     "class Stage0 { texture = \"b_sat.paa\"; };\n"
-                                     "class Stage7 { texture = \"b_nopx.paa\"; };\n"
-                                     "class Stage8 { texture = \"b_co.paa\"; };\n";
+    TerrainLandFixture::SetUp();
+    WriteLayeredTerrainMaterials();
   }
-  void TearDown() override { GEngine = _previousEngine; }
 
   // A flat map of 32 x 32 cells of cellSize metres at height, seen from viewDistance.
   void FlatMap(float cellSize, float viewDistance, float height)
@@ -78,12 +69,6 @@ protected:
     _land.ConfigureLandCache(true);
   }
 
-  TempFolder _folder;
-  CaptureAppFrame _frame;
-  EngineDummy _engine;
-  Engine *_previousEngine = nullptr;
-  World _world{nullptr};
-  Landscape _land{nullptr, &_world};
 };
 
 TEST_F(TerrainSegmentGeometryTest, LevelZeroOfAnEightCellSegmentHasItsGridSkirtsAndFlatFrame)
