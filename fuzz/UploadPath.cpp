@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
       server.ReceiveUpload(5, segment);
     }
   }
-  // Nothing beside the working folder, and every file in it below the uploader's folder.
+  // Nothing beside the working folder, and every file in it (but the transport's log) below
+  // the uploader's folder.
   std::error_code error;
   for (const auto &entry : std::filesystem::directory_iterator(UploadPathFuzzRoot, error))
     if (entry.path().filename() != "work")
@@ -98,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (it->is_directory(error))
       continue;
     std::string file = std::filesystem::relative(it->path(), ".", error).string();
+    if (file == "net.log")
+      continue; // the transport's own log, which some builds keep open in the working folder
     if (file.rfind(allowed, 0) != 0)
       std::abort();
   }
