@@ -265,19 +265,6 @@ protected:
                                      "class Stage0 { texture = \"b_sat.paa\"; };\n";
     _world.SetViewDistance(900.0f);
   }
-  // 64 x 64 cells of 50 m whose satellite tiles (down column 0: 4 cells of a, 8 of b, then
-  // a) make a lattice of 8 cells offset by 4 along z.
-  void TiledMap()
-  {
-    _land.SetDimensions(64, 64, 64, 64, 50.0f);
-    _land.SetTerrainMaterial(1, "data\\a.qzmat");
-    _land.SetTerrainMaterial(2, "data\\b.qzmat");
-    for (int32_t z = 0; z < 64; z++)
-      for (int32_t x = 0; x < 64; x++)
-        _land.GetTextureIndexGrid().Set(x, z, z >= 4 && z < 12 ? 2 : 1);
-    _land.ConfigureLandCache(true);
-  }
-
   // A world file of 8 x 8 cells of 50 m over 128 x 128 vertices (segments of 5 cells, 80
   // vertices), flat at 5 m but for a peak, a pit and a vertex on a shared segment corner.
   void WrittenMap()

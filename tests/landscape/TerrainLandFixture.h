@@ -38,6 +38,19 @@ protected:
                                      "class Stage8 { texture = \"b_co.paa\"; };\n";
   }
 
+  // 64 x 64 cells of 50 m whose satellite tiles (down column 0: 4 cells of data\\a.qzmat, 8
+  // of data\\b.qzmat, then a) make a lattice of 8 cells offset by 4 along z.
+  void TiledMap()
+  {
+    _land.SetDimensions(64, 64, 64, 64, 50.0f);
+    _land.SetTerrainMaterial(1, "data\\a.qzmat");
+    _land.SetTerrainMaterial(2, "data\\b.qzmat");
+    for (int32_t z = 0; z < 64; z++)
+      for (int32_t x = 0; x < 64; x++)
+        _land.GetTextureIndexGrid().Set(x, z, z >= 4 && z < 12 ? 2 : 1);
+    _land.ConfigureLandCache(true);
+  }
+
   TempFolder _folder;
   CaptureAppFrame _frame;
   EngineDummy _engine;

@@ -243,14 +243,7 @@ TEST_F(TerrainSegmentGeometryTest, QuadsNearSeaLevelAreCopiedIntoTheShoreSection
 TEST_F(TerrainSegmentGeometryTest, TileAlignedSegmentsMakeACoarseLevelWithTheSimpleMaterial)
 {
   _world.SetViewDistance(900.0f);
-  _land.SetDimensions(64, 64, 64, 64, 50.0f);
-  _land.SetTerrainMaterial(1, "data\\a.qzmat");
-  _land.SetTerrainMaterial(2, "data\\b.qzmat");
-  // Down column 0: 4 cells of a, 8 of b, then a: tiles of 8 cells offset by 4.
-  for (int32_t z = 0; z < 64; z++)
-    for (int32_t x = 0; x < 64; x++)
-      _land.GetTextureIndexGrid().Set(x, z, z >= 4 && z < 12 ? 2 : 1);
-  _land.ConfigureLandCache(true);
+  TiledMap();
   _land.ConfigureLandCache(true);
   LandCache &cache = *_land.GetLandCache();
   ASSERT_EQ(cache.SegmentSize(), 8);
