@@ -38,8 +38,8 @@ protected:
                                      "class Stage8 { texture = \"b_co.paa\"; };\n";
   }
 
-  // 64 x 64 cells of 50 m whose satellite tiles (down column 0: 4 cells of data\\a.qzmat, 8
-  // of data\\b.qzmat, then a) make a lattice of 8 cells offset by 4 along z.
+  // 64 x 64 cells of 50 m whose satellite tiles (down column 0: 4 cells of data\a.qzmat, 8
+  // of data\b.qzmat, then a) make a lattice of 8 cells offset by 4 along z.
   void TiledMap()
   {
     _land.SetDimensions(64, 64, 64, 64, 50.0f);
