@@ -64,24 +64,21 @@ RandomGenerator GlobalRandom __attribute__((init_priority(10000)));
 
 int32_t Mix96(int32_t a, int32_t b, int32_t c)
 {
-  a = SubWrap(SubWrap(a, b), c);
-  a ^= c >> 13;
-  b = SubWrap(SubWrap(b, c), a);
-  b ^= ShlWrap(a, 8);
-  c = SubWrap(SubWrap(c, a), b);
-  c ^= b >> 13;
-  a = SubWrap(SubWrap(a, b), c);
-  a ^= c >> 12;
-  b = SubWrap(SubWrap(b, c), a);
-  b ^= ShlWrap(a, 16);
-  c = SubWrap(SubWrap(c, a), b);
-  c ^= b >> 5;
-  a = SubWrap(SubWrap(a, b), c);
-  a ^= c >> 3;
-  b = SubWrap(SubWrap(b, c), a);
-  b ^= ShlWrap(a, 10);
-  c = SubWrap(SubWrap(c, a), b);
-  c ^= b >> 15;
+  // Three rounds of the same step; only the shifts change from round to round.
+  struct MixShifts
+  {
+    int a, b, c; // right shift into a, left shift into b, right shift into c
+  };
+  static constexpr MixShifts Rounds[3] = {{13, 8, 13}, {12, 16, 5}, {3, 10, 15}};
+  for (const MixShifts &shift : Rounds)
+  {
+    a = SubWrap(SubWrap(a, b), c);
+    a ^= c >> shift.a;
+    b = SubWrap(SubWrap(b, c), a);
+    b ^= ShlWrap(a, shift.b);
+    c = SubWrap(SubWrap(c, a), b);
+    c ^= b >> shift.c;
+  }
   return c;
 }
 
