@@ -595,9 +595,19 @@ void AnimationRotation::GetRotation(Matrix4P &out, float angle, int32_t level) c
 namespace AnimationMemberFile
 {
 
-// T(c) · rotation · T(−c).
-void RotateAbout(Matrix4P &out, const Matrix4P &rotation, const Vector3P &c)
+// The turn by angle about the model axis that setRotation turns about, carried to the
+// level's centre: T(c) · rotation · T(−c); the identity for an unbound level.
+void RotateAboutCenter(const AnimationRotation &anim, void (Matrix4P::*setRotation)(float), Matrix4P &out,
+                       float angle, int32_t level)
 {
+  if (anim.GetIndex(level) < 0)
+  {
+    out = M4Identity;
+    return;
+  }
+  Matrix4P rotation;
+  (rotation.*setRotation)(angle);
+  const Vector3P &c = anim.Center(level);
   out = Matrix4P(rotation.Orientation(), c - rotation.Rotate(c));
 }
 
@@ -605,38 +615,17 @@ void RotateAbout(Matrix4P &out, const Matrix4P &rotation, const Vector3P &c)
 
 void AnimationRotation::GetRotationX(Matrix4P &out, float angle, int32_t level) const
 {
-  if (GetIndex(level) < 0)
-  {
-    out = M4Identity;
-    return;
-  }
-  Matrix4P rotation;
-  rotation.SetRotationX(angle);
-  AnimationMemberFile::RotateAbout(out, rotation, _center[level]);
+  AnimationMemberFile::RotateAboutCenter(*this, &Matrix4P::SetRotationX, out, angle, level);
 }
 
 void AnimationRotation::GetRotationY(Matrix4P &out, float angle, int32_t level) const
 {
-  if (GetIndex(level) < 0)
-  {
-    out = M4Identity;
-    return;
-  }
-  Matrix4P rotation;
-  rotation.SetRotationY(angle);
-  AnimationMemberFile::RotateAbout(out, rotation, _center[level]);
+  AnimationMemberFile::RotateAboutCenter(*this, &Matrix4P::SetRotationY, out, angle, level);
 }
 
 void AnimationRotation::GetRotationZ(Matrix4P &out, float angle, int32_t level) const
 {
-  if (GetIndex(level) < 0)
-  {
-    out = M4Identity;
-    return;
-  }
-  Matrix4P rotation;
-  rotation.SetRotationZ(angle);
-  AnimationMemberFile::RotateAbout(out, rotation, _center[level]);
+  AnimationMemberFile::RotateAboutCenter(*this, &Matrix4P::SetRotationZ, out, angle, level);
 }
 
 // ---- AnimationTranslation ----
