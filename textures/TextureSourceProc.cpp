@@ -81,6 +81,13 @@ bool LevelFits(const MipmapLevel &mip, int32_t bytesPerPixel)
   return mip._width >= 1 && mip._height >= 1 && mip._pitch >= mip._width * bytesPerPixel;
 }
 
+// Zero-fills the buffer of a level that cannot be written, when its size is known.
+void ClearLevel(void *memory, const MipmapLevel &mip)
+{
+  if (memory && mip._height > 0 && mip._pitch > 0)
+    std::memset(memory, 0, size_t(mip._height) * size_t(mip._pitch));
+}
+
 // Checks a level written in AI88 or ARGB8888: any other destination is "Unsupported format".
 // The buffer of a level that cannot be written is zero-filled when its size is known.
 bool StartLevel(void *memory, const MipmapLevel &mip)
@@ -90,8 +97,7 @@ bool StartLevel(void *memory, const MipmapLevel &mip)
     LogLine("%s", "Unsupported format");
   if (memory && supported && LevelFits(mip, PixelBytes(mip._dstFormat)))
     return true;
-  if (memory && mip._height > 0 && mip._pitch > 0)
-    std::memset(memory, 0, size_t(mip._height) * size_t(mip._pitch));
+  ClearLevel(memory, mip);
   return false;
 }
 
@@ -629,8 +635,7 @@ bool TextureSourceColor::GetMipmapData(void *memory, const MipmapLevel &mip, int
   }
   if (!memory || !LevelFits(mip, bytesPerPixel))
   {
-    if (memory && mip._height > 0 && mip._pitch > 0)
-      std::memset(memory, 0, size_t(mip._height) * size_t(mip._pitch));
+    ClearLevel(memory, mip);
     return false;
   }
   for (int32_t y = 0; y < mip._height; y++)
@@ -673,8 +678,7 @@ bool TextureSourceDither::GetMipmapData(void *memory, const MipmapLevel &mip, in
   {
     if (mip._dstFormat != PacAI88)
       LogLine("%s", "Unsupported format");
-    if (memory && mip._height > 0 && mip._pitch > 0)
-      std::memset(memory, 0, size_t(mip._height) * size_t(mip._pitch));
+    ClearLevel(memory, mip);
     return false;
   }
   AutoArray<uint16_t, MemAllocLocal<uint16_t, 256>> matrix;
