@@ -1,8 +1,9 @@
 // The sample world "Flatland" of the content generator: 8 x 8 land cells of 200 m over
 // 64 x 64 terrain vertices, a hill in the middle, a channel across the map spanned by a
 // bridge where the road crosses it, a village of houses and a wood of trees, the grass
-// material of the addon on the western half of the cells, built through
-// the landscape's own operations and written by its world file writer at version 24.
+// material of the addon on the western half of the cells and its soil material on the
+// eastern half, built through the landscape's own operations and written by its world file
+// writer at version 24.
 // Reproducible: positions come from a fixed-seed sequence, never from the clock.
 #include "tools/SampleWorld.h"
 
@@ -36,8 +37,10 @@ constexpr float ChannelBed = -3.0f;
 constexpr float RoadX = 1200.0f;
 // Shape flags of the world's models (as a world file loads them).
 constexpr int32_t ModelFlags = 2;
-// The terrain material of the western cells (x below GrassColumns), in the addon's bank.
+// The terrain materials of the western cells (x below GrassColumns) and of the eastern ones,
+// in the addon's bank; every cell has one.
 constexpr const char *GrassMaterial = "sample\\world\\grass.qzmat";
+constexpr const char *SoilMaterial = "sample\\world\\soil.qzmat";
 constexpr int32_t GrassColumns = LandRange / 2;
 
 // A fixed linear congruential sequence in [0, 1).
@@ -101,9 +104,10 @@ bool Build(Landscape &land)
     land.GetCellInfoGrid().Set(roadColumn, z, CellInfoRoad);
   land.SetTerrainMaterial(0, "");
   land.SetTerrainMaterial(1, GrassMaterial);
+  land.SetTerrainMaterial(2, SoilMaterial);
   for (int32_t z = 0; z < LandRange; z++)
-    for (int32_t x = 0; x < GrassColumns; x++)
-      land.SetCellTexture(x, z, 1);
+    for (int32_t x = 0; x < LandRange; x++)
+      land.SetCellTexture(x, z, x < GrassColumns ? 1 : 2);
   land.AddMount(Vector3P(MapSize * 0.5f, PlainHeight + HillHeight, MapSize * 0.5f));
 
   int32_t plainId = 0;
@@ -149,15 +153,16 @@ bool MakeSampleWorld(const std::filesystem::path &folder)
   for (const char *name :
        {"sample\\world\\bridge.p3d", "sample\\world\\house.p3d", "sample\\world\\tree.p3d"})
     AddModel(models, name);
-  // The terrain material is read while the world is built (the world file keeps its name):
-  // from a scratch folder beside the bank's where the bank's prefix leads to a copy of it.
+  // The terrain materials are read while the world is built (the world file keeps their
+  // names): from a scratch folder beside the bank's where the bank's prefix leads to copies.
   std::error_code error;
   fs::path previous = fs::current_path(error);
   const fs::path output = fs::weakly_canonical(fs::absolute(folder), error);
   const fs::path scratch = output.parent_path() / "flatland-scratch";
   fs::create_directories(scratch / "sample" / "world", error);
-  fs::copy_file(output / "grass.qzmat", scratch / "sample" / "world" / "grass.qzmat",
-                fs::copy_options::overwrite_existing, error);
+  for (const char *material : {"grass.qzmat", "soil.qzmat"})
+    fs::copy_file(output / material, scratch / "sample" / "world" / material,
+                  fs::copy_options::overwrite_existing, error);
   fs::current_path(scratch, error);
   bool ok = false;
   {

@@ -145,6 +145,10 @@ TEST(SampleWorldTest, PreloadsAroundAPlaceTurnTrueAndOneCallStopsAfterTenFailure
   EXPECT_GT(preloadUntilReady(Vector3P(300, 5, 800)), 0);
   GTimeBudget.Reset(0);
   EXPECT_TRUE(frame.Fatals().empty()) << frame.Fatals()[0];
+  // Every cell, east and west, has its terrain material: the segments built around both
+  // places found one for each of their cells.
+  for (const std::string &line : frame.Logs())
+    EXPECT_EQ(line.find("no material used on terrain"), std::string::npos) << line;
 }
 
 // The generator writes the sample world from its description alone: every run gives the
