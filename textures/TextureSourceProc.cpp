@@ -123,6 +123,34 @@ void PutGrey(void *memory, const MipmapLevel &mip, int32_t x, int32_t y, uint32_
   Put(memory, mip, x, y, a << 8 | g, a << 24 | g * 0x010101u);
 }
 
+// An alpha over a grey level, both 0..255.
+struct GreyTexel
+{
+  uint32_t _alpha, _grey;
+};
+
+// Writes every pixel from the byte of its row and the byte of its column: texel(row,
+// column) gives its alpha and grey.
+template <class Texel>
+void PutRowsByColumns(void *memory, const MipmapLevel &mip, const ByteRow &rows, const ByteRow &columns,
+                      Texel texel)
+{
+  for (int32_t y = 0; y < mip._height; y++)
+    for (int32_t x = 0; x < mip._width; x++)
+    {
+      GreyTexel t = texel(uint32_t(rows[y]), uint32_t(columns[x]));
+      PutGrey(memory, mip, x, y, t._alpha, t._grey);
+    }
+}
+
+// Writes every row alike: the column's byte as alpha over grey 0.
+void PutColumns(void *memory, const MipmapLevel &mip, const ByteRow &columns)
+{
+  for (int32_t y = 0; y < mip._height; y++)
+    for (int32_t x = 0; x < mip._width; x++)
+      PutGrey(memory, mip, x, y, columns[x], 0);
+}
+
 // a / b, where a denominator of magnitude below the smallest normal float gives 1 when the
 // numerator is as small, else the largest float with the sign of a x b.
 double SafeDivide(double a, double b)
@@ -420,12 +448,8 @@ bool TextureSourceIrradiance::GetMipmapData(void *memory, const MipmapLevel &mip
   columns.Resize(mip._width);
   for (int32_t x = 0; x < mip._width; x++)
     columns[x] = uint8_t(Byte(Coord(x, mip._width) * 255));
-  for (int32_t y = 0; y < mip._height; y++)
-    for (int32_t x = 0; x < mip._width; x++)
-    {
-      uint32_t r = rows[y], q = columns[x];
-      PutGrey(memory, mip, x, y, q ? r : 0, q);
-    }
+  auto texel = [](uint32_t r, uint32_t q) { return GreyTexel{q ? r : 0, q}; };
+  PutRowsByColumns(memory, mip, rows, columns, texel);
   return true;
 }
 
@@ -446,12 +470,7 @@ bool TextureSourceWaterIrradiance::GetMipmapData(void *memory, const MipmapLevel
     double rp = (1.337 * c - 1.0002927 * s) / (1.337 * c + 1.0002927 * s);
     columns[x] = uint8_t(Byte((rs * rs + rp * rp) / 2 * 255));
   }
-  for (int32_t y = 0; y < mip._height; y++)
-    for (int32_t x = 0; x < mip._width; x++)
-    {
-      uint32_t r = rows[y], q = columns[x];
-      PutGrey(memory, mip, x, y, q, r);
-    }
+  PutRowsByColumns(memory, mip, rows, columns, [](uint32_t r, uint32_t q) { return GreyTexel{q, r}; });
   return true;
 }
 
@@ -468,12 +487,7 @@ bool TextureSourceTreeCrown::GetMipmapData(void *memory, const MipmapLevel &mip,
     rows[y] = p > 0 ? uint8_t(Byte(std::pow(p, Coord(y, mip._height)) * 255)) : 0;
   for (int32_t x = 0; x < mip._width; x++)
     columns[x] = p > 0 ? uint8_t(Byte(std::pow(p, Coord(x, mip._width)) * 255)) : 0;
-  for (int32_t y = 0; y < mip._height; y++)
-    for (int32_t x = 0; x < mip._width; x++)
-    {
-      uint32_t r = rows[y], q = columns[x];
-      PutGrey(memory, mip, x, y, r, q);
-    }
+  PutRowsByColumns(memory, mip, rows, columns, [](uint32_t r, uint32_t q) { return GreyTexel{r, q}; });
   return true;
 }
 
@@ -522,9 +536,7 @@ bool TextureSourceFresnelGlass::GetMipmapData(void *memory, const MipmapLevel &m
     double r = (rs * rs + rp * rp) / 2;
     values[x] = uint8_t(Byte(2 * r / (1 + r) * 255));
   }
-  for (int32_t y = 0; y < mip._height; y++)
-    for (int32_t x = 0; x < mip._width; x++)
-      PutGrey(memory, mip, x, y, values[x], 0);
+  PutColumns(memory, mip, values);
   return true;
 }
 
@@ -570,9 +582,7 @@ bool TextureSourceFresnel::GetMipmapData(void *memory, const MipmapLevel &mip, i
     }
     values[x] = uint8_t(Byte((fs + fp) / 2 * 255));
   }
-  for (int32_t y = 0; y < mip._height; y++)
-    for (int32_t x = 0; x < mip._width; x++)
-      PutGrey(memory, mip, x, y, values[x], 0);
+  PutColumns(memory, mip, values);
   return true;
 }
 
