@@ -53,6 +53,29 @@ bool RoadwayFaceHeightAtXZ(const Shape &level, int32_t offset, const ShapePlane 
   return true;
 }
 
+// Calls visit(section, height, dX, dZ) for each face of the level that faces up (up is the
+// world's up in the model frame) and lies over model-space (x, z): its height there and its
+// slopes, in the model frame.
+template <class Visit>
+void ForEachRoadwayFaceAtXZ(const Shape &level, const Vector3P &up, float x, float z, Visit visit)
+{
+  const FaceData &data = *level.Faces().GetData();
+  for (int32_t s = 0; s < level.NSections(); s++)
+  {
+    const ShapeSection &section = level.GetSection(s);
+    for (int32_t offset = section._beg; offset < section._end && offset < data.Length();
+         offset = data.NextFace(offset))
+    {
+      ShapePlane plane = level.FacePlane(offset);
+      if (-up.DotProduct(plane._normal) < RoadwayMinUpFacing)
+        continue;
+      float h, fdX, fdZ;
+      if (RoadwayFaceHeightAtXZ(level, offset, plane, x, z, h, fdX, fdZ))
+        visit(section, h, fdX, fdZ);
+    }
+  }
+}
+
 // The OR of the special flags of the level's sections.
 int32_t RoadwayHints(const Shape &level)
 {
@@ -141,27 +164,16 @@ void RoadwayProxyFaces(const Shape &level, const Matrix4P &frame, const Vector3P
   if (model.x < level.Min().x || model.x > level.Max().x || model.z < level.Min().z || model.z > level.Max().z)
     return;
   Vector3P up = inv.Orientation().Up();
-  const FaceData &data = *level.Faces().GetData();
-  for (int32_t s = 0; s < level.NSections(); s++)
+  auto face = [&](const ShapeSection &section, float h, float fdX, float fdZ)
   {
-    const ShapeSection &section = level.GetSection(s);
-    for (int32_t offset = section._beg; offset < section._end && offset < data.Length();
-         offset = data.NextFace(offset))
+    float u = (frame * Vector3P(model.x, h, model.z)).y;
+    if (point.y >= u && u > best.y)
     {
-      ShapePlane plane = level.FacePlane(offset);
-      if (-up.DotProduct(plane._normal) < RoadwayMinUpFacing)
-        continue;
-      float h, fdX, fdZ;
-      if (!RoadwayFaceHeightAtXZ(level, offset, plane, model.x, model.z, h, fdX, fdZ))
-        continue;
-      float u = (frame * Vector3P(model.x, h, model.z)).y;
-      if (point.y >= u && u > best.y)
-      {
-        RoadwaySlopesToWorld(frame.Orientation(), fdX, fdZ);
-        best = {u, fdX, fdZ, section._texture.GetRef(), owner, false};
-      }
+      RoadwaySlopesToWorld(frame.Orientation(), fdX, fdZ);
+      best = {u, fdX, fdZ, section._texture.GetRef(), owner, false};
     }
-  }
+  };
+  ForEachRoadwayFaceAtXZ(level, up, model.x, model.z, face);
 }
 
 // Searches the proxies that type places in level of a model placed by frame, and their
@@ -252,31 +264,21 @@ float Landscape::RoadSurfaceY(float x, float z, float *dX, float *dZ, Texture **
         bool relative = (RoadwayHints(*level) & RoadwayTerrainRelative) != 0;
         float high = RoadwayNoHit, highDX = 0, highDZ = 0;
         Texture *highTexture = nullptr;
-        for (int32_t s = 0; s < level->NSections(); s++)
+        auto face = [&](const ShapeSection &section, float h, float fdX, float fdZ)
         {
-          const ShapeSection &section = level->GetSection(s);
-          const FaceData &data = *level->Faces().GetData();
-          for (int32_t offset = section._beg; offset < section._end && offset < data.Length();
-               offset = data.NextFace(offset))
+          if (relative)
           {
-            ShapePlane plane = level->FacePlane(offset);
-            if (-up.DotProduct(plane._normal) < RoadwayMinUpFacing)
-              continue;
-            float h, fdX, fdZ;
-            if (!RoadwayFaceHeightAtXZ(*level, offset, plane, model.x, model.z, h, fdX, fdZ))
-              continue;
-            if (relative)
+            if (t + h >= best)
             {
-              if (t + h >= best)
-              {
-                best = t + h, bestDX = tdX, bestDZ = tdZ, bestTexture = section._texture.GetRef();
-                bestObject = object, faceSlopes = false;
-              }
+              best = t + h, bestDX = tdX, bestDZ = tdZ;
+              bestTexture = section._texture.GetRef();
+              bestObject = object, faceSlopes = false;
             }
-            else if (h > high)
-              high = h, highDX = fdX, highDZ = fdZ, highTexture = section._texture.GetRef();
           }
-        }
+          else if (h > high)
+            high = h, highDX = fdX, highDZ = fdZ, highTexture = section._texture.GetRef();
+        };
+        ForEachRoadwayFaceAtXZ(*level, up, model.x, model.z, face);
         if (high > RoadwayNoHit)
         {
           float worldY = (object->GetFrame() * Vector3P(model.x, high, model.z)).y;
@@ -336,36 +338,27 @@ float Landscape::RoadSurfaceYAtPoint(const Vector3P &point, float *dX, float *dZ
         Matrix4P frame = object->GetFrame();
         Vector3P up = inv.Orientation().Up();
         bool relative = (RoadwayHints(*level) & RoadwayTerrainRelative) != 0;
-        const FaceData &data = *level->Faces().GetData();
-        for (int32_t s = 0; s < level->NSections(); s++)
+        auto face = [&](const ShapeSection &section, float h, float fdX, float fdZ)
         {
-          const ShapeSection &section = level->GetSection(s);
-          for (int32_t offset = section._beg; offset < section._end && offset < data.Length();
-               offset = data.NextFace(offset))
+          if (relative)
           {
-            ShapePlane plane = level->FacePlane(offset);
-            if (-up.DotProduct(plane._normal) < RoadwayMinUpFacing)
-              continue;
-            float h, fdX, fdZ;
-            if (!RoadwayFaceHeightAtXZ(*level, offset, plane, model.x, model.z, h, fdX, fdZ))
-              continue;
-            if (relative)
+            if (t >= best)
             {
-              if (t >= best)
-              {
-                best = t, bestDX = tdX, bestDZ = tdZ, bestTexture = section._texture.GetRef();
-                bestObject = object, faceSlopes = false;
-              }
-              continue;
+              best = t, bestDX = tdX, bestDZ = tdZ;
+              bestTexture = section._texture.GetRef();
+              bestObject = object, faceSlopes = false;
             }
-            float u = (frame * Vector3P(model.x, h, model.z)).y;
-            if (point.y >= u && u >= best)
-            {
-              best = u, bestDX = fdX, bestDZ = fdZ, bestTexture = section._texture.GetRef();
-              bestObject = object, faceSlopes = true;
-            }
+            return;
           }
-        }
+          float u = (frame * Vector3P(model.x, h, model.z)).y;
+          if (point.y >= u && u >= best)
+          {
+            best = u, bestDX = fdX, bestDZ = fdZ;
+            bestTexture = section._texture.GetRef();
+            bestObject = object, faceSlopes = true;
+          }
+        };
+        ForEachRoadwayFaceAtXZ(*level, up, model.x, model.z, face);
         // Proxies placed on the roadway (a pier on a bridge) may carry higher faces.
         if (object->GetEntityType())
         {
@@ -425,26 +418,15 @@ float Landscape::RoadSurfaceYAboveWater(const Vector3P &point)
         Vector3P model = inv * point;
         Vector3P up = inv.Orientation().Up();
         bool relative = (RoadwayHints(*level) & RoadwayTerrainRelative) != 0;
-        const FaceData &data = *level->Faces().GetData();
-        for (int32_t s = 0; s < level->NSections(); s++)
+        auto face = [&](const ShapeSection &section, float h, float, float)
         {
-          const ShapeSection &section = level->GetSection(s);
           const Texture *texture = section._texture.GetRef();
           if (!texture || !texture->GetSurface() || !texture->GetSurface()->_isWater)
-            continue;
-          for (int32_t offset = section._beg; offset < section._end && offset < data.Length();
-               offset = data.NextFace(offset))
-          {
-            ShapePlane plane = level->FacePlane(offset);
-            if (-up.DotProduct(plane._normal) < RoadwayMinUpFacing)
-              continue;
-            float h, fdX, fdZ;
-            if (!RoadwayFaceHeightAtXZ(*level, offset, plane, model.x, model.z, h, fdX, fdZ))
-              continue;
-            float y = relative ? SurfaceY(point.x, point.z) : (frame * Vector3P(model.x, h, model.z)).y;
-            w = y > w ? y : w;
-          }
-        }
+            return;
+          float y = relative ? SurfaceY(point.x, point.z) : (frame * Vector3P(model.x, h, model.z)).y;
+          w = y > w ? y : w;
+        };
+        ForEachRoadwayFaceAtXZ(*level, up, model.x, model.z, face);
         object->Deanimate(levelIndex);
       }
       lock.Release();
