@@ -39,6 +39,39 @@ const TexGenInfo &StageGenerator(const TexMaterial &material, int32_t stage)
   return material._texGen[index >= 0 && index < TexMaterial::MaxTexGens ? index : 0];
 }
 
+// Adds to cell the need of each textured stage of material (loaded first). A stage whose
+// coordinates come from nowhere needs any detail; one from the texture or the position
+// needs the area areaOf gives for its generator; any other source is logged and needs none.
+template <class AreaOf>
+void AddStageNeeds(TextureNeeds &needs, AutoArray<int32_t> &cell, TexMaterial *material, AreaOf areaOf)
+{
+  TexMaterial::LoadIfNeeded(material);
+  for (int32_t stage = 0; stage < material->NStages() && stage < TexMaterial::MaxStages; stage++)
+  {
+    Texture *texture = material->GetStageTexture(stage);
+    if (!texture)
+      continue;
+    const TexGenInfo &generator = StageGenerator(*material, stage);
+    float area = 0;
+    switch (generator._uvSource)
+    {
+    case UVNone:
+      area = UnboundedArea;
+      break;
+    case UVTex:
+    case UVTex1:
+    case UVPos:
+    case UVWorldPos:
+      area = areaOf(generator);
+      break;
+    default:
+      LogLine("%s", "UVSource not implemented");
+      break;
+    }
+    cell.Add(needs.Add(texture, area));
+  }
+}
+
 } // namespace road_meshes
 
 int32_t TextureNeeds::Add(Texture *texture, float area)
@@ -82,34 +115,13 @@ void LandSegment::ComputeTerrainTextureNeeds(TextureNeeds &needs, Landscape &lan
           LogLine("Strange - no material used on terrain %d,%d?", int(x), int(z));
         continue;
       }
-      TexMaterial::LoadIfNeeded(material);
-      for (int32_t stage = 0; stage < material->NStages() && stage < TexMaterial::MaxStages; stage++)
+      auto areaOf = [g](const TexGenInfo &generator)
       {
-        Texture *texture = material->GetStageTexture(stage);
-        if (!texture)
-          continue;
-        const TexGenInfo &generator = StageGenerator(*material, stage);
-        float area = 0;
-        switch (generator._uvSource)
-        {
-        case UVNone:
-          area = UnboundedArea;
-          break;
-        case UVTex:
-        case UVTex1:
-          // A singular transform stretches one texel over everything: an infinite area.
-          area = g * g / generator.GetAreaScale();
-          break;
-        case UVPos:
-        case UVWorldPos:
-          area = 1.0f / generator.GetAreaScale();
-          break;
-        default:
-          LogLine("%s", "UVSource not implemented");
-          break;
-        }
-        cell.Add(needs.Add(texture, area));
-      }
+        // A singular transform stretches one texel over everything: an infinite area.
+        bool fromTexture = generator._uvSource == UVTex || generator._uvSource == UVTex1;
+        return (fromTexture ? g * g : 1.0f) / generator.GetAreaScale();
+      };
+      AddStageNeeds(needs, cell, material, areaOf);
       cell.Realloc(cell.Size());
     }
 }
@@ -135,35 +147,19 @@ void LandSegment::AddRoadTextureNeeds(TextureNeeds &needs, int32_t x, int32_t z,
     TexMaterial *material = section.GetMaterial();
     if (!material)
       continue;
-    TexMaterial::LoadIfNeeded(material);
-    for (int32_t stage = 0; stage < material->NStages() && stage < TexMaterial::MaxStages; stage++)
+    auto areaOf = [&section](const TexGenInfo &generator)
     {
-      Texture *texture = material->GetStageTexture(stage);
-      if (!texture)
-        continue;
-      const TexGenInfo &generator = StageGenerator(*material, stage);
-      float area = 0;
       switch (generator._uvSource)
       {
-      case UVNone:
-        area = UnboundedArea;
-        break;
       case UVTex:
-        area = generator.GetAreaScale() * section._areaOverTex[0];
-        break;
+        return generator.GetAreaScale() * section._areaOverTex[0];
       case UVTex1:
-        area = generator.GetAreaScale() * section._areaOverTex[1];
-        break;
-      case UVPos:
-      case UVWorldPos:
-        area = generator.GetAreaScale();
-        break;
-      default:
-        LogLine("%s", "UVSource not implemented");
-        break;
+        return generator.GetAreaScale() * section._areaOverTex[1];
+      default: // the position
+        return generator.GetAreaScale();
       }
-      cell.Add(needs.Add(texture, area));
-    }
+    };
+    AddStageNeeds(needs, cell, material, areaOf);
   }
   GShapeBank().UnlockLevel(level);
 }
