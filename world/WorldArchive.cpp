@@ -226,11 +226,14 @@ bool CheckAddons(World &world, const AutoArray<RefString> &addons)
   return false;
 }
 
-// An array of counted objects as "items" and "Item%d"; saving an empty array writes
-// nothing, loading a missing class empties it; pass 1 makes the elements with create.
-template <class T, class Create>
-int32_t SerializeObjectArray(ParamArchive &archive, const char *name, RefArray<T> &array, int32_t minVersion,
-                             Create create)
+// The frame of an array kept as the class name with "items" and "Item%d": nothing below
+// minVersion or for an empty array being saved; loading without the class empties the array
+// when emptyWhenMissing, else fails on the missing entry. A load hands the count it read to
+// sized(sub, count, pass), which sizes the array in pass 1; each item's class goes to
+// each(i, element, pass). Both answer a result, 0 to go on.
+template <class Array, class Sized, class Each>
+int32_t SerializeItems(ParamArchive &archive, const char *name, Array &array, int32_t minVersion,
+                       bool emptyWhenMissing, Sized sized, Each each)
 {
   if (archive.GetArVersion() < minVersion)
     return 0;
@@ -239,7 +242,7 @@ int32_t SerializeObjectArray(ParamArchive &archive, const char *name, RefArray<T
   ParamArchive sub;
   if (!archive.OpenSubclass(name, sub))
   {
-    if (archive.IsLoading() && (archive.GetPass() == 1 || array.Size() == 0))
+    if (archive.IsLoading() && emptyWhenMissing)
     {
       array.Clear();
       return 0;
@@ -251,16 +254,7 @@ int32_t SerializeObjectArray(ParamArchive &archive, const char *name, RefArray<T
   int32_t pass = sub.GetPass();
   int32_t result = sub.SerializeItemCount(count);
   if (result == 0 && archive.IsLoading())
-  {
-    if (pass == 1)
-    {
-      array.Clear();
-      for (int32_t i = 0; i < count; i++)
-        array.Add(Ref<T>(create()));
-    }
-    else if (array.Size() != count)
-      result = RefuseValue(sub, "items", "Item count not matching");
-  }
+    result = sized(sub, count, pass);
   char item[32];
   for (int32_t i = 0; result == 0 && i < count; i++)
   {
@@ -272,12 +266,33 @@ int32_t SerializeObjectArray(ParamArchive &archive, const char *name, RefArray<T
       result = ParamArchive::NoEntryCode();
       break;
     }
-    if (array[i])
-      result = array[i]->Serialize(element);
+    result = each(i, element, pass);
     sub.CloseSubclass(element);
   }
   archive.CloseSubclass(sub);
   return result;
+}
+
+// An array of counted objects as "items" and "Item%d"; saving an empty array writes
+// nothing, loading a missing class in pass 1 (or into an empty array) empties it; pass 1
+// makes the elements with create.
+template <class T, class Create>
+int32_t SerializeObjectArray(ParamArchive &archive, const char *name, RefArray<T> &array, int32_t minVersion,
+                             Create create)
+{
+  auto sized = [&](ParamArchive &sub, int32_t count, int32_t pass)
+  {
+    if (pass != 1)
+      return array.Size() != count ? RefuseValue(sub, "items", "Item count not matching") : 0;
+    array.Clear();
+    for (int32_t i = 0; i < count; i++)
+      array.Add(Ref<T>(create()));
+    return 0;
+  };
+  auto each = [&](int32_t i, ParamArchive &element, int32_t)
+  { return array[i] ? array[i]->Serialize(element) : 0; };
+  bool emptyWhenMissing = archive.GetPass() == 1 || array.Size() == 0;
+  return SerializeItems(archive, name, array, minVersion, emptyWhenMissing, sized, each);
 }
 
 // A script list as "items" and "Item%d", each holding the script's own entries in the class
@@ -383,55 +398,28 @@ int32_t SerializeScriptList(ParamArchive &archive, const char *name, AutoArray<E
 int32_t SerializeLinkArray(ParamArchive &archive, const char *name, AutoArray<LLink<Object>> &array,
                            int32_t minVersion)
 {
-  if (archive.GetArVersion() < minVersion)
-    return 0;
-  if (archive.IsSaving() && array.Size() == 0)
-    return 0;
-  ParamArchive sub;
-  if (!archive.OpenSubclass(name, sub))
-  {
-    if (archive.IsLoading())
-    {
-      array.Clear();
-      return 0;
-    }
-    archive.SetErrorContext(name);
-    return ParamArchive::NoEntryCode();
-  }
-  int32_t count = array.Size();
-  int32_t pass = sub.GetPass();
-  int32_t result = sub.SerializeItemCount(count);
-  if (result == 0 && archive.IsLoading())
+  auto sized = [&](ParamArchive &, int32_t count, int32_t pass)
   {
     if (pass == 1)
       array.Resize(count);
-  }
-  char item[32];
-  for (int32_t i = 0; result == 0 && i < count; i++)
+    return 0;
+  };
+  auto each = [&](int32_t i, ParamArchive &element, int32_t pass)
   {
-    std::snprintf(item, sizeof(item), "Item%d", int(i));
-    ParamArchive element;
-    if (!sub.OpenSubclass(item, element, archive.IsSaving()))
-    {
-      sub.SetErrorContext(item);
-      result = ParamArchive::NoEntryCode();
-      break;
-    }
     if (archive.IsSaving())
     {
-      if (Object *object = array[i].GetLink())
-        result = object->SaveRef(element);
+      Object *object = array[i].GetLink();
+      return object ? object->SaveRef(element) : 0;
     }
-    else if (pass == 2 && i < array.Size())
+    if (pass == 2 && i < array.Size())
     {
       // The identity is a plain value, read as in pass 1.
       element.SetPass(1);
       array[i] = Object::LoadRef(element);
     }
-    sub.CloseSubclass(element);
-  }
-  archive.CloseSubclass(sub);
-  return result;
+    return 0;
+  };
+  return SerializeItems(archive, name, array, minVersion, true, sized, each);
 }
 
 // The AI center of a side as a link: a class with its "side" and "aiMode" when it exists;
