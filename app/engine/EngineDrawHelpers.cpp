@@ -29,6 +29,31 @@ void SetCornerUV(Sprite2DParamsCorners &params, float u0, float v0, float u1, fl
   params._v[Draw2DBottomRight] = v1;
 }
 
+// A quarter of a mirrored frame: where it is drawn, and the texture coordinates at its left,
+// top, right and bottom edges.
+struct FrameQuarter
+{
+  Rect2DFloat _rect;
+  float _u0, _v0, _u1, _v1;
+};
+
+// The quarters of a mirrored frame over rect, each showing the texture from the frame's
+// corner to its middle, for a texture of w x h texels as drawn (0 without a texture): the
+// texel size stays as at the reference screen size.
+void MirroredFrameQuarters(const Rect2DFloat &rect, float w, float h, FrameQuarter (&quarters)[4])
+{
+  float su = w > 0 ? FrameReferenceWidth / w : 1.0f;
+  float sv = h > 0 ? FrameReferenceHeight / h : 1.0f;
+  float hw = rect.w / 2;
+  float hh = rect.h / 2;
+  float uMax = su * hw;
+  float vMax = sv * hh;
+  quarters[0] = {Rect2DFloat{rect.x, rect.y, hw, hh}, 0, 0, uMax, vMax};
+  quarters[1] = {Rect2DFloat{rect.x + hw, rect.y, hw, hh}, uMax, 0, 0, vMax};
+  quarters[2] = {Rect2DFloat{rect.x, rect.y + hh, hw, hh}, 0, vMax, uMax, 0};
+  quarters[3] = {Rect2DFloat{rect.x + hw, rect.y + hh, hw, hh}, uMax, vMax, 0, 0};
+}
+
 // The texture size at level 0, or 1 x 1 without a texture (or for an empty one).
 void TextureSize(Texture *texture, float &tw, float &th)
 {
@@ -90,39 +115,21 @@ void Engine::DrawMirroredFrame(Texture *texture, PackedColor color, const Rect2D
   Sprite2DParams params;
   if (AbstractTextBank *bank = TextBank())
     params._mip = bank->UseMipmap(texture, 0, 0, 100);
-  float su = 1.0f;
-  float sv = 1.0f;
-  if (texture)
-  {
-    float w = float(UIAreaWidth()) * float(texture->GetWidth(0));
-    float h = float(UIAreaHeight()) * float(texture->GetHeight(0));
-    su = w > 0 ? FrameReferenceWidth / w : 1.0f;
-    sv = h > 0 ? FrameReferenceHeight / h : 1.0f;
-  }
-  float hw = rect.w / 2;
-  float hh = rect.h / 2;
-  float uMax = su * hw;
-  float vMax = sv * hh;
+  // The texture's texels as drawn on the UI area.
+  float w = texture ? float(UIAreaWidth()) * float(texture->GetWidth(0)) : 0.0f;
+  float h = texture ? float(UIAreaHeight()) * float(texture->GetHeight(0)) : 0.0f;
+  FrameQuarter quarters[4];
+  MirroredFrameQuarters(rect, w, h, quarters);
   for (PackedColor &corner : params._colors)
     corner = color;
   params._flags = Draw2DDefaultFlags;
-  struct Quarter
-  {
-    float _x, _y, _u0, _v0, _u1, _v1;
-  };
-  const Quarter quarters[4] = {
-      {rect.x, rect.y, 0, 0, uMax, vMax},
-      {rect.x + hw, rect.y, uMax, 0, 0, vMax},
-      {rect.x, rect.y + hh, 0, vMax, uMax, 0},
-      {rect.x + hw, rect.y + hh, uMax, vMax, 0, 0},
-  };
-  for (const Quarter &q : quarters)
+  for (const FrameQuarter &q : quarters)
   {
     params._uLeft = q._u0;
     params._vTop = q._v0;
     params._uRight = q._u1;
     params._vBottom = q._v1;
-    Draw2DUI(params, Rect2DFloat{q._x, q._y, hw, hh}, clip);
+    Draw2DUI(params, q._rect, clip);
   }
 }
 
@@ -132,30 +139,19 @@ void Engine::DrawMirroredFrameScreen(const DrawParameters *context, Texture *tex
   Sprite2DParamsCorners params;
   if (AbstractTextBank *bank = TextBank())
     params._mip = bank->UseMipmap(texture, 0, 0, 100);
-  float su = 1.0f;
-  float sv = 1.0f;
-  if (texture)
-  {
-    float tw = float(texture->GetWidth(0));
-    float th = float(texture->GetHeight(0));
-    su = tw > 0 ? FrameReferenceWidth / tw : 1.0f;
-    sv = th > 0 ? FrameReferenceHeight / th : 1.0f;
-  }
-  float hw = rect.w / 2;
-  float hh = rect.h / 2;
-  float uMax = su * hw;
-  float vMax = sv * hh;
+  float w = texture ? float(texture->GetWidth(0)) : 0.0f;
+  float h = texture ? float(texture->GetHeight(0)) : 0.0f;
+  FrameQuarter quarters[4];
+  MirroredFrameQuarters(rect, w, h, quarters);
   for (PackedColor &corner : params._colors)
     corner = color;
   params._flags = Draw2DDefaultFlags;
-  SetCornerUV(params, 0, 0, uMax, vMax);
-  DrawQuad(context, params, Rect2DFloat{rect.x, rect.y, hw, hh}, clip, false);
-  SetCornerUV(params, uMax, 0, 0, vMax);
-  DrawQuad(context, params, Rect2DFloat{rect.x + hw, rect.y, hw, hh}, clip, false);
-  SetCornerUV(params, 0, vMax, uMax, 0);
-  DrawQuad(context, params, Rect2DFloat{rect.x, rect.y + hh, hw, hh}, clip, false);
-  SetCornerUV(params, uMax, vMax, 0, 0);
-  DrawQuad(context, params, Rect2DFloat{rect.x + hw, rect.y + hh, hw, hh}, clip, last);
+  for (int32_t i = 0; i < 4; i++)
+  {
+    const FrameQuarter &q = quarters[i];
+    SetCornerUV(params, q._u0, q._v0, q._u1, q._v1);
+    DrawQuad(context, params, q._rect, clip, last && i == 3);
+  }
 }
 
 void Engine::DrawMirroredFrameFromScreen(Texture *texture, PackedColor color, const Rect2DFloat &rect,
