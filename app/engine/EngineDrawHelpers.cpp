@@ -90,6 +90,32 @@ GlyphLayout LayoutGlyphs(const Font &font, FontWithSize *size, const TextDrawAtt
   return layout;
 }
 
+// Walks the codes along a line from pen: calls draw(glyph, pen) for each glyph drawn and
+// moves the pen on by its advance (glyph pixels times scale) and the layout's spacing; a
+// space, a code without a glyph, and a code above 127 of a composite font only move it.
+template <class Draw>
+void WalkGlyphs(const Font &font, const FontWithSize &size, const TextDrawAttr &attr,
+                const GlyphLayout &layout, const CodePointBuffer &codes, float pen, float scale, Draw draw)
+{
+  for (int32_t i = 0; i < codes.Size(); i++)
+  {
+    int32_t code = int32_t(codes[i]);
+    if (font.GetLanguage() == Font::CompositeLanguage && code >= 128)
+    {
+      pen += layout._spacing;
+      continue;
+    }
+    const FontChar *glyph = size.GetChar(code);
+    if (!glyph || code == 32 || code == 160)
+    {
+      pen += layout._space + layout._spacing;
+      continue;
+    }
+    draw(*glyph, pen);
+    pen += float(attr._fixedWidth ? size.GetMaxWidth() : glyph->_advance) * scale + layout._spacing;
+  }
+}
+
 } // namespace
 
 void Engine::DrawQuad(const DrawParameters *context, const Sprite2DParamsCorners &params, const Rect2DFloat &rect,
@@ -253,29 +279,16 @@ void Engine::DrawTextQuads(const DrawParameters *context, const Point2DFloat &po
   }
   GlyphLayout layout = LayoutGlyphs(*font, size, attr, snap, sx);
   TexMaterial *material = attr._material ? attr._material.GetRef() : GetDefault2DMaterial();
-  float penX = pos.x;
-  for (int32_t i = 0; i < codes.Size(); i++)
+  auto draw = [&](const FontChar &glyph, float penX)
   {
-    int32_t code = int32_t(codes[i]);
-    if (font->GetLanguage() == Font::CompositeLanguage && code >= 128)
-    {
-      penX += layout._spacing;
-      continue;
-    }
-    const FontChar *glyph = size->GetChar(code);
-    if (!glyph || code == 32 || code == 160)
-    {
-      penX += layout._space + layout._spacing;
-      continue;
-    }
     // The quad in UI fractions.
     const Point2DFloat corners[4] = {{penX, pos.y},
-                                     {penX + glyph->_width * sx, pos.y},
-                                     {penX + glyph->_width * sx, pos.y + glyph->_height * sy},
-                                     {penX, pos.y + glyph->_height * sy}};
-    DrawGlyphQuad(context, *glyph, corners, attr, material, clip, last);
-    penX += float(attr._fixedWidth ? size->GetMaxWidth() : glyph->_advance) * sx + layout._spacing;
-  }
+                                     {penX + glyph._width * sx, pos.y},
+                                     {penX + glyph._width * sx, pos.y + glyph._height * sy},
+                                     {penX, pos.y + glyph._height * sy}};
+    DrawGlyphQuad(context, glyph, corners, attr, material, clip, last);
+  };
+  WalkGlyphs(*font, *size, attr, layout, codes, pos.x, sx, draw);
 }
 
 void Engine::DrawTextDirected(const DrawParameters *context, const Point2DFloat &pos, const Point2DFloat &xAxis,
@@ -295,31 +308,18 @@ void Engine::DrawTextDirected(const DrawParameters *context, const Point2DFloat 
   Point2DFloat uy{yAxis.x * m, yAxis.y * m}; // one glyph pixel up the glyph
   GlyphLayout layout = LayoutGlyphs(*font, size, attr, false, 1.0f);
   TexMaterial *material = attr._material ? attr._material.GetRef() : GetDefault2DMaterial();
-  float pen = 0; // glyph pixels along the line
-  for (int32_t i = 0; i < codes.Size(); i++)
+  auto draw = [&](const FontChar &glyph, float pen) // pen: glyph pixels along the line
   {
-    int32_t code = int32_t(codes[i]);
-    if (font->GetLanguage() == Font::CompositeLanguage && code >= 128)
-    {
-      pen += layout._spacing;
-      continue;
-    }
-    const FontChar *glyph = size->GetChar(code);
-    if (!glyph || code == 32 || code == 160)
-    {
-      pen += layout._space + layout._spacing;
-      continue;
-    }
-    float gw = glyph->_width;
-    float gh = glyph->_height;
+    float gw = glyph._width;
+    float gh = glyph._height;
     Point2DFloat origin{pos.x + ux.x * pen, pos.y + ux.y * pen};
     const Point2DFloat corners[4] = {origin,
                                      {origin.x + ux.x * gw, origin.y + ux.y * gw},
                                      {origin.x + ux.x * gw + uy.x * gh, origin.y + ux.y * gw + uy.y * gh},
                                      {origin.x + uy.x * gh, origin.y + uy.y * gh}};
-    DrawGlyphQuad(context, *glyph, corners, attr, material, clip, last);
-    pen += float(attr._fixedWidth ? size->GetMaxWidth() : glyph->_advance) + layout._spacing;
-  }
+    DrawGlyphQuad(context, glyph, corners, attr, material, clip, last);
+  };
+  WalkGlyphs(*font, *size, attr, layout, codes, 0.0f, 1.0f, draw);
 }
 
 void Engine::DrawRectOutline(PackedColor color, const Rect2DFloat &rect)
