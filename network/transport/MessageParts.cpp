@@ -15,6 +15,19 @@ void MessagePartChain::Drop()
   _bytes = 0;
 }
 
+MessagePartChain::Joined MessagePartChain::Add(NetMessage *part, bool last, NetChannel *channel)
+{
+  Joined result;
+  _parts.Add(Ref<NetMessage>(part));
+  _bytes += part->GetDataLength();
+  if (!last)
+    return result;
+  result._firstSerial = _parts[0]->GetSerial();
+  result._bytes = _bytes;
+  result._message = Join(*part, channel);
+  return result;
+}
+
 Ref<NetMessage> MessagePartChain::Join(NetMessage &last, NetChannel *channel)
 {
   Ref<NetMessage> joined = GetNetMessagePool()->newMessage(uint32_t(_bytes), channel);

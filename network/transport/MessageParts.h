@@ -19,8 +19,21 @@ struct MessagePartChain
   AutoArray<Ref<NetMessage>> _parts;
   uint64_t _bytes = 0;
 
+  // What adding a part gave: the joined message once the last part came (null before it, and
+  // when the pool has no message that large), with the first part's serial and the bytes
+  // joined.
+  struct Joined
+  {
+    Ref<NetMessage> _message;
+    uint32_t _firstSerial = 0;
+    uint64_t _bytes = 0;
+  };
+
   // Gives every part back to the pool and empties the chain.
   void Drop();
+  // Adds part to the chain; the last part (last set) joins the chain into one message as
+  // Join does.
+  Joined Add(NetMessage *part, bool last, NetChannel *channel);
   // Joins the parts, last among them, into one message with last's header and serial on
   // channel, and empties the chain; null when the pool has no message that large.
   Ref<NetMessage> Join(NetMessage &last, NetChannel *channel);

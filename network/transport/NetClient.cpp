@@ -601,18 +601,12 @@ void NetClient::FileDataMessage(NetMessage *message)
     chain.Drop();
     return;
   }
-  chain._parts.Add(Ref<NetMessage>(message));
-  chain._bytes += length;
-  if (!last)
+  MessagePartChain::Joined joined = chain.Add(message, last, channel);
+  if (!joined._message)
     return;
-  uint32_t firstSerial = chain._parts[0]->GetSerial();
-  uint64_t joinedBytes = chain._bytes;
-  Ref<NetMessage> joined = chain.Join(*message, channel);
-  if (!joined)
-    return;
-  NetLogLine("Ch(%u):rMerC(%u,%u,%x,%x)", channel->GetId(), uint32_t(joinedBytes), firstSerial,
-             unsigned(joined->GetFlags()), joined->_allocationNumber);
-  InsertReceived(joined.GetRef());
+  NetLogLine("Ch(%u):rMerC(%u,%u,%x,%x)", channel->GetId(), uint32_t(joined._bytes), joined._firstSerial,
+             unsigned(joined._message->GetFlags()), joined._message->_allocationNumber);
+  InsertReceived(joined._message.GetRef());
 }
 
 void NetClient::InsertReceived(NetMessage *message)

@@ -904,18 +904,12 @@ void NetServer::FileDataMessage(NetMessage *message)
     NetLogLine("Ch(%u):rPartX(%u,%x)", channelId, message->GetSerial(), unsigned(flags));
     return;
   }
-  chain._parts.Add(Ref<NetMessage>(message));
-  chain._bytes += length;
-  if (!last)
+  MessagePartChain::Joined joined = chain.Add(message, last, channel);
+  if (!joined._message)
     return;
-  uint32_t firstSerial = chain._parts[0]->GetSerial();
-  uint64_t joinedBytes = chain._bytes;
-  Ref<NetMessage> joined = chain.Join(*message, channel);
-  if (!joined)
-    return;
-  NetLogLine("Pe(%u):rMerS(%u,%u,%x,%x)", _peer ? _peer->GetId() : 0u, uint32_t(joinedBytes), firstSerial,
-             unsigned(joined->GetFlags()), joined->_allocationNumber);
-  InsertReceived(joined.GetRef(), channelId);
+  NetLogLine("Pe(%u):rMerS(%u,%u,%x,%x)", _peer ? _peer->GetId() : 0u, uint32_t(joined._bytes),
+             joined._firstSerial, unsigned(joined._message->GetFlags()), joined._message->_allocationNumber);
+  InsertReceived(joined._message.GetRef(), channelId);
 }
 
 void NetServer::InsertReceived(NetMessage *message, uint32_t channelId)
