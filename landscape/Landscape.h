@@ -903,6 +903,11 @@ private:
   // Whether land cell (x, z) (inside the grid) may hold roadways: its list's roadway
   // counter when loaded, else bit 14 of its cell word.
   bool MayHoldRoadways(int32_t x, int32_t z) const;
+  // Calls visit(object, level) for each object of the cells around point that may hold
+  // roadways (their lists locked with lockFlag), other than skip, whose roadway level (the
+  // loaded level passed) reaches over point.
+  template <class Visit>
+  void ForEachRoadwayObjectNear(const Vector3P &point, int32_t lockFlag, const Object *skip, Visit visit);
   // Whether the model's data (its shape, or its entity type) is ready for a cell load.
   bool ModelDataReady(int32_t priority, const RefString &model, int32_t flags);
   // Writes or reads the rain state of the weather.

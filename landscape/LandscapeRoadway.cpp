@@ -230,17 +230,10 @@ bool Landscape::MayHoldRoadways(int32_t x, int32_t z) const
   return (_cellInfo.Get(x, z) & CellInfoHasRoadway) != 0;
 }
 
-float Landscape::RoadSurfaceY(float x, float z, float *dX, float *dZ, Texture **texture, int32_t lockFlag,
-                              const Object *skip)
+template <class Visit>
+void Landscape::ForEachRoadwayObjectNear(const Vector3P &point, int32_t lockFlag, const Object *skip,
+                                         Visit visit)
 {
-  float tdX = 0, tdZ = 0;
-  Texture *tTexture = nullptr;
-  float t = SurfaceYWithGradient(x, z, &tdX, &tdZ, &tTexture);
-  float best = RoadwayNoHit, bestDX = 0, bestDZ = 0;
-  Texture *bestTexture = nullptr;
-  Object *bestObject = nullptr;
-  bool faceSlopes = false;
-  Vector3P point(x, 0, z);
   int32_t x0, z0, x1, z1;
   GridRangeForSegment(point, point, 0, x0, z0, x1, z1);
   for (int32_t cz = z0; cz <= z1; cz++)
@@ -253,45 +246,61 @@ float Landscape::RoadSurfaceY(float x, float z, float *dX, float *dZ, Texture **
       for (int32_t i = 0; list && i < list->Size(); i++)
       {
         Object *object = (*list)[i].GetRef();
-        Shape *level = RoadwayLevelNear(object, skip, x, z);
-        if (!level)
-          continue;
-        int32_t levelIndex = object->GetShape()->_roadwayLevel;
-        object->Animate(levelIndex);
-        Matrix4P inv = object->GetInvTransform();
-        Vector3P model = inv * point;
-        Vector3P up = inv.Orientation().Up();
-        bool relative = (RoadwayHints(*level) & RoadwayTerrainRelative) != 0;
-        float high = RoadwayNoHit, highDX = 0, highDZ = 0;
-        Texture *highTexture = nullptr;
-        auto face = [&](const ShapeSection &section, float h, float fdX, float fdZ)
-        {
-          if (relative)
-          {
-            if (t + h >= best)
-            {
-              best = t + h, bestDX = tdX, bestDZ = tdZ;
-              bestTexture = section._texture.GetRef();
-              bestObject = object, faceSlopes = false;
-            }
-          }
-          else if (h > high)
-            high = h, highDX = fdX, highDZ = fdZ, highTexture = section._texture.GetRef();
-        };
-        ForEachRoadwayFaceAtXZ(*level, up, model.x, model.z, face);
-        if (high > RoadwayNoHit)
-        {
-          float worldY = (object->GetFrame() * Vector3P(model.x, high, model.z)).y;
-          if (worldY > best)
-          {
-            best = worldY, bestDX = highDX, bestDZ = highDZ, bestTexture = highTexture;
-            bestObject = object, faceSlopes = true;
-          }
-        }
-        object->Deanimate(levelIndex);
+        if (Shape *level = RoadwayLevelNear(object, skip, point.x, point.z))
+          visit(object, level);
       }
       lock.Release();
     }
+}
+
+float Landscape::RoadSurfaceY(float x, float z, float *dX, float *dZ, Texture **texture, int32_t lockFlag,
+                              const Object *skip)
+{
+  float tdX = 0, tdZ = 0;
+  Texture *tTexture = nullptr;
+  float t = SurfaceYWithGradient(x, z, &tdX, &tdZ, &tTexture);
+  float best = RoadwayNoHit, bestDX = 0, bestDZ = 0;
+  Texture *bestTexture = nullptr;
+  Object *bestObject = nullptr;
+  bool faceSlopes = false;
+  Vector3P point(x, 0, z);
+  auto visit = [&](Object *object, Shape *level)
+  {
+    int32_t levelIndex = object->GetShape()->_roadwayLevel;
+    object->Animate(levelIndex);
+    Matrix4P inv = object->GetInvTransform();
+    Vector3P model = inv * point;
+    Vector3P up = inv.Orientation().Up();
+    bool relative = (RoadwayHints(*level) & RoadwayTerrainRelative) != 0;
+    float high = RoadwayNoHit, highDX = 0, highDZ = 0;
+    Texture *highTexture = nullptr;
+    auto face = [&](const ShapeSection &section, float h, float fdX, float fdZ)
+    {
+      if (relative)
+      {
+        if (t + h >= best)
+        {
+          best = t + h, bestDX = tdX, bestDZ = tdZ;
+          bestTexture = section._texture.GetRef();
+          bestObject = object, faceSlopes = false;
+        }
+      }
+      else if (h > high)
+        high = h, highDX = fdX, highDZ = fdZ, highTexture = section._texture.GetRef();
+    };
+    ForEachRoadwayFaceAtXZ(*level, up, model.x, model.z, face);
+    if (high > RoadwayNoHit)
+    {
+      float worldY = (object->GetFrame() * Vector3P(model.x, high, model.z)).y;
+      if (worldY > best)
+      {
+        best = worldY, bestDX = highDX, bestDZ = highDZ, bestTexture = highTexture;
+        bestObject = object, faceSlopes = true;
+      }
+    }
+    object->Deanimate(levelIndex);
+  };
+  ForEachRoadwayObjectNear(point, lockFlag, skip, visit);
   return RoadwayAnswer({best, bestDX, bestDZ, bestTexture, bestObject, faceSlopes}, {t, tdX, tdZ, tTexture}, dX, dZ,
                        texture, nullptr);
 }
@@ -313,67 +322,55 @@ float Landscape::RoadSurfaceYAtPoint(const Vector3P &point, float *dX, float *dZ
   Texture *bestTexture = nullptr;
   Object *bestObject = nullptr;
   bool faceSlopes = false;
-  int32_t x0, z0, x1, z1;
-  GridRangeForSegment(point, point, 0, x0, z0, x1, z1);
-  for (int32_t cz = z0; cz <= z1; cz++)
-    for (int32_t cx = x0; cx <= x1; cx++)
+  auto visit = [&](Object *object, Shape *level)
+  {
+    if (!object->IsRoadwayActive())
+      return;
+    Matrix4P inv = object->GetInvTransform();
+    Vector3P model = inv * point;
+    if (model.x < level->Min().x || model.x > level->Max().x || model.z < level->Min().z ||
+        model.z > level->Max().z)
+      return;
+    int32_t levelIndex = object->GetShape()->_roadwayLevel;
+    object->Animate(levelIndex);
+    Matrix4P frame = object->GetFrame();
+    Vector3P up = inv.Orientation().Up();
+    bool relative = (RoadwayHints(*level) & RoadwayTerrainRelative) != 0;
+    auto face = [&](const ShapeSection &section, float h, float fdX, float fdZ)
     {
-      if (!MayHoldRoadways(cx, cz))
-        continue;
-      ObjectListLock lock = LockObjectList(cx, cz, lockFlag);
-      ObjectListFull *list = lock.GetList();
-      for (int32_t i = 0; list && i < list->Size(); i++)
+      if (relative)
       {
-        Object *object = (*list)[i].GetRef();
-        Shape *level = RoadwayLevelNear(object, skip, point.x, point.z);
-        if (!level || !object->IsRoadwayActive())
-          continue;
-        Matrix4P inv = object->GetInvTransform();
-        Vector3P model = inv * point;
-        if (model.x < level->Min().x || model.x > level->Max().x || model.z < level->Min().z ||
-            model.z > level->Max().z)
-          continue;
-        int32_t levelIndex = object->GetShape()->_roadwayLevel;
-        object->Animate(levelIndex);
-        Matrix4P frame = object->GetFrame();
-        Vector3P up = inv.Orientation().Up();
-        bool relative = (RoadwayHints(*level) & RoadwayTerrainRelative) != 0;
-        auto face = [&](const ShapeSection &section, float h, float fdX, float fdZ)
+        if (t >= best)
         {
-          if (relative)
-          {
-            if (t >= best)
-            {
-              best = t, bestDX = tdX, bestDZ = tdZ;
-              bestTexture = section._texture.GetRef();
-              bestObject = object, faceSlopes = false;
-            }
-            return;
-          }
-          float u = (frame * Vector3P(model.x, h, model.z)).y;
-          if (point.y >= u && u >= best)
-          {
-            best = u, bestDX = fdX, bestDZ = fdZ;
-            bestTexture = section._texture.GetRef();
-            bestObject = object, faceSlopes = true;
-          }
-        };
-        ForEachRoadwayFaceAtXZ(*level, up, model.x, model.z, face);
-        // Proxies placed on the roadway (a pier on a bridge) may carry higher faces.
-        if (object->GetEntityType())
-        {
-          if (faceSlopes && bestObject)
-            RoadwaySlopesToWorld(bestObject->GetFrame().Orientation(), bestDX, bestDZ);
-          RoadwayHeight sofar{best, bestDX, bestDZ, bestTexture, bestObject, false};
-          const LODShape *path[RoadwayProxyDepth + 1] = {object->GetShape()};
-          RoadwayProxies(object->GetEntityType(), levelIndex, frame, point, path, 1, sofar, object);
-          best = sofar.y, bestDX = sofar.dX, bestDZ = sofar.dZ, bestTexture = sofar.texture;
-          bestObject = sofar.object, faceSlopes = false;
+          best = t, bestDX = tdX, bestDZ = tdZ;
+          bestTexture = section._texture.GetRef();
+          bestObject = object, faceSlopes = false;
         }
-        object->Deanimate(levelIndex);
+        return;
       }
-      lock.Release();
+      float u = (frame * Vector3P(model.x, h, model.z)).y;
+      if (point.y >= u && u >= best)
+      {
+        best = u, bestDX = fdX, bestDZ = fdZ;
+        bestTexture = section._texture.GetRef();
+        bestObject = object, faceSlopes = true;
+      }
+    };
+    ForEachRoadwayFaceAtXZ(*level, up, model.x, model.z, face);
+    // Proxies placed on the roadway (a pier on a bridge) may carry higher faces.
+    if (object->GetEntityType())
+    {
+      if (faceSlopes && bestObject)
+        RoadwaySlopesToWorld(bestObject->GetFrame().Orientation(), bestDX, bestDZ);
+      RoadwayHeight sofar{best, bestDX, bestDZ, bestTexture, bestObject, false};
+      const LODShape *path[RoadwayProxyDepth + 1] = {object->GetShape()};
+      RoadwayProxies(object->GetEntityType(), levelIndex, frame, point, path, 1, sofar, object);
+      best = sofar.y, bestDX = sofar.dX, bestDZ = sofar.dZ, bestTexture = sofar.texture;
+      bestObject = sofar.object, faceSlopes = false;
     }
+    object->Deanimate(levelIndex);
+  };
+  ForEachRoadwayObjectNear(point, lockFlag, skip, visit);
   return RoadwayAnswer({best, bestDX, bestDZ, bestTexture, bestObject, faceSlopes}, {t, tdX, tdZ, tTexture}, dX, dZ,
                        texture, hit);
 }
@@ -388,49 +385,35 @@ float Landscape::RoadSurfaceYAboveWaterAtPoint(const Vector3P &point, float *dX,
 float Landscape::RoadSurfaceYAboveWater(const Vector3P &point)
 {
   float w = WaveHeight(point.x, point.z);
-  int32_t x0, z0, x1, z1;
-  GridRangeForSegment(point, point, 0, x0, z0, x1, z1);
-  for (int32_t cz = z0; cz <= z1; cz++)
-    for (int32_t cx = x0; cx <= x1; cx++)
+  auto visit = [&](Object *object, Shape *level)
+  {
+    bool water = false;
+    for (int32_t s = 0; s < level->NSections() && !water; s++)
     {
-      if (!MayHoldRoadways(cx, cz))
-        continue;
-      ObjectListLock lock = LockObjectList(cx, cz, 0);
-      ObjectListFull *list = lock.GetList();
-      for (int32_t i = 0; list && i < list->Size(); i++)
-      {
-        Object *object = (*list)[i].GetRef();
-        Shape *level = RoadwayLevelNear(object, nullptr, point.x, point.z);
-        if (!level)
-          continue;
-        bool water = false;
-        for (int32_t s = 0; s < level->NSections() && !water; s++)
-        {
-          const Texture *texture = level->GetSection(s)._texture.GetRef();
-          water = texture && texture->GetSurface() && texture->GetSurface()->_isWater;
-        }
-        if (!water)
-          continue;
-        int32_t levelIndex = object->GetShape()->_roadwayLevel;
-        object->Animate(levelIndex);
-        Matrix4P inv = object->GetInvTransform();
-        Matrix4P frame = object->GetFrame();
-        Vector3P model = inv * point;
-        Vector3P up = inv.Orientation().Up();
-        bool relative = (RoadwayHints(*level) & RoadwayTerrainRelative) != 0;
-        auto face = [&](const ShapeSection &section, float h, float, float)
-        {
-          const Texture *texture = section._texture.GetRef();
-          if (!texture || !texture->GetSurface() || !texture->GetSurface()->_isWater)
-            return;
-          float y = relative ? SurfaceY(point.x, point.z) : (frame * Vector3P(model.x, h, model.z)).y;
-          w = y > w ? y : w;
-        };
-        ForEachRoadwayFaceAtXZ(*level, up, model.x, model.z, face);
-        object->Deanimate(levelIndex);
-      }
-      lock.Release();
+      const Texture *texture = level->GetSection(s)._texture.GetRef();
+      water = texture && texture->GetSurface() && texture->GetSurface()->_isWater;
     }
+    if (!water)
+      return;
+    int32_t levelIndex = object->GetShape()->_roadwayLevel;
+    object->Animate(levelIndex);
+    Matrix4P inv = object->GetInvTransform();
+    Matrix4P frame = object->GetFrame();
+    Vector3P model = inv * point;
+    Vector3P up = inv.Orientation().Up();
+    bool relative = (RoadwayHints(*level) & RoadwayTerrainRelative) != 0;
+    auto face = [&](const ShapeSection &section, float h, float, float)
+    {
+      const Texture *texture = section._texture.GetRef();
+      if (!texture || !texture->GetSurface() || !texture->GetSurface()->_isWater)
+        return;
+      float y = relative ? SurfaceY(point.x, point.z) : (frame * Vector3P(model.x, h, model.z)).y;
+      w = y > w ? y : w;
+    };
+    ForEachRoadwayFaceAtXZ(*level, up, model.x, model.z, face);
+    object->Deanimate(levelIndex);
+  };
+  ForEachRoadwayObjectNear(point, 0, nullptr, visit);
   return w;
 }
 
