@@ -84,6 +84,11 @@ public:
   // values themselves (read, never kept by reference): the virtual machine may then skip
   // building the array of a pair written in the code ("a set [i, v]"). Null for the others.
   PairFunction _pair = nullptr;
+  // The operation reads its right operand only while it runs and changes no variable a
+  // running script can see before it is done with it (what it keeps, such as the code of a
+  // frame it pushes, it holds counted): the virtual machine may hand it the value of a local
+  // variable where it is held instead of a counted copy on the stack ("x call _f").
+  bool _readsRightInPlace = false;
 };
 
 // A nular operator as registered: its name as written, the lower-case name, the operator.

@@ -174,8 +174,14 @@ const struct
     {ArraySet, ArraySetPair},
 };
 
-// Marks the core operators that only read their operands, those of two numbers, and those
-// that take a pair's elements.
+// The core operators that read their right operand in place (see
+// BinaryOperator::_readsRightInPlace): a call takes its code counted into the frame it pushes.
+const BinaryFunction CoreRightInPlaceOperators[] = {
+    CallWith,
+};
+
+// Marks the core operators that only read their operands, those of two numbers, those that
+// take a pair's elements, and those that read their right operand in place.
 void MarkReadingOperators()
 {
   for (const BinaryOperatorEntry &entry : CoreBinaryOperators)
@@ -189,6 +195,9 @@ void MarkReadingOperators()
     for (const auto &pair : CorePairOperators)
       if (entry._op->_callback == pair._callback)
         entry._op->_pair = pair._pair;
+    for (BinaryFunction inPlace : CoreRightInPlaceOperators)
+      if (entry._op->_callback == inPlace)
+        entry._op->_readsRightInPlace = true;
   }
 }
 

@@ -181,6 +181,32 @@ private:
   Ref<GameInstructionOperator> _operator; // the operator over it
 };
 
+// A local variable that is the right operand of the binary operator after it, where every
+// overload of the operator reads its right operand in place (BinaryOperator::_readsRightInPlace,
+// "x call _f"): when the variable holds a value that is not nil and the overload chosen for
+// the operands reads it in place, the operation is given the value where the variable holds
+// it, without a counted copy on the stack (the stack holds an empty place for it, so the
+// operation sees the stack as the compiled list leaves it); otherwise the variable and the
+// operator run as the compiled list runs them. Its position, and the running instruction
+// named, are the operator's.
+class GameInstructionRightInPlace : public GameInstruction
+{
+public:
+  GameInstructionRightInPlace(GameInstructionVariable *right, GameInstructionOperator *op);
+  bool Execute(GameState *state, VMContext &context) const override;
+  int32_t GetStackChange(const VMContext &) const override { return _fixedChange; }
+  // "fused " and the operator's text.
+  RefString GetDebugText() const override;
+
+  // Whether the instructions at and after a variable can be fused: a local variable and an
+  // operator whose every overload reads its right operand in place.
+  static bool CanFuse(const GameInstruction *variable, const GameInstruction *next);
+
+private:
+  Ref<GameInstructionVariable> _right;    // the local variable
+  Ref<GameInstructionOperator> _operator; // the operator over it
+};
+
 // Fills run with the list a frame runs for code: at each index, the fused instruction that
 // starts there, else the compiled instruction. Leaves run empty when nothing fuses (the
 // compiled list is run then).
