@@ -212,7 +212,7 @@ const GameInstruction *CallStackItemExitWith::Step(int32_t &status, GameState *s
       return nullptr;
     }
     // Leaves the frame that ran exitWith; the frame below takes the value.
-    vm->_break = true;
+    vm->SetBreakPending(true);
     vm->_breakOut = true;
     vm->_breakScope.Free();
     vm->_breakValue = value;
@@ -259,7 +259,7 @@ bool CallStackItemTry::OnException(GameState *state)
   if (_phase == 2)
     return false;
   VMContext *vm = state->GetCurrentVM();
-  vm->_exceptionThrown = false;
+  vm->SetExceptionThrown(false);
   if (vm->_stack.Size() < _stackBottom)
   {
     state->SetError(EvalGen);
