@@ -207,7 +207,7 @@ void CallStackItemData::RestartAgain(GameDataCode *code, int32_t stackBottom, bo
   if (_code.GetRef() != code)
   {
     _code = code;
-    _runOf = nullptr;
+    ForgetRunList();
   }
   _ip = 0;
   _stackBottom = stackBottom;

@@ -270,6 +270,14 @@ public:
     RestartAgain(code, stackBottom, serialize, declared);
   }
 
+  // Forgets the run list taken, for a _code that is about to change (without code, no
+  // instruction is taken from an old list).
+  void ForgetRunList()
+  {
+    _runOf = nullptr;
+    _runSize = 0;
+  }
+
 private:
   // Takes the run list of _code into _runList and _runSize; false without code.
   bool TakeRunList();

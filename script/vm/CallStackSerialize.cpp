@@ -264,10 +264,11 @@ int32_t CallStackItemData::Serialize(ParamArchive &archive)
 {
   if (int32_t r = CallStackItem::Serialize(archive))
     return r;
+  // A loaded code is another code, even at the address of one taken before.
+  if (archive.IsLoading())
+    ForgetRunList();
   if (int32_t r = SerializeCodeRef(archive, "code", _code, 1))
     return r;
-  // A loaded code is another code, even at the address of one taken before.
-  _runOf = nullptr;
   return archive.SerializeInt("ip", _ip, 1);
 }
 
