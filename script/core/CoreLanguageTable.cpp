@@ -165,6 +165,16 @@ const struct
     {Subtract, SubtractScalars},
 };
 
+// The core operators that give a number held in their left operand (see
+// BinaryOperator::_heldNumber).
+const struct
+{
+  BinaryFunction _callback;
+  HeldNumberFunction _heldNumber;
+} CoreHeldNumberOperators[] = {
+    {ArraySelect, ArraySelectNumber},
+};
+
 // The core operators that take the two elements of a pair (see BinaryOperator::_pair).
 const struct
 {
@@ -181,7 +191,8 @@ const BinaryFunction CoreRightInPlaceOperators[] = {
 };
 
 // Marks the core operators that only read their operands, those of two numbers, those that
-// take a pair's elements, and those that read their right operand in place.
+// give a number held in their left operand, those that take a pair's elements, and those that
+// read their right operand in place.
 void MarkReadingOperators()
 {
   for (const BinaryOperatorEntry &entry : CoreBinaryOperators)
@@ -195,6 +206,9 @@ void MarkReadingOperators()
     for (const auto &pair : CorePairOperators)
       if (entry._op->_callback == pair._callback)
         entry._op->_pair = pair._pair;
+    for (const auto &held : CoreHeldNumberOperators)
+      if (entry._op->_callback == held._callback)
+        entry._op->_heldNumber = held._heldNumber;
     for (BinaryFunction inPlace : CoreRightInPlaceOperators)
       if (entry._op->_callback == inPlace)
         entry._op->_readsRightInPlace = true;

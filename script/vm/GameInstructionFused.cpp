@@ -75,6 +75,14 @@ const BinaryOperatorEntry *GameInstructionOperatorFused::ChooseNumbersEntry() co
   return _numbers;
 }
 
+const BinaryOperatorEntry *GameInstructionOperatorFused::ChooseElementEntry() const
+{
+  const BinaryOperatorEntry *entry = _operator->Choose(GameArray, GameScalar);
+  _element = entry && entry->_op->_readsOnly && entry->_op->_heldNumber ? entry : nullptr;
+  _elementChosen = true;
+  return _element;
+}
+
 bool GameInstructionOperatorFused::Execute(GameState *state, VMContext &context) const
 {
   // Plain numbers throughout: the result pushed as it is, without the general steps.

@@ -205,4 +205,41 @@ TEST_F(GameInstructionFusedTest, CodeCalledFromALocalVariableIsReadWhereItIsHeld
   }
 }
 
+TEST_F(GameInstructionFusedTest, NumberElementsReadInPlaceGiveWhatTheCompiledListGives)
+{
+  // An element read by select inside arithmetic, and assigned: the first report of the run
+  // list against that of the compiled list, with both sets of flags, and the value too where
+  // nothing is reported (an error ends the compiled list at the top, not the call).
+  const char *texts[] = {
+      "_a = [1, 2, 3]; _s = 10; _s = _s + (_a select 1); _s",
+      "_a = [1, 2, 3]; _i = 1.5; _s = _s + (_a select _i); _s",
+      "_a = [1, 2, 3]; _i = 2.5; _s = 0; _s = _s + (_a select _i); _s",
+      "_a = [1, 2, 3]; _i = -1; _s = 0; _s = _s + (_a select _i); _s",
+      "_a = [1, 2, 3]; _i = 3; _s = 0; _s = _s + (_a select _i); _s",
+      "_a = [1, 2, 3]; _i = 1e30; _s = 0; _s = _s + (_a select _i); _s",
+      "_a = [1, [2], \"x\"]; _s = 0; _s = _s + (_a select 1); _s",
+      "_a = [1, [2], \"x\"]; _s = 0; _s = _s + (_a select 2); _s",
+      "_a = [1, nil, 3]; _s = 0; _s = _s + (_a select 1); _s",
+      "_a = \"abc\"; _s = 0; _s = _s + (_a select 1); _s",
+      "_a = 5; _s = 0; _s = _s + (_a select 0); _s",
+      "_a = [1, 2]; _s = 0; _s = _s + (_a select true); _s",
+      "_a = [4, 5]; _i = 1; _x = _a select _i; _y = (_a select 0) + 1; [_x, _y, _u + (_a select 0)]",
+      "_a = [4, 5]; _s = 1; _s = _s + (_u select 0); _s",
+      "_a = [4, 5]; _s = 1; _s = _s + (_a select _u); _s",
+  };
+  for (const char *text : texts)
+  {
+    Ref<GameDataCode> code = new GameDataCode(&_state, RefString(text), _space.GetRef());
+    ASSERT_TRUE(code->IsCompiled()) << text;
+    for (bool strict : {false, true})
+    {
+      auto fused = Run(*code, true, strict);
+      auto compiled = Run(*code, false, strict);
+      EXPECT_EQ(fused.second, compiled.second) << text << (strict ? " (strict)" : "");
+      if (compiled.second.empty())
+        EXPECT_EQ(fused.first, compiled.first) << text << (strict ? " (strict)" : "");
+    }
+  }
+}
+
 } // namespace game_instruction_fused_test
