@@ -25,6 +25,10 @@ using UnaryFunction = GameValue (*)(GameState *state, const GameValue &argument)
 using BinaryFunction = GameValue (*)(GameState *state, const GameValue &left, const GameValue &right);
 // A binary operation of two numbers giving a number, without any report.
 using ScalarFunction = float (*)(float left, float right);
+// A binary operation over a number on the right whose result, in the usual case, is a number
+// held in a value of the left operand (an element read): true with that number and nothing
+// recorded; false, with nothing done, where the operation itself must run.
+using HeldNumberFunction = bool (*)(const GameValue &left, float right, float &number);
 // A binary operation whose right operand is an array of two, given its two elements.
 using PairFunction = GameValue (*)(GameState *state, const GameValue &left, const GameValue &first,
                                    const GameValue &second);
@@ -84,6 +88,17 @@ public:
   // values themselves (read, never kept by reference): the virtual machine may then skip
   // building the array of a pair written in the code ("a set [i, v]"). Null for the others.
   PairFunction _pair = nullptr;
+  // The operation reads its right operand only while it runs and changes no variable a
+  // running script can see before it is done with it (what it keeps, such as the code of a
+  // frame it pushes, it holds counted): the virtual machine may hand it the value of a local
+  // variable where it is held instead of a counted copy on the stack ("x call _f").
+  bool _readsRightInPlace = false;
+  // The same operation for a number on the right where it gives a number held in a value of
+  // the left operand ("a select i" of a number element): the virtual machine may then take
+  // that number without making a value of it or asking the operands their types (the
+  // function answers only for an array on the left, for which the overload of ARRAY and SCALAR
+  // is the one chosen). Null for the others.
+  HeldNumberFunction _heldNumber = nullptr;
 };
 
 // A nular operator as registered: its name as written, the lower-case name, the operator.

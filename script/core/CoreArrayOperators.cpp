@@ -5,6 +5,7 @@
 #include "script/GameState.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace
 {
@@ -70,6 +71,20 @@ GameValue ArraySelect(GameState *state, const GameValue &array, const GameValue 
   }
   state->SetError(EvalDivZero);
   return GameValue();
+}
+
+bool ArraySelectNumber(const GameValue &array, float index, float &number)
+{
+  // Only an array itself answers here: any other data is left to the operator's choice.
+  GameData *data = array.HoldsNumber() ? nullptr : array.GetData();
+  int32_t i = 0;
+  if (!data || typeid(*data) != typeid(GameDataArray) || !NearestIndex(index, i))
+    return false;
+  const GameArrayType &elements = static_cast<const GameDataArray *>(data)->GameDataArray::GetArray();
+  if (i < 0 || i >= elements.Size() || !elements[i].HoldsNumber())
+    return false;
+  number = elements[i].HeldNumber();
+  return true;
 }
 
 GameValue ArraySet(GameState *state, const GameValue &array, const GameValue &pair)

@@ -28,6 +28,9 @@ GameValue ArrayCount(GameState *state, const GameValue &array);
 // a select i (SCALAR or BOOL): a copy of element i; the empty value for i equal to the
 // count; DIV_ZERO and the empty value for any other index.
 GameValue ArraySelect(GameState *state, const GameValue &array, const GameValue &index);
+// ArraySelect where it gives a number held in an element (BinaryOperator::_heldNumber):
+// array is an array and index selects an element that holds a plain number.
+bool ArraySelectNumber(const GameValue &array, float index, float &number);
 // a set [index, value]: stores the value, growing the array up to MaxScriptArraySize;
 // DIM, TYPE, DIV_ZERO, BAD_VAR and "Recursive array" as the checks fail.
 GameValue ArraySet(GameState *state, const GameValue &array, const GameValue &pair);

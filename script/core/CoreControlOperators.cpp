@@ -83,7 +83,7 @@ GameValue RequestBreak(GameState *state, const RefString &name, bool out)
 {
   if (VMContext *vm = GetRunningVM(state))
   {
-    vm->_break = true;
+    vm->SetBreakPending(true);
     vm->_breakOut = out;
     vm->_breakScope = name;
     vm->_breakValue = GameValue();
@@ -298,7 +298,7 @@ GameValue Throw(GameState *state, const GameValue &value)
 {
   if (VMContext *vm = GetRunningVM(state))
   {
-    vm->_exceptionThrown = true;
+    vm->SetExceptionThrown(true);
     vm->_exceptionValue = value;
   }
   return GameValue();

@@ -165,6 +165,16 @@ const struct
     {Subtract, SubtractScalars},
 };
 
+// The core operators that give a number held in their left operand (see
+// BinaryOperator::_heldNumber).
+const struct
+{
+  BinaryFunction _callback;
+  HeldNumberFunction _heldNumber;
+} CoreHeldNumberOperators[] = {
+    {ArraySelect, ArraySelectNumber},
+};
+
 // The core operators that take the two elements of a pair (see BinaryOperator::_pair).
 const struct
 {
@@ -174,8 +184,15 @@ const struct
     {ArraySet, ArraySetPair},
 };
 
-// Marks the core operators that only read their operands, those of two numbers, and those
-// that take a pair's elements.
+// The core operators that read their right operand in place (see
+// BinaryOperator::_readsRightInPlace): a call takes its code counted into the frame it pushes.
+const BinaryFunction CoreRightInPlaceOperators[] = {
+    CallWith,
+};
+
+// Marks the core operators that only read their operands, those of two numbers, those that
+// give a number held in their left operand, those that take a pair's elements, and those that
+// read their right operand in place.
 void MarkReadingOperators()
 {
   for (const BinaryOperatorEntry &entry : CoreBinaryOperators)
@@ -189,6 +206,12 @@ void MarkReadingOperators()
     for (const auto &pair : CorePairOperators)
       if (entry._op->_callback == pair._callback)
         entry._op->_pair = pair._pair;
+    for (const auto &held : CoreHeldNumberOperators)
+      if (entry._op->_callback == held._callback)
+        entry._op->_heldNumber = held._heldNumber;
+    for (BinaryFunction inPlace : CoreRightInPlaceOperators)
+      if (entry._op->_callback == inPlace)
+        entry._op->_readsRightInPlace = true;
   }
 }
 

@@ -61,7 +61,7 @@ void CallStackItem::TakeBreak(GameState *state)
     stack.Resize(h - 1);
     stack.Add(vm->_breakValue);
   }
-  vm->_break = false;
+  vm->SetBreakPending(false);
 }
 
 const char *CallStackItem::GetDebugName() const
@@ -205,7 +205,10 @@ void CallStackItemData::RestartAgain(GameDataCode *code, int32_t stackBottom, bo
                                      const GameVariableName *declared)
 {
   if (_code.GetRef() != code)
+  {
     _code = code;
+    ForgetRunList();
+  }
   _ip = 0;
   _stackBottom = stackBottom;
   _stackLast = stackBottom + 1;
@@ -224,6 +227,21 @@ CallStackItem *CallStackItemData::CreateObject(CallStackItem *parent, GameVarSpa
                                                GameState *, bool serialize)
 {
   return new CallStackItemData(parent, parentVariables, 0, serialize);
+}
+
+bool CallStackItemData::TakeRunList()
+{
+  _runOf = _code.GetRef();
+  if (!_runOf)
+  {
+    _runList = nullptr;
+    _runSize = 0;
+    return false;
+  }
+  const RefArray<GameInstruction> &run = _code->GetRunCode();
+  _runList = run.Data();
+  _runSize = run.Size();
+  return true;
 }
 
 const GameInstruction *CallStackItemData::Step(int32_t &status, GameState *)

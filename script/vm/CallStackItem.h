@@ -211,10 +211,13 @@ public:
   // is then done).
   [[gnu::always_inline]] const GameInstruction *NextInstruction()
   {
-    if (!_code || _ip >= _code->GetCode().Size())
+    // The run list of the code held (it never changes while the code lives), taken once.
+    if (_runOf != _code.GetRef() && !TakeRunList())
+      return nullptr;
+    if (_ip >= _runSize)
       return nullptr;
     // A fused instruction runs the instructions of the compiled list it stands for.
-    const GameInstruction *instruction = _code->GetRunCode()[_ip].GetRef();
+    const GameInstruction *instruction = _runList[_ip].GetRef();
     _ip += instruction->_span;
     return instruction;
   }
@@ -267,7 +270,23 @@ public:
     RestartAgain(code, stackBottom, serialize, declared);
   }
 
+  // Forgets the run list taken, for a _code that is about to change (without code, no
+  // instruction is taken from an old list).
+  void ForgetRunList()
+  {
+    _runOf = nullptr;
+    _runSize = 0;
+  }
+
 private:
+  // Takes the run list of _code into _runList and _runSize; false without code.
+  bool TakeRunList();
+
+  // The run list of the code _runOf (GameDataCode::GetRunCode), read at every step; taken
+  // again whenever _code is another code (a restart or a load forgets it). Not saved.
+  const GameDataCode *_runOf = nullptr;
+  const Ref<GameInstruction> *_runList = nullptr;
+  int32_t _runSize = 0;
   GameVarLookupCache _declaredLookup;              // see DeclaredLookup; not saved
   const GameVariableName *_lookupName = nullptr; // the name _declaredLookup looks for
   // Restart for a frame whose code, scope name or variables change.

@@ -59,16 +59,21 @@ const GameVariableName &ControlNameSwitch()
   return limit > 0 ? limit : 0;
 }
 
-// What a loop does after iterations past its limit: StepDone where the code cannot wait,
+// What a loop does after iterations past limit (IterationLimit): StepDone where the code cannot wait,
 // StepWait after every limit's worth where it can, otherwise StepContinue.
-[[gnu::always_inline]] inline int32_t LimitStatus(GameState *state, int32_t iterations)
+[[gnu::always_inline]] inline int32_t LimitStatusOf(GameState *state, int32_t limit, int32_t iterations)
 {
-  int32_t limit = IterationLimit(state);
   if (limit == 0 || iterations <= 0)
     return StepContinue;
   if (!state->GetCurrentVM()->_canSuspend)
     return iterations >= limit ? StepDone : StepContinue;
   return iterations % limit == 0 ? StepWait : StepContinue;
+}
+
+// LimitStatus with the state's iteration limit read now.
+[[gnu::always_inline]] inline int32_t LimitStatus(GameState *state, int32_t iterations)
+{
+  return LimitStatusOf(state, IterationLimit(state), iterations);
 }
 
 // The read view of a loop's array.
@@ -212,7 +217,7 @@ const GameInstruction *CallStackItemExitWith::Step(int32_t &status, GameState *s
       return nullptr;
     }
     // Leaves the frame that ran exitWith; the frame below takes the value.
-    vm->_break = true;
+    vm->SetBreakPending(true);
     vm->_breakOut = true;
     vm->_breakScope.Free();
     vm->_breakValue = value;
@@ -259,7 +264,7 @@ bool CallStackItemTry::OnException(GameState *state)
   if (_phase == 2)
     return false;
   VMContext *vm = state->GetCurrentVM();
-  vm->_exceptionThrown = false;
+  vm->SetExceptionThrown(false);
   if (vm->_stack.Size() < _stackBottom)
   {
     state->SetError(EvalGen);
@@ -467,6 +472,13 @@ CallStackItem *CallStackItemForBASIC::CreateObject(CallStackItem *parent, GameVa
   return new CallStackItemForBASIC(parent, parentVariables, 0, serialize);
 }
 
+int32_t CallStackItemForBASIC::Limit(GameState *state)
+{
+  if (_limit < 0)
+    _limit = IterationLimit(state);
+  return _limit;
+}
+
 const GameInstruction *CallStackItemForBASIC::Step(int32_t &status, GameState *state)
 {
   status = StepDone;
@@ -490,7 +502,7 @@ const GameInstruction *CallStackItemForBASIC::Step(int32_t &status, GameState *s
   bool goOn = _step >= 0 ? _varValue < _to : _varValue > _to;
   if (!goOn)
     return nullptr;
-  int32_t limit = LimitStatus(state, _iter);
+  int32_t limit = LimitStatusOf(state, Limit(state), _iter);
   if (limit == StepDone)
     return nullptr;
   PushChild(state, _code.GetRef(), Stack(state).Size() - 1);
@@ -506,7 +518,7 @@ bool CallStackItemForBASIC::ContinueChild(GameState *state)
   VMContext::ValueStack &stack = Stack(state);
   if (_breaked || !_passed || _varKey._name.IsEmpty() || !ControlResultAccepted(stack, _stackBottom))
     return false;
-  const GameVariable *variable = _variables.FindVariable(_varKey._name.Text(), _varKey._hash, _varLookup);
+  GameVariable *variable = _variables.FindVariable(_varKey._name.Text(), _varKey._hash, _varLookup);
   if (!variable)
     return false;
   float next;
@@ -517,13 +529,21 @@ bool CallStackItemForBASIC::ContinueChild(GameState *state)
   else
     return false;
   bool goOn = _step >= 0 ? next < _to : next > _to;
-  if (!goOn || LimitStatus(state, _iter + 1) != StepContinue)
+  if (!goOn || LimitStatusOf(state, Limit(state), _iter + 1) != StepContinue)
     return false;
   ControlCompleteResult(stack, _stackBottom);
   _varValue = next;
   _iter++;
   RestartChild(_code.GetRef(), stack.Size() - 1, Serializable(state));
-  _variables.VarSetOwnScalar(_varKey._name, _varKey._hash, _varValue, _varLookup);
+  // The variable found above is this frame's own number (restarting the child changes no
+  // table of this frame): it takes the next value there.
+  if (variable->_value.HoldsNumber() && _varLookup._count == 1 && _varLookup._spaces[0] == &_variables)
+  {
+    variable->_value.AssignScalar(_varValue);
+    variable->_readOnly = false;
+  }
+  else
+    _variables.VarSetOwnScalar(_varKey._name, _varKey._hash, _varValue, _varLookup);
   return true;
 }
 

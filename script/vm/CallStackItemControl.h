@@ -142,6 +142,12 @@ public:
   int32_t _iter = 0;       // finished iterations, for the state's iteration limit
   GameVariableName _varKey; // _varName lower-cased and hashed at the first step; not saved
   GameVarLookupCache _varLookup; // the last lookup of the loop variable; not saved
+  // The state's iteration limit (0 for none), read once by the frame; -1 until then; not saved.
+  int32_t _limit = -1;
+
+private:
+  // _limit, read from the state the first time.
+  int32_t Limit(GameState *state);
 };
 
 // body forEach array: runs the body with _x as each element; the array's size is read at

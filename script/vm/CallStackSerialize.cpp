@@ -96,10 +96,17 @@ int32_t VMContext::SerializeEntries(ParamArchive &archive, GameState *)
     return r;
   if (int32_t r = archive.SerializeBool("localOnly", _localOnly, 1))
     return r;
-  if (int32_t r = archive.SerializeBool("exceptionThrown", _exceptionThrown, 1))
+  bool exceptionThrown = IsExceptionThrown();
+  if (int32_t r = archive.SerializeBool("exceptionThrown", exceptionThrown, 1))
     return r;
-  if (int32_t r = archive.SerializeBool("break", _break, 1))
+  bool breakPending = IsBreakPending();
+  if (int32_t r = archive.SerializeBool("break", breakPending, 1))
     return r;
+  if (archive.IsLoading())
+  {
+    SetExceptionThrown(exceptionThrown);
+    SetBreakPending(breakPending);
+  }
   if (int32_t r = archive.SerializeBool("breakOut", _breakOut, 1))
     return r;
   if (int32_t r = archive.SerializeString("breakScope", _breakScope, 1))
@@ -257,6 +264,9 @@ int32_t CallStackItemData::Serialize(ParamArchive &archive)
 {
   if (int32_t r = CallStackItem::Serialize(archive))
     return r;
+  // A loaded code is another code, even at the address of one taken before.
+  if (archive.IsLoading())
+    ForgetRunList();
   if (int32_t r = SerializeCodeRef(archive, "code", _code, 1))
     return r;
   return archive.SerializeInt("ip", _ip, 1);

@@ -75,6 +75,14 @@ const BinaryOperatorEntry *GameInstructionOperatorFused::ChooseNumbersEntry() co
   return _numbers;
 }
 
+const BinaryOperatorEntry *GameInstructionOperatorFused::ChooseElementEntry() const
+{
+  const BinaryOperatorEntry *entry = _operator->Choose(GameArray, GameScalar);
+  _element = entry && entry->_op->_readsOnly && entry->_op->_heldNumber ? entry : nullptr;
+  _elementChosen = true;
+  return _element;
+}
+
 bool GameInstructionOperatorFused::Execute(GameState *state, VMContext &context) const
 {
   // Plain numbers throughout: the result pushed as it is, without the general steps.
@@ -361,6 +369,62 @@ RefString GameInstructionPairFused::GetDebugText() const
   return RefString("fused ") + _operator->GetDebugText();
 }
 
+GameInstructionRightInPlace::GameInstructionRightInPlace(GameInstructionVariable *right, GameInstructionOperator *op)
+    : GameInstruction(op->_position), _right(right), _operator(op)
+{
+  SetFixedChange(right->_fixedChange + op->_fixedChange);
+  _span = 2;
+}
+
+bool GameInstructionRightInPlace::CanFuse(const GameInstruction *variable, const GameInstruction *next)
+{
+  const auto *right = dynamic_cast<const GameInstructionVariable *>(variable);
+  const auto *op = dynamic_cast<const GameInstructionOperator *>(next);
+  if (!right || !right->_local || !op || op->_operator._overloads.Size() == 0)
+    return false;
+  for (const BinaryOperatorEntry &entry : op->_operator._overloads)
+    if (!entry._op->_readsRightInPlace)
+      return false;
+  return true;
+}
+
+bool GameInstructionRightInPlace::Execute(GameState *state, VMContext &context) const
+{
+  VMContext::ValueStack &stack = context._stack;
+  int32_t size = stack.Size();
+  // The left operand above the frame's base and the variable holding a value.
+  if (!state->GetCurrentContext()->_checkOnly && size > context.GetBase())
+    if (const GameValue *right = _right->FindLocalValueIn(state->GetLocalVariables()))
+    {
+      const GameValue &left = stack[size - 1];
+      const BinaryOperatorEntry *entry =
+          left.IsNil() ? nullptr : _operator->Choose(left.GetType(), right->GetType());
+      if (entry && entry->_op->_readsRightInPlace)
+      {
+        context.SetRunningInstruction(_operator.GetRef());
+        // The right operand's place on the stack, empty: the operation reads it in place.
+        stack.Add(GameValue());
+        GameValue result = entry->_op->_callback(state, stack[size - 1], *right);
+        // The operation may have pushed frames, never values: the operands are still on top.
+        size = stack.Size();
+        stack[size - 2] = std::move(result);
+        stack.Drop(1);
+        return false;
+      }
+    }
+  // As the compiled list runs them.
+  context.SetRunningInstruction(_right.GetRef());
+  if (_right->Execute(state, context))
+    return true;
+  context.SetRunningInstruction(_operator.GetRef());
+  return _operator->Execute(state, context);
+}
+
+RefString GameInstructionRightInPlace::GetDebugText() const
+{
+  return RefString("fused ") + _operator->GetDebugText();
+}
+
 namespace
 {
 
@@ -423,6 +487,10 @@ void FuseInstructions(const RefArray<GameInstruction> &code, RefArray<GameInstru
     if (!fused && i + 1 < code.Size() && GameInstructionPairFused::CanFuse(code[i].GetRef(), code[i + 1].GetRef()))
       fused = new GameInstructionPairFused(static_cast<GameInstructionArray *>(code[i].GetRef()),
                                            static_cast<GameInstructionOperator *>(code[i + 1].GetRef()));
+    if (!fused && i + 1 < code.Size() &&
+        GameInstructionRightInPlace::CanFuse(code[i].GetRef(), code[i + 1].GetRef()))
+      fused = new GameInstructionRightInPlace(static_cast<GameInstructionVariable *>(code[i].GetRef()),
+                                              static_cast<GameInstructionOperator *>(code[i + 1].GetRef()));
     if (!fused)
       continue;
     // An operator whose result is assigned to a local variable next.

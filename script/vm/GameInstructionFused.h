@@ -48,20 +48,23 @@ public:
   bool MayComputeNumber() const;
   // The usual case of Run, as arithmetic: the left operand is read in place, every operand
   // (the inner operator's too) is a number held in its value, and every operator has
-  // its operation of two numbers for them. True with the result in result, nothing recorded
-  // or pushed; false, with nothing done, when Run has more to do. locals: the current local
-  // variables (null when there are none).
+  // its operation of two numbers for them, or an operator of two operands in place gives a
+  // number held in its left operand (an element read, BinaryOperator::_heldNumber). True with
+  // the result in result, nothing recorded or pushed; false, with nothing done, when Run has
+  // more to do. locals: the current local variables (null when there are none).
   [[gnu::always_inline]] bool NumbersResult(GameVarSpace *locals, float &result) const
   {
+    if (!_left)
+      return false;
+    if (!_inner)
+      return InnerNumbersResult(locals, result);
     // The operations first: they are chosen once, the operands read each time.
-    const BinaryOperatorEntry *numbers = _left ? NumbersEntry() : nullptr;
-    if (!numbers || (_inner && !_inner->NumbersEntry()))
+    const BinaryOperatorEntry *numbers = NumbersEntry();
+    if (!numbers || (!_inner->NumbersEntry() && !_inner->ElementEntry()))
       return false;
     float left = 0;
     float right = 0;
-    if (!HeldNumberOf(locals, _leftOperand, left))
-      return false;
-    if (_inner ? !_inner->InnerNumbersResult(locals, right) : !HeldNumberOf(locals, _rightOperand, right))
+    if (!HeldNumberOf(locals, _leftOperand, left) || !_inner->InnerNumbersResult(locals, right))
       return false;
     result = numbers->_op->_scalar(left, right);
     return true;
@@ -92,17 +95,26 @@ private:
     number = value->HeldNumber();
     return true;
   }
-  // NumbersResult of an inner operator: both operands read in place.
+  // NumbersResult of an operator with both operands read in place.
   [[gnu::always_inline]] bool InnerNumbersResult(GameVarSpace *locals, float &result) const
   {
-    const BinaryOperatorEntry *numbers = NumbersEntry();
-    float left = 0;
-    float right = 0;
-    if (!numbers || !_left || _inner || !HeldNumberOf(locals, _leftOperand, left) ||
-        !HeldNumberOf(locals, _rightOperand, right))
+    if (!_left || _inner)
       return false;
-    result = numbers->_op->_scalar(left, right);
-    return true;
+    float right = 0;
+    if (const BinaryOperatorEntry *numbers = NumbersEntry())
+    {
+      float left = 0;
+      if (!HeldNumberOf(locals, _leftOperand, left) || !HeldNumberOf(locals, _rightOperand, right))
+        return false;
+      result = numbers->_op->_scalar(left, right);
+      return true;
+    }
+    // An element read: the left operand is asked for the number it holds.
+    const BinaryOperatorEntry *element = ElementEntry();
+    const GameValue *left = element ? ValueOf(locals, _leftOperand) : nullptr;
+    if (!left || !HeldNumberOf(locals, _rightOperand, right))
+      return false;
+    return element->_op->_heldNumber(*left, right, result);
   }
   // The overload of _operator that only reads left and right, or null when there is none
   // for their types or an operand is nil.
@@ -118,6 +130,14 @@ private:
   }
   // NumbersEntry's first choice.
   const BinaryOperatorEntry *ChooseNumbersEntry() const;
+  // The overload of _operator for an array and a number when it only reads and gives numbers
+  // held in its left operand (BinaryOperator::_heldNumber), else null; chosen once.
+  [[gnu::always_inline]] const BinaryOperatorEntry *ElementEntry() const
+  {
+    return _elementChosen ? _element : ChooseElementEntry();
+  }
+  // ElementEntry's first choice.
+  const BinaryOperatorEntry *ChooseElementEntry() const;
 
   Ref<GameInstruction> _left;                 // null: the left operand is on the stack
   Ref<GameInstruction> _right;                // a local variable, a constant or _inner
@@ -128,6 +148,9 @@ private:
   // NumbersEntry's choice once made; run by the thread that owns the script state only.
   mutable const BinaryOperatorEntry *_numbers = nullptr;
   mutable bool _numbersChosen = false;
+  // ElementEntry's choice once made; run by the thread that owns the script state only.
+  mutable const BinaryOperatorEntry *_element = nullptr;
+  mutable bool _elementChosen = false;
 };
 
 // A fused operator followed by the assignment of its result to a local variable: when the
@@ -178,6 +201,32 @@ public:
 
 private:
   Ref<GameInstructionArray> _pair;        // the array of two
+  Ref<GameInstructionOperator> _operator; // the operator over it
+};
+
+// A local variable that is the right operand of the binary operator after it, where every
+// overload of the operator reads its right operand in place (BinaryOperator::_readsRightInPlace,
+// "x call _f"): when the variable holds a value that is not nil and the overload chosen for
+// the operands reads it in place, the operation is given the value where the variable holds
+// it, without a counted copy on the stack (the stack holds an empty place for it, so the
+// operation sees the stack as the compiled list leaves it); otherwise the variable and the
+// operator run as the compiled list runs them. Its position, and the running instruction
+// named, are the operator's.
+class GameInstructionRightInPlace : public GameInstruction
+{
+public:
+  GameInstructionRightInPlace(GameInstructionVariable *right, GameInstructionOperator *op);
+  bool Execute(GameState *state, VMContext &context) const override;
+  int32_t GetStackChange(const VMContext &) const override { return _fixedChange; }
+  // "fused " and the operator's text.
+  RefString GetDebugText() const override;
+
+  // Whether the instructions at and after a variable can be fused: a local variable and an
+  // operator whose every overload reads its right operand in place.
+  static bool CanFuse(const GameInstruction *variable, const GameInstruction *next);
+
+private:
+  Ref<GameInstructionVariable> _right;    // the local variable
   Ref<GameInstructionOperator> _operator; // the operator over it
 };
 

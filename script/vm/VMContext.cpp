@@ -46,7 +46,7 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
     return EndAbortedRun(state, opened, level);
   for (;;)
   {
-    if (_overflow || state->IsRunAborted())
+    if ((_pending & PendingOverflow) || state->IsRunAborted())
       return EndAbortedRun(state, opened, level);
     if (_callStack.Size() == 0)
     {
@@ -54,7 +54,7 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
       return true;
     }
 
-    if (_exceptionThrown)
+    if (_pending & PendingException)
     {
       // The frames from the top down decide; those that do not take it are left.
       bool taken = false;
@@ -73,7 +73,7 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
         return true;
       }
     }
-    else if (_break)
+    else if (_pending & PendingBreak)
     {
       bool taken = false;
       while (_callStack.Size() > 0 && !taken)
@@ -144,7 +144,7 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
           }
         }
         if (frame->_runsCodeValue && _callStack.Size() == top + 1 && _callStack[top].GetRef() == frame &&
-            !_overflow && !_exceptionThrown && !_break && !state->IsRunAborted())
+            !_pending && !state->IsRunAborted())
         {
           instruction = static_cast<CallStackItemData *>(frame)->NextInstruction();
           if (instruction)
@@ -197,7 +197,7 @@ bool VMContext::Run(GameState *state, int32_t level, void *, IEvalInterrupt &int
 bool VMContext::EnterCodeFrame(GameState *state, int32_t top, int32_t &opened, const CallStackItem *frame)
 {
   if (!frame->_runsCodeValue || _callStack.Size() != top + 2 || _callStack[top].GetRef() != frame ||
-      !_callStack[top + 1]->_runsCodeValue || _overflow || _exceptionThrown || _break || state->IsRunAborted())
+      !_callStack[top + 1]->_runsCodeValue || _pending || state->IsRunAborted())
     return false;
   OpenContexts(state, opened, top + 1);
   return true;
@@ -208,7 +208,7 @@ bool VMContext::LeaveCodeFrame(GameState *state, int32_t top, int32_t &opened, i
   if (top == 0 || !_callStack[top - 1]->_runsCodeValue)
     return false;
   RemoveTopFrame(state, opened, level);
-  if (_callStack.Size() != top || _overflow || _exceptionThrown || _break || state->IsRunAborted())
+  if (_callStack.Size() != top || _pending || state->IsRunAborted())
     return false;
   OpenContexts(state, opened, top - 1);
   return true;
@@ -221,8 +221,9 @@ bool VMContext::ContinueInPlace(GameState *state, int32_t top, int32_t opened, i
   // frame's last step and its removal, and an empty context closes without a report).
   if (top == 0 || opened != top || top <= level)
     return false;
+  // A frame running a code value never goes on with a child it pushed (only loops do).
   CallStackItem *parent = _callStack[top - 1].GetRef();
-  if (!parent->IsLastChild(_callStack[top].GetRef()) || !state->GetCurrentContext()->IsClean())
+  if (parent->_runsCodeValue || !parent->IsLastChild(_callStack[top].GetRef()) || !state->GetCurrentContext()->IsClean())
     return false;
   // The running instruction's position needs no copy: a loop builds its child again over
   // code that the loop itself holds, so the instruction stays alive.
@@ -233,7 +234,7 @@ int32_t VMContext::RefuseFrame(CallStackItem *frame)
 {
   // The caller may still touch the frame; it lives until the next refusal or the end.
   _refusedFrame = frame;
-  _overflow = true;
+  _pending |= PendingOverflow;
   return -1;
 }
 
@@ -324,7 +325,7 @@ bool VMContext::Suspend(GameState *state, int32_t &opened, int32_t level)
 bool VMContext::EndAbortedRun(GameState *state, int32_t &opened, int32_t level)
 {
   state->AbortRuns();
-  _overflow = false;
+  _pending &= ~PendingOverflow;
   CloseContexts(state, opened, level);
   // The outermost run records the error once, where its owner reports it.
   if (state->GetRunDepth() == 1)

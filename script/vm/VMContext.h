@@ -121,6 +121,15 @@ public:
   // item) is reported and emptied, so that a damaged script ends at once and runs nothing.
   // Any loading failure leaves the call stack empty.
   int32_t Serialize(ParamArchive &archive);
+  // Whether an exception is pending (_exceptionValue).
+  bool IsExceptionThrown() const { return (_pending & PendingException) != 0; }
+  // Raises or clears the pending exception.
+  void SetExceptionThrown(bool thrown) { SetPending(PendingException, thrown); }
+  // Whether a break is pending (_breakScope, _breakOut, _breakValue).
+  bool IsBreakPending() const { return (_pending & PendingBreak) != 0; }
+  // Raises or clears the pending break.
+  void SetBreakPending(bool pending) { SetPending(PendingBreak, pending); }
+
   // The namespace a resumed run works in: that of the highest frame that makes one current
   // (with ... do), else base.
   GameDataNamespace *ResumeNamespace(GameDataNamespace *base) const;
@@ -134,8 +143,6 @@ public:
   bool _canSuspend = false;       // frames may make the run wait
   bool _localOnly = false;        // every assignment makes or sets a local variable
   bool _undefinedIsNil = true;    // reading a variable that holds nothing gives nil silently
-  bool _exceptionThrown = false;  // an exception is pending
-  bool _break = false;            // a break is pending
   bool _breakOut = false;         // the break also leaves the frame it stops at
   RefString _breakScope;          // scope name the break aims at; empty for none
   GameValue _exceptionValue;      // the thrown value
@@ -186,7 +193,17 @@ private:
   // stack is emptied unless it is sound.
   int32_t CheckLoadedFrames();
 
+  // What the run looks at before its next step, one bit each, so that the usual step tests
+  // one word: a refused push (the run ends), a pending exception, a pending break.
+  enum PendingBits : uint32_t
+  {
+    PendingOverflow = 1,
+    PendingException = 2,
+    PendingBreak = 4,
+  };
+  void SetPending(uint32_t bit, bool set) { _pending = set ? _pending | bit : _pending & ~bit; }
+
   const GameInstruction *_lastRunning = nullptr; // the instruction that started last, while its frame is held
   Ref<CallStackItem> _refusedFrame;              // the last frame PushFrame refused
-  bool _overflow = false;                        // a push was refused: the run ends
+  uint32_t _pending = 0;                         // PendingBits; 0 while nothing is pending
 };

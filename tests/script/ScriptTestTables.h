@@ -162,7 +162,7 @@ inline GameValue Choose(GameState *state, const GameValue &code)
     choice->_state = 2;
     choice->_code = code;
     VMContext *vm = state->GetCurrentVM();
-    vm->_break = true;
+    vm->SetBreakPending(true);
     vm->_breakOut = true;
     vm->_breakScope.Free();
     vm->_breakValue = GameValue();
@@ -203,7 +203,7 @@ inline GameValue Record(GameState *, const GameValue &value)
 inline GameValue Throw(GameState *state, const GameValue &value)
 {
   VMContext *vm = state->GetCurrentVM();
-  vm->_exceptionThrown = true;
+  vm->SetExceptionThrown(true);
   vm->_exceptionValue = value;
   return GameValue();
 }
@@ -211,7 +211,7 @@ inline GameValue Throw(GameState *state, const GameValue &value)
 inline GameValue Break(GameState *state, const GameValue &name, bool out)
 {
   VMContext *vm = state->GetCurrentVM();
-  vm->_break = true;
+  vm->SetBreakPending(true);
   vm->_breakOut = out;
   vm->_breakScope = name.GetString();
   vm->_breakValue = GameValue();

@@ -165,4 +165,81 @@ TEST_F(GameInstructionFusedTest, PairWrittenForSetStandsWithItsOperator)
   }
 }
 
+TEST_F(GameInstructionFusedTest, CodeCalledFromALocalVariableIsReadWhereItIsHeld)
+{
+  // var _i, var _f, operator call, assignment, after the statement's start.
+  Ref<GameDataCode> code = new GameDataCode(&_state, RefString("_s = _i call _f"), _space.GetRef());
+  const RefArray<GameInstruction> &run = code->GetRunCode();
+  ASSERT_EQ(run.Size(), code->GetCode().Size());
+  std::string spans;
+  for (const Ref<GameInstruction> &instruction : run)
+    spans += std::to_string(instruction->_span);
+  EXPECT_EQ(spans, "11211");
+  EXPECT_STREQ(run[2]->GetDebugText().Text(), "fused operator call");
+  EXPECT_EQ(run[2]->_position._pos, code->GetCode()[3]->_position._pos);
+
+  // The frame holds the code it runs, so the callee may change or hide the variable; a nil
+  // operand, a variable without code or an error inside runs as the compiled list runs.
+  const FusedCase cases[] = {
+      {"_f = {_this * 2}; _s = 0; for \"_i\" from 1 to 3 do {_s = _s + (_i call _f)}; _s", "12", "12"},
+      {"_f = {_f = 0; _this + 1}; [1 call _f, _f]", "[2,0]", "[2,0]"},
+      {"_f = {private \"_f\"; _f = 3; _this + _f}; (1 call _f) + (2 call _f)", "9", "9"},
+      {"_f = {if (_this > 0) then {(_this - 1) call _f} else {7}}; 3 call _f", "7", "7"},
+      {"_f = {_this}; _f call _f", "{_this}", "{_this}"},
+      {"_f = {_this}; _u call _f", "any", "any"}, // a nil operand: nil of the result type
+      {"_f = {_this}; 1 call _u", "any", "any"},
+      {"_f = 5; 1 call _f", "<null>", "<null>"},
+      {"_f = {_this / 0}; 4 call _f", "0", "0"},
+      {"_f = {throw _this}; try {2 call _f} catch {_exception + 1}", "3", "3"},
+  };
+  for (const FusedCase &c : cases)
+  {
+    Ref<GameDataCode> code = new GameDataCode(&_state, RefString(c.text), _space.GetRef());
+    ASSERT_TRUE(code->IsCompiled()) << c.text;
+    for (bool strict : {false, true})
+    {
+      auto [value, reports] = Run(*code, true, strict);
+      EXPECT_EQ(value, strict ? c.strictValue : c.value) << c.text << (strict ? " (strict)" : "");
+      EXPECT_EQ(reports, Run(*code, false, strict).second) << c.text << (strict ? " (strict)" : "");
+    }
+  }
+}
+
+TEST_F(GameInstructionFusedTest, NumberElementsReadInPlaceGiveWhatTheCompiledListGives)
+{
+  // An element read by select inside arithmetic, and assigned: the first report of the run
+  // list against that of the compiled list, with both sets of flags, and the value too where
+  // nothing is reported (an error ends the compiled list at the top, not the call).
+  const char *texts[] = {
+      "_a = [1, 2, 3]; _s = 10; _s = _s + (_a select 1); _s",
+      "_a = [1, 2, 3]; _i = 1.5; _s = _s + (_a select _i); _s",
+      "_a = [1, 2, 3]; _i = 2.5; _s = 0; _s = _s + (_a select _i); _s",
+      "_a = [1, 2, 3]; _i = -1; _s = 0; _s = _s + (_a select _i); _s",
+      "_a = [1, 2, 3]; _i = 3; _s = 0; _s = _s + (_a select _i); _s",
+      "_a = [1, 2, 3]; _i = 1e30; _s = 0; _s = _s + (_a select _i); _s",
+      "_a = [1, [2], \"x\"]; _s = 0; _s = _s + (_a select 1); _s",
+      "_a = [1, [2], \"x\"]; _s = 0; _s = _s + (_a select 2); _s",
+      "_a = [1, nil, 3]; _s = 0; _s = _s + (_a select 1); _s",
+      "_a = \"abc\"; _s = 0; _s = _s + (_a select 1); _s",
+      "_a = 5; _s = 0; _s = _s + (_a select 0); _s",
+      "_a = [1, 2]; _s = 0; _s = _s + (_a select true); _s",
+      "_a = [4, 5]; _i = 1; _x = _a select _i; _y = (_a select 0) + 1; [_x, _y, _u + (_a select 0)]",
+      "_a = [4, 5]; _s = 1; _s = _s + (_u select 0); _s",
+      "_a = [4, 5]; _s = 1; _s = _s + (_a select _u); _s",
+  };
+  for (const char *text : texts)
+  {
+    Ref<GameDataCode> code = new GameDataCode(&_state, RefString(text), _space.GetRef());
+    ASSERT_TRUE(code->IsCompiled()) << text;
+    for (bool strict : {false, true})
+    {
+      auto fused = Run(*code, true, strict);
+      auto compiled = Run(*code, false, strict);
+      EXPECT_EQ(fused.second, compiled.second) << text << (strict ? " (strict)" : "");
+      if (compiled.second.empty())
+        EXPECT_EQ(fused.first, compiled.first) << text << (strict ? " (strict)" : "");
+    }
+  }
+}
+
 } // namespace game_instruction_fused_test
