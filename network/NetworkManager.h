@@ -61,6 +61,11 @@ public:
   // that its syntax errors are reported once.
   bool CreateServer(const RefString &sessionName, const RefString &password, int32_t maxPlayers, bool notPublic,
                     int32_t port, bool loadConfig, const RefString &configName, const ParamFile *parsed = nullptr);
+  // Creates the remote client component, connected to the server at address ("host:port")
+  // with password; any earlier client is deleted first. 0 on success; otherwise the
+  // client's connect result (3 when no transport client could be made, else the
+  // transport's code) and no client component is kept.
+  int32_t CreateClient(const RefString &address, const RefString &password);
   // Deletes both components, releases the voice system, closes the log, restarts the
   // enumeration and runs one keep-alive tick.
   void CloseSession();
