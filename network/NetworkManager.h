@@ -206,8 +206,8 @@ public:
   // own player; null without a client component or when none is held.
   const PlayerRole *FindPlayerRole(int32_t player) const;
   const PlayerRole *GetMyPlayerRole() const;
-  // Whether the client has heard nothing from the server for more than 10 seconds; false
-  // without a client component.
+  // Whether the remote client's connection ended or it has heard nothing from the server
+  // for more than 10 seconds; false without a client component and for the in-process one.
   bool IsConnectionLost() const;
   // The client sends a hacked-data message naming file to the server.
   void ReportHackedData(const char *file)
