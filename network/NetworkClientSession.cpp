@@ -36,6 +36,28 @@ constexpr int32_t ServerStateLoadingGame = 5;
 constexpr int32_t ServerStateBriefing = 6;
 constexpr int32_t ServerStatePlaying = 7;
 constexpr int32_t ServerStateMissionAborted = 9;
+
+// Sends a chat-family line of data class Data to the server (guaranteed; urgent outside
+// play): the channel, the recipients (null: everybody on it) and the sender's name, with
+// what fill adds. False without the server's format or when the send path refused it.
+template <class Data, class Fill>
+bool SendChat(NetworkClient &client, int32_t type, int32_t channel, const RefString &sender,
+              const AutoArray<NetworkId> *units, Fill fill)
+{
+  if (!client.GetFormat(type))
+    return false;
+  Ref<NetworkMessage> created = CreateNetworkMessage(type);
+  auto *message = dynamic_cast<Data *>(created.GetRef());
+  if (!message)
+    return false;
+  message->_time = GetGlobalNetworkTime();
+  message->_channel = channel;
+  if (units)
+    message->_units = *units;
+  message->_name = sender;
+  fill(*message);
+  return client.SendMessageData(PlayerServerId, message, type, client.GetChatSendFlags() | SendGuaranteed) >= 0;
+}
 } // namespace NetworkClientSessionFile
 
 void NetworkClient::SetClientState(int32_t state)
@@ -149,39 +171,15 @@ bool NetworkClient::CheckMissionBank(const RefString &path)
 bool NetworkClient::ChatFromName(int32_t channel, const RefString &sender, const AutoArray<NetworkId> *units,
                                  const RefString &text)
 {
-  if (!GetFormat(NMTChat))
-    return false;
-  Ref<NetworkMessage> created = CreateNetworkMessage(NMTChat);
-  auto *made = dynamic_cast<NetworkMessageChat *>(created.GetRef());
-  if (!made)
-    return false;
-  auto &message = *made;
-  message._time = GetGlobalNetworkTime();
-  message._channel = channel;
-  if (units)
-    message._units = *units;
-  message._name = sender;
-  message._text = text;
-  return SendMessageData(PlayerServerId, &message, NMTChat, GetChatSendFlags() | SendGuaranteed) >= 0;
+  return NetworkClientSessionFile::SendChat<NetworkMessageChat>(*this, NMTChat, channel, sender, units,
+                                                                [&](auto &message) { message._text = text; });
 }
 
 bool NetworkClient::LocalizedChatFromName(int32_t channel, const RefString &sender, const AutoArray<NetworkId> *units,
                                           const AutoArray<LocalizedString> &text)
 {
-  if (!GetFormat(NMTLocalizedChat))
-    return false;
-  Ref<NetworkMessage> created = CreateNetworkMessage(NMTLocalizedChat);
-  auto *made = dynamic_cast<NetworkMessageLocalizedChat *>(created.GetRef());
-  if (!made)
-    return false;
-  auto &message = *made;
-  message._time = GetGlobalNetworkTime();
-  message._channel = channel;
-  if (units)
-    message._units = *units;
-  message._name = sender;
-  message._args = text;
-  return SendMessageData(PlayerServerId, &message, NMTLocalizedChat, GetChatSendFlags() | SendGuaranteed) >= 0;
+  return NetworkClientSessionFile::SendChat<NetworkMessageLocalizedChat>(
+      *this, NMTLocalizedChat, channel, sender, units, [&](auto &message) { message._args = text; });
 }
 
 int32_t NetworkClient::EstimateServerTime() const

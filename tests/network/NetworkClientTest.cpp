@@ -527,4 +527,26 @@ TEST_F(NetworkClientTest, TheHandlerReportsOnlyTypesWithoutARowAndIsDeafWithoutA
   }
 }
 
+TEST_F(NetworkClientTest, ChatLinesGoToTheServerAndALocalizedOneShowsInTheReceiversLanguage)
+{
+  NetworkClientTestClient sender;
+  sender.SetServerState(7);
+  AutoArray<LocalizedString> args;
+  args.Add(LocalizedString{RefString("Player %s connecting"), 0});
+  args.Add(LocalizedString{RefString("Fox"), 0});
+  EXPECT_TRUE(sender.ChatFromName(0, RefString("Fox"), nullptr, RefString("hi")));
+  EXPECT_TRUE(sender.LocalizedChatFromName(1, RefString("Fox"), nullptr, args));
+  ASSERT_EQ(sender.Sent(), (std::vector<int32_t>{NMTChat, NMTLocalizedChat}));
+
+  // What the server passes on arrives as lines of the receiver's chat list.
+  NetworkClientTestClient receiver;
+  for (int32_t i = 0; i < 2; i++)
+  {
+    const NetworkMessageQueue::Entry &entry = sender.GuaranteedQueue(PlayerServerId)[i];
+    receiver.OnMessage(1, entry.message.GetRef(), entry.type);
+  }
+  EXPECT_EQ(ChatTexts(), (std::vector<std::string>{"hi", "Player Fox connecting"}));
+  EXPECT_EQ(GetChatList()[1].channel, 1);
+}
+
 } // namespace NetworkClientTestFile
