@@ -1,20 +1,24 @@
-// The client component: decodes with the formats its server sent (types 4 to 241) and the
-// fixed ones (0 to 3), rebuilding each from the server's format message and binding it to its
-// own data classes by item name.
-// On the dedicated server it is the in-process client (player 2), which reaches the server
-// only through the local queues.
-// Stand-in: no remote session, players, objects or message handlers yet; received messages
-// other than formats go to OnReceived.
+// The client component: the player's side of a session. Two kinds exist: the in-process
+// client of the dedicated server (player 2, which reaches the server only through the local
+// queues) and the remote client, which connects to a server over the transport client. It
+// follows the client-state machine on the server's orders, decodes with the formats its
+// server sent (types 4 to 241) and the fixed ones (0 to 3), and handles the messages a
+// joining client needs (network/client/NetworkClientMessages.cpp).
+// Stand-in: no object updates, respawn queue, voice or signature answers yet; messages of
+// those kinds are accepted without effect.
 #pragma once
 
 #include "network/NetworkClientCommands.h"
 #include "network/NetworkComponent.h"
+#include "network/NetworkManagerMessages.h"
 #include "network/formats/MissionMessages.h"
 #include "sound/AbstractWave.h"
 
 class AICenter;
+class NetTranspClient;
 class NetworkServer;
 class ParamArchive;
+class ParamEntry;
 
 // One entry of the client's player list: the player's id and name with squad.
 struct NetworkPlayerListEntry
@@ -27,15 +31,37 @@ struct NetworkPlayerListEntry
 class NetworkClient : public NetworkComponent
 {
 public:
+  // A bare component (tests and fuzz targets): no link to a server, server state 1, and
+  // the temporary folder left alone.
   NetworkClient() = default;
-  // The in-process client of server (InitLocal).
+  // The in-process client of server (InitLocal); client state CREATED.
   NetworkClient(NetworkManager *manager, NetworkServer *server);
+  // The remote client: connects to the server at address ("host:port") with password,
+  // as playerName (empty: the "name=" option). Whether it connected: HasTransport; the
+  // transport's code: GetConnectResult.
+  NetworkClient(NetworkManager *manager, const RefString &address, const RefString &password,
+                const RefString &playerName = RefString());
+  // Closes the connection and deletes the temporary folder "tmp".
+  ~NetworkClient() override;
 
   // Becomes the in-process client: own id 2, the player name of the "name=" option, the
   // session folder of the "port=" option; it never connects over the network.
   void InitLocal(NetworkServer *server);
+  // Makes the transport client and connects it; false (and no transport client) when none
+  // can be made (GetConnectResult 3) or the connection is refused (the transport's code).
+  bool InitRemote(const RefString &address, const RefString &password);
+  // 0 after a successful connect, 3 when no transport client could be made, else the
+  // transport's code.
+  int32_t GetConnectResult() const { return _connectResult; }
+  // Who makes the transport client of remote clients (tests replace it); null: the UDP one.
+  using TransportClientFactory = NetTranspClient *(*)(const ParamEntry &settings);
+  static void SetTransportClientFactory(TransportClientFactory factory);
+  // The transport client of a remote client; null for the in-process one and after Close.
+  NetTranspClient *GetTransportClient() const { return _client; }
   // Whether the client has its link to a server (the in-process one counts).
-  virtual bool HasTransport() const { return _local; }
+  virtual bool HasTransport() const { return _local || _client != nullptr; }
+  // Whether this is the host's in-process client.
+  bool IsInProcess() const { return _local; }
   // The own player id (2 for the in-process client, 0 before).
   int32_t GetPlayerId() const { return _playerId; }
   const RefString &GetPlayerName() const { return _playerName; }
@@ -48,10 +74,21 @@ public:
   {
     return (void)address, (void)voicePort, false;
   }
-  // Nothing heard from the server for more than 10 s (never for the in-process client).
-  bool IsConnectionLost() const { return false; }
-  // The per-frame step: the messages the in-process server delivered.
+  // The connection is over or nothing was heard from the server for more than 10 s; never
+  // for the in-process client, whatever its transport says.
+  bool IsConnectionLost() const { return !_local && (_serverSilent || _connectionLost); }
+  // The per-frame step: the session check, the messages the in-process server delivered
+  // and those the transport received (decoded as from player 1), the queued sends and the
+  // server time estimate.
   virtual void OnSimulate();
+  // Reports the end of a remote connection once (client state NONE, server state 0, a
+  // chat line chosen by the transport's reason) and closes it; the in-process client never
+  // loses its connection.
+  void CheckSession();
+  // Deletes the transport client.
+  void Close();
+  // The transport's send of encoded bytes to the server.
+  bool SendRawData(int32_t to, const uint8_t *data, int32_t size, int32_t &messageId, int32_t flags) override;
   // The quick poll between frames (nothing to do).
   void FastUpdate() {}
 
@@ -60,9 +97,12 @@ public:
   const char *GetDebugName() const override { return "Client"; }
   // Fills the bound members with the defaults of the client's own format of type.
   void PresetDefaults(NetworkMessage &message, int32_t type) override;
-  // Format messages rebuild formats; every other message goes to OnReceived.
+  // The message handler (network/client/NetworkClientMessages.cpp): nothing while the
+  // server state is 0; a type without a format is reported; each handled type changes the
+  // client's state by its row; a type without a row is reported as unhandled.
   void OnMessage(int32_t from, NetworkMessage *message, int32_t type) override;
-  // A decoded message other than a format; the stand-in drops it.
+  // Told after the handling of every message other than a format that passed the format
+  // check; does nothing (observers such as the test peer watch the traffic through it).
   virtual void OnReceived(int32_t from, NetworkMessage *message, int32_t type);
 
   // Rebuilds the format of the message's index from a format message (type 1).
@@ -103,9 +143,44 @@ public:
   // --- What the network manager reads and writes ---
   // Client states 0 "NONE", 1 "CREATED" ... 12 "DEBRIEFING READ".
   int32_t GetClientState() const { return _clientState; }
-  // Records the state; states above "CREATED" are reported to the server (ClientState,
-  // guaranteed).
+  // Records the state (also in the own identity); states above "CREATED" are reported to
+  // the server (ClientState, guaranteed).
   void SetClientState(int32_t state);
+  // The state the server set (ClientState message): recorded without a report; entering
+  // MISSION RECEIVED prepares the game (on the host: only the public-variable handlers go),
+  // logged when the previous state was not ROLE ASSIGNED.
+  void OnClientStateChanged(int32_t state);
+  // The server state the server announced: recorded (the time-out reset) and the client
+  // state moved to match it.
+  void OnServerStateChanged(int32_t state);
+  // Ends the connection with text: shown in the chat list and as a warning, the transport
+  // closed, client state and server state 0 without a report.
+  void DisconnectWithMessage(const RefString &text);
+  // A folder name of the server: a leading "$" and the character after it are dropped (the
+  // rest is relative to the working folder); other names stay.
+  static RefString ResolveFolder(const RefString &folder);
+  // The folder of cached multiplayer missions.
+  static const char *GetMissionCacheFolder() { return "MPMissionsCache\\"; }
+  // Whether the bank path + ".pbo" is the mission the header describes (its size and CRC).
+  // Stand-in: true when the file exists with the header's size and CRC; game preparation
+  // fills the rest.
+  bool CheckMissionBank(const RefString &path);
+  // Prepares the world for the received mission. Stand-in: does nothing yet.
+  void PrepareGame() {}
+  // Whether the client holds a mission file that matches the header.
+  bool IsMissionFileValid() const { return _missionFileValid; }
+  // The signature check level the server asked for ("sigVerRequired").
+  int32_t GetSignatureLevel() const { return _signatureLevel; }
+  // The own player's profile id as the server confirmed it at login.
+  int32_t GetProfilePlayerId() const { return _profilePlayerId; }
+  // The players muted by others (RemoteMuteList) and the mission vote (VotingMissionProgress).
+  const RemoteMuteListMessage &GetRemoteMuteList() const { return _remoteMuteList; }
+  const VotingMissionProgressMessage &GetVotingProgress() const { return _votingProgress; }
+  // The administrator flag and the game-master value of the last ServerAdmin message.
+  bool IsServerAdmin() const { return _serverAdmin; }
+  int32_t GetGameMasterValue() const { return _gameMasterValue; }
+  // The highest role index a PlayerRole message may name: the roles table is grown to it.
+  static constexpr int32_t MaxRoleIndex = 4096;
 
   // --- Session operations of the network manager (NetworkClientSession.cpp) ---
   // The value of the last server time-out message (seconds); ServerTimeoutNone when none
@@ -126,8 +201,8 @@ public:
   // names the recipients (null: everybody on the channel). False when it was not sent.
   bool ChatFromName(int32_t channel, const RefString &sender, const AutoArray<NetworkId> *units,
                     const RefString &text);
-  // The localized chat line: the message type that carries it is not built yet, so
-  // nothing is sent (false).
+  // The same for a localized line (LocalizedChat, guaranteed): the first text is the
+  // string-table key of the format, the others its arguments.
   bool LocalizedChatFromName(int32_t channel, const RefString &sender, const AutoArray<NetworkId> *units,
                              const AutoArray<LocalizedString> &message);
   // Voice goes through the transport client's voice system. The in-process client has no
@@ -291,6 +366,16 @@ public:
   static constexpr int32_t ClientStateBriefingRead = 10;
 
 private:
+  // The handlings of the message rows (network/client/NetworkClientMessages.cpp).
+  bool HandleMessage(int32_t from, NetworkMessage *message, int32_t type);
+  void OnPlayerMessage(NetworkMessage *message);
+  void OnLoginMessage(NetworkMessage *message);
+  bool OnMissionHeader(NetworkMessage *message);
+  void OnPlayerRoleMessage(NetworkMessage *message);
+  void OnTransferFile(int32_t from, NetworkMessage *message, bool mission);
+  void OnMissionParams(NetworkMessage *message);
+  void OnChatMessage(NetworkMessage *message);
+  void OnLocalizedChatMessage(NetworkMessage *message);
   // The creation of one own object (CreateObject's work).
   bool SendCreation(NetworkObject *object, bool assign);
   LoadProgress _loadProgress;        // counts of the last mission statistics
@@ -318,10 +403,22 @@ private:
   bool _arrived[ReceivedSlots] = {};                  // whether each has arrived
   int32_t _receivedCount = 0;                         // entries in use (highest index - 3)
   bool _local = false;        // the in-process client
+  NetTranspClient *_client = nullptr; // owned; the remote connection, null when none
+  int32_t _connectResult = 0; // 0, 3 (no transport client) or the transport's code
+  bool _serverSilent = false; // more than 10 s without a message from the server
+  bool _connectionLost = false; // the end of the connection was reported
+  bool _ownsTemporaryFolder = false; // a session client: "tmp" is emptied and deleted
+  bool _missionFileValid = false;
+  int32_t _signatureLevel = 0;   // "sigVerRequired"
+  int32_t _profilePlayerId = 0;  // "playerid" of the own login
+  RemoteMuteListMessage _remoteMuteList;
+  VotingMissionProgressMessage _votingProgress;
+  bool _serverAdmin = false;
+  int32_t _gameMasterValue = 0;
   int32_t _playerId = 0;      // own dpnid
   int32_t _creatorNumber = 0; // creator half of own objects' ids
   RefString _playerName;
-  int32_t _serverState = 0; // the server state last received
+  int32_t _serverState = 1; // the server state last received; 0 ignores every message
   // Session operations (NetworkClientSession.cpp).
   int32_t _serverTimeout = ServerTimeoutNone; // the last server time-out, seconds
   float _respawnTimeLeft = -1.0f;             // seconds to the player's respawn

@@ -3,22 +3,68 @@
 #include "ai/AICenter.h"
 #include "core/AppFrameFunctions.h"
 #include "core/TimeFunctions.h"
+#include "core/UnixPath.h"
+#include "network/CustomFiles.h"
+#include "network/NetworkHelpers.h"
 #include "network/NetworkManagerMessages.h"
 #include "network/NetworkObject.h"
 #include "network/formats/ChatMessages.h"
 #include "network/formats/MessageFormats.h"
 #include "network/formats/SessionMessages.h"
 #include "network/formats/SoundVoiceMessages.h"
+#include "ui/chat/ChatList.h"
+
+#include <climits>
 
 namespace NetworkClientSessionFile
 {
-// Client states up to this one are not reported to the server ("CREATED").
-constexpr int32_t ClientStateCreated = 1;
+// Client states by number.
+constexpr int32_t ClientStateNone = 0;
+constexpr int32_t ClientStateCreated = 1; // states up to this one are not reported to the server
+constexpr int32_t ClientStateLoggedIn = 3;
+constexpr int32_t ClientStateMissionAsked = 5;
+constexpr int32_t ClientStateMissionReceived = 7;
+constexpr int32_t ClientStateGameLoaded = 8;
+constexpr int32_t ClientStateBriefingShown = 9;
+constexpr int32_t ClientStateGameFinished = 11;
+// Server states by number.
+constexpr int32_t ServerStateNone = 0;
+constexpr int32_t ServerStateSelectingMission = 1;
+constexpr int32_t ServerStateEditingMission = 2;
+constexpr int32_t ServerStateAssigningRoles = 3;
+constexpr int32_t ServerStateLoadingGame = 5;
+constexpr int32_t ServerStateBriefing = 6;
+constexpr int32_t ServerStatePlaying = 7;
+constexpr int32_t ServerStateMissionAborted = 9;
+
+// Sends a chat-family line of data class Data to the server (guaranteed; urgent outside
+// play): the channel, the recipients (null: everybody on it) and the sender's name, with
+// what fill adds. False without the server's format or when the send path refused it.
+template <class Data, class Fill>
+bool SendChat(NetworkClient &client, int32_t type, int32_t channel, const RefString &sender,
+              const AutoArray<NetworkId> *units, Fill fill)
+{
+  if (!client.GetFormat(type))
+    return false;
+  Ref<NetworkMessage> created = CreateNetworkMessage(type);
+  auto *message = dynamic_cast<Data *>(created.GetRef());
+  if (!message)
+    return false;
+  message->_time = GetGlobalNetworkTime();
+  message->_channel = channel;
+  if (units)
+    message->_units = *units;
+  message->_name = sender;
+  fill(*message);
+  return client.SendMessageData(PlayerServerId, message, type, client.GetChatSendFlags() | SendGuaranteed) >= 0;
+}
 } // namespace NetworkClientSessionFile
 
 void NetworkClient::SetClientState(int32_t state)
 {
   _clientState = state;
+  if (PlayerIdentity *own = FindIdentity(_playerId))
+    own->_clientState = state;
   // Without the server's format there is no link to report to.
   if (state <= NetworkClientSessionFile::ClientStateCreated || !GetFormat(NMTClientState))
     return;
@@ -32,29 +78,108 @@ void NetworkClient::SetClientState(int32_t state)
   SendMessageData(PlayerServerId, &message, NMTClientState, SendGuaranteed);
 }
 
+void NetworkClient::OnClientStateChanged(int32_t state)
+{
+  using namespace NetworkClientSessionFile;
+  int32_t previous = _clientState;
+  _clientState = state;
+  if (PlayerIdentity *own = FindIdentity(_playerId))
+    own->_clientState = state;
+  if (state == ClientStateMissionReceived)
+  {
+    if (previous != ClientStateRoleAssigned)
+      LogLine("NetworkClient::OnClientStateChanged state %s, expected %s", GetClientStateName(previous),
+              GetClientStateName(ClientStateRoleAssigned));
+    // The host's world already holds the mission; a joining client prepares it.
+    if (!_local)
+      PrepareGame();
+  }
+}
+
+void NetworkClient::OnServerStateChanged(int32_t state)
+{
+  using namespace NetworkClientSessionFile;
+  _serverState = state;
+  _serverTimeout = ServerTimeoutNone;
+  switch (state)
+  {
+  case ServerStateNone: SetClientState(ClientStateNone); break;
+  case ServerStateSelectingMission:
+  case ServerStateEditingMission:
+    if (_clientState > ClientStateLoggedIn)
+      SetClientState(ClientStateLoggedIn);
+    break;
+  case ServerStateAssigningRoles:
+    if (_clientState > ClientStateMissionAsked)
+      SetClientState(ClientStateMissionAsked);
+    break;
+  case ServerStateLoadingGame:
+    // The dedicated server's own client loads nothing: the mission is the server's.
+    if (_local)
+      SetClientState(ClientStateMissionReceived);
+    break;
+  case ServerStateBriefing:
+    if (_clientState == ClientStateMissionReceived)
+      SetClientState(ClientStateGameLoaded);
+    break;
+  case ServerStatePlaying:
+    if (_clientState == ClientStateGameLoaded || _clientState == ClientStateBriefingShown)
+      SetClientState(ClientStateBriefingRead);
+    MarkPlayingStart(GetTickCountMs());
+    break;
+  case ServerStateMissionAborted:
+    if (_clientState == ClientStateBriefingRead)
+      SetClientState(ClientStateGameFinished);
+    break;
+  default: break;
+  }
+  if (state != ServerStateSelectingMission)
+    _votingProgress._diff = RefString("");
+}
+
+void NetworkClient::DisconnectWithMessage(const RefString &text)
+{
+  const PlayerIdentity *own = FindIdentity(_playerId);
+  GetChatList().Add(0, own ? own->_name.Text() : nullptr, text.Text());
+  WarningMessage("%s", text.Text());
+  Close();
+  _clientState = NetworkClientSessionFile::ClientStateNone;
+  _serverState = 0;
+}
+
+RefString NetworkClient::ResolveFolder(const RefString &folder)
+{
+  const char *text = folder.Text();
+  if (text[0] != '$')
+    return folder;
+  // "$" and the separator after it: the rest is relative to the working folder.
+  return text[1] ? RefString(text + 2) : RefString("");
+}
+
+bool NetworkClient::CheckMissionBank(const RefString &path)
+{
+  RefString file = path + ".pbo";
+  if (!IsSafeContentPath(file.Text()))
+    return false;
+  const MissionHeader &header = _missionHeader;
+  // A file without a status reads as 2147483647 bytes, which no header names.
+  int32_t size = GetFileSize(file);
+  return header._fileSizeH == 0 && size != INT32_MAX && size == header._fileSizeL &&
+         GetFileCRC(file) == uint32_t(header._fileCRC);
+}
+
 bool NetworkClient::ChatFromName(int32_t channel, const RefString &sender, const AutoArray<NetworkId> *units,
                                  const RefString &text)
 {
-  if (!GetFormat(NMTChat))
-    return false;
-  Ref<NetworkMessage> created = CreateNetworkMessage(NMTChat);
-  auto *made = dynamic_cast<NetworkMessageChat *>(created.GetRef());
-  if (!made)
-    return false;
-  auto &message = *made;
-  message._time = GetGlobalNetworkTime();
-  message._channel = channel;
-  if (units)
-    message._units = *units;
-  message._name = sender;
-  message._text = text;
-  return SendMessageData(PlayerServerId, &message, NMTChat, GetChatSendFlags() | SendGuaranteed) >= 0;
+  return NetworkClientSessionFile::SendChat<NetworkMessageChat>(*this, NMTChat, channel, sender, units,
+                                                                [&](auto &message) { message._text = text; });
 }
 
-bool NetworkClient::LocalizedChatFromName(int32_t, const RefString &, const AutoArray<NetworkId> *,
-                                          const AutoArray<LocalizedString> &)
+bool NetworkClient::LocalizedChatFromName(int32_t channel, const RefString &sender, const AutoArray<NetworkId> *units,
+                                          const AutoArray<LocalizedString> &text)
 {
-  return false;
+  return NetworkClientSessionFile::SendChat<NetworkMessageLocalizedChat>(
+      *this, NMTLocalizedChat, channel, sender, units, [&](auto &message) { message._args = text; });
 }
 
 int32_t NetworkClient::EstimateServerTime() const

@@ -290,6 +290,22 @@ const PlayerRole *NetworkManager::GetMyPlayerRole() const
   return _client ? _client->FindPlayerRole(_client->GetPlayerId()) : nullptr;
 }
 
+int32_t NetworkManager::CreateClient(const RefString &address, const RefString &password)
+{
+  NetworkClient *previous = _client;
+  _client = nullptr;
+  delete previous;
+  auto *client = new NetworkClient(this, address, password);
+  if (!client->HasTransport())
+  {
+    int32_t result = client->GetConnectResult();
+    delete client;
+    return result;
+  }
+  _client = client;
+  return 0;
+}
+
 void NetworkManager::DestroyComponents() { DestroyComponents(true); }
 
 void NetworkManager::DestroyComponents(bool enumerator)

@@ -61,6 +61,11 @@ public:
   // that its syntax errors are reported once.
   bool CreateServer(const RefString &sessionName, const RefString &password, int32_t maxPlayers, bool notPublic,
                     int32_t port, bool loadConfig, const RefString &configName, const ParamFile *parsed = nullptr);
+  // Creates the remote client component, connected to the server at address ("host:port")
+  // with password; any earlier client is deleted first. 0 on success; otherwise the
+  // client's connect result (3 when no transport client could be made, else the
+  // transport's code) and no client component is kept.
+  int32_t CreateClient(const RefString &address, const RefString &password);
   // Deletes both components, releases the voice system, closes the log, restarts the
   // enumeration and runs one keep-alive tick.
   void CloseSession();
@@ -201,8 +206,8 @@ public:
   // own player; null without a client component or when none is held.
   const PlayerRole *FindPlayerRole(int32_t player) const;
   const PlayerRole *GetMyPlayerRole() const;
-  // Whether the client has heard nothing from the server for more than 10 seconds; false
-  // without a client component.
+  // Whether the remote client's connection ended or it has heard nothing from the server
+  // for more than 10 seconds; false without a client component and for the in-process one.
   bool IsConnectionLost() const;
   // The client sends a hacked-data message naming file to the server.
   void ReportHackedData(const char *file)

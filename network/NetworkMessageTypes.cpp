@@ -43,12 +43,6 @@ void InstallNetworkManagerMessageTypes()
   InstallObjectRequestMessageTypes();
   InstallWeaponMessageTypes();
   InstallGroupMessageTypes();
-  // Message type and the message class its format definition is called with.
-  static const MessageTypeClass rows[] = {
-      // the client component
-      {179, -1},
-  };
-  InstallHeadMessageTypes(rows, int32_t(sizeof rows / sizeof *rows), NetworkObject::CreateFormat);
   InstallNetworkManagerFormats();
   InstallMessageType(230, {NetworkMessageLocPlayerInfoList::CreateFormat, NMCCreate,
                            NetworkMessageLocPlayerInfoList::BindFormat, NewLocPlayerInfoListMessage});

@@ -68,6 +68,7 @@ NetworkServer::NetworkServer(NetworkManager *manager, const RefString &sessionNa
     return;
   transport->ReloadParams(settings);
   NetVersionInfo version;
+  version._actualVersion = version._requiredVersion = NetworkProgramVersion;
   if (!transport->Init(sessionName, password, maxPlayers, port, 0, 0, version, false, NetApplicationMagic))
   {
     delete transport;

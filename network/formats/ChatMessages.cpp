@@ -36,6 +36,22 @@ int32_t ChatMessage::TransferMsg(NetworkMessageContext &context)
   return TransferMembers(context, _name, data->_name, _text, data->_text);
 }
 
+int32_t LocalizedChatMessage::GetMessageType(int32_t) const
+{
+  return NMTLocalizedChat;
+}
+
+int32_t LocalizedChatMessage::TransferMsg(NetworkMessageContext &context)
+{
+  auto *data = TransferData<NetworkMessageLocalizedChat>(context);
+  if (!data)
+    return -1;
+  int32_t result = ChatMessagesFile::TransferHead(context, *this, *data);
+  if (!TransferGoesOn(result))
+    return result;
+  return TransferMembers(context, _name, data->_name, _args, data->_args);
+}
+
 int32_t RadioChatMessage::GetMessageType(int32_t) const
 {
   return NMTRadioChat;
@@ -119,5 +135,6 @@ bool InstallChatMessageTypes()
   ok &= InstallMessageType(NMTMarkerCreate, NetworkMessageMarkerCreate::Row());
   ok &= InstallMessageType(NMTMarkerDelete, NetworkMessageMarkerDelete::Row());
   ok &= InstallMessageType(NMTKBReact, NetworkMessageKBReact::Row());
+  ok &= InstallMessageType(NMTLocalizedChat, NetworkMessageLocalizedChat::Row());
   return ok;
 }

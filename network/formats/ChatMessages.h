@@ -1,5 +1,5 @@
-// The chat family of messages: chat lines, radio messages and recorded radio speech on a
-// channel, map markers sent on a channel (the marker itself is the mission's nested type
+// The chat family of messages: chat lines (plain and localized), radio messages and
+// recorded radio speech on a channel, map markers sent on a channel (the marker itself is the mission's nested type
 // 165), marker deletion, the speaker switch of a player and reactions in conversations.
 // Each type has its data class, described by its item list, and its message
 // object. The chat family's "units" are strong references to replicated objects of any
@@ -24,6 +24,7 @@ constexpr int32_t NMTSetSpeaker = 15;
 constexpr int32_t NMTMarkerCreate = 45;
 constexpr int32_t NMTMarkerDelete = 46;
 constexpr int32_t NMTKBReact = 218;
+constexpr int32_t NMTLocalizedChat = 179;
 // The marker nested in type 45 (its data class and message object are the mission's).
 constexpr int32_t NMTMarker = 165;
 
@@ -54,6 +55,21 @@ public:
     HeadItems(v);
     v("name", &NetworkMessageChat::_name, DataString, CompNone);
     v("text", &NetworkMessageChat::_text, DataString, CompNone);
+  }
+};
+
+// Type 179: a chat line each client shows in its own language: the first of "args" is a
+// string-table key used as the format, the others are its arguments.
+class NetworkMessageLocalizedChat : public NetworkMessageChatHead<NetworkMessageLocalizedChat, NMTLocalizedChat>
+{
+public:
+  RefString _name; // the sender's name
+  LocalizedStringArray _args;
+  template <class V> static void Items(V &&v)
+  {
+    HeadItems(v);
+    v("name", &NetworkMessageLocalizedChat::_name, DataString, CompNone);
+    v("args", &NetworkMessageLocalizedChat::_args, DataLocalizedStringArray, CompNone);
   }
 };
 
@@ -155,6 +171,20 @@ public:
   RefArray<NetworkObject> _units; // the receivers, of any class; unresolved ones null
   RefString _name;
   RefString _text;
+};
+
+// The message object of type 179.
+class LocalizedChatMessage : public NetworkSimpleObject
+{
+public:
+  int32_t GetMessageType(int32_t messageClass = NMCCreate) const override;
+  int32_t TransferMsg(NetworkMessageContext &context) override;
+
+  int32_t _channel = 0;
+  SoftLink<AIBrain> _sender;
+  RefArray<NetworkObject> _units; // the receivers, of any class; unresolved ones null
+  RefString _name;
+  LocalizedStringArray _args; // the format's key, then its arguments
 };
 
 // The message object of type 13.

@@ -52,9 +52,11 @@ TEST_F(ServerTransportTest, ClientFindsJoinsAndIsKickedAtTheEnd)
   EXPECT_EQ(answer.Word(SessionField::MaxPlayers), 8u);
   EXPECT_EQ(ReadLE16(answer.Data() + SessionField::Password), 1u);
 
-  EXPECT_EQ(client.Connect(uint16_t(port), 1234, "Tester", "wrong"), NetConnectBadPassword);
+  // The server program takes clients of its own version, 1.10, and no older ones.
+  EXPECT_EQ(client.Connect(uint16_t(port), 1234, "Tester", "letmein", nullptr, 3000, 109), NetConnectBadVersion);
+  EXPECT_EQ(client.Connect(uint16_t(port), 1234, "Tester", "wrong", nullptr, 3000, 110), NetConnectBadPassword);
   int32_t id = 0;
-  EXPECT_EQ(client.Connect(uint16_t(port), 1234, "Tester", "letmein", &id), NetConnectAccepted);
+  EXPECT_EQ(client.Connect(uint16_t(port), 1234, "Tester", "letmein", &id, 3000, 110), NetConnectAccepted);
   EXPECT_GE(id, 20);
 
   ASSERT_TRUE(server.WaitForSignalHandler(SIGINT));

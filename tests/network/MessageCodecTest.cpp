@@ -12,6 +12,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -47,6 +48,14 @@ public:
   void OnReceived(int32_t from, NetworkMessage *message, int32_t type) override
   {
     _received.push_back({from, type, Ref<NetworkMessage>(message)});
+  }
+  // The client's formats go to the client; every other message is kept before any
+  // handling of the client acts on it.
+  void OnMessage(int32_t from, NetworkMessage *message, int32_t type) override
+  {
+    if (std::is_same_v<Base, NetworkClient> && type != NMTFormat)
+      return OnReceived(from, message, type);
+    Base::OnMessage(from, message, type);
   }
 
   std::vector<MessageCodecTestSend> _sends;

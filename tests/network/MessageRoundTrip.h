@@ -111,8 +111,11 @@ class RoundTripClient : public NetworkClient
 {
 public:
   explicit RoundTripClient(const RoundTripObjects &objects) : _objects(objects) {}
-  void OnReceived(int32_t, NetworkMessage *message, int32_t type) override
+  // Formats go to the client; every other message is kept before any handling acts on it.
+  void OnMessage(int32_t from, NetworkMessage *message, int32_t type) override
   {
+    if (type == NMTFormat)
+      return NetworkClient::OnMessage(from, message, type);
     _received.emplace_back(message);
     _types.push_back(type);
   }

@@ -118,7 +118,7 @@ TEST(NetworkManagerFacadeTest, WithBothComponentsTheOperationsForwardToTheirSide
   // The server state: set on the server side, read from what the client learned.
   manager.SetServerState(NetworkServer::ServerStatePlaying);
   EXPECT_EQ(server.GetServerState(), NetworkServer::ServerStatePlaying);
-  EXPECT_EQ(manager.GetServerState(), 0) << "the client has not learned it yet";
+  EXPECT_EQ(manager.GetServerState(), 1) << "the client has not learned it yet";
   client.SetServerState(NetworkServer::ServerStatePlaying);
   EXPECT_EQ(manager.GetServerState(), NetworkServer::ServerStatePlaying);
 

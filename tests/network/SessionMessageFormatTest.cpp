@@ -34,7 +34,13 @@ public:
 class SessionFormatTestClient : public NetworkClient
 {
 public:
-  void OnReceived(int32_t, NetworkMessage *message, int32_t) override { _received.emplace_back(message); }
+  // Formats go to the client; every other message is kept before any handling acts on it.
+  void OnMessage(int32_t from, NetworkMessage *message, int32_t type) override
+  {
+    if (type == NMTFormat)
+      return NetworkClient::OnMessage(from, message, type);
+    _received.emplace_back(message);
+  }
   std::vector<Ref<NetworkMessage>> _received;
 };
 
