@@ -42,39 +42,47 @@ bool ReadBool(const ParamEntry &entry, const char *name, bool &value)
   return true;
 }
 
+// The text of a key the class must have; a missing one is reported by the config system
+// and reads as empty.
+RefString RequiredText(const ParamEntry &entry, const char *name)
+{
+  ParamEntryHandle found = entry >> name;
+  return found && !found->IsError() ? found->GetValue() : RefString();
+}
+
 // One row of a creation table: the simulation name and how its object is made from the
 // type and the type's model as held now (null when no use holds it).
 struct CreateBySimulation
 {
   const char *simulation;
-  Object *(*create)(EntityType *type, LODShapeWithShadow *shape);
+  Object *(*create)(EntityType *type, LODShape *shape);
 };
 
-Object *CreateSmokeSource(EntityType *, LODShapeWithShadow *)
+Object *CreateSmokeSource(EntityType *, LODShape *)
 {
   ParamEntryHandle source = GetGameConfig() >> "CfgCloudlets" >> "DefaultSmoke";
   return new SmokeSourceVehicle(source, 1.0f, 1.0f, nullptr);
 }
-Object *CreateExplosion(EntityType *, LODShapeWithShadow *shape) { return new Explosion(shape, nullptr, nullptr, 1.0f); }
-Object *CreateCrater(EntityType *type, LODShapeWithShadow *shape)
+Object *CreateExplosion(EntityType *, LODShape *shape) { return new Explosion(shape, nullptr, nullptr, 1.0f); }
+Object *CreateCrater(EntityType *type, LODShape *shape)
 {
   return new Crater(M4Identity, shape, type, nullptr, AutoArray<float>(), 0.1f, 20.0f, 1.0f);
 }
-Object *CreateCraterOnVehicle(EntityType *type, LODShapeWithShadow *shape)
+Object *CreateCraterOnVehicle(EntityType *type, LODShape *shape)
 {
   return new CraterOnVehicle(shape, type, AutoArray<float>());
 }
-Object *CreateSlop(EntityType *type, LODShapeWithShadow *shape) { return new Slop(shape, type, M4Identity, 180.0f, 1.0f); }
-Object *CreateLightPoint(EntityType *, LODShapeWithShadow *) { return new LightPointEntity(); }
-Object *CreateSmoke(EntityType *type, LODShapeWithShadow *shape) { return new Smoke(shape, type, 0.5f, 0); }
-Object *CreateDynamicSound(EntityType *, LODShapeWithShadow *) { return new DynSoundSource(RefString()); }
-Object *CreateObjectDestructed(EntityType *, LODShapeWithShadow *shape) { return new ObjectDestructed(shape); }
-Object *CreateDestructionEffects(EntityType *, LODShapeWithShadow *) { return new DestructionEffects(); }
-Object *CreateParticleSource(EntityType *type, LODShapeWithShadow *) { return new CParticleSource(type); }
-Object *CreateTyped(EntityType *type, LODShapeWithShadow *shape) { return new ObjectTyped(shape, type, ObjectIdPair{-1, 0}); }
-Object *CreateTypedHidden(EntityType *type, LODShapeWithShadow *) { return new ObjectTyped(nullptr, type, ObjectIdPair{-1, 0}); }
+Object *CreateSlop(EntityType *type, LODShape *shape) { return new Slop(shape, type, M4Identity, 180.0f, 1.0f); }
+Object *CreateLightPoint(EntityType *, LODShape *) { return new LightPointEntity(); }
+Object *CreateSmoke(EntityType *type, LODShape *shape) { return new Smoke(shape, type, 0.5f, 0); }
+Object *CreateDynamicSound(EntityType *, LODShape *) { return new DynSoundSource(RefString()); }
+Object *CreateObjectDestructed(EntityType *, LODShape *shape) { return new ObjectDestructed(shape); }
+Object *CreateDestructionEffects(EntityType *, LODShape *) { return new DestructionEffects(); }
+Object *CreateParticleSource(EntityType *type, LODShape *) { return new CParticleSource(type); }
+Object *CreateTyped(EntityType *type, LODShape *shape) { return new ObjectTyped(shape, type, ObjectIdPair{-1, 0}); }
+Object *CreateTypedHidden(EntityType *type, LODShape *) { return new ObjectTyped(nullptr, type, ObjectIdPair{-1, 0}); }
 // Stand-in: cameras and the animator entity are not built yet; their names create nothing.
-Object *CreateNothing(EntityType *, LODShapeWithShadow *) { return nullptr; }
+Object *CreateNothing(EntityType *, LODShape *) { return nullptr; }
 
 constexpr CreateBySimulation BaseCreators[] = {
     {"particlesource", CreateParticleSource},
@@ -116,7 +124,7 @@ constexpr CreateBySimulation InternalCreators[] = {
 };
 
 template <size_t N>
-Object *CreateFromTable(const CreateBySimulation (&table)[N], EntityType *type, LODShapeWithShadow *shape)
+Object *CreateFromTable(const CreateBySimulation (&table)[N], EntityType *type, LODShape *shape)
 {
   const char *simulation = type->GetSimulation().Text();
   for (const CreateBySimulation &row : table)
@@ -143,7 +151,7 @@ EntityType::EntityType(const ParamEntry &entry)
 {
 }
 
-EntityType::EntityType(LODShapeWithShadow *shape) : _shapeUseCount(1), _heldShape(shape), _shapeLink(shape)
+EntityType::EntityType(LODShape *shape) : _shapeUseCount(1), _heldShape(shape), _shapeLink(shape)
 {
   _animated = 0;
   _creationState = 1;
@@ -163,7 +171,7 @@ EntityType *EntityType::FromShapeName(const char *shapeName)
 EntityType::~EntityType()
 {
   // The model's unload callbacks run first, while the type is still whole.
-  if (LODShapeWithShadow *linked = _shapeLink.GetLink())
+  if (LODShape *linked = _shapeLink.GetLink())
     linked->RemoveLoadHandler(this);
   _fsmTypes.Clear();
   _proxies.Clear();
@@ -177,7 +185,7 @@ EntityType::~EntityType()
   _shapeName = RefString();
   _shapeNameOverride = RefString();
   _className = RefString();
-  _shapeLink = LLink<LODShapeWithShadow>();
+  _shapeLink = LLink<LODShape>();
   _heldShape.Free();
   if (FrameAgedList::IsListed(this))
     VehicleTypes.RemoveFromCache(this);
@@ -213,10 +221,10 @@ void EntityType::Load(const ParamEntry &entry, const char *shapeOverride)
     _shapeName = _shapeNameOverride;
   else
   {
-    RefString model = (entry >> "model")->GetValue();
+    RefString model = RequiredText(entry, "model");
     _shapeName = model.IsEmpty() ? model : GetShapeFileName(model.Text());
   }
-  _simulation = (entry >> "simulation")->GetValue();
+  _simulation = RequiredText(entry, "simulation");
 
   _structuralArmorCoef = 1.0f;
   float armor = 0;
@@ -310,7 +318,7 @@ int32_t EntityType::GetProxySection(int32_t level, int32_t index) const
 void EntityType::InitShape()
 {
   _creationState = 2;
-  LODShapeWithShadow *shape = _heldShape.GetRef();
+  LODShape *shape = _heldShape.GetRef();
   if (shape)
   {
     _proxies.Clear();
@@ -372,7 +380,7 @@ void EntityType::DeinitShape()
 
 void EntityType::InitShapeLevel(int32_t level)
 {
-  LODShapeWithShadow *shape = _heldShape.GetRef();
+  LODShape *shape = _heldShape.GetRef();
   if (!shape)
     return;
   // Stand-in: the proxy objects of the level are built by a later step.
@@ -385,7 +393,7 @@ void EntityType::InitShapeLevel(int32_t level)
 
 void EntityType::DeinitShapeLevel(int32_t level)
 {
-  LODShapeWithShadow *shape = _heldShape.GetRef();
+  LODShape *shape = _heldShape.GetRef();
   if (shape)
   {
     LODShapeAnimationModel model(*shape);
@@ -412,7 +420,7 @@ bool EntityType::HoldLinkedShape()
 {
   if (_heldShape)
     return false;
-  LODShapeWithShadow *linked = _shapeLink.GetLink();
+  LODShape *linked = _shapeLink.GetLink();
   if (!linked)
     return false;
   _heldShape = linked;
@@ -430,7 +438,7 @@ void EntityType::ShapeLoaded(LODShape *shape)
   (void)shape;
   if (_heldShape)
     _heldShape->LoadSkeleton();
-  else if (LODShapeWithShadow *linked = _shapeLink.GetLink())
+  else if (LODShape *linked = _shapeLink.GetLink())
   {
     _heldShape = linked;
     linked->LoadSkeleton();
@@ -446,7 +454,7 @@ void EntityType::ShapeUnloaded(LODShape *shape)
   bool held = HoldLinkedShape();
   DeinitShape();
   ReleaseTemporaryShape(held);
-  _shapeLink = LLink<LODShapeWithShadow>();
+  _shapeLink = LLink<LODShape>();
 }
 
 void EntityType::LevelLoaded(LODShape *shape, int32_t level)
@@ -530,7 +538,7 @@ void EntityType::ShapeRelease()
     ShapeUnloaded(nullptr);
 }
 
-LODShapeWithShadow *EntityType::GetShapeLinked() const { return _shapeLink.GetLink(); }
+LODShape *EntityType::GetShapeLinked() const { return _shapeLink.GetLink(); }
 
 // --- Queries ---
 
@@ -577,7 +585,7 @@ int32_t EntityPlainTypeNoProxy::GetProxyBone(int32_t level, int32_t index) const
 }
 
 EntityInternalType::EntityInternalType(const char *name, const char *shapeName)
-    : EntityType(static_cast<LODShapeWithShadow *>(nullptr))
+    : EntityType(static_cast<LODShape *>(nullptr))
 {
   _creationState = 0;
   _shapeUseCount = 0;

@@ -25,7 +25,6 @@
 class Entity;
 class EntityAIType;
 class EntityType;
-class LODShapeWithShadow;
 class Object;
 class ObjectDestroyAnim;
 class ParamEntry;
@@ -90,7 +89,7 @@ public:
   explicit EntityType(const ParamEntry &entry);
   // A type made from a model (may be null): one use of it taken and, with a model, the
   // model data prepared before the constructor returns.
-  explicit EntityType(LODShapeWithShadow *shape);
+  explicit EntityType(LODShape *shape);
   // A type named name without config class (built-in and test types); Load may follow.
   explicit EntityType(const char *name);
   // A type that loads the model file shapeName (empty stays empty), without config class.
@@ -159,9 +158,9 @@ public:
   // Number of current users of the model.
   int32_t GetShapeRefs() const { return _shapeUseCount; }
   // The model while a use is taken (else null).
-  LODShapeWithShadow *GetShape() const { return _heldShape.GetRef(); }
+  LODShape *GetShape() const { return _heldShape.GetRef(); }
   // The model the type is registered with, while it lives.
-  LODShapeWithShadow *GetShapeLinked() const;
+  LODShape *GetShapeLinked() const;
 
   // --- Queries ---
   const RefString &GetName() const { return _className; }
@@ -222,8 +221,8 @@ protected:
   void ReleaseTemporaryShape(bool held);
 
   int32_t _shapeUseCount = 0;          // current users of the model
-  Ref<LODShapeWithShadow> _heldShape;  // the model while a user needs it
-  LLink<LODShapeWithShadow> _shapeLink; // the model the type registered with
+  Ref<LODShape> _heldShape;  // the model while a user needs it
+  LLink<LODShape> _shapeLink; // the model the type registered with
   RefString _className;                // name in messages and in the bank
   RefString _shapeNameOverride;        // model name given by the creator; wins over "model"
   RefString _shapeName;                // model file ShapeAddRef loads
@@ -257,7 +256,12 @@ class EntityPlainType : public EntityType
 {
 public:
   explicit EntityPlainType(const ParamEntry &entry) : EntityType(entry) { _creationState = 1; }
-  explicit EntityPlainType(LODShapeWithShadow *shape) : EntityType(shape) { _creationState = 1; }
+  // A plain type of a model: creatable at once (prepared when the model is given).
+  explicit EntityPlainType(LODShape *shape) : EntityType(shape)
+  {
+    if (_creationState == 0)
+      _creationState = 1;
+  }
   explicit EntityPlainType(const char *name) : EntityType(name) { _creationState = 1; }
   Object *CreateObject(bool full = false) override;
   bool IsAbstract() const override { return false; }

@@ -90,7 +90,7 @@ Ref<FSMEntityType> FSMEntityTypeBank::New(const char *name, FSMEntityConditionFa
       return _types[i];
   }
   ParamEntryHandle cls = GetGameConfig() >> "CfgFSMs" >> name;
-  if (!cls || !cls->IsClass())
+  if (!cls || cls->IsError() || !cls->IsClass())
     return Ref<FSMEntityType>();
   Ref<FSMEntityType> type(new FSMEntityType(RefString(name), cls, condition, enter, leave));
   _types.Add(type);

@@ -300,8 +300,8 @@ TEST_F(WorldFileTest, OffsetsBecomeFilePositionsWithinTheirBlocks)
 TEST_F(WorldFileTest, EntityRecordsPlaceAITypesOnly)
 {
   ParamFile config;
-  ASSERT_EQ(ParseConfigText(config, "class CfgVehicles { class Tank {}; };"
-                                    "class CfgNonAIVehicles { class Bush {}; };"),
+  ASSERT_EQ(ParseConfigText(config, "class CfgVehicles { class Tank { model = \"\"; simulation = \"tank\"; }; };"
+                                    "class CfgNonAIVehicles { class Bush { model = \"\"; simulation = \"alwaysshow\"; }; };"),
             0);
   GetGameConfig().Update(config, true);
   WorldFileWriter w = WorldFileTestWorld(24);
