@@ -4,7 +4,8 @@
 // the data it derives from the model in the model's load callbacks; it creates the
 // instances of its kind by simulation name. Also the plain, internal and AI type classes.
 // Stand-in: hit points, animation sources, proxy objects and damage textures are built by
-// empty steps (their lists stay empty); the animator entity is not created yet.
+// empty steps (their lists stay empty); the animator entity and the cameras are not created
+// yet; the proxy preloads answer ready.
 #pragma once
 
 #include "animation/AnimatedSections.h"

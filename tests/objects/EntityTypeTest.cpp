@@ -361,3 +361,36 @@ TEST_F(EntityTypeTest, ADeepBaseChainEndsAtTheLimit)
 }
 
 } // namespace EntityTypeTestFile
+
+namespace EntityTypeTestFile
+{
+
+TEST_F(EntityTypeTest, ABaseChainLeadingBackIsCut)
+{
+  // CfgVehicles' Y derives from the root class X; the bank finds X in CfgNonAIVehicles,
+  // whose X derives from Y: the type being loaded is found, not made again, and the chain
+  // that would lead back to it is refused so IsKindOf cannot walk in a circle.
+  ParamFile part;
+  ASSERT_EQ(ParseConfigText(part, R"(
+      class X { model = ""; simulation = ""; };
+      class CfgVehicles { class Y : X {}; };
+      class CfgNonAIVehicles { class Y { model = ""; simulation = "smoke"; }; class X : Y {}; };
+    )"),
+            0);
+  GetGameConfig().Update(part, true);
+  _frame.Clear();
+  Ref<EntityType> y = VehicleTypes.New("Y");
+  ASSERT_TRUE(y);
+  EntityType *x = y->GetParent();
+  EXPECT_EQ(x, nullptr);
+  Ref<EntityType> found = VehicleTypes.New("X");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->GetParent(), y.GetRef());
+  EXPECT_TRUE(found->IsKindOf(y.GetRef()));
+  EXPECT_FALSE(y->IsKindOf(found.GetRef()));
+  EXPECT_EQ(VehicleTypes.Size(), 2);
+  ASSERT_EQ(_frame.Reports().size(), 1u);
+  EXPECT_EQ(_frame.Reports()[0].rfind("/CfgVehicles/Y", 0), 0u) << _frame.Reports()[0];
+}
+
+} // namespace EntityTypeTestFile
