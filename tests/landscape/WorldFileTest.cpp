@@ -317,6 +317,8 @@ TEST_F(WorldFileTest, EntityRecordsPlaceAITypesOnly)
   EXPECT_EQ(placed[0]._id, 5);
   EXPECT_FLOAT_EQ(placed[0]._position.z, 30.0f);
   EXPECT_EQ(placed[1]._id, 8);
+  // The types go before the config they were read from.
+  placed.Clear();
   VehicleTypes.Clear();
   ClearGlobalConfigs();
 }
