@@ -187,7 +187,10 @@ void VehicleTypeBank::DrainCache()
   {
     EntityType *type = static_cast<EntityType *>(oldest);
     _cache.Remove(type);
-    delete type;
+    // A caller that kept the plain pointer of a released type and took a reference again
+    // revived it without the bank: it is in use, not idle.
+    if (type->RefCounter() == 0)
+      delete type;
   }
 }
 

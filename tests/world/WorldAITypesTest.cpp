@@ -61,6 +61,8 @@ protected:
   }
   void TearDown() override
   {
+    // The types go before the config they were read from.
+    _world.ReleaseBasicTypes();
     VehicleTypes.Clear();
     ClearGlobalConfigs();
   }
