@@ -33,6 +33,8 @@ class AmmoType : public EntityType
 {
 public:
   explicit AmmoType(const char *name) : EntityType(name) {}
+  // The type of a CfgAmmo class.
+  explicit AmmoType(const ParamEntry &entry) : EntityType(entry) {}
 
   // "bulletFly", chosen by probability.
   const SoundPars &GetFlyBySound(float random) const override { return _bulletFly.SelectByProbability(random); }

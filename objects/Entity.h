@@ -31,7 +31,11 @@ public:
   explicit Entity(int32_t id) : Entity(nullptr, id) {}
   // An entity of type (may be null) with the identifier saved links resolve it by (0 for
   // none): a vehicle-type object that is no static member of the landscape grid.
-  Entity(EntityType *type, int32_t id) : ObjectTyped(nullptr, type, ObjectIdPair{-1, id}, true)
+  Entity(EntityType *type, int32_t id) : Entity(nullptr, type, ObjectIdPair{-1, id}, true) {}
+  // An entity of type (may be null) with model shape (may be null), the identifier pair
+  // and a new visual state when createVisualState.
+  Entity(LODShape *shape, EntityType *type, const ObjectIdPair &ids, bool createVisualState)
+      : ObjectTyped(shape, type, ids, createVisualState)
   {
     SetKind(TypeVehicle);
     SetFlags(uint8_t(GetFlags() & ~FlagStatic));

@@ -1,13 +1,16 @@
-// The bank of entity types: types created by config class name and shared, with a cache
-// of recently used types in three priority lists; and the shared weapon, magazine and
-// AI-entity data released with it at shut-down.
-// Stand-in: types are kept until the bank is cleared (no age cache), chosen only as AI
-// types (CfgVehicles) or plain types (CfgAmmo, CfgNonAIVehicles, internal "#" names), not by
-// their simulation; no type reads more than its base class.
+// The bank of entity types: one type per config class name (or internal "#" name), made
+// by the class's "simulation" and loaded once, shared by reference; a named type nobody
+// references any more waits in the bank's cache of idle types until the next request
+// revives it or the bank frees it; and the shared weapon, magazine and AI-entity data
+// released with it at shut-down.
+// Stand-in: the cache is freed only when drained or cleared (not on memory demand), and
+// every CfgVehicles simulation gives the one AI type class.
 #pragma once
 
 #include "core/AutoArray.h"
+#include "core/Links.h"
 #include "objects/EntityType.h"
+#include "shapes/FrameAgedList.h"
 
 #include <cstdint>
 
@@ -17,30 +20,49 @@ public:
   // Deepest chain of base classes a type is created through.
   static constexpr int32_t MaxBaseDepth = 64;
 
-  // The type of the class name, created on first use; null for an empty name or a class
-  // that is in none of the bank's config classes. shape is the model name (may be null).
+  VehicleTypeBank() = default;
+  VehicleTypeBank(const VehicleTypeBank &) = delete;
+  VehicleTypeBank &operator=(const VehicleTypeBank &) = delete;
+  // Frees the idle types.
+  ~VehicleTypeBank();
+
+  // The type of the class name: a live one, one revived from the cache, or a new one made
+  // by the class's simulation and loaded (a type being loaded is found, not made again).
+  // Null for an empty name, a class that is in none of the bank's config classes, a road
+  // class, and a base chain deeper than MaxBaseDepth. shape is the model name (may be null).
   Ref<EntityType> New(const char *name, const char *shape = nullptr);
   // Whether a type of the class name can be had: the bank holds one, or CfgVehicles has
   // a class of that name.
   bool AcceptsClassName(const char *name);
-  // Puts a type into the bank (it is found by its name from then on).
-  void Add(EntityType *type);
   // Readies the bank's config classes CfgVehicles, CfgAmmo and CfgNonAIVehicles once;
   // later calls do nothing until the bank is cleared (the classes are looked up per type).
   void PreloadConfig();
-  // Empties the bank and forgets its config classes.
+  // Frees the idle types and forgets every type (types still referenced live on) and the
+  // config classes.
   void Clear();
-  // Number of types created.
-  int32_t Size() const { return _types.Size(); }
+  // Frees every idle type.
+  void DrainCache();
+  // Number of types the bank can find (live or idle).
+  int32_t Size() const;
+
+  // The cache of idle types: a named type whose last reference went is appended with its
+  // booked size; a revived or destroyed one leaves it.
+  void AddToCache(EntityType *type);
+  void RemoveFromCache(EntityType *type);
+  const FrameAgedList &Cache() const { return _cache; }
 
 private:
-  // The type of name created through at most depth further base classes.
-  EntityType *NewAtDepth(const char *name, int32_t depth);
-  // A new type of name, or null when no config class of the bank has it.
-  Ref<EntityType> Create(const char *name, int32_t depth);
+  // The type named name, live or idle, or null.
+  EntityType *Find(const char *name) const;
+  // A new type of name made by its config class's simulation (not loaded), with the class
+  // entry to load it from; null when no config class of the bank has it.
+  EntityType *Create(const char *name, const char *shape, ParamEntryHandle &cls);
 
-  RefArray<EntityType> _types; // every type created, by creation order
-  bool _configReady = false;   // the config classes are bound
+  AutoArray<LLink<EntityType>> _types; // every type made, weakly; dead links are skipped
+  FrameAgedList _cache;                // idle named types, oldest first
+  int32_t _loadDepth = 0;              // types being loaded, nested through base classes
+  bool _configReady = false;           // the config classes are bound
+  bool _destroyed = false;             // the destructor ran (program exit)
 };
 
 // The one type bank.

@@ -245,8 +245,8 @@ TEST(LandscapeGridsConfigTest, TheDefaultWorldConfiguresQuietlyAndTypesReadTheir
     };
     class CfgVehicles
     {
-      class House { featureSize = 30; };
-      class Shed {};
+      class House { model = ""; simulation = "house"; featureSize = 30; };
+      class Shed : House { featureSize = 0; };
     };
   )"),
             0);

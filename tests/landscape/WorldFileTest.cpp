@@ -300,8 +300,8 @@ TEST_F(WorldFileTest, OffsetsBecomeFilePositionsWithinTheirBlocks)
 TEST_F(WorldFileTest, EntityRecordsPlaceAITypesOnly)
 {
   ParamFile config;
-  ASSERT_EQ(ParseConfigText(config, "class CfgVehicles { class Tank {}; };"
-                                    "class CfgNonAIVehicles { class Bush {}; };"),
+  ASSERT_EQ(ParseConfigText(config, "class CfgVehicles { class Tank { model = \"\"; simulation = \"tank\"; }; };"
+                                    "class CfgNonAIVehicles { class Bush { model = \"\"; simulation = \"alwaysshow\"; }; };"),
             0);
   GetGameConfig().Update(config, true);
   WorldFileWriter w = WorldFileTestWorld(24);
@@ -317,6 +317,8 @@ TEST_F(WorldFileTest, EntityRecordsPlaceAITypesOnly)
   EXPECT_EQ(placed[0]._id, 5);
   EXPECT_FLOAT_EQ(placed[0]._position.z, 30.0f);
   EXPECT_EQ(placed[1]._id, 8);
+  // The types go before the config they were read from.
+  placed.Clear();
   VehicleTypes.Clear();
   ClearGlobalConfigs();
 }

@@ -73,9 +73,9 @@ TEST(ObjectTyped, HoldsOneUseOfTheTypesModelForItsLife)
     EXPECT_EQ(car->GetObjectId(), 7);
     EXPECT_EQ(car->GetKind(), TypeVehicle);
     EXPECT_TRUE(car->IsKindOf(typeid(ObjectTyped)));
-    Ref<Entity> made(type->CreateEntity());
-    EXPECT_EQ(made->GetEntityType(), type.GetRef());
-    EXPECT_EQ(type->GetShapeRefs(), 1);
+    Ref<Object> made(aiType->CreateObject());
+    EXPECT_EQ(made->GetEntityType(), aiType.GetRef());
+    EXPECT_EQ(aiType->GetShapeRefs(), 2);
   }
   EXPECT_EQ(aiType->GetShapeRefs(), 0);
   EXPECT_EQ(type->GetShapeRefs(), 0);

@@ -28,7 +28,7 @@ protected:
     ASSERT_EQ(ParseConfigText(part, R"(
       class CfgVehicles
       {
-        class All {};
+        class All { model = ""; simulation = ""; };
         class AllVehicles : All {};
         class Land : AllVehicles {};
         class Tank : Land {};
@@ -39,7 +39,7 @@ protected:
       };
       class CfgNonAIVehicles
       {
-        class Static {};
+        class Static { model = ""; simulation = "alwaysshow"; };
         class Road { simulation = "road"; };
       };
       class PreloadVehicles
@@ -61,6 +61,8 @@ protected:
   }
   void TearDown() override
   {
+    // The types go before the config they were read from.
+    _world.ReleaseBasicTypes();
     VehicleTypes.Clear();
     ClearGlobalConfigs();
   }

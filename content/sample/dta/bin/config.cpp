@@ -140,10 +140,12 @@ class CfgWorlds
   };
 };
 
-// The vehicle classes every kind test starts from.
+// The vehicle classes every kind test starts from, and the sample entity classes: a private
+// base carrying destruction effects, a crate that runs a state machine, and a statue of the
+// sample character that plays a destruction animation.
 class CfgVehicles
 {
-  class All {};
+  class All { model = ""; simulation = ""; };
   class Static : All {};
   class Building : Static {};
   class AllVehicles : All {};
@@ -151,6 +153,47 @@ class CfgVehicles
   class Man : Land {};
   class Car : Land {};
   class Tank : Land {};
+  class SampleThingBase : Static
+  {
+    scope = 0;
+    simulation = "thing";
+    class DestructionEffects
+    {
+      class Dust { simulation = "particles"; type = "DefaultSmoke"; intensity = 1; interval = 1; lifeTime = 1; };
+    };
+  };
+  class SampleCrate : SampleThingBase
+  {
+    scope = 2;
+    armorStructural = 2;
+    placement = "vertical";
+    fsm[] = {"SampleIdle"};
+  };
+  class SampleStatue : SampleThingBase
+  {
+    scope = 2;
+    model = "\sample\units\man";
+    class destruction
+    {
+      animations[] = {{"sample\units\anims\stand.rtm", 0.5, 2}, {"sample\units\anims\walk.rtm", 0.5, 3}};
+    };
+  };
+};
+
+// Plain entities: a smoke cloud and a light point.
+class CfgNonAIVehicles
+{
+  class SampleSmoke { model = ""; simulation = "smoke"; };
+  class SampleLight { model = ""; simulation = "lightpoint"; };
+};
+
+// Entity state machines.
+class CfgFSMs
+{
+  class SampleIdle
+  {
+    class States { class Idle { name = "Idle"; }; };
+  };
 };
 
 // How important a kind of target is to the AI, and at which ranges it fights it.
