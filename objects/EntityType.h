@@ -75,6 +75,16 @@ public:
   // texture; empty until the type reads its animations.
   const AutoArray<float> &GetTextureAnimationSpeeds() const { return _textureAnimationSpeeds; }
   void SetTextureAnimationSpeeds(const AutoArray<float> &speeds) { _textureAnimationSpeeds = speeds; }
+  // The number of hit points and of user animation slots an entity of the type keeps.
+  // Stand-in: set from outside until the type builds its hit points and animation sources
+  // from its model (0 until then).
+  int32_t GetHitPointCount() const { return _hitPointCount; }
+  int32_t GetUserSourceCount() const { return _userSourceCount; }
+  void SetModelDataCounts(int32_t hitPoints, int32_t userSources)
+  {
+    _hitPointCount = hitPoints > 0 ? hitPoints : 0;
+    _userSourceCount = userSources > 0 ? userSources : 0;
+  }
 
   // The fly-by sound of a shot of this type for a random value in [0, 1); empty here.
   virtual const SoundPars &GetFlyBySound(float random) const;
@@ -98,6 +108,8 @@ private:
   int32_t _shapeRefs = 0;   // holders keeping the model loaded
   float _featureSize = 0;   // "featureSize"
   AutoArray<float> _textureAnimationSpeeds; // phases per second of each animated texture
+  int32_t _hitPointCount = 0;   // hit points of the type
+  int32_t _userSourceCount = 0; // user animation slots an entity of the type needs
 };
 
 // The type of an AI-capable entity.
