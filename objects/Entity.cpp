@@ -63,10 +63,11 @@ const char *ScriptBody(const char *text)
 constexpr int32_t MaxAttachmentDepth = 4096;
 } // namespace
 
-Entity::Entity(LODShape *shape, EntityType *type, const ObjectIdPair &ids, bool createVisualState)
+Entity::Entity(LODShape *shape, EntityType *type, const ObjectIdPair &ids, bool createVisualState,
+               bool reportNoType)
     : ObjectTyped(shape, type, ids, createVisualState)
 {
-  if (!type)
+  if (!type && reportNoType)
     LogLine("%s", "No type");
   _restTime = int32_t(uint32_t(GGameClockMs) + uint32_t(RestDelayMs));
   if (shape)
@@ -471,16 +472,31 @@ void Entity::AddAttachedObject(Entity *parent, Entity *child)
   parent->_attachedObjects.Append() = LockedSoftLink<Entity>(child);
 }
 
+namespace
+{
+// Runs body in the mission namespace inside a local space of its own where "_this" is
+// entity: evaluated for its value when evaluate, else executed (the value is nil).
+GameValue RunScriptOn(Entity *entity, const char *body, bool evaluate)
+{
+  GameDataNamespace *space = GWorld ? GWorld->GetMissionNamespace() : nullptr;
+  GameVarSpace locals(GGameState->GetLocalVariables(), false);
+  GGameState->BeginContext(&locals);
+  GGameState->VarSetLocal("_this", GameValueOfObject(entity));
+  GameValue value;
+  if (evaluate)
+    value = GGameState->Evaluate(body, DefaultEvaluationFlags, space);
+  else
+    GGameState->Execute(body, DefaultEvaluationFlags, space);
+  GGameState->EndContext();
+  return value;
+}
+} // namespace
+
 void Entity::ExecuteScriptText(const char *text)
 {
   const char *body = ScriptBody(text);
-  if (!body || !GGameState)
-    return;
-  GameVarSpace locals(GGameState->GetLocalVariables(), false);
-  GGameState->BeginContext(&locals);
-  GGameState->VarSetLocal("_this", GameValueOfObject(this));
-  GGameState->Execute(body, DefaultEvaluationFlags, GWorld ? GWorld->GetMissionNamespace() : nullptr);
-  GGameState->EndContext();
+  if (body && GGameState)
+    RunScriptOn(this, body, false);
 }
 
 float Entity::EvaluateScriptNumber(const char *text)
@@ -488,12 +504,7 @@ float Entity::EvaluateScriptNumber(const char *text)
   const char *body = ScriptBody(text);
   if (!body || !GGameState)
     return FLT_MAX;
-  GameVarSpace locals(GGameState->GetLocalVariables(), false);
-  GGameState->BeginContext(&locals);
-  GGameState->VarSetLocal("_this", GameValueOfObject(this));
-  GameValue value = GGameState->Evaluate(body, DefaultEvaluationFlags, GWorld ? GWorld->GetMissionNamespace() : nullptr);
-  GGameState->EndContext();
-  return value.GetScalar();
+  return RunScriptOn(this, body, true).GetScalar();
 }
 
 float Entity::GetDamagePhase() const

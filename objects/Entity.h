@@ -50,13 +50,26 @@ public:
   // when createVisualState: a vehicle-type object that is no static member of the
   // landscape grid, with one 0 per hit point, animated texture and user animation slot of
   // the type.
-  Entity(LODShape *shape, EntityType *type, const ObjectIdPair &ids, bool createVisualState = true);
+  Entity(LODShape *shape, EntityType *type, const ObjectIdPair &ids, bool createVisualState = true)
+      : Entity(shape, type, ids, createVisualState, true)
+  {
+  }
   // Without a model, with the identifier saved links resolve the entity by (0 for none).
+  // Stand-in: classes that get no type yet (sound sources, mission units, the archive's
+  // plain entities) are made through these without the "No type" line.
   Entity() : Entity(nullptr, 0) {}
   explicit Entity(int32_t id) : Entity(nullptr, id) {}
-  Entity(EntityType *type, int32_t id) : Entity(nullptr, type, ObjectIdPair{-1, id}, true) {}
-  // Entities keep the network identity the network manager gives them.
+  Entity(EntityType *type, int32_t id) : Entity(nullptr, type, ObjectIdPair{-1, id}, true, false) {}
+  // Entities keep the network identity the network manager gives them; a primary object
+  // answers the map object's identity.
   void SetNetworkId(const NetworkId &id) override { _networkId = id; }
+  NetworkId GetNetworkId() const override
+  {
+    return GetKind() == TypePrimary ? Object::GetNetworkId() : _networkId;
+  }
+  // Whether this machine owns the entity; a new entity does, one made from a network
+  // message does not.
+  void SetLocal(bool local) override { _local = local ? 1 : 0; }
   // An entity of an ambient-life area leaves it here (once); the landscape cells it
   // kept are let go after its own links and arrays.
   ~Entity() override;
@@ -324,6 +337,9 @@ public:
   Ref<IAmbLifeArea> _ambientArea;      // the ambient-life area that created the entity
 
 private:
+  // The construction; "No type" is logged for a missing type when reportNoType.
+  Entity(LODShape *shape, EntityType *type, const ObjectIdPair &ids, bool createVisualState, bool reportNoType);
+
   RefString _varName;                       // the script variable naming the entity
   RefArray<EntityActivity> _activities;     // long-running activities, stepped in order
   LockedSoftLink<Entity> _attachedTo;       // the entity this one hangs on

@@ -196,7 +196,6 @@ TEST(EntityStepping, PrecisionsThatAreNotPositiveNumbersAreRefused)
   {
     CaptureAppFrame capture;
     Ref<Entity> entity = new Entity;
-    capture.Clear(); // an entity without a type says "No type"
     entity->SetBothPrecisions(0.05f, 0.5f);
     entity->SetSimulationPrecision(bad);
     entity->SetAIPrecision(bad);

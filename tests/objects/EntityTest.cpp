@@ -109,6 +109,8 @@ TEST(Entity, StartsWithTheDefaultsOfEveryFieldAndArraysSizedByItsType)
   EXPECT_EQ(entity->_waterContact, 0);
   EXPECT_EQ(entity->_delete, 0);
   EXPECT_TRUE(entity->IsLocal());
+  EXPECT_EQ(entity->GetNetworkId().creator, 0);
+  EXPECT_EQ(entity->GetNetworkId().id, 0);
   EXPECT_EQ(entity->_invisible, 0);
   EXPECT_FALSE(entity->IsInvisible()) << "it has a model";
   EXPECT_EQ(entity->_moveOut, Entity::InLandscape);
@@ -140,6 +142,14 @@ TEST(Entity, StartsWithTheDefaultsOfEveryFieldAndArraysSizedByItsType)
   EXPECT_EQ(entity->GetPlainId(), 7);
   EXPECT_EQ(entity->GetObjectId(), 8);
   EXPECT_EQ(entity->GetEntityType(), type.GetRef());
+  EXPECT_TRUE(capture.Logs().empty()) << "an entity's identity is its own, not a map object's";
+
+  // A remote entity is no longer owned here; a network identity given is kept.
+  entity->SetLocal(false);
+  EXPECT_FALSE(entity->IsLocal());
+  entity->SetNetworkId(NetworkId{2, 9});
+  EXPECT_EQ(entity->GetNetworkId().creator, 2);
+  EXPECT_EQ(entity->GetNetworkId().id, 9);
 }
 
 TEST(Entity, WithoutATypeSaysSoAndKeepsEveryTypeSizedArrayEmpty)

@@ -158,7 +158,6 @@ TEST_F(EntityListFixture, MaintenanceDropsMarkedEntitiesInOrderAndMovesTheKeptIn
     entities.push_back(new StepEntity);
     ASSERT_TRUE(list.Add(entities.back().GetRef()));
   }
-  capture.Clear(); // entities without a type say "No type"
   EXPECT_FALSE(list.Add(entities[2].GetRef()));
   EXPECT_EQ(capture.Logs(), (std::vector<std::string>{"Entity listed twice."}));
 
@@ -217,7 +216,6 @@ TEST(EntitiesDistributedTest, BadLevelIsRefused)
   CaptureAppFrame capture;
   EntitiesDistributed lists;
   Ref<Entity> entity = new Entity;
-  capture.Clear(); // an entity without a type says "No type"
   lists.AddWithImportance(5, entity.GetRef());
   EXPECT_EQ(lists.Size(), 0);
   EXPECT_EQ(capture.Logs(), (std::vector<std::string>{"Bad precision"}));
