@@ -582,6 +582,9 @@ public:
   // world is loaded).
   int32_t GetLastObjectId() const { return _lastObjectID; }
   int32_t GetLastObjectIdAtLoad() const { return _lastObjectIDAtLoad; }
+  // Hands out the next plain ID (the last one plus 1): a new dynamic object takes it as its
+  // sequence number and the value plus 1 as its ObjectId.
+  int32_t NewPlainId() { return ++_lastObjectID; }
   // Tests set the last plain ID handed out.
   void SetLastObjectIdForTest(int32_t id) { _lastObjectID = id; }
   // The road network (owned), the AI caches (owned) and the land cache (owned); null when

@@ -5,7 +5,12 @@
 #include "core/MemoryFreeOnDemand.h"
 #include "core/Random.h"
 #include "core/ScalarMath.h"
+#include "core/StringFunctions.h"
 #include "landscape/Landscape.h"
+#include "script/GameState.h"
+#include "script/GameVarSpace.h"
+#include "script/commands/GameDataObject.h"
+#include "shapes/LODShape.h"
 #include "shapes/Scene.h"
 #include "world/EntityList.h"
 #include "world/World.h"
@@ -40,7 +45,47 @@ bool IsValidStep(float step) { return std::isfinite(step) && step > 0; }
 
 // The scene camera's position (the origin without a scene).
 Vector3P SceneCameraPosition() { return GScene ? GScene->GetCameraPosition() : Vector3P(); }
+
+// The prefix of script texts in config and entity data, compared ignoring case.
+constexpr const char ScriptPrefix[] = "script:";
+constexpr int32_t ScriptPrefixLength = sizeof(ScriptPrefix) - 1;
+
+// The script part of text: what follows "script:", or null when text does not begin with it.
+const char *ScriptBody(const char *text)
+{
+  if (!text || StrNICmp(text, ScriptPrefix, ScriptPrefixLength) != 0)
+    return nullptr;
+  return text + ScriptPrefixLength;
+}
+
+// Longest chain of parents the attachment walks; a chain cannot be longer, since every
+// attachment refuses a cycle, and the bound keeps a damaged chain from stalling the walk.
+constexpr int32_t MaxAttachmentDepth = 4096;
 } // namespace
+
+Entity::Entity(LODShape *shape, EntityType *type, const ObjectIdPair &ids, bool createVisualState,
+               bool reportNoType)
+    : ObjectTyped(shape, type, ids, createVisualState)
+{
+  if (!type && reportNoType)
+    LogLine("%s", "No type");
+  _restTime = int32_t(uint32_t(GGameClockMs) + uint32_t(RestDelayMs));
+  if (shape)
+    _invInertia = shape->_invInertia;
+  SetKind(TypeVehicle);
+  SetDestructType(DestructNo);
+  SetFlags(uint8_t(GetFlags() & ~FlagStatic));
+  if (!type)
+    return;
+  _textureAnimationPhases.Resize(type->GetTextureAnimationSpeeds().Size());
+  // Stand-in: the type's animation sources initialise the user values once types bind
+  // them; until then every slot starts at {0, 0}.
+  _userAnimationValues.Resize(type->GetUserSourceCount());
+  // Stand-in: the first state machine of the type starts here once entities run state
+  // machines.
+  _hitDamage.Resize(type->GetHitPointCount()); // all 0
+  _hitEffects.Resize(type->GetHitPointCount());
+}
 
 void Entity::Simulate(float deltaT, int32_t &level)
 {
@@ -347,7 +392,128 @@ int32_t Entity::CalculateImportance(const Vector3P *points, int32_t count, float
   return level;
 }
 
-Entity::~Entity() { LeaveAmbientArea(); }
+Entity::~Entity()
+{
+  LeaveAmbientArea();
+  // The parent forgets the entity (its link would read empty anyway).
+  Detach();
+}
+
+int32_t Entity::SimulateActivities(float deltaT, int32_t importance)
+{
+  // The steps run on a list of their own: an activity may add activities to the entity
+  // (kept after the others) or end the entity's interest in the list while it runs.
+  RefArray<EntityActivity> running(std::move(_activities));
+  int32_t kept = 0;
+  for (int32_t i = 0; i < running.Size(); i++)
+  {
+    Ref<EntityActivity> activity = running[i];
+    if (activity && activity->Simulate(this, deltaT, importance))
+      running[kept++] = activity;
+  }
+  running.Resize(kept);
+  for (const Ref<EntityActivity> &added : _activities)
+    running.Add(added);
+  _activities = std::move(running);
+  return _activities.Size();
+}
+
+void Entity::AddActivity(EntityActivity *activity)
+{
+  if (activity)
+    _activities.Add(Ref<EntityActivity>(activity));
+}
+
+void Entity::AttachTo(Object *target, const Vector3P &offset, int32_t memoryIndex, int32_t flags)
+{
+  (void)flags;
+  Entity *parent = CastToEntity(target);
+  if (target && !parent)
+    ReportLine("Object %s: Cannot attach to %s - entity needed", target->GetDebugName().Text(),
+               GetDebugName().Text());
+  if (IsAttached())
+    Detach();
+  if (!parent)
+    return;
+  // Refused: the entity itself, or an entity the target already hangs below (a cycle).
+  const Object *above = parent;
+  for (int32_t depth = 0; above && depth < MaxAttachmentDepth; depth++, above = above->GetAttachedTo())
+    if (above == this)
+      return;
+  if (above)
+  {
+    ReportLine("Object %s: Cannot attach to %s - attachment chain too deep", GetDebugName().Text(),
+               parent->GetDebugName().Text());
+    return;
+  }
+  _attachedTo = LockedSoftLink<Entity>(parent);
+  _attachedMemoryPoint = memoryIndex;
+  _attachedOffset = offset;
+  _attachedTrans = M3Identity;
+  AddAttachedObject(parent, this);
+}
+
+void Entity::Detach()
+{
+  if (Entity *parent = _attachedTo.GetLink())
+  {
+    AutoArray<LockedSoftLink<Entity>> &list = parent->_attachedObjects;
+    for (int32_t i = list.Size() - 1; i >= 0; i--)
+      if (list[i].GetLink() == this)
+        list.Delete(i);
+  }
+  _attachedTo = LockedSoftLink<Entity>();
+}
+
+void Entity::AddAttachedObject(Entity *parent, Entity *child)
+{
+  if (!parent || !child)
+    return;
+  parent->_attachedObjects.Append() = LockedSoftLink<Entity>(child);
+}
+
+namespace
+{
+// Runs body in the mission namespace inside a local space of its own where "_this" is
+// entity: evaluated for its value when evaluate, else executed (the value is nil).
+GameValue RunScriptOn(Entity *entity, const char *body, bool evaluate)
+{
+  GameDataNamespace *space = GWorld ? GWorld->GetMissionNamespace() : nullptr;
+  GameVarSpace locals(GGameState->GetLocalVariables(), false);
+  GGameState->BeginContext(&locals);
+  GGameState->VarSetLocal("_this", GameValueOfObject(entity));
+  GameValue value;
+  if (evaluate)
+    value = GGameState->Evaluate(body, DefaultEvaluationFlags, space);
+  else
+    GGameState->Execute(body, DefaultEvaluationFlags, space);
+  GGameState->EndContext();
+  return value;
+}
+} // namespace
+
+void Entity::ExecuteScriptText(const char *text)
+{
+  const char *body = ScriptBody(text);
+  if (body && GGameState)
+    RunScriptOn(this, body, false);
+}
+
+float Entity::EvaluateScriptNumber(const char *text)
+{
+  const char *body = ScriptBody(text);
+  if (!body || !GGameState)
+    return FLT_MAX;
+  return RunScriptOn(this, body, true).GetScalar();
+}
+
+float Entity::GetDamagePhase() const
+{
+  float damage = GetTotalDamage();
+  return damage < 1.0f ? damage : 1.0f;
+}
+
+Entity *CastToEntity(Object *object) { return dynamic_cast<Entity *>(object); }
 
 void Entity::SetAmbientArea(IAmbLifeArea *area, const Vector3P &)
 {

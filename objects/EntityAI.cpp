@@ -11,5 +11,3 @@ AIBrain *EntityAI::GetRespawnBrain() const { return _respawnBrain.GetLink(); }
 void EntityAI::SetRespawnBrain(AIBrain *brain) { _respawnBrain = brain; }
 
 EntityAI *CastToEntityAI(Object *object) { return dynamic_cast<EntityAI *>(object); }
-
-Entity *CastToEntity(Object *object) { return dynamic_cast<Entity *>(object); }

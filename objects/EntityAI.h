@@ -92,5 +92,3 @@ private:
 
 // The object as an EntityAI, or null when it is none.
 EntityAI *CastToEntityAI(Object *object);
-// The object as an Entity, or null when it is none.
-Entity *CastToEntity(Object *object);

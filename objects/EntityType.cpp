@@ -9,6 +9,7 @@
 #include "core/StringFunctions.h"
 #include "files/ModFolders.h"
 #include "objects/EntityAI.h"
+#include "objects/EntityAnimator.h"
 #include "objects/ObjectDestroyAnim.h"
 #include "objects/ObjectTyped.h"
 #include "objects/VehicleTypeBank.h"
@@ -81,12 +82,13 @@ Object *CreateDestructionEffects(EntityType *, LODShape *) { return new Destruct
 Object *CreateParticleSource(EntityType *type, LODShape *) { return new CParticleSource(type); }
 Object *CreateTyped(EntityType *type, LODShape *shape) { return new ObjectTyped(shape, type, ObjectIdPair{-1, 0}); }
 Object *CreateTypedHidden(EntityType *type, LODShape *) { return new ObjectTyped(nullptr, type, ObjectIdPair{-1, 0}); }
-// Stand-in: cameras and the animator entity are not built yet; their names create nothing.
+Object *CreateAnimator(EntityType *, LODShape *) { return new EntityAnimator(); }
+// Stand-in: cameras are not built yet; their names create nothing.
 Object *CreateNothing(EntityType *, LODShape *) { return nullptr; }
 
 constexpr CreateBySimulation BaseCreators[] = {
     {"particlesource", CreateParticleSource},
-    {"animator", CreateNothing},
+    {"animator", CreateAnimator},
     {"proxyinventory", CreateTyped},
 };
 
@@ -117,7 +119,7 @@ constexpr CreateBySimulation InternalCreators[] = {
     {"dynamicsound", CreateDynamicSound},
     {"objectdestructed", CreateObjectDestructed},
     {"destructioneffects", CreateDestructionEffects},
-    {"animator", CreateNothing},
+    {"animator", CreateAnimator},
     {"particlesource", CreateParticleSource},
     {"slop", CreateSlop},
     {"lightpoint", CreateLightPoint},

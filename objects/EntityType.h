@@ -199,6 +199,17 @@ public:
   const AnimationHolder &GetAnimations() const { return _animations; }
   void SetFeatureSize(float size) { _featureSize = size; }
 
+  // The number of hit points and of user animation slots an entity of the type keeps.
+  // Stand-in: hit points are 0 until the type builds them from its model; tests set the
+  // counts from outside.
+  int32_t GetHitPointCount() const { return _hitPointCount; }
+  int32_t GetUserSourceCount() const { return _userSourceCount; }
+  void SetModelDataCounts(int32_t hitPoints, int32_t userSources)
+  {
+    _hitPointCount = hitPoints > 0 ? hitPoints : 0;
+    _userSourceCount = userSources > 0 ? userSources : 0;
+  }
+
   // --- Other subsystems' hooks ---
   // The fly-by sound of a shot of this type for a random value in [0, 1); empty here.
   virtual const SoundPars &GetFlyBySound(float random) const;
@@ -242,6 +253,7 @@ protected:
   AutoArray<float> _animatedTextureSpeeds; // one per animated texture
   AnimationHolder _animations;         // used when the model brings no holder of its own
   int32_t _userSourceCount = 0;        // user-value slots an entity of the type needs
+  int32_t _hitPointCount = 0;          // hit points of the type
   Ref<ObjectDestroyAnim> _destroyAnimation; // from "destruction"
   AutoArray<ParamClassHandle> _destructionEffects; // the classes of "DestructionEffects"
   float _structuralArmorCoef = 1.0f;   // 1 / "armorStructural"

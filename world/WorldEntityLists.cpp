@@ -5,7 +5,7 @@
 #include "landscape/Landscape.h"
 #include "objects/AttachedOnVehicle.h"
 #include "soldier/Person.h"
-#include "world/LandscapeCellRequest.h"
+#include "objects/LandscapeCellRequest.h"
 #include "world/World.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "config/ParamFile.h"
 #include "core/AppFrameFunctions.h"
 #include "core/StringFunctions.h"
+#include "objects/EntityFSMFunctions.h"
 
 FSMEntityTypeBank FSMEntityTypes;
 
@@ -14,10 +15,8 @@ namespace FSMEntityTypeFile
 constexpr const char *NoReportStack = "ReportStack not available";
 
 float ConditionTrue(const Entity *, const float *, int32_t) { return 1.0f; }
-float ConditionFalse(const Entity *, const float *, int32_t) { return 0.0f; }
-// Stand-in: the constant and the finished-machine conditions answer 0 until entities keep
-// their state machines.
-float ConditionConst(const Entity *, const float *, int32_t) { return 0.0f; }
+// Stand-in: the finished-machine condition answers 0 until entities keep their state
+// machines.
 float ConditionFSMFinished(const Entity *, const float *, int32_t) { return 0.0f; }
 
 void ActionNothing(Entity *, const float *, int32_t) {}
@@ -39,10 +38,10 @@ struct ActionName
 };
 
 constexpr ConditionName Conditions[] = {
-    {"true", ConditionTrue}, {"false", ConditionFalse}, {"const", ConditionConst}, {"fsmFinished", ConditionFSMFinished}};
+    {"true", ConditionTrue}, {"false", EntityFSMConditionFalse}, {"const", EntityFSMConditionConst}, {"fsmFinished", ConditionFSMFinished}};
 constexpr ActionName Actions[] = {{"nothing", ActionNothing, ActionNothing},
-                                  {"createFSM", ActionCreateFSM, ActionNothing},
-                                  {"deleteFSM", ActionDeleteFSM, ActionNothing}};
+                                  {"createFSM", ActionCreateFSM, EntityFSMCreateFSMLeave},
+                                  {"deleteFSM", ActionDeleteFSM, EntityFSMDeleteFSMLeave}};
 
 const ActionName *FindAction(const char *name)
 {
@@ -62,7 +61,7 @@ FSMEntityConditionFunc EntityFSMCondition(const char *name)
     if (name && StrICmp(condition.name, name) == 0)
       return condition.func;
   ReportLine("%s: Unknown FSMEntity condition function: %s", NoReportStack, name ? name : "");
-  return ConditionFalse;
+  return EntityFSMConditionFalse;
 }
 
 FSMEntityActionFunc EntityFSMEnterAction(const char *name)

@@ -1,4 +1,4 @@
-#include "world/LandscapeCellRequest.h"
+#include "objects/LandscapeCellRequest.h"
 
 #include "landscape/Landscape.h"
 

@@ -4,10 +4,10 @@
 #include "landscape/Landscape.h"
 #include "landscape/objects/ObjectListCache.h"
 #include "objects/Entity.h"
+#include "objects/LandscapeCellRequest.h"
 #include "shapes/TimeBudget.h"
 #include "tests/support/CaptureAppFrame.h"
 #include "tests/support/StreamedWorldBuilder.h"
-#include "world/LandscapeCellRequest.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
