@@ -111,10 +111,10 @@ void NetworkServer::OnPlayerConnected(int32_t player, const char *name, bool, co
 
 void NetworkServer::SetPlayerAddresses(int32_t player, uint32_t address, int32_t voicePort)
 {
-  if (PlayerRecord *record = const_cast<PlayerRecord *>(FindPlayer(player)))
+  if (NetworkPlayerInfo *record = const_cast<NetworkPlayerInfo *>(FindPlayerInfo(player)))
   {
-    record->publicAddress = record->privateAddress = address;
-    record->voicePort = voicePort;
+    record->_voicePublicAddr = record->_voicePrivateAddr = address;
+    record->_voicePort = voicePort;
   }
 }
 
@@ -162,11 +162,11 @@ bool NetworkServer::SendFormats(int32_t player)
 
 void NetworkServer::AddPlayer(int32_t player, const char *name)
 {
-  if (FindPlayer(player))
+  if (FindPlayerInfo(player))
     return;
-  PlayerRecord &record = _players.Append();
-  record.id = player;
-  record.name = RefString(name ? name : "");
+  NetworkPlayerInfo &record = _players.Append();
+  record._dpnid = player;
+  record._name = RefString(name ? name : "");
 }
 
 void NetworkServer::RemovePlayer(int32_t player)
@@ -188,31 +188,31 @@ void NetworkServer::RemovePlayer(int32_t player)
       break;
     }
   for (int32_t i = 0; i < _players.Size(); i++)
-    if (_players[i].id == player)
+    if (_players[i]._dpnid == player)
     {
       _players.Delete(i, 1);
       return;
     }
 }
 
-const NetworkServer::PlayerRecord *NetworkServer::FindPlayer(int32_t player) const
+const NetworkServer::NetworkPlayerInfo *NetworkServer::FindPlayerInfo(int32_t player) const
 {
   for (int32_t i = 0; i < _players.Size(); i++)
-    if (_players[i].id == player)
+    if (_players[i]._dpnid == player)
       return &_players[i];
   return nullptr;
 }
 
 int32_t NetworkServer::GetClientState(int32_t player) const
 {
-  const PlayerRecord *record = FindPlayer(player);
-  return record ? record->clientState : -1;
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
+  return record ? record->_clientState : -1;
 }
 
 const char *NetworkServer::FindIdentityName(int32_t player) const
 {
-  const PlayerRecord *record = FindPlayer(player);
-  return record ? record->name.Text() : nullptr;
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
+  return record ? record->_name.Text() : nullptr;
 }
 
 bool NetworkServer::SendRawData(int32_t to, const uint8_t *data, int32_t size, int32_t &messageId, int32_t flags)
@@ -231,15 +231,15 @@ bool NetworkServer::SendRawData(int32_t to, const uint8_t *data, int32_t size, i
 
 int32_t NetworkServer::SendMsg(int32_t to, NetworkSimpleObject *object, int32_t flags)
 {
-  const PlayerRecord *record = FindPlayer(to);
+  const NetworkPlayerInfo *record = FindPlayerInfo(to);
   if (!record)
   {
     LogLine("Server: cannot send message - player %d is not known.", int(to));
     return -1;
   }
-  if (object && record->clientState < ClientStateFormatsRegistered && object->GetMessageType(NMCCreate) > NMTMessages)
+  if (object && record->_clientState < ClientStateFormatsRegistered && object->GetMessageType(NMCCreate) > NMTMessages)
   {
-    LogLine("Server: cannot send message - player's %s messages are not registred yet.", record->name.Text());
+    LogLine("Server: cannot send message - player's %s messages are not registred yet.", record->_name.Text());
     return -1;
   }
   return NetworkComponent::SendMsg(to, object, flags);
@@ -288,8 +288,8 @@ void NetworkServer::InitMission(int32_t, const RefString &mission, bool, bool, c
 
 void NetworkServer::KickOff(int32_t player, int32_t reason, const char *text)
 {
-  if (PlayerRecord *record = FindPlayer(player))
-    record->kicked = true;
+  if (NetworkPlayerInfo *record = FindPlayerInfo(player))
+    record->_kicked = true;
   if (_transport)
     _transport->KickOff(player, reason, text);
 }
@@ -298,9 +298,9 @@ void NetworkServer::KickAllAfterSaveLoad()
 {
   // Walk a copy of the ids: a kick may remove records.
   AutoArray<int32_t> players;
-  for (const PlayerRecord &record : _players)
-    if (record.id != PlayerLocalClientId)
-      players.Add(record.id);
+  for (const NetworkPlayerInfo &record : _players)
+    if (record._dpnid != PlayerLocalClientId)
+      players.Add(record._dpnid);
   for (int32_t player : players)
     KickOff(player, 7, "Game Loaded from MP Save, please reconnect!");
 }

@@ -12,6 +12,7 @@
 #include "network/NetworkComponent.h"
 #include "network/PendingIdentity.h"
 #include "network/formats/MissionMessages.h"
+#include "network/server/BanList.h"
 #include "network/server/NetworkObjectIndex.h"
 #include "network/server/NetworkObjectInfo.h"
 #include "network/server/NetworkUpdateScheduling.h"
@@ -60,7 +61,7 @@ public:
   // The number of player records.
   int32_t GetPlayerCount() const { return _players.Size(); }
   // The id of the player record at index.
-  int32_t GetPlayerId(int32_t index) const { return _players[index].id; }
+  int32_t GetPlayerId(int32_t index) const { return _players[index]._dpnid; }
   // The per-frame step: player changes, received messages and send results of the
   // transport, then the messages of the in-process client.
   virtual void OnSimulate();
@@ -510,13 +511,15 @@ public:
   // Tells the transport whether a joining player must give the password: always while the
   // session is locked (so nobody new gets in), else when the session has one.
   void UpdatePasswordRequired();
-  // Bans player: the numeric id of its identity joins the ban list (once) and the transport
-  // drops the player with the ban's code, without a notice. Nothing for a player without an
-  // identity.
-  // Stand-in: the list is kept in memory only; writing "ban.txt" (and reading it at start)
-  // waits for the ban-list file of the kick and ban handling.
+  // Bans player: the numeric id of its identity joins the ban list (once), which is written
+  // back to "ban.txt" in the working folder (ReloadBanList first), and the transport drops
+  // the player with the ban's code, without a notice. An identity whose id reads as 0 is only
+  // kicked. Nothing for a player without an identity.
   void Ban(int32_t player);
-  const AutoArray<int64_t> &GetBanList() const { return _banList; }
+  // Reads "ban.txt" of the working folder into the ban list; a file that is missing or
+  // cannot be read keeps the list as it is. Each login is checked against a fresh read.
+  void ReloadBanList();
+  const BanList &GetBanList() const { return _banList; }
   // The transport's code of a ban.
   static constexpr int32_t KickReasonBan = 3;
   // The creator number of the identity of the owner of the object id: 0 when the server
@@ -628,37 +631,68 @@ public:
 private:
   uint8_t _sessionLocked = 0; // the session admits nobody new
   bool _hasPassword = false;  // the session has a password
-  AutoArray<int64_t> _banList; // banned players' numeric ids
+  BanList _banList;            // banned players' numeric ids, as in "ban.txt"
 
-  struct PlayerRecord
+  // The server's record of one connected player. Records live by value in _players and
+  // move when the array grows or shrinks: nobody keeps a pointer to one across a call that
+  // adds or removes players; other records name a player by its id.
+  struct NetworkPlayerInfo
   {
     using RelocatableTag = void;
-    int32_t id = 0;
-    RefString name;
-    int32_t clientState = 0;
-    uint32_t publicAddress = 0, privateAddress = 0; // IPv4, network order
-    int32_t voicePort = 0;
-    int32_t voiceId = 0;                       // voice channel id; 0 until it connects
-    Vector3P cameraPosition{0, 0, 0};          // last reported camera position
-    int32_t gameStartTime = 0;                 // game time (ms) the player's game started
+    // A pending data-signature question: its index and the tick (ms) its answer is due.
+    struct DataSignatureCheck
+    {
+      int32_t index = 0;
+      uint32_t deadline = 0;
+    };
+
+    int32_t _dpnid = 0;          // transport id; the in-process client is 2
+    int32_t _playerId = 0;       // the same id, kept apart for the mission layer
+    int32_t _creationMark = 0;   // -1 once the record is created
+    RefString _name;             // unique among the records, case ignored
+    int32_t _clientState = 0;    // ClientState as the server knows it; 1 CREATED at creation
+    // Voice addresses of the last AskConnectVoice (IPv4, network order) and its port.
+    uint32_t _voicePublicAddr = 0, _voicePrivateAddr = 0;
+    int32_t _voicePort = 0;
+    int32_t _voiceId = 0;                     // voice channel id; 0 until it connects
     // Statistics and what the player plays (NetworkServerStats.cpp, NetworkServerGroups.cpp).
     // The statistics are bookkeeping of the send budget, which reads the player's figures.
-    mutable PlayerStats stats;
-    // The person the player controls, its AI unit and the group it leads; 0:0 for none.
-    NetworkId person, unit, ledGroup;
-
-    // Roles and server states.
-    int32_t cameraMark = 0;                    // the field after the camera position
-    bool joiningInProgress = false;            // joined a game already under way
-    bool kicked = false;                       // being kicked: its uploads are dropped
+    mutable PlayerStats _stats;
+    // The person the player selected, its AI unit, a further bound object and the group it
+    // leads; 0:0 for none.
+    NetworkId _personId, _unitId, _controlledId, _ledGroup;
+    bool _creationFlag = false;       // the transport's flag of the new connection
+    bool _missionFileSent = false;    // the mission file needs no (further) transfer
+    bool _missionCacheSent = false;   // nor does the cached mission bank
+    bool _kicked = false;             // being kicked: its uploads are dropped
+    bool _connectionLosing = false;   // announced as losing its connection
+    bool _pendingClientNotify = false; // the in-process client still places it in its unit
+    bool _lateJoinSynced = false;     // joined a game already under way
+    int32_t _failedLogins = 0;        // failed administrator logins
+    uint32_t _loginBlockedUntil = 0;  // tick (ms) until which administrator logins are refused
+    AutoArray<DataSignatureCheck> _dataSignatureChecks; // asked and not yet answered
+    bool _initialSignatureCheckPending = false;         // the first question (20670) is open
+    int32_t _signedFilesCount = -1;    // signed files the client reported; -1 before any
+    uint32_t _nextDeepCheckTime = 0;   // tick (ms) of the next level-1 file question
+    uint32_t _signatureDeadline = 0;   // tick (ms) the signatures are due by; 0 none
+    bool _dataVerified = false;        // the client's first signature report said so
+    uint32_t _nextRegularCheckTime = 0; // tick (ms) of the next periodic check
+    int32_t _regularCheckCount = 0;    // periodic checks so far, from 1
+    Vector3P _cameraPosition{0, 0, 0}; // last reported camera position
+    int32_t _clientInfoTime = 0;       // message time of the last accepted client info
+    int32_t _motdIndex = -1;           // next message-of-the-day line; -1 none due
+    uint32_t _motdNextTime = 0;        // tick (ms) the next line is due
+    int32_t _nextQuestionId = 0;       // id of the next integrity question, from 1
+    int32_t _playingSince = 0;         // game time (ms) the player's game started
+    int32_t _cameraMark = 0;           // the field after the camera position
   };
-  PlayerRecord *FindPlayer(int32_t player)
+  NetworkPlayerInfo *FindPlayerInfo(int32_t player)
   {
-    return const_cast<PlayerRecord *>(static_cast<const NetworkServer *>(this)->FindPlayer(player));
+    return const_cast<NetworkPlayerInfo *>(static_cast<const NetworkServer *>(this)->FindPlayerInfo(player));
   }
-  const PlayerRecord *FindPlayer(int32_t player) const;
+  const NetworkPlayerInfo *FindPlayerInfo(int32_t player) const;
 
-  AutoArray<PlayerRecord> _players;
+  AutoArray<NetworkPlayerInfo> _players;
   NetTranspServer *_transport = nullptr; // owned
   int32_t _nextPlayerNumber = 1;         // the next player's number
   int32_t _unresolvedObjects = 0; // GetObject calls answered with none

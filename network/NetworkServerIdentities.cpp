@@ -13,10 +13,11 @@
 #include "network/PendingIdentity.h"
 #include "network/formats/MissionMessages.h"
 #include "network/formats/SessionMessages.h"
+#include "network/server/BanList.h"
 
 void NetworkServer::OnLogin(int32_t from, NetworkMessage &message)
 {
-  const PlayerRecord *record = FindPlayer(from);
+  const NetworkPlayerInfo *record = FindPlayerInfo(from);
   if (!record)
   {
     LogLine("Server: login of unknown player %d ignored", int(from));
@@ -24,7 +25,7 @@ void NetworkServer::OnLogin(int32_t from, NetworkMessage &message)
   }
   if (FindIdentity(from) || FindPendingIdentity(from))
   {
-    LogLine("Server: player %s logged in again, ignored", record->name.Text());
+    LogLine("Server: player %s logged in again, ignored", record->_name.Text());
     return;
   }
   PlayerIdentity identity;
@@ -33,14 +34,14 @@ void NetworkServer::OnLogin(int32_t from, NetworkMessage &message)
   // The sender is the channel's, whatever the message names, and so is its name: the
   // player's files and squad membership are looked up under the name the server knows.
   identity._dpnid = from;
-  identity._name = record->name;
-  for (int64_t banned : _banList)
-    if (uint64_t(banned) == identity._numericId)
-    {
-      LogLine("Server: banned player %s refused", record->name.Text());
-      KickOff(from, KickReasonBan, nullptr);
-      return;
-    }
+  identity._name = record->_name;
+  ReloadBanList();
+  if (IsBanned(_banList, identity._numericId))
+  {
+    LogLine("Server: banned player %s refused", record->_name.Text());
+    KickOff(from, KickReasonBan, nullptr);
+    return;
+  }
   Ref<SquadIdentity> squad;
   bool newSquad = false;
   if (!identity._squadURL.IsEmpty())
@@ -119,8 +120,8 @@ void NetworkServer::AcceptIdentity(const PlayerIdentity &accepted, SquadIdentity
   const int32_t player = accepted._dpnid;
   PlayerIdentity identity = accepted;
   identity._playerid = TakePlayerNumber();
-  if (const PlayerRecord *record = FindPlayer(player))
-    identity._name = record->name;
+  if (const NetworkPlayerInfo *record = FindPlayerInfo(player))
+    identity._name = record->_name;
   identity._clientState = ClientStateFormatsRegistered;
   identity._minPing = 10;
   identity._avgPing = 100;

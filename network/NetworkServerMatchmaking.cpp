@@ -272,10 +272,10 @@ RefString NetworkServer::GetSignatureKeysText() const
 
 bool NetworkServer::FindPlayerAddress(int32_t player, uint32_t &address) const
 {
-  const PlayerRecord *record = FindPlayer(player);
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
   if (!record)
     return false;
-  address = record->publicAddress;
+  address = record->_voicePublicAddr;
   return true;
 }
 
@@ -500,6 +500,6 @@ void NetworkServer::OnPublicAddress(uint32_t ip, uint16_t, void *user)
   NetworkServer *server = NetworkServerMatchmakingFile::Answering(user);
   if (!server || !server->_dedicated)
     return;
-  if (PlayerRecord *record = server->FindPlayer(PlayerLocalClientId))
-    record->publicAddress = ip;
+  if (NetworkPlayerInfo *record = server->FindPlayerInfo(PlayerLocalClientId))
+    record->_voicePublicAddr = ip;
 }

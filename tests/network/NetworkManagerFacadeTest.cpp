@@ -441,7 +441,7 @@ TEST_F(NetworkManagerFacadeFixture, ABanListsThePlayersIdOnceAndDropsThePlayerEa
   Manager().Ban(5);
   Manager().Ban(6); // no identity
   ASSERT_EQ(Server().GetBanList().Size(), 1);
-  EXPECT_EQ(Server().GetBanList()[0], int64_t(1234567890123));
+  EXPECT_EQ(Server().GetBanList()[0], uint64_t(1234567890123));
   using Kick = std::pair<int32_t, int32_t>;
   EXPECT_EQ(_harness.Transport()._kicks, (std::vector<Kick>{{5, 3}, {5, 3}}));
 
