@@ -257,7 +257,7 @@ bool NetworkManager::CreateServer(const RefString &sessionName, const RefString 
 
   if (loadConfig)
   {
-    if (!_serverComponent->LoadConfig(configName))
+    if (!_serverComponent->ReadConfig(configName))
     {
       DestroyComponents(false);
       StartEnumeration();

@@ -98,12 +98,6 @@ bool NetworkServer::GetTransportAddress(char *buffer, size_t size)
   return _transport && _transport->GetAddressText(buffer, size);
 }
 
-bool NetworkServer::LoadConfig(const RefString &)
-{
-  _dedicated = true;
-  return true;
-}
-
 void NetworkServer::OnPlayerConnected(int32_t player, const char *name, bool, const char *)
 {
   AddPlayer(player, name);

@@ -8,6 +8,7 @@
 // the server dedicated.
 #pragma once
 
+#include "config/ParamFile.h"
 #include "core/Vector3P.h"
 #include "network/NetworkComponent.h"
 #include "network/PendingIdentity.h"
@@ -47,11 +48,41 @@ public:
   void LoseTransport();
   // The transport's address text into buffer; false without one.
   virtual bool GetTransportAddress(char *buffer, size_t size);
-  // Loads the server config file; false when the server cannot use it. Stand-in: the
-  // server's own keys come later, so every config loads (the creation reports a file it
-  // cannot read); a server that read its config is dedicated. The creation hands it
-  // "reportingIP" from the config it parsed.
-  virtual bool LoadConfig(const RefString &configName);
+  // Reads the server config file path into the server (_config keeps it for later
+  // lookups): the server becomes dedicated; "motdInterval" (5 s), "motd" (appended in
+  // order), "voteThreshold" (0.5), "reportingIP", "equalModRequired", "verifySignatures"
+  // (LoadPublicKeys at level 1), "persistent", "additionalSignedFiles", "maxPlayers" (64),
+  // "timeStampFormat" ("none", "short" or "full", any case; anything else keeps the
+  // format) and the event scripts. A missing file or no path reads as an empty config; a
+  // file that does not parse is reported by the parser and reads as empty. Always true.
+  virtual bool ReadConfig(const RefString &path);
+  // Signature checks on at level: every "*.jqkey" file of "Keys\" in the working folder
+  // becomes an accepted key; a file that cannot be loaded gives a line naming it and no key.
+  void LoadPublicKeys(int32_t level);
+  // The event scripts of the server config, in this order.
+  enum EventScript : int32_t
+  {
+    EventUserConnected,
+    EventUserDisconnected,
+    EventHackedData,
+    EventDifferentData,
+    EventUnsignedData,
+    EventRegularCheck,
+    EventScriptCount
+  };
+  // The config key of an event script; "" outside the list.
+  static const char *GetEventScriptKey(int32_t event);
+  const RefString &GetEventScript(int32_t event) const { return _eventScripts[event]; }
+  // Runs the event script with _this = [argument]; false when it did not run.
+  // Stand-in: runs nothing until the server's script commands exist.
+  bool RunEventScript(int32_t event, int32_t argument);
+  // What the config file set.
+  const ParamFile &GetConfig() const { return _config; }
+  const AutoArray<RefString> &GetMotd() const { return _motd; }
+  float GetMotdInterval() const { return _motdInterval; }
+  float GetVoteThreshold() const { return _voteThreshold; }
+  bool IsPersistent() const { return _persistent; }
+  int32_t GetMissionCycleIndex() const { return _missionCycleIndex; }
   // The player-number counter: the next number, then counts on.
   int32_t TakePlayerNumber() { return _nextPlayerNumber++; }
   // A player joined: name, whether it claims a private slot, its address text.
@@ -569,7 +600,8 @@ public:
   void SetEqualModRequired(bool required) { _equalModRequired = required; }
   bool IsVerifySignatures() const { return _verifySignatures; }
   void SetVerifySignatures(bool verify) { _verifySignatures = verify; }
-  void AddSignatureKey(const RefString &name) { _signatureKeys.Add(name); }
+  // Accepts a key of name (without key data).
+  void AddSignatureKey(const RefString &name);
   // The names of the accepted signature keys joined with ";"; "" when there are none.
   RefString GetSignatureKeysText() const;
   // The address (IPv4, network order) of player's record; false without a record.
@@ -763,7 +795,6 @@ private:
   RefString _reportingIP;              // the config's "reportingIP"
   bool _equalModRequired = false;      // players must run the server's mods
   bool _verifySignatures = false;      // players' banks must carry accepted signatures
-  AutoArray<RefString> _signatureKeys; // names of the accepted signature keys
   int32_t _minutesLeftReported = 0;    // minutes left at the last report
   int32_t _minutesLeftComputed = 0;    // the same, as last computed
   uint32_t _minutesLeftTick = 0;       // tick (ms) of that report
@@ -774,6 +805,14 @@ private:
   bool _pendingHeadTimed = false;      // the head's turn has a deadline
   uint32_t _pendingHeadDeadline = 0;   // tick (ms) at which the head's turn ends
   RefString _proxy;                    // the settings' "proxy"
+  // The server config (NetworkServerConfig.cpp).
+  ParamFile _config;                        // the parsed config, for later lookups
+  AutoArray<RefString> _motd;               // message-of-the-day lines
+  float _motdInterval = 5;                  // seconds between them
+  float _voteThreshold = 0.5f;              // share of the players that decides a vote
+  bool _persistent = false;                 // a mission runs on without players
+  int32_t _missionCycleIndex = -1;          // last entry taken from "Missions"
+  RefString _eventScripts[EventScriptCount]; // script texts; empty: none
 };
 
 // A 32-bit random number for the server's cookies and nonces, from the system's

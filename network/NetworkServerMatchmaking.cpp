@@ -265,8 +265,9 @@ int32_t NetworkServer::GetMinutesLeft() const
 RefString NetworkServer::GetSignatureKeysText() const
 {
   RefString text;
-  for (int32_t i = 0; i < _signatureKeys.Size(); i++)
-    text = i == 0 ? _signatureKeys[i] : text + ";" + _signatureKeys[i];
+  const AutoArray<PublicKey> &keys = GetAcceptedKeys();
+  for (int32_t i = 0; i < keys.Size(); i++)
+    text = i == 0 ? keys[i]._name : text + ";" + keys[i]._name;
   return text;
 }
 

@@ -24,7 +24,7 @@ class NetworkManagerTestBadConfigServer : public NetworkServer
 {
 public:
   using NetworkServer::NetworkServer;
-  bool LoadConfig(const RefString &) override { return false; }
+  bool ReadConfig(const RefString &) override { return false; }
 };
 
 NetworkServer *NetworkManagerTestBadConfig(NetworkManager &manager, const RefString &name, const RefString &password,
