@@ -26,11 +26,6 @@ NetworkServer::TransportFactory ServerComponentTransportFactory = nullptr;
 
 NetTranspServer *ServerComponentDefaultTransport(const ParamEntry &settings) { return CreateNetServer(settings); }
 
-void ServerComponentPlayerCreated(int32_t player, bool local, uint8_t, const char *name, const char *, uint32_t, void *)
-{
-  NetLogLine("Srv: player %d '%s' created%s", player, name, local ? " (local)" : "");
-}
-void ServerComponentPlayerDestroyed(int32_t player, void *) { NetLogLine("Srv: player %d destroyed", player); }
 void ServerComponentMessageReceived(int32_t player, const uint8_t *data, uint32_t size, void *context)
 {
   // Payloads beyond what a message buffer can address are no message of ours.
@@ -98,11 +93,6 @@ bool NetworkServer::GetTransportAddress(char *buffer, size_t size)
   return _transport && _transport->GetAddressText(buffer, size);
 }
 
-void NetworkServer::OnPlayerConnected(int32_t player, const char *name, bool, const char *)
-{
-  AddPlayer(player, name);
-}
-
 void NetworkServer::SetPlayerAddresses(int32_t player, uint32_t address, int32_t voicePort)
 {
   if (NetworkPlayerInfo *record = const_cast<NetworkPlayerInfo *>(FindPlayerInfo(player)))
@@ -119,7 +109,7 @@ void NetworkServer::OnSimulate()
   {
     // Delivery reports first: the slots they settle are free for this frame's sending.
     _transport->ProcessSendResults(&ServerComponentSendFinished, this);
-    _transport->ProcessPlayerChanges(&ServerComponentPlayerCreated, &ServerComponentPlayerDestroyed, nullptr);
+    _transport->ProcessPlayerChanges(&CreatePlayerCallback, &DestroyPlayerCallback, this);
     _transport->ProcessReceivedMessages(&ServerComponentMessageReceived, this);
   }
   DeliverLocalMessages();
@@ -166,14 +156,6 @@ void NetworkServer::AddPlayer(int32_t player, const char *name)
 void NetworkServer::RemovePlayer(int32_t player)
 {
   _peerToPeer.RemovePlayer(player);
-  for (int32_t i = 0; i < _pendingIdentities.Size(); i++)
-    if (_pendingIdentities[i]->_identity._dpnid == player)
-    {
-      if (i == 0)
-        _pendingHeadTimed = false;
-      _pendingIdentities.Delete(i, 1);
-      break;
-    }
   AutoArray<PlayerIdentity> &identities = GetIdentities();
   for (int32_t i = 0; i < identities.Size(); i++)
     if (identities[i]._dpnid == player)
@@ -181,12 +163,7 @@ void NetworkServer::RemovePlayer(int32_t player)
       identities.Delete(i, 1);
       break;
     }
-  for (int32_t i = 0; i < _players.Size(); i++)
-    if (_players[i]._dpnid == player)
-    {
-      _players.Delete(i, 1);
-      return;
-    }
+  RemovePlayerRecord(player);
 }
 
 const NetworkServer::NetworkPlayerInfo *NetworkServer::FindPlayerInfo(int32_t player) const

@@ -12,6 +12,7 @@
 #include "core/Vector3P.h"
 #include "network/NetworkComponent.h"
 #include "network/PendingIdentity.h"
+#include "network/VoteTable.h"
 #include "network/formats/MissionMessages.h"
 #include "network/server/BanList.h"
 #include "network/server/NetworkObjectIndex.h"
@@ -85,8 +86,6 @@ public:
   int32_t GetMissionCycleIndex() const { return _missionCycleIndex; }
   // The player-number counter: the next number, then counts on.
   int32_t TakePlayerNumber() { return _nextPlayerNumber++; }
-  // A player joined: name, whether it claims a private slot, its address text.
-  void OnPlayerConnected(int32_t player, const char *name, bool privateSlot, const char *address);
   // Sets the public and private address and the voice port of player's record.
   void SetPlayerAddresses(int32_t player, uint32_t address, int32_t voicePort);
   // The number of player records.
@@ -536,7 +535,9 @@ public:
   // The session-locked flag (a byte) and whether the session has a password (set at
   // construction when the password is not empty).
   uint8_t GetSessionLocked() const { return _sessionLocked; }
-  void SetSessionLocked(uint8_t locked) { _sessionLocked = locked; }
+  // The one way the lock changes: the transport is told whether a password is required and
+  // the session is reported anew. A locked session kicks every new connection.
+  void SetSessionLocked(uint8_t locked);
   bool HasPassword() const { return _hasPassword; }
   bool IsSessionLocked() const { return _sessionLocked != 0; }
   // Tells the transport whether a joining player must give the password: always while the
@@ -633,38 +634,6 @@ public:
   // The server's voice pairing.
   PeerToPeerManager &GetPeerToPeerManager() { return _peerToPeer; }
 
-  // --- Pending identities: from login to acceptance (NetworkServerIdentities.cpp) ---
-  // A Login from player from (the sender and its name are the channel's and the player
-  // record's, whatever the message says):
-  // refused for an unknown player, one already accepted or pending, and a banned one
-  // (kicked); otherwise a pending record joins the queue, with the squad of its page
-  // address (a new squad when no accepted player has it).
-  void OnLogin(int32_t from, NetworkMessage &message);
-  // A CustomFilesWanted answer of player from goes to the pending record of the files'
-  // owner; ignored when that player is not pending.
-  void OnCustomFilesWanted(int32_t from, NetworkMessage &message);
-  // The per-frame step of the queue: the send token is set, every record takes a step in
-  // queue order, the done ones are accepted and leave; a head record distributing files
-  // for PendingHeadTurnMs moves to the end of the queue.
-  void ProcessPendingIdentities();
-  static constexpr int32_t PendingHeadTurnMs = 30000;
-  // Accepts identity: it joins the identities with the next player number, a new squad
-  // (given only when no accepted squad has its id) joins the squads and is announced, and
-  // the new player and the others exchange identities, squads and custom files.
-  void AcceptIdentity(const PlayerIdentity &identity, SquadIdentity *squad);
-  // The queue of pending records.
-  int32_t GetPendingIdentityCount() const { return _pendingIdentities.Size(); }
-  PendingIdentity *GetPendingIdentity(int32_t index) { return _pendingIdentities[index].GetRef(); }
-  PendingIdentity *FindPendingIdentity(int32_t player);
-  // The settings' "proxy" for the downloads of squad pages; empty: direct.
-  const RefString &GetProxy() const { return _proxy; }
-  void SetProxy(const RefString &proxy) { _proxy = proxy; }
-
-private:
-  uint8_t _sessionLocked = 0; // the session admits nobody new
-  bool _hasPassword = false;  // the session has a password
-  BanList _banList;            // banned players' numeric ids, as in "ban.txt"
-
   // The server's record of one connected player. Records live by value in _players and
   // move when the array grows or shrinks: nobody keeps a pointer to one across a call that
   // adds or removes players; other records name a player by its id.
@@ -718,6 +687,102 @@ private:
     int32_t _playingSince = 0;         // game time (ms) the player's game started
     int32_t _cameraMark = 0;           // the field after the camera position
   };
+
+  // --- Connection, login and disconnection of players (NetworkServerConnections.cpp) ---
+  // The transport's new connection: an id below FirstRemotePlayerId is refused (kicked with
+  // KickReasonReservedId and a log line); unless flagA, a mod list other than the server's
+  // (case ignored) is announced to everybody ("STR_MP_VALIDERROR_2"), without refusing the
+  // player; then OnCreatePlayer. context is the server.
+  static void CreatePlayerCallback(int32_t id, bool flagA, uint8_t flagB, const char *name, const char *modList,
+                                   uint32_t address, void *context);
+  // The transport's closed connection: OnPlayerDestroyed. context is the server.
+  static void DestroyPlayerCallback(int32_t id, void *context);
+  // A locked session kicks the connection (KickReasonLocked) and nothing else happens;
+  // otherwise OnPlayerCreated.
+  void OnCreatePlayer(int32_t id, bool flagB, const char *name, uint32_t address);
+  // The record of a new player: the server's own client is "__SERVER__" on a dedicated
+  // server; the name is made unique ignoring case ("name (2)", "name (3)", ...); a known id
+  // keeps its record. A new one gets the formats, CONNECTED, the accepted keys and signed
+  // files (signatures on, not player 2), its Player message and, unless it is player 2, the
+  // "STR_MP_CONNECTING" chat to everybody; a dedicated server prints its console line; the
+  // transport's player limit follows. The record, valid until players are added or removed.
+  NetworkPlayerInfo *OnPlayerCreated(int32_t id, bool flagB, const char *name);
+  // A player left: "STR_MP_DISCONNECT" to everybody and the chat list, the console line, its
+  // record (the player number back to 2 and the votes cleared when none is left), its
+  // objects (to the server's own client), its votes, its role, its identity (and a squad
+  // nobody else has) go; the others get its Logout; an administrator who left is logged
+  // out and the session unlocked. Player 2 cannot leave ("Not implemented.").
+  void OnPlayerDestroyed(int32_t id);
+  // A pending login is complete: the identity joins with the next player number and the
+  // record's name; squads, custom files and identities are exchanged; the player gets the
+  // server state; others hear "STR_MP_CONNECT"; a client of a version other than 110 is
+  // reported to everybody, one of 110 gets the config's file checks. Dropped when the
+  // player has no record.
+  void FinishLogin(const PlayerIdentity &identity, SquadIdentity *squad);
+  // The integrity questions of the config's "CheckFiles" (whole-file content) to player.
+  // Stand-in: the answers are not awaited until the server's integrity checks exist.
+  void AskInitialFileChecks(int32_t player);
+  // The first data-signature question (index 20670, level 0), due in 90 s.
+  void AskDataSignatures(int32_t player);
+  // A client state player reported: a repeated state, a report of a player without a
+  // record and ROLE ASSIGNED after a later state change nothing; otherwise the record and
+  // the identity take it, the other players hear of it, and the state's work follows
+  // (mission set-up at LOGGED IN, a role at MISSION ASKED, the game in progress at ROLE
+  // ASSIGNED, the server's own states at MISSION RECEIVED and GAME LOADED).
+  void OnClientStateChanged(int32_t id, int32_t state);
+  // Whether a record other than except's carries name (case ignored).
+  bool IsNameTaken(const RefString &name, int32_t except) const;
+  // Ids the transport gives remote players start here; lower ones are the component's own.
+  static constexpr int32_t FirstRemotePlayerId = 20;
+  // The transport's kick codes: a reserved id, and a locked session.
+  static constexpr int32_t KickReasonReservedId = 0;
+  static constexpr int32_t KickReasonLocked = 7;
+  static constexpr int32_t ClientStateConnected = 2;
+  static constexpr int32_t ClientStateLoggedIn = 3;
+  static constexpr int32_t ClientStateMissionSelected = 4;
+  static constexpr int32_t ClientStateGameLoaded = 8;
+  static constexpr int32_t ClientStateGameFinished = 11;
+  // The player number the next identity gets.
+  int32_t GetNextPlayerNumber() const { return _nextPlayerNumber; }
+  // The running votes.
+  VoteTable &GetVotings() { return _votings; }
+
+  // --- Pending identities: from login to acceptance (NetworkServerIdentities.cpp) ---
+  // A Login from player from (the sender and its name are the channel's and the player
+  // record's, whatever the message says):
+  // refused for an unknown player, one already accepted or pending, and a banned one
+  // (kicked); otherwise a pending record joins the queue, with the squad of its page
+  // address (a new squad when no accepted player has it).
+  void OnLogin(int32_t from, NetworkMessage &message);
+  // A CustomFilesWanted answer of player from goes to the pending record of the files'
+  // owner; ignored when that player is not pending.
+  void OnCustomFilesWanted(int32_t from, NetworkMessage &message);
+  // The per-frame step of the queue: the send token is set, every record takes a step in
+  // queue order, the done ones are accepted and leave; a head record distributing files
+  // for PendingHeadTurnMs moves to the end of the queue.
+  void ProcessPendingIdentities();
+  static constexpr int32_t PendingHeadTurnMs = 30000;
+  // The queue of pending records.
+  int32_t GetPendingIdentityCount() const { return _pendingIdentities.Size(); }
+  PendingIdentity *GetPendingIdentity(int32_t index) { return _pendingIdentities[index].GetRef(); }
+  PendingIdentity *FindPendingIdentity(int32_t player);
+  // The settings' "proxy" for the downloads of squad pages; empty: direct.
+  const RefString &GetProxy() const { return _proxy; }
+  void SetProxy(const RefString &proxy) { _proxy = proxy; }
+
+private:
+  void CheckModList(int32_t id, const char *name, const char *modList);
+  void RemovePlayerRecord(int32_t id);
+  void RemoveUnusedSquad(SquadIdentity *squad);
+  void SendPlayingTime(int32_t player);
+  // A player joins a game under way: the mission statistics, the creations in five
+  // passes, the kept updates and the init messages, then GAME LOADED.
+  void SendGameInProgress(int32_t player);
+  uint8_t _sessionLocked = 0; // the session admits nobody new
+  bool _hasPassword = false;  // the session has a password
+  BanList _banList;            // banned players' numeric ids, as in "ban.txt"
+
+
   NetworkPlayerInfo *FindPlayerInfo(int32_t player)
   {
     return const_cast<NetworkPlayerInfo *>(static_cast<const NetworkServer *>(this)->FindPlayerInfo(player));
@@ -726,7 +791,8 @@ private:
 
   AutoArray<NetworkPlayerInfo> _players;
   NetTranspServer *_transport = nullptr; // owned
-  int32_t _nextPlayerNumber = 1;         // the next player's number
+  int32_t _nextPlayerNumber = 2;         // the next identity's number; 2 again once nobody is left
+  VoteTable _votings;                    // the running votes
   int32_t _unresolvedObjects = 0; // GetObject calls answered with none
   int32_t _serverState = 0;       // 0 "NONE" to 9
   int32_t _maxPlayers = 0;        // the player limit of the server config

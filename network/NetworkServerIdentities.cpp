@@ -90,7 +90,7 @@ void NetworkServer::ProcessPendingIdentities()
     if (i == 0)
       _pendingHeadTimed = false;
     SquadIdentity *squad = record->_identity._squad.GetRef();
-    AcceptIdentity(record->_identity, squad && !FindSquad(squad->_id) ? squad : nullptr);
+    FinishLogin(record->_identity, squad && !FindSquad(squad->_id) ? squad : nullptr);
   }
   if (_pendingIdentities.Size() == 0)
   {
@@ -112,69 +112,5 @@ void NetworkServer::ProcessPendingIdentities()
     _pendingIdentities.Delete(0, 1);
     _pendingIdentities.Add(head);
     _pendingHeadTimed = false;
-  }
-}
-
-void NetworkServer::AcceptIdentity(const PlayerIdentity &accepted, SquadIdentity *squad)
-{
-  const int32_t player = accepted._dpnid;
-  PlayerIdentity identity = accepted;
-  identity._playerid = TakePlayerNumber();
-  if (const NetworkPlayerInfo *record = FindPlayerInfo(player))
-    identity._name = record->_name;
-  identity._clientState = ClientStateFormatsRegistered;
-  identity._minPing = 10;
-  identity._avgPing = 100;
-  identity._maxPing = 1000;
-  identity._minBandwidth = 14;
-  identity._avgBandwidth = 28;
-  identity._maxBandwidth = 33;
-  GetIdentities().Add(identity);
-
-  if (squad)
-  {
-    GetSquads().Add(Ref<SquadIdentity>(squad));
-    for (const PlayerIdentity &other : GetIdentities())
-      if (other._dpnid != player)
-        SendMsg(other._dpnid, squad, SendGuaranteed);
-  }
-
-  // The squads' pictures, then the squads themselves, to the new player.
-  for (const Ref<SquadIdentity> &known : GetSquads())
-  {
-    if (!IsSafeSquadName(known->_nick.Text()) || !IsSafeSquadName(known->_picture.Text()))
-      continue;
-    RefString tail = known->_nick + "\\" + known->_picture;
-    RefString source = GetNetworkTmpDir() + "\\squads\\" + tail;
-    GFileServerFunctions->FlushReadHandle(source.Text());
-    if (FileExistsOnDisk(source.Text()))
-      TransferFile(player, (RefString("$\\squads\\") + tail).Text(), source.Text());
-  }
-  for (const Ref<SquadIdentity> &known : GetSquads())
-    SendMsg(player, known.GetRef(), SendGuaranteed);
-
-  DeleteCustomFilesMessage deleted;
-  for (const PlayerIdentity &other : GetIdentities())
-    if (other._dpnid != player)
-      deleted._list.Add(other._name);
-  if (deleted._list.Size() > 0)
-    SendMsg(player, &deleted, SendGuaranteed);
-
-  // Walk the ids: sending never changes the identities, but the array may grow elsewhere.
-  AutoArray<int32_t> others;
-  for (const PlayerIdentity &other : GetIdentities())
-    if (other._dpnid != player)
-      others.Add(other._dpnid);
-  for (int32_t otherId : others)
-  {
-    PlayerIdentity *other = FindIdentity(otherId);
-    if (!other)
-      continue;
-    if (StrICmp(other->_face.Text(), "custom") == 0)
-      SendPlayerFace(*this, player, other->_name);
-    SendPlayerSounds(*this, player, other->_name);
-    SendMsg(player, other, SendGuaranteed);
-    if (PlayerIdentity *added = FindIdentity(player))
-      SendMsg(otherId, added, SendGuaranteed);
   }
 }

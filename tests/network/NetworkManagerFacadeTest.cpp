@@ -262,12 +262,14 @@ TEST_F(NetworkManagerFacadeFixture, ALockChangeIsStoredReportedAndGivenToTheTran
       {2, 3, {1, 0, 1}}, // any other byte locks
   };
   FakeNetTranspServer &transport = _harness.Transport();
+  transport._passwordFlags.clear();
+  const int32_t created = Server()._gameStateChanges; // the reports of the creation
   for (const auto &step : steps)
   {
     SCOPED_TRACE(step.value);
     Manager().LockSession(step.value);
     EXPECT_EQ(Server().GetSessionLocked(), uint8_t(step.value));
-    EXPECT_EQ(Server()._gameStateChanges, step.reports);
+    EXPECT_EQ(Server()._gameStateChanges - created, step.reports);
     EXPECT_EQ(transport._passwordFlags, step.passwords);
   }
 }

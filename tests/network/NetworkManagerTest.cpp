@@ -84,7 +84,7 @@ TEST(NetworkManagerTest, CreateServerUndoesEverythingWhenAStepFails)
     bool result;
     int32_t creator;
   } cases[] = {
-      {"created", true, true, false, false, true, true, 1},
+      {"created", true, true, false, false, true, true, 2},
       {"without loading the config", true, true, false, false, false, true, 0},
       {"port not bound", false, true, false, false, true, false, 0},
       {"no transport address", true, false, false, false, true, false, 0},
