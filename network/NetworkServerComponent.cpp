@@ -236,7 +236,13 @@ void NetworkServer::OnMessage(int32_t from, NetworkMessage *message, int32_t typ
     RelayFileSegment(from, message, type);
     return;
   }
-  if (message && type == NMTLogin)
+  if (message && type == NMTClientState)
+  {
+    ClientStateMessage state;
+    if (ReceiveMsg(state, *message) == 0 && state._clientState >= 0 && state._clientState <= ClientStateLast)
+      OnClientStateChanged(from, state._clientState);
+  }
+  else if (message && type == NMTLogin)
     OnLogin(from, *message);
   else if (message && type == NMTCustomFilesWanted)
     OnCustomFilesWanted(from, *message);

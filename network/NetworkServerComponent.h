@@ -126,7 +126,7 @@ public:
   int32_t GetUnresolvedObjectCount() const { return _unresolvedObjects; }
 
   // Uploads (type 23) go to ReceiveUpload and file segments (types 20 and 22) to
-  // RelayFileSegment.
+  // RelayFileSegment; a client's state (type 5, 0 to 12) to OnClientStateChanged.
   void OnMessage(int32_t from, NetworkMessage *message, int32_t type) override;
   // A decoded message; the stand-in drops it.
   virtual void OnReceived(int32_t from, NetworkMessage *message, int32_t type);
@@ -742,6 +742,7 @@ public:
   static constexpr int32_t ClientStateMissionSelected = 4;
   static constexpr int32_t ClientStateGameLoaded = 8;
   static constexpr int32_t ClientStateGameFinished = 11;
+  static constexpr int32_t ClientStateLast = 12; // DEBRIEFING READ
   // The player number the next identity gets.
   int32_t GetNextPlayerNumber() const { return _nextPlayerNumber; }
   // The running votes.
@@ -773,6 +774,9 @@ public:
 private:
   void CheckModList(int32_t id, const char *name, const char *modList);
   void RemovePlayerRecord(int32_t id);
+  // The lowest player number above every number still held (identities other than
+  // leaving's, the server's own client's), at least 2.
+  int32_t LowestFreePlayerNumber(int32_t leaving) const;
   void RemoveUnusedSquad(SquadIdentity *squad);
   void SendPlayingTime(int32_t player);
   // A player joins a game under way: the mission statistics, the creations in five

@@ -12,6 +12,7 @@
 #include "files/ModFolders.h"
 #include "files/QIFileServerFunctions.h"
 #include "network/CustomFiles.h"
+#include "network/NetworkClient.h"
 #include "network/NetworkHelpers.h"
 #include "network/NetworkManager.h"
 #include "network/formats/MissionMessages.h"
@@ -263,13 +264,14 @@ void NetworkServer::OnPlayerDestroyed(int32_t id)
     if (_dedicated)
       ConsolePrint("%s", LocalizedText("STR_DS_PLAYER_DISCONNECTED", &name, 1).Text());
     RemovePlayerRecord(id);
-    if (_players.Size() == 0)
+    const bool onlyOwn = _players.Size() == 1 && _players[0]._dpnid == PlayerLocalClientId;
+    if (_players.Size() == 0 || onlyOwn)
     {
-      _nextPlayerNumber = 2;
+      // Numbering starts again, above the numbers still held (the server's own client's):
+      // two players never share a number, which also makes their objects' ids.
+      _nextPlayerNumber = LowestFreePlayerNumber(id);
       _votings.Clear();
     }
-    else if (_dedicated && _players.Size() == 1 && _players[0]._dpnid == PlayerLocalClientId)
-      _votings.Clear();
   }
   // The objects the player owned pass to the server's own client.
   CleanupPlayer(id, person.creator, person.id);
@@ -315,6 +317,18 @@ void NetworkServer::OnPlayerDestroyed(int32_t id)
     _debugOutputs.Resize(0);
   }
   _peerToPeer.RemovePlayer(id);
+}
+
+int32_t NetworkServer::LowestFreePlayerNumber(int32_t leaving) const
+{
+  int32_t next = 2;
+  for (const PlayerIdentity &identity : GetIdentities())
+    if (identity._dpnid != leaving && identity._playerid >= next)
+      next = identity._playerid + 1;
+  if (NetworkManager *manager = GetManager())
+    if (NetworkClient *client = manager->GetClient(); client && client->GetCreatorNumber() >= next)
+      next = client->GetCreatorNumber() + 1;
+  return next;
 }
 
 void NetworkServer::RemovePlayerRecord(int32_t id)
