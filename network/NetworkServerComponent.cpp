@@ -5,6 +5,8 @@
 #include "config/archive/ParamArchive.h"
 #include "core/AppFrameFunctions.h"
 #include "files/BankList.h"
+#include "files/ModFolders.h"
+#include "files/DeleteDirectoryStructure.h"
 #include "network/formats/MessageArchive.h"
 #include "network/NetworkHelpers.h"
 #include "network/NetworkManager.h"
@@ -62,7 +64,10 @@ NetworkServer::NetworkServer(NetworkManager *manager, const RefString &sessionNa
   if (!transport)
     return;
   transport->ReloadParams(settings);
+  // The version the server runs and requires, and its mod folders (cut to the field).
   NetVersionInfo version;
+  version._actualVersion = version._requiredVersion = ServerVersion;
+  std::snprintf(version._modList, sizeof version._modList, "%s", GetModList().Text());
   if (!transport->Init(sessionName, password, maxPlayers, port, 0, 0, version, false, NetApplicationMagic))
   {
     delete transport;
@@ -70,6 +75,9 @@ NetworkServer::NetworkServer(NetworkManager *manager, const RefString &sessionNa
   }
   _transport = transport;
   SetNetworkTmpDir(int32_t(_transport->GetPort()));
+  // What an earlier session left in the folder goes; the folder stays. Links inside are
+  // removed, never followed.
+  DeleteDirectoryStructure(GetNetworkTmpDir().Text(), false);
 }
 
 NetworkServer::~NetworkServer()
@@ -78,7 +86,8 @@ NetworkServer::~NetworkServer()
   _pendingIdentities.Resize(0);
   ReapDownloads(true);
   ShutdownMatchmaking();
-  LoseTransport();
+  // The session's folder goes with the transport.
+  CloseTransport();
 }
 
 void NetworkServer::LoseTransport()

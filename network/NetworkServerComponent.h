@@ -150,6 +150,8 @@ public:
   // The client state from which a player has the mission and takes relayed files.
   static constexpr int32_t ClientStateMissionReceived = 7;
 
+  // The program version the server runs and asks of its clients (1.10).
+  static constexpr int32_t ServerVersion = 110;
   // The client state from which a player's formats are registered.
   static constexpr int32_t ClientStateFormatsRegistered = 2;
 

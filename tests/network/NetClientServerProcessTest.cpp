@@ -51,6 +51,7 @@ TEST(NetClientServerProcess, JoinsTheServerProgramAndHearsItsShutdown)
   RefString address(("127.0.0.1:" + std::to_string(port)).c_str());
   int32_t clientPort = 0, result = -1;
   NetVersionInfo version;
+  version._actualVersion = version._requiredVersion = 110; // the server's
   ASSERT_TRUE(
       client->Init(result, address, "", false, clientPort, "Tester", version, NetApplicationMagic, nullptr))
       << result;

@@ -125,11 +125,12 @@ public:
   {
     return Receive(out, [magic](const RawDatagram &d) { return d.DataSize() >= 4 && d.Word(0) == magic; }, ms);
   }
-  // Sends a connection request and answers the result and id of the answer (-1: none).
+  // Sends a connection request (of program version, actual and required) and answers the
+  // result and id of the answer (-1: none).
   int32_t Connect(uint16_t port, int32_t proposed, const char *name = "Player", const char *password = "",
-                  int32_t *id = nullptr, int ms = 3000)
+                  int32_t *id = nullptr, int ms = 3000, int32_t version = 0)
   {
-    Send(ConnectRequest(proposed, name, password), MsgFlagControl | MsgFlagToDefault, port);
+    Send(ConnectRequest(proposed, name, password, "", version, version), MsgFlagControl | MsgFlagToDefault, port);
     RawDatagram answer;
     if (!ReceiveControl(answer, MagicConnectAnswer, ms))
       return -1;
