@@ -257,6 +257,7 @@ bool NetworkManager::CreateServer(const RefString &sessionName, const RefString 
 
   if (loadConfig)
   {
+    _serverComponent->UseParsedConfig(&config);
     if (!_serverComponent->ReadConfig(configName))
     {
       DestroyComponents(false);

@@ -57,6 +57,9 @@ public:
   // format) and the event scripts. A missing file or no path reads as an empty config; a
   // file that does not parse is reported by the parser and reads as empty. Always true.
   virtual bool ReadConfig(const RefString &path);
+  // The next ReadConfig takes parsed (which must live until then) instead of parsing the
+  // file again.
+  void UseParsedConfig(const ParamFile *parsed) { _parsedConfig = parsed; }
   // Signature checks on at level: every "*.jqkey" file of "Keys\" in the working folder
   // becomes an accepted key; a file that cannot be loaded gives a line naming it and no key.
   void LoadPublicKeys(int32_t level);
@@ -879,6 +882,7 @@ private:
   RefString _proxy;                    // the settings' "proxy"
   // The server config (NetworkServerConfig.cpp).
   ParamFile _config;                        // the parsed config, for later lookups
+  const ParamFile *_parsedConfig = nullptr;  // creation's parse, for the next ReadConfig
   AutoArray<RefString> _motd;               // message-of-the-day lines
   float _motdInterval = 5;                  // seconds between them
   float _voteThreshold = 0.5f;              // share of the players that decides a vote

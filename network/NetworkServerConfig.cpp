@@ -95,8 +95,16 @@ bool NetworkServer::ReadConfig(const RefString &path)
   using namespace NetworkServerConfigFile;
   _dedicated = true;
   // Creation has reported a file it cannot read; the parser reports one that does not
-  // parse. Either reads as empty: the server runs on the defaults.
-  ParseServerConfig(_config, path, false);
+  // parse. Either reads as empty: the server runs on the defaults. A config creation has
+  // parsed already is taken as it is, so its faults are reported once.
+  if (_parsedConfig)
+  {
+    _config.Clear();
+    _config.Update(*_parsedConfig, false);
+    _parsedConfig = nullptr;
+  }
+  else
+    ParseServerConfig(_config, path, false);
 
   _missionCycleIndex = -1;
   _motdInterval = 5;

@@ -47,6 +47,8 @@ void NetworkServer::SetClientState(int32_t player, int32_t state)
   if (!record)
     return;
   record->_clientState = state;
+  if (PlayerIdentity *identity = FindIdentity(player))
+    identity->_clientState = state;
   if (state == ClientStateRoleAssigned && _serverState <= ServerStateSendingMission)
     record->_lateJoinSynced = false;
   ClientStateMessage own;
