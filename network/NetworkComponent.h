@@ -9,6 +9,7 @@
 #include "core/AutoArray.h"
 #include "network/formats/MessageBuffer.h"
 #include "network/formats/NetworkMessageFormat.h"
+#include "files/DataSignature.h"
 #include "network/formats/PlayerIdentity.h"
 #include "network/formats/PlayerRole.h"
 #include "network/server/NetworkObjectInfo.h"
@@ -229,6 +230,17 @@ public:
   // The squad whose id (page address) equals id exactly, or null.
   SquadIdentity *FindSquad(const RefString &id) const;
 
+  // --- Data signatures ---
+  // The accepted public keys, one entry per key file read (a key that failed to load keeps
+  // an entry without data); the level of the signature checks; the data files, beside the
+  // signed banks, whose signatures are checked too.
+  AutoArray<PublicKey> &GetAcceptedKeys() { return _acceptedKeys; }
+  const AutoArray<PublicKey> &GetAcceptedKeys() const { return _acceptedKeys; }
+  int32_t GetSignatureCheckLevel() const { return _signatureCheckLevel; }
+  void SetSignatureCheckLevel(int32_t level) { _signatureCheckLevel = level; }
+  AutoArray<RefString> &GetAdditionalSignedFiles() { return _additionalSignedFiles; }
+  const AutoArray<RefString> &GetAdditionalSignedFiles() const { return _additionalSignedFiles; }
+
   // The message-pool figure of the component's transport; 0 without one.
   virtual int32_t GetMessagePoolFigure() { return 0; }
 
@@ -330,6 +342,9 @@ private:
   PlayerRoles _playerRoles;           // the mission's roles
   AutoArray<PlayerIdentity> _identities; // the session's players
   AutoArray<Ref<SquadIdentity>> _squads; // the accepted players' squads
+  AutoArray<PublicKey> _acceptedKeys;    // public keys whose signatures count
+  int32_t _signatureCheckLevel = 0;      // level of the signature checks
+  AutoArray<RefString> _additionalSignedFiles; // signed data files beside the banks
   uint32_t _playingStartTick = 0;     // tick when the server state became "PLAYING"
   int32_t _storedTime = 0;            // the time the manager stores here
   AutoArray<PeerRecord> _peers;       // by first use

@@ -257,7 +257,8 @@ bool NetworkManager::CreateServer(const RefString &sessionName, const RefString 
 
   if (loadConfig)
   {
-    if (!_serverComponent->LoadConfig(configName))
+    _serverComponent->UseParsedConfig(&config);
+    if (!_serverComponent->ReadConfig(configName))
     {
       DestroyComponents(false);
       StartEnumeration();
@@ -269,7 +270,8 @@ bool NetworkManager::CreateServer(const RefString &sessionName, const RefString 
     if (ParamEntryHandle reporting = config.FindEntry("reportingIP"))
       _serverComponent->SetReportingIP(reporting->GetValue());
   }
-  _serverComponent->OnPlayerConnected(PlayerLocalClientId, _client->GetPlayerName().Text(), false, "127.0.0.1");
+  // The in-process client joins as player 2 from 127.0.0.1, never through the transport.
+  _serverComponent->OnCreatePlayer(PlayerLocalClientId, false, _client->GetPlayerName().Text(), 0x7F000001u);
   uint32_t localAddress = 0;
   int32_t voicePort = 0;
   if (loadConfig && _serverComponent->GetClientState(PlayerLocalClientId) >= 0 &&

@@ -37,8 +37,6 @@ void NetworkManager::LockSession(int32_t lock)
   if (locked == _serverComponent->GetSessionLocked())
     return;
   _serverComponent->SetSessionLocked(locked);
-  _serverComponent->OnGameStateChanged();
-  _serverComponent->UpdatePasswordRequired();
 }
 
 int32_t NetworkManager::GetMessagePoolFigure() const

@@ -12,7 +12,9 @@
 #include "network/transport/NetServer.h"
 #include "network/transport/NetTransport.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +78,14 @@ bool IsServerConfigReadable(const RefString &name)
   return false;
 }
 
+// The same without a word: whether the file is there to be parsed.
+bool IsServerConfigParsable(const RefString &name)
+{
+  UnixPath path(name.Text());
+  struct stat status;
+  return path.IsUsable() && stat(path.Text(), &status) == 0 && S_ISREG(status.st_mode) && access(path.Text(), R_OK) == 0;
+}
+
 // The transport's creation failure on the operator's console.
 void PrintTransportLine(const char *text) { ConsolePrint("%s", text); }
 
@@ -100,12 +110,10 @@ bool CreateDedicatedServer(const RefString &configName)
   // does not parse is reported by the parser with its name and line, and reads as empty;
   // one that cannot be read at all is reported once and also reads as empty.
   ParamFile config;
-  if (!configName.IsEmpty() && IsServerConfigReadable(configName))
-    config.Parse(configName.Text());
-  RefString password = ServerConfigText(config, "password");
-  // The transport counts the server's own player among its places.
-  ParamEntryHandle maxPlayersEntry = config.FindEntry("maxPlayers");
-  int32_t maxPlayers = maxPlayersEntry ? maxPlayersEntry->GetInt() + 1 : 65;
+  ParseServerConfig(config, configName, true);
+  RefString password;
+  int32_t maxPlayers = 0;
+  ReadServerSessionKeys(config, password, maxPlayers);
   // The session name comes from the config's "hostname" when the transport is made.
   manager.CreateServer(RefString(), password, maxPlayers, false, GetNetworkPort(), true, configName, &config);
   if (!manager.GetServer())
@@ -118,6 +126,25 @@ bool CreateDedicatedServer(const RefString &configName)
             "Sockets");
   WriteProcessIdFile(GetPidFileName());
   return true;
+}
+
+void ParseServerConfig(ParamFile &config, const RefString &path, bool report)
+{
+  config.Clear();
+  if (path.IsEmpty())
+    return;
+  if (report ? !IsServerConfigReadable(path) : !IsServerConfigParsable(path))
+    return;
+  if (config.Parse(path.Text()) != 0)
+    config.Clear();
+}
+
+void ReadServerSessionKeys(const ParamFile &config, RefString &password, int32_t &transportPlayers)
+{
+  password = ServerConfigText(config, "password");
+  // The transport counts the server's own player among its places.
+  ParamEntryHandle maxPlayersEntry = config.FindEntry("maxPlayers");
+  transportPlayers = maxPlayersEntry ? int32_t(std::min<int64_t>(int64_t(maxPlayersEntry->GetInt()) + 1, INT32_MAX)) : 65;
 }
 
 bool IsProcessIdFileWritten() { return ProcessIdFileWritten.load(); }

@@ -5,6 +5,8 @@
 #include "config/archive/ParamArchive.h"
 #include "core/AppFrameFunctions.h"
 #include "files/BankList.h"
+#include "files/ModFolders.h"
+#include "files/DeleteDirectoryStructure.h"
 #include "network/formats/MessageArchive.h"
 #include "network/NetworkHelpers.h"
 #include "network/NetworkManager.h"
@@ -26,11 +28,6 @@ NetworkServer::TransportFactory ServerComponentTransportFactory = nullptr;
 
 NetTranspServer *ServerComponentDefaultTransport(const ParamEntry &settings) { return CreateNetServer(settings); }
 
-void ServerComponentPlayerCreated(int32_t player, bool local, uint8_t, const char *name, const char *, uint32_t, void *)
-{
-  NetLogLine("Srv: player %d '%s' created%s", player, name, local ? " (local)" : "");
-}
-void ServerComponentPlayerDestroyed(int32_t player, void *) { NetLogLine("Srv: player %d destroyed", player); }
 void ServerComponentMessageReceived(int32_t player, const uint8_t *data, uint32_t size, void *context)
 {
   // Payloads beyond what a message buffer can address are no message of ours.
@@ -67,8 +64,10 @@ NetworkServer::NetworkServer(NetworkManager *manager, const RefString &sessionNa
   if (!transport)
     return;
   transport->ReloadParams(settings);
+  // The version the server runs and requires, and its mod folders (cut to the field).
   NetVersionInfo version;
   version._actualVersion = version._requiredVersion = NetworkProgramVersion;
+  std::snprintf(version._modList, sizeof version._modList, "%s", GetModList().Text());
   if (!transport->Init(sessionName, password, maxPlayers, port, 0, 0, version, false, NetApplicationMagic))
   {
     delete transport;
@@ -76,6 +75,9 @@ NetworkServer::NetworkServer(NetworkManager *manager, const RefString &sessionNa
   }
   _transport = transport;
   SetNetworkTmpDir(int32_t(_transport->GetPort()));
+  // What an earlier session left in the folder goes; the folder stays. Links inside are
+  // removed, never followed.
+  DeleteDirectoryStructure(GetNetworkTmpDir().Text(), false);
 }
 
 NetworkServer::~NetworkServer()
@@ -84,7 +86,8 @@ NetworkServer::~NetworkServer()
   _pendingIdentities.Resize(0);
   ReapDownloads(true);
   ShutdownMatchmaking();
-  LoseTransport();
+  // The session's folder goes with the transport.
+  CloseTransport();
 }
 
 void NetworkServer::LoseTransport()
@@ -99,23 +102,12 @@ bool NetworkServer::GetTransportAddress(char *buffer, size_t size)
   return _transport && _transport->GetAddressText(buffer, size);
 }
 
-bool NetworkServer::LoadConfig(const RefString &)
-{
-  _dedicated = true;
-  return true;
-}
-
-void NetworkServer::OnPlayerConnected(int32_t player, const char *name, bool, const char *)
-{
-  AddPlayer(player, name);
-}
-
 void NetworkServer::SetPlayerAddresses(int32_t player, uint32_t address, int32_t voicePort)
 {
-  if (PlayerRecord *record = const_cast<PlayerRecord *>(FindPlayer(player)))
+  if (NetworkPlayerInfo *record = const_cast<NetworkPlayerInfo *>(FindPlayerInfo(player)))
   {
-    record->publicAddress = record->privateAddress = address;
-    record->voicePort = voicePort;
+    record->_voicePublicAddr = record->_voicePrivateAddr = address;
+    record->_voicePort = voicePort;
   }
 }
 
@@ -126,7 +118,7 @@ void NetworkServer::OnSimulate()
   {
     // Delivery reports first: the slots they settle are free for this frame's sending.
     _transport->ProcessSendResults(&ServerComponentSendFinished, this);
-    _transport->ProcessPlayerChanges(&ServerComponentPlayerCreated, &ServerComponentPlayerDestroyed, nullptr);
+    _transport->ProcessPlayerChanges(&CreatePlayerCallback, &DestroyPlayerCallback, this);
     _transport->ProcessReceivedMessages(&ServerComponentMessageReceived, this);
   }
   DeliverLocalMessages();
@@ -163,24 +155,16 @@ bool NetworkServer::SendFormats(int32_t player)
 
 void NetworkServer::AddPlayer(int32_t player, const char *name)
 {
-  if (FindPlayer(player))
+  if (FindPlayerInfo(player))
     return;
-  PlayerRecord &record = _players.Append();
-  record.id = player;
-  record.name = RefString(name ? name : "");
+  NetworkPlayerInfo &record = _players.Append();
+  record._dpnid = player;
+  record._name = RefString(name ? name : "");
 }
 
 void NetworkServer::RemovePlayer(int32_t player)
 {
   _peerToPeer.RemovePlayer(player);
-  for (int32_t i = 0; i < _pendingIdentities.Size(); i++)
-    if (_pendingIdentities[i]->_identity._dpnid == player)
-    {
-      if (i == 0)
-        _pendingHeadTimed = false;
-      _pendingIdentities.Delete(i, 1);
-      break;
-    }
   AutoArray<PlayerIdentity> &identities = GetIdentities();
   for (int32_t i = 0; i < identities.Size(); i++)
     if (identities[i]._dpnid == player)
@@ -188,32 +172,27 @@ void NetworkServer::RemovePlayer(int32_t player)
       identities.Delete(i, 1);
       break;
     }
-  for (int32_t i = 0; i < _players.Size(); i++)
-    if (_players[i].id == player)
-    {
-      _players.Delete(i, 1);
-      return;
-    }
+  RemovePlayerRecord(player);
 }
 
-const NetworkServer::PlayerRecord *NetworkServer::FindPlayer(int32_t player) const
+const NetworkServer::NetworkPlayerInfo *NetworkServer::FindPlayerInfo(int32_t player) const
 {
   for (int32_t i = 0; i < _players.Size(); i++)
-    if (_players[i].id == player)
+    if (_players[i]._dpnid == player)
       return &_players[i];
   return nullptr;
 }
 
 int32_t NetworkServer::GetClientState(int32_t player) const
 {
-  const PlayerRecord *record = FindPlayer(player);
-  return record ? record->clientState : -1;
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
+  return record ? record->_clientState : -1;
 }
 
 const char *NetworkServer::FindIdentityName(int32_t player) const
 {
-  const PlayerRecord *record = FindPlayer(player);
-  return record ? record->name.Text() : nullptr;
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
+  return record ? record->_name.Text() : nullptr;
 }
 
 bool NetworkServer::SendRawData(int32_t to, const uint8_t *data, int32_t size, int32_t &messageId, int32_t flags)
@@ -232,15 +211,15 @@ bool NetworkServer::SendRawData(int32_t to, const uint8_t *data, int32_t size, i
 
 int32_t NetworkServer::SendMsg(int32_t to, NetworkSimpleObject *object, int32_t flags)
 {
-  const PlayerRecord *record = FindPlayer(to);
+  const NetworkPlayerInfo *record = FindPlayerInfo(to);
   if (!record)
   {
     LogLine("Server: cannot send message - player %d is not known.", int(to));
     return -1;
   }
-  if (object && record->clientState < ClientStateFormatsRegistered && object->GetMessageType(NMCCreate) > NMTMessages)
+  if (object && record->_clientState < ClientStateFormatsRegistered && object->GetMessageType(NMCCreate) > NMTMessages)
   {
-    LogLine("Server: cannot send message - player's %s messages are not registred yet.", record->name.Text());
+    LogLine("Server: cannot send message - player's %s messages are not registred yet.", record->_name.Text());
     return -1;
   }
   return NetworkComponent::SendMsg(to, object, flags);
@@ -266,7 +245,13 @@ void NetworkServer::OnMessage(int32_t from, NetworkMessage *message, int32_t typ
     RelayFileSegment(from, message, type);
     return;
   }
-  if (message && type == NMTLogin)
+  if (message && type == NMTClientState)
+  {
+    ClientStateMessage state;
+    if (ReceiveMsg(state, *message) == 0 && state._clientState >= 0 && state._clientState <= ClientStateLast)
+      OnClientStateChanged(from, state._clientState);
+  }
+  else if (message && type == NMTLogin)
     OnLogin(from, *message);
   else if (message && type == NMTCustomFilesWanted)
     OnCustomFilesWanted(from, *message);
@@ -289,8 +274,8 @@ void NetworkServer::InitMission(int32_t, const RefString &mission, bool, bool, c
 
 void NetworkServer::KickOff(int32_t player, int32_t reason, const char *text)
 {
-  if (PlayerRecord *record = FindPlayer(player))
-    record->kicked = true;
+  if (NetworkPlayerInfo *record = FindPlayerInfo(player))
+    record->_kicked = true;
   if (_transport)
     _transport->KickOff(player, reason, text);
 }
@@ -299,9 +284,9 @@ void NetworkServer::KickAllAfterSaveLoad()
 {
   // Walk a copy of the ids: a kick may remove records.
   AutoArray<int32_t> players;
-  for (const PlayerRecord &record : _players)
-    if (record.id != PlayerLocalClientId)
-      players.Add(record.id);
+  for (const NetworkPlayerInfo &record : _players)
+    if (record._dpnid != PlayerLocalClientId)
+      players.Add(record._dpnid);
   for (int32_t player : players)
     KickOff(player, 7, "Game Loaded from MP Save, please reconnect!");
 }

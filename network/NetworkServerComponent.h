@@ -8,10 +8,13 @@
 // the server dedicated.
 #pragma once
 
+#include "config/ParamFile.h"
 #include "core/Vector3P.h"
 #include "network/NetworkComponent.h"
 #include "network/PendingIdentity.h"
+#include "network/VoteTable.h"
 #include "network/formats/MissionMessages.h"
+#include "network/server/BanList.h"
 #include "network/server/NetworkObjectIndex.h"
 #include "network/server/NetworkObjectInfo.h"
 #include "network/server/NetworkUpdateScheduling.h"
@@ -46,21 +49,52 @@ public:
   void LoseTransport();
   // The transport's address text into buffer; false without one.
   virtual bool GetTransportAddress(char *buffer, size_t size);
-  // Loads the server config file; false when the server cannot use it. Stand-in: the
-  // server's own keys come later, so every config loads (the creation reports a file it
-  // cannot read); a server that read its config is dedicated. The creation hands it
-  // "reportingIP" from the config it parsed.
-  virtual bool LoadConfig(const RefString &configName);
+  // Reads the server config file path into the server (_config keeps it for later
+  // lookups): the server becomes dedicated; "motdInterval" (5 s), "motd" (appended in
+  // order), "voteThreshold" (0.5), "reportingIP", "equalModRequired", "verifySignatures"
+  // (LoadPublicKeys at level 1), "persistent", "additionalSignedFiles", "maxPlayers" (64),
+  // "timeStampFormat" ("none", "short" or "full", any case; anything else keeps the
+  // format) and the event scripts. A missing file or no path reads as an empty config; a
+  // file that does not parse is reported by the parser and reads as empty. Always true.
+  virtual bool ReadConfig(const RefString &path);
+  // The next ReadConfig takes parsed (which must live until then) instead of parsing the
+  // file again.
+  void UseParsedConfig(const ParamFile *parsed) { _parsedConfig = parsed; }
+  // Signature checks on at level: every "*.jqkey" file of "Keys\" in the working folder
+  // becomes an accepted key; a file that cannot be loaded gives a line naming it and no key.
+  void LoadPublicKeys(int32_t level);
+  // The event scripts of the server config, in this order.
+  enum EventScript : int32_t
+  {
+    EventUserConnected,
+    EventUserDisconnected,
+    EventHackedData,
+    EventDifferentData,
+    EventUnsignedData,
+    EventRegularCheck,
+    EventScriptCount
+  };
+  // The config key of an event script; "" outside the list.
+  static const char *GetEventScriptKey(int32_t event);
+  const RefString &GetEventScript(int32_t event) const { return _eventScripts[event]; }
+  // Runs the event script with _this = [argument]; false when it did not run.
+  // Stand-in: runs nothing until the server's script commands exist.
+  bool RunEventScript(int32_t event, int32_t argument);
+  // What the config file set.
+  const ParamFile &GetConfig() const { return _config; }
+  const AutoArray<RefString> &GetMotd() const { return _motd; }
+  float GetMotdInterval() const { return _motdInterval; }
+  float GetVoteThreshold() const { return _voteThreshold; }
+  bool IsPersistent() const { return _persistent; }
+  int32_t GetMissionCycleIndex() const { return _missionCycleIndex; }
   // The player-number counter: the next number, then counts on.
   int32_t TakePlayerNumber() { return _nextPlayerNumber++; }
-  // A player joined: name, whether it claims a private slot, its address text.
-  void OnPlayerConnected(int32_t player, const char *name, bool privateSlot, const char *address);
   // Sets the public and private address and the voice port of player's record.
   void SetPlayerAddresses(int32_t player, uint32_t address, int32_t voicePort);
   // The number of player records.
   int32_t GetPlayerCount() const { return _players.Size(); }
   // The id of the player record at index.
-  int32_t GetPlayerId(int32_t index) const { return _players[index].id; }
+  int32_t GetPlayerId(int32_t index) const { return _players[index]._dpnid; }
   // The per-frame step: player changes, received messages and send results of the
   // transport, then the messages of the in-process client.
   virtual void OnSimulate();
@@ -95,7 +129,7 @@ public:
   int32_t GetUnresolvedObjectCount() const { return _unresolvedObjects; }
 
   // Uploads (type 23) go to ReceiveUpload and file segments (types 20 and 22) to
-  // RelayFileSegment.
+  // RelayFileSegment; a client's state (type 5, 0 to 12) to OnClientStateChanged.
   void OnMessage(int32_t from, NetworkMessage *message, int32_t type) override;
   // A decoded message; the stand-in drops it.
   virtual void OnReceived(int32_t from, NetworkMessage *message, int32_t type);
@@ -504,19 +538,23 @@ public:
   // The session-locked flag (a byte) and whether the session has a password (set at
   // construction when the password is not empty).
   uint8_t GetSessionLocked() const { return _sessionLocked; }
-  void SetSessionLocked(uint8_t locked) { _sessionLocked = locked; }
+  // The one way the lock changes: the transport is told whether a password is required and
+  // the session is reported anew. A locked session kicks every new connection.
+  void SetSessionLocked(uint8_t locked);
   bool HasPassword() const { return _hasPassword; }
   bool IsSessionLocked() const { return _sessionLocked != 0; }
   // Tells the transport whether a joining player must give the password: always while the
   // session is locked (so nobody new gets in), else when the session has one.
   void UpdatePasswordRequired();
-  // Bans player: the numeric id of its identity joins the ban list (once) and the transport
-  // drops the player with the ban's code, without a notice. Nothing for a player without an
-  // identity.
-  // Stand-in: the list is kept in memory only; writing "ban.txt" (and reading it at start)
-  // waits for the ban-list file of the kick and ban handling.
+  // Bans player: the numeric id of its identity joins the ban list (once), which is written
+  // back to "ban.txt" in the working folder (ReloadBanList first), and the transport drops
+  // the player with the ban's code, without a notice. An identity whose id reads as 0 is only
+  // kicked. Nothing for a player without an identity.
   void Ban(int32_t player);
-  const AutoArray<int64_t> &GetBanList() const { return _banList; }
+  // Reads "ban.txt" of the working folder into the ban list; a file that is missing or
+  // cannot be read keeps the list as it is. Each login is checked against a fresh read.
+  void ReloadBanList();
+  const BanList &GetBanList() const { return _banList; }
   // The transport's code of a ban.
   static constexpr int32_t KickReasonBan = 3;
   // The creator number of the identity of the owner of the object id: 0 when the server
@@ -566,7 +604,8 @@ public:
   void SetEqualModRequired(bool required) { _equalModRequired = required; }
   bool IsVerifySignatures() const { return _verifySignatures; }
   void SetVerifySignatures(bool verify) { _verifySignatures = verify; }
-  void AddSignatureKey(const RefString &name) { _signatureKeys.Add(name); }
+  // Accepts a key of name (without key data).
+  void AddSignatureKey(const RefString &name);
   // The names of the accepted signature keys joined with ";"; "" when there are none.
   RefString GetSignatureKeysText() const;
   // The address (IPv4, network order) of player's record; false without a record.
@@ -598,6 +637,120 @@ public:
   // The server's voice pairing.
   PeerToPeerManager &GetPeerToPeerManager() { return _peerToPeer; }
 
+  // The server's record of one connected player. Records live by value in _players and
+  // move when the array grows or shrinks: nobody keeps a pointer to one across a call that
+  // adds or removes players; other records name a player by its id.
+  struct NetworkPlayerInfo
+  {
+    using RelocatableTag = void;
+    // A pending data-signature question: its index and the tick (ms) its answer is due.
+    struct DataSignatureCheck
+    {
+      int32_t index = 0;
+      uint32_t deadline = 0;
+    };
+
+    int32_t _dpnid = 0;          // transport id; the in-process client is 2
+    int32_t _playerId = 0;       // the same id, kept apart for the mission layer
+    int32_t _creationMark = 0;   // -1 once the record is created
+    RefString _name;             // unique among the records, case ignored
+    int32_t _clientState = 0;    // ClientState as the server knows it; 1 CREATED at creation
+    // Voice addresses of the last AskConnectVoice (IPv4, network order) and its port.
+    uint32_t _voicePublicAddr = 0, _voicePrivateAddr = 0;
+    int32_t _voicePort = 0;
+    int32_t _voiceId = 0;                     // voice channel id; 0 until it connects
+    // Statistics and what the player plays (NetworkServerStats.cpp, NetworkServerGroups.cpp).
+    // The statistics are bookkeeping of the send budget, which reads the player's figures.
+    mutable PlayerStats _stats;
+    // The person the player selected, its AI unit, a further bound object and the group it
+    // leads; 0:0 for none.
+    NetworkId _personId, _unitId, _controlledId, _ledGroup;
+    bool _creationFlag = false;       // the transport's flag of the new connection
+    bool _missionFileSent = false;    // the mission file needs no (further) transfer
+    bool _missionCacheSent = false;   // nor does the cached mission bank
+    bool _kicked = false;             // being kicked: its uploads are dropped
+    bool _connectionLosing = false;   // announced as losing its connection
+    bool _pendingClientNotify = false; // the in-process client still places it in its unit
+    bool _lateJoinSynced = false;     // joined a game already under way
+    int32_t _failedLogins = 0;        // failed administrator logins
+    uint32_t _loginBlockedUntil = 0;  // tick (ms) until which administrator logins are refused
+    AutoArray<DataSignatureCheck> _dataSignatureChecks; // asked and not yet answered
+    bool _initialSignatureCheckPending = false;         // the first question (20670) is open
+    int32_t _signedFilesCount = -1;    // signed files the client reported; -1 before any
+    uint32_t _nextDeepCheckTime = 0;   // tick (ms) of the next level-1 file question
+    uint32_t _signatureDeadline = 0;   // tick (ms) the signatures are due by; 0 none
+    bool _dataVerified = false;        // the client's first signature report said so
+    uint32_t _nextRegularCheckTime = 0; // tick (ms) of the next periodic check
+    int32_t _regularCheckCount = 0;    // periodic checks so far, from 1
+    Vector3P _cameraPosition{0, 0, 0}; // last reported camera position
+    int32_t _clientInfoTime = 0;       // message time of the last accepted client info
+    int32_t _motdIndex = -1;           // next message-of-the-day line; -1 none due
+    uint32_t _motdNextTime = 0;        // tick (ms) the next line is due
+    int32_t _nextQuestionId = 0;       // id of the next integrity question, from 1
+    int32_t _playingSince = 0;         // game time (ms) the player's game started
+    int32_t _cameraMark = 0;           // the field after the camera position
+  };
+
+  // --- Connection, login and disconnection of players (NetworkServerConnections.cpp) ---
+  // The transport's new connection: an id below FirstRemotePlayerId is refused (kicked with
+  // KickReasonReservedId and a log line); unless flagA, a mod list other than the server's
+  // (case ignored) is announced to everybody ("STR_MP_VALIDERROR_2"), without refusing the
+  // player; then OnCreatePlayer. context is the server.
+  static void CreatePlayerCallback(int32_t id, bool flagA, uint8_t flagB, const char *name, const char *modList,
+                                   uint32_t address, void *context);
+  // The transport's closed connection: OnPlayerDestroyed. context is the server.
+  static void DestroyPlayerCallback(int32_t id, void *context);
+  // A locked session kicks the connection (KickReasonLocked) and nothing else happens;
+  // otherwise OnPlayerCreated.
+  void OnCreatePlayer(int32_t id, bool flagB, const char *name, uint32_t address);
+  // The record of a new player: the server's own client is "__SERVER__" on a dedicated
+  // server; the name is made unique ignoring case ("name (2)", "name (3)", ...); a known id
+  // keeps its record. A new one gets the formats, CONNECTED, the accepted keys and signed
+  // files (signatures on, not player 2), its Player message and, unless it is player 2, the
+  // "STR_MP_CONNECTING" chat to everybody; a dedicated server prints its console line; the
+  // transport's player limit follows. The record, valid until players are added or removed.
+  NetworkPlayerInfo *OnPlayerCreated(int32_t id, bool flagB, const char *name);
+  // A player left: "STR_MP_DISCONNECT" to everybody and the chat list, the console line, its
+  // record (the player number back to 2 and the votes cleared when none is left), its
+  // objects (to the server's own client), its votes, its role, its identity (and a squad
+  // nobody else has) go; the others get its Logout; an administrator who left is logged
+  // out and the session unlocked. Player 2 cannot leave ("Not implemented.").
+  void OnPlayerDestroyed(int32_t id);
+  // A pending login is complete: the identity joins with the next player number and the
+  // record's name; squads, custom files and identities are exchanged; the player gets the
+  // server state; others hear "STR_MP_CONNECT"; a client of a version other than 110 is
+  // reported to everybody, one of 110 gets the config's file checks. Dropped when the
+  // player has no record.
+  void FinishLogin(const PlayerIdentity &identity, SquadIdentity *squad);
+  // The integrity questions of the config's "CheckFiles" (whole-file content) to player.
+  // Stand-in: the answers are not awaited until the server's integrity checks exist.
+  void AskInitialFileChecks(int32_t player);
+  // The first data-signature question (index 20670, level 0), due in 90 s.
+  void AskDataSignatures(int32_t player);
+  // A client state player reported: a repeated state, a report of a player without a
+  // record and ROLE ASSIGNED after a later state change nothing; otherwise the record and
+  // the identity take it, the other players hear of it, and the state's work follows
+  // (mission set-up at LOGGED IN, a role at MISSION ASKED, the game in progress at ROLE
+  // ASSIGNED, the server's own states at MISSION RECEIVED and GAME LOADED).
+  void OnClientStateChanged(int32_t id, int32_t state);
+  // Whether a record other than except's carries name (case ignored).
+  bool IsNameTaken(const RefString &name, int32_t except) const;
+  // Ids the transport gives remote players start here; lower ones are the component's own.
+  static constexpr int32_t FirstRemotePlayerId = 20;
+  // The transport's kick codes: a reserved id, and a locked session.
+  static constexpr int32_t KickReasonReservedId = 0;
+  static constexpr int32_t KickReasonLocked = 7;
+  static constexpr int32_t ClientStateConnected = 2;
+  static constexpr int32_t ClientStateLoggedIn = 3;
+  static constexpr int32_t ClientStateMissionSelected = 4;
+  static constexpr int32_t ClientStateGameLoaded = 8;
+  static constexpr int32_t ClientStateGameFinished = 11;
+  static constexpr int32_t ClientStateLast = 12; // DEBRIEFING READ
+  // The player number the next identity gets.
+  int32_t GetNextPlayerNumber() const { return _nextPlayerNumber; }
+  // The running votes.
+  VoteTable &GetVotings() { return _votings; }
+
   // --- Pending identities: from login to acceptance (NetworkServerIdentities.cpp) ---
   // A Login from player from (the sender and its name are the channel's and the player
   // record's, whatever the message says):
@@ -613,10 +766,6 @@ public:
   // for PendingHeadTurnMs moves to the end of the queue.
   void ProcessPendingIdentities();
   static constexpr int32_t PendingHeadTurnMs = 30000;
-  // Accepts identity: it joins the identities with the next player number, a new squad
-  // (given only when no accepted squad has its id) joins the squads and is announced, and
-  // the new player and the others exchange identities, squads and custom files.
-  void AcceptIdentity(const PlayerIdentity &identity, SquadIdentity *squad);
   // The queue of pending records.
   int32_t GetPendingIdentityCount() const { return _pendingIdentities.Size(); }
   PendingIdentity *GetPendingIdentity(int32_t index) { return _pendingIdentities[index].GetRef(); }
@@ -626,41 +775,31 @@ public:
   void SetProxy(const RefString &proxy) { _proxy = proxy; }
 
 private:
+  void CheckModList(int32_t id, const char *name, const char *modList);
+  void RemovePlayerRecord(int32_t id);
+  // The lowest player number above every number still held (identities other than
+  // leaving's, the server's own client's), at least 2.
+  int32_t LowestFreePlayerNumber(int32_t leaving) const;
+  void RemoveUnusedSquad(SquadIdentity *squad);
+  void SendPlayingTime(int32_t player);
+  // A player joins a game under way: the mission statistics, the creations in five
+  // passes, the kept updates and the init messages, then GAME LOADED.
+  void SendGameInProgress(int32_t player);
   uint8_t _sessionLocked = 0; // the session admits nobody new
   bool _hasPassword = false;  // the session has a password
-  AutoArray<int64_t> _banList; // banned players' numeric ids
+  BanList _banList;            // banned players' numeric ids, as in "ban.txt"
 
-  struct PlayerRecord
-  {
-    using RelocatableTag = void;
-    int32_t id = 0;
-    RefString name;
-    int32_t clientState = 0;
-    uint32_t publicAddress = 0, privateAddress = 0; // IPv4, network order
-    int32_t voicePort = 0;
-    int32_t voiceId = 0;                       // voice channel id; 0 until it connects
-    Vector3P cameraPosition{0, 0, 0};          // last reported camera position
-    int32_t gameStartTime = 0;                 // game time (ms) the player's game started
-    // Statistics and what the player plays (NetworkServerStats.cpp, NetworkServerGroups.cpp).
-    // The statistics are bookkeeping of the send budget, which reads the player's figures.
-    mutable PlayerStats stats;
-    // The person the player controls, its AI unit and the group it leads; 0:0 for none.
-    NetworkId person, unit, ledGroup;
 
-    // Roles and server states.
-    int32_t cameraMark = 0;                    // the field after the camera position
-    bool joiningInProgress = false;            // joined a game already under way
-    bool kicked = false;                       // being kicked: its uploads are dropped
-  };
-  PlayerRecord *FindPlayer(int32_t player)
+  NetworkPlayerInfo *FindPlayerInfo(int32_t player)
   {
-    return const_cast<PlayerRecord *>(static_cast<const NetworkServer *>(this)->FindPlayer(player));
+    return const_cast<NetworkPlayerInfo *>(static_cast<const NetworkServer *>(this)->FindPlayerInfo(player));
   }
-  const PlayerRecord *FindPlayer(int32_t player) const;
+  const NetworkPlayerInfo *FindPlayerInfo(int32_t player) const;
 
-  AutoArray<PlayerRecord> _players;
+  AutoArray<NetworkPlayerInfo> _players;
   NetTranspServer *_transport = nullptr; // owned
-  int32_t _nextPlayerNumber = 1;         // the next player's number
+  int32_t _nextPlayerNumber = 2;         // the next identity's number; 2 again once nobody is left
+  VoteTable _votings;                    // the running votes
   int32_t _unresolvedObjects = 0; // GetObject calls answered with none
   int32_t _serverState = 0;       // 0 "NONE" to 9
   int32_t _maxPlayers = 0;        // the player limit of the server config
@@ -729,7 +868,6 @@ private:
   RefString _reportingIP;              // the config's "reportingIP"
   bool _equalModRequired = false;      // players must run the server's mods
   bool _verifySignatures = false;      // players' banks must carry accepted signatures
-  AutoArray<RefString> _signatureKeys; // names of the accepted signature keys
   int32_t _minutesLeftReported = 0;    // minutes left at the last report
   int32_t _minutesLeftComputed = 0;    // the same, as last computed
   uint32_t _minutesLeftTick = 0;       // tick (ms) of that report
@@ -740,6 +878,15 @@ private:
   bool _pendingHeadTimed = false;      // the head's turn has a deadline
   uint32_t _pendingHeadDeadline = 0;   // tick (ms) at which the head's turn ends
   RefString _proxy;                    // the settings' "proxy"
+  // The server config (NetworkServerConfig.cpp).
+  ParamFile _config;                        // the parsed config, for later lookups
+  const ParamFile *_parsedConfig = nullptr;  // creation's parse, for the next ReadConfig
+  AutoArray<RefString> _motd;               // message-of-the-day lines
+  float _motdInterval = 5;                  // seconds between them
+  float _voteThreshold = 0.5f;              // share of the players that decides a vote
+  bool _persistent = false;                 // a mission runs on without players
+  int32_t _missionCycleIndex = -1;          // last entry taken from "Missions"
+  RefString _eventScripts[EventScriptCount]; // script texts; empty: none
 };
 
 // A 32-bit random number for the server's cookies and nonces, from the system's

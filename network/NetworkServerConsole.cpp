@@ -170,7 +170,7 @@ void NetworkServer::BroadcastLocalizedNotice(const AutoArray<LocalizedString> &m
 void NetworkServer::ReportInvalidData(int32_t player, int32_t variant, const char *extra, bool broadcast)
 {
   using namespace NetworkServerConsoleFile;
-  const PlayerRecord *record = FindPlayer(player);
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
   if (!record)
     return;
   static constexpr int32_t Keys[3] = {IDS_MP_VALIDERROR, IDS_MP_VALIDERROR_1, IDS_MP_VALIDERROR_2};
@@ -178,7 +178,7 @@ void NetworkServer::ReportInvalidData(int32_t player, int32_t variant, const cha
     variant = 0;
   RefString format = LocalizeStringId(BuiltinStringIds[Keys[variant]]);
   // The player's name is an argument, never part of the format.
-  CheckedFormatArg name(record->name);
+  CheckedFormatArg name(record->_name);
   char text[NoticeTextMax];
   int32_t length = FormatChecked(text, sizeof text, format.Text(), &name, 1);
   if (extra && *extra && size_t(length) < sizeof text)

@@ -20,11 +20,11 @@ RefString NetworkServer::GetReceivedFilesFolder(int32_t from) const
 
 int32_t NetworkServer::ReceiveUpload(int32_t from, const TransferFileMessage &segment)
 {
-  const PlayerRecord *record = FindPlayer(from);
+  const NetworkPlayerInfo *record = FindPlayerInfo(from);
   // Whatever a player on its way out still sent is dropped.
-  if (!record || record->kicked)
+  if (!record || record->_kicked)
     return -1;
-  const char *name = record->name.Text();
+  const char *name = record->_name.Text();
   int64_t limit = GetNetworkLimits()._maxCustomFileSize;
   if (segment._totSize > limit)
   {
@@ -69,7 +69,7 @@ void NetworkServer::RelayFileSegment(int32_t from, NetworkMessage *message, int3
     LogLine("Server: file segment (type %d) from player %d not relayed", int(type), int(from));
     return;
   }
-  for (const PlayerRecord &record : _players)
-    if (record.id != from && record.clientState >= ClientStateMissionReceived)
-      SendMessageData(record.id, message, type, SendGuaranteed);
+  for (const NetworkPlayerInfo &record : _players)
+    if (record._dpnid != from && record._clientState >= ClientStateMissionReceived)
+      SendMessageData(record._dpnid, message, type, SendGuaranteed);
 }

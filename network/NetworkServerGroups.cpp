@@ -7,29 +7,29 @@
 
 void NetworkServer::SetPlayerUnits(int32_t player, const NetworkId &person, const NetworkId &unit)
 {
-  if (PlayerRecord *record = FindPlayer(player))
+  if (NetworkPlayerInfo *record = FindPlayerInfo(player))
   {
-    record->person = person;
-    record->unit = unit;
+    record->_personId = person;
+    record->_unitId = unit;
   }
 }
 
 NetworkId NetworkServer::GetPlayerPerson(int32_t player) const
 {
-  const PlayerRecord *record = FindPlayer(player);
-  return record ? record->person : NetworkId();
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
+  return record ? record->_personId : NetworkId();
 }
 
 NetworkId NetworkServer::GetPlayerUnit(int32_t player) const
 {
-  const PlayerRecord *record = FindPlayer(player);
-  return record ? record->unit : NetworkId();
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
+  return record ? record->_unitId : NetworkId();
 }
 
 NetworkId NetworkServer::GetPlayerLedGroup(int32_t player) const
 {
-  const PlayerRecord *record = FindPlayer(player);
-  return record ? record->ledGroup : NetworkId();
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
+  return record ? record->_ledGroup : NetworkId();
 }
 
 void NetworkServer::TransferGroupOwnership(const NetworkId &group, const NetworkId &leader)
@@ -38,13 +38,13 @@ void NetworkServer::TransferGroupOwnership(const NetworkId &group, const Network
   // The player who led the group leads it no more; the player whose unit is the new
   // leader leads it now. Without a leader nobody does (players without a unit would all
   // match an empty leader).
-  for (PlayerRecord &record : _players)
-    if (record.ledGroup == group)
-      record.ledGroup = NetworkId();
+  for (NetworkPlayerInfo &record : _players)
+    if (record._ledGroup == group)
+      record._ledGroup = NetworkId();
   if (hasLeader)
-    for (PlayerRecord &record : _players)
-      if (record.unit == leader)
-        record.ledGroup = group;
+    for (NetworkPlayerInfo &record : _players)
+      if (record._unitId == leader)
+        record._ledGroup = group;
 
   NetworkObjectInfo *groupInfo = FindObjectInfo(group);
   if (!groupInfo)
@@ -76,8 +76,8 @@ void NetworkServer::TransferGroupOwnership(const NetworkId &group, const Network
     for (const NetworkId &unit : subgroup->_units)
     {
       bool played = false;
-      for (const PlayerRecord &record : _players)
-        if (record.unit == unit)
+      for (const NetworkPlayerInfo &record : _players)
+        if (record._unitId == unit)
         {
           played = true;
           break;

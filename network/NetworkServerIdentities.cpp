@@ -13,10 +13,11 @@
 #include "network/PendingIdentity.h"
 #include "network/formats/MissionMessages.h"
 #include "network/formats/SessionMessages.h"
+#include "network/server/BanList.h"
 
 void NetworkServer::OnLogin(int32_t from, NetworkMessage &message)
 {
-  const PlayerRecord *record = FindPlayer(from);
+  const NetworkPlayerInfo *record = FindPlayerInfo(from);
   if (!record)
   {
     LogLine("Server: login of unknown player %d ignored", int(from));
@@ -24,7 +25,7 @@ void NetworkServer::OnLogin(int32_t from, NetworkMessage &message)
   }
   if (FindIdentity(from) || FindPendingIdentity(from))
   {
-    LogLine("Server: player %s logged in again, ignored", record->name.Text());
+    LogLine("Server: player %s logged in again, ignored", record->_name.Text());
     return;
   }
   PlayerIdentity identity;
@@ -33,14 +34,14 @@ void NetworkServer::OnLogin(int32_t from, NetworkMessage &message)
   // The sender is the channel's, whatever the message names, and so is its name: the
   // player's files and squad membership are looked up under the name the server knows.
   identity._dpnid = from;
-  identity._name = record->name;
-  for (int64_t banned : _banList)
-    if (uint64_t(banned) == identity._numericId)
-    {
-      LogLine("Server: banned player %s refused", record->name.Text());
-      KickOff(from, KickReasonBan, nullptr);
-      return;
-    }
+  identity._name = record->_name;
+  ReloadBanList();
+  if (IsBanned(_banList, identity._numericId))
+  {
+    LogLine("Server: banned player %s refused", record->_name.Text());
+    KickOff(from, KickReasonBan, nullptr);
+    return;
+  }
   Ref<SquadIdentity> squad;
   bool newSquad = false;
   if (!identity._squadURL.IsEmpty())
@@ -89,7 +90,7 @@ void NetworkServer::ProcessPendingIdentities()
     if (i == 0)
       _pendingHeadTimed = false;
     SquadIdentity *squad = record->_identity._squad.GetRef();
-    AcceptIdentity(record->_identity, squad && !FindSquad(squad->_id) ? squad : nullptr);
+    FinishLogin(record->_identity, squad && !FindSquad(squad->_id) ? squad : nullptr);
   }
   if (_pendingIdentities.Size() == 0)
   {
@@ -111,69 +112,5 @@ void NetworkServer::ProcessPendingIdentities()
     _pendingIdentities.Delete(0, 1);
     _pendingIdentities.Add(head);
     _pendingHeadTimed = false;
-  }
-}
-
-void NetworkServer::AcceptIdentity(const PlayerIdentity &accepted, SquadIdentity *squad)
-{
-  const int32_t player = accepted._dpnid;
-  PlayerIdentity identity = accepted;
-  identity._playerid = TakePlayerNumber();
-  if (const PlayerRecord *record = FindPlayer(player))
-    identity._name = record->name;
-  identity._clientState = ClientStateFormatsRegistered;
-  identity._minPing = 10;
-  identity._avgPing = 100;
-  identity._maxPing = 1000;
-  identity._minBandwidth = 14;
-  identity._avgBandwidth = 28;
-  identity._maxBandwidth = 33;
-  GetIdentities().Add(identity);
-
-  if (squad)
-  {
-    GetSquads().Add(Ref<SquadIdentity>(squad));
-    for (const PlayerIdentity &other : GetIdentities())
-      if (other._dpnid != player)
-        SendMsg(other._dpnid, squad, SendGuaranteed);
-  }
-
-  // The squads' pictures, then the squads themselves, to the new player.
-  for (const Ref<SquadIdentity> &known : GetSquads())
-  {
-    if (!IsSafeSquadName(known->_nick.Text()) || !IsSafeSquadName(known->_picture.Text()))
-      continue;
-    RefString tail = known->_nick + "\\" + known->_picture;
-    RefString source = GetNetworkTmpDir() + "\\squads\\" + tail;
-    GFileServerFunctions->FlushReadHandle(source.Text());
-    if (FileExistsOnDisk(source.Text()))
-      TransferFile(player, (RefString("$\\squads\\") + tail).Text(), source.Text());
-  }
-  for (const Ref<SquadIdentity> &known : GetSquads())
-    SendMsg(player, known.GetRef(), SendGuaranteed);
-
-  DeleteCustomFilesMessage deleted;
-  for (const PlayerIdentity &other : GetIdentities())
-    if (other._dpnid != player)
-      deleted._list.Add(other._name);
-  if (deleted._list.Size() > 0)
-    SendMsg(player, &deleted, SendGuaranteed);
-
-  // Walk the ids: sending never changes the identities, but the array may grow elsewhere.
-  AutoArray<int32_t> others;
-  for (const PlayerIdentity &other : GetIdentities())
-    if (other._dpnid != player)
-      others.Add(other._dpnid);
-  for (int32_t otherId : others)
-  {
-    PlayerIdentity *other = FindIdentity(otherId);
-    if (!other)
-      continue;
-    if (StrICmp(other->_face.Text(), "custom") == 0)
-      SendPlayerFace(*this, player, other->_name);
-    SendPlayerSounds(*this, player, other->_name);
-    SendMsg(player, other, SendGuaranteed);
-    if (PlayerIdentity *added = FindIdentity(player))
-      SendMsg(otherId, added, SendGuaranteed);
   }
 }

@@ -265,17 +265,18 @@ int32_t NetworkServer::GetMinutesLeft() const
 RefString NetworkServer::GetSignatureKeysText() const
 {
   RefString text;
-  for (int32_t i = 0; i < _signatureKeys.Size(); i++)
-    text = i == 0 ? _signatureKeys[i] : text + ";" + _signatureKeys[i];
+  const AutoArray<PublicKey> &keys = GetAcceptedKeys();
+  for (int32_t i = 0; i < keys.Size(); i++)
+    text = i == 0 ? keys[i]._name : text + ";" + keys[i]._name;
   return text;
 }
 
 bool NetworkServer::FindPlayerAddress(int32_t player, uint32_t &address) const
 {
-  const PlayerRecord *record = FindPlayer(player);
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
   if (!record)
     return false;
-  address = record->publicAddress;
+  address = record->_voicePublicAddr;
   return true;
 }
 
@@ -500,6 +501,6 @@ void NetworkServer::OnPublicAddress(uint32_t ip, uint16_t, void *user)
   NetworkServer *server = NetworkServerMatchmakingFile::Answering(user);
   if (!server || !server->_dedicated)
     return;
-  if (PlayerRecord *record = server->FindPlayer(PlayerLocalClientId))
-    record->publicAddress = ip;
+  if (NetworkPlayerInfo *record = server->FindPlayerInfo(PlayerLocalClientId))
+    record->_voicePublicAddr = ip;
 }

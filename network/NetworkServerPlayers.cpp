@@ -55,54 +55,54 @@ uint32_t Random32()
 
 int32_t NetworkServer::GetPlayerState(int32_t player) const
 {
-  const PlayerRecord *record = FindPlayer(player);
-  return record ? record->clientState : 0;
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
+  return record ? record->_clientState : 0;
 }
 
 Vector3P NetworkServer::GetPlayerCameraPosition(int32_t player) const
 {
-  const PlayerRecord *record = FindPlayer(player);
-  return record ? record->cameraPosition : Vector3P(0, 0, 0);
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
+  return record ? record->_cameraPosition : Vector3P(0, 0, 0);
 }
 
 void NetworkServer::SetPlayerCameraPosition(int32_t player, const Vector3P &position)
 {
-  if (PlayerRecord *record = FindPlayer(player))
-    record->cameraPosition = position;
+  if (NetworkPlayerInfo *record = FindPlayerInfo(player))
+    record->_cameraPosition = position;
 }
 
 Vector3P NetworkServer::GetRandomPlayerCameraPosition() const
 {
   if (_players.Size() == 0)
     return Vector3P(0, 0, 0);
-  return _players[rand() % _players.Size()].cameraPosition;
+  return _players[rand() % _players.Size()]._cameraPosition;
 }
 
 int32_t NetworkServer::GetPlayerGameStartTime(int32_t player) const
 {
-  const PlayerRecord *record = FindPlayer(player);
-  return record ? record->gameStartTime : NetworkServerPlayersDetail::Unlimited;
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
+  return record ? record->_playingSince : NetworkServerPlayersDetail::Unlimited;
 }
 
 void NetworkServer::SetPlayerGameStartTime(int32_t player, int32_t time)
 {
-  if (PlayerRecord *record = FindPlayer(player))
-    record->gameStartTime = time;
+  if (NetworkPlayerInfo *record = FindPlayerInfo(player))
+    record->_playingSince = time;
 }
 
 bool NetworkServer::MarkVoiceConnected(int32_t player)
 {
-  PlayerRecord *record = FindPlayer(player);
+  NetworkPlayerInfo *record = FindPlayerInfo(player);
   if (!record)
     return false;
-  record->voiceId = player;
+  record->_voiceId = player;
   return true;
 }
 
 int32_t NetworkServer::GetPlayerVoiceId(int32_t player) const
 {
-  const PlayerRecord *record = FindPlayer(player);
-  return record ? record->voiceId : 0;
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
+  return record ? record->_voiceId : 0;
 }
 
 int32_t NetworkServer::GetMaxBandwidth(int32_t player, int32_t playerCount) const
@@ -127,14 +127,14 @@ int32_t NetworkServer::GetMaxBandwidth(int32_t player, int32_t playerCount) cons
 void NetworkServer::GetSendBudget(int32_t player, int32_t playerCount, int32_t &maxMessages, int32_t &maxBytes) const
 {
   using namespace NetworkServerPlayersDetail;
-  const PlayerRecord *record = FindPlayer(player);
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
   if (player == PlayerLocalClientId)
   {
     maxMessages = maxBytes = Unlimited;
     if (record)
     {
-      record->stats.latency.Add(0, 1);
-      record->stats.bandwidth.Add(2147483648.0f, 1);
+      record->_stats.latency.Add(0, 1);
+      record->_stats.bandwidth.Add(2147483648.0f, 1);
     }
     return;
   }
@@ -155,8 +155,8 @@ void NetworkServer::GetSendBudget(int32_t player, int32_t playerCount, int32_t &
   int32_t latency = 0, figure = 0;
   if (record && _transport && _transport->QueryConnectionInfo(player, latency, figure))
   {
-    record->stats.latency.Add(float(latency), 1);
-    record->stats.bandwidth.Add(float(figure), 1);
+    record->_stats.latency.Add(float(latency), 1);
+    record->_stats.bandwidth.Add(float(figure), 1);
   }
 }
 

@@ -37,18 +37,20 @@ int32_t SideSlot(int32_t side)
 
 void NetworkServer::StoreClientState(int32_t player, int32_t state)
 {
-  if (PlayerRecord *record = FindPlayer(player))
-    record->clientState = state;
+  if (NetworkPlayerInfo *record = FindPlayerInfo(player))
+    record->_clientState = state;
 }
 
 void NetworkServer::SetClientState(int32_t player, int32_t state)
 {
-  PlayerRecord *record = FindPlayer(player);
+  NetworkPlayerInfo *record = FindPlayerInfo(player);
   if (!record)
     return;
-  record->clientState = state;
+  record->_clientState = state;
+  if (PlayerIdentity *identity = FindIdentity(player))
+    identity->_clientState = state;
   if (state == ClientStateRoleAssigned && _serverState <= ServerStateSendingMission)
-    record->joiningInProgress = false;
+    record->_lateJoinSynced = false;
   ClientStateMessage own;
   own._clientState = state;
   SendMsg(player, &own, SendGuaranteed);
@@ -239,11 +241,11 @@ int32_t NetworkServer::ChooseRole(const RefString &name, int32_t player)
 
 void NetworkServer::AssignRoles()
 {
-  for (const PlayerRecord &record : _players)
+  for (const NetworkPlayerInfo &record : _players)
   {
-    int32_t index = ChooseRole(record.name, record.id);
+    int32_t index = ChooseRole(record._name, record._dpnid);
     if (index >= 0)
-      GetPlayerRoles()[index]._player = record.id;
+      GetPlayerRoles()[index]._player = record._dpnid;
   }
 }
 
@@ -272,24 +274,24 @@ void NetworkServer::SetMissionParams(float param1, float param2, const FloatArra
 
 void NetworkServer::SetPlayerPerson(int32_t player, const NetworkId &person)
 {
-  if (PlayerRecord *record = FindPlayer(player))
-    record->person = person;
+  if (NetworkPlayerInfo *record = FindPlayerInfo(player))
+    record->_personId = person;
 }
 
 int32_t NetworkServer::GetPlayerCameraMark(int32_t player) const
 {
-  const PlayerRecord *record = FindPlayer(player);
-  return record ? record->cameraMark : 0;
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
+  return record ? record->_cameraMark : 0;
 }
 
 bool NetworkServer::IsPlayerJoiningInProgress(int32_t player) const
 {
-  const PlayerRecord *record = FindPlayer(player);
-  return record && record->joiningInProgress;
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
+  return record && record->_lateJoinSynced;
 }
 
 void NetworkServer::SetPlayerJoiningInProgress(int32_t player, bool joining)
 {
-  if (PlayerRecord *record = FindPlayer(player))
-    record->joiningInProgress = joining;
+  if (NetworkPlayerInfo *record = FindPlayerInfo(player))
+    record->_lateJoinSynced = joining;
 }

@@ -195,7 +195,7 @@ void NetworkServer::ChangeOwner(const NetworkId &id, int32_t oldOwner, int32_t n
   }
   Ref<NetworkObjectInfo> keep = info;
   info->_owner = newOwner;
-  if (FindPlayer(newOwner))
+  if (FindPlayerInfo(newOwner))
     for (int32_t c = 0; c < ObjectUpdateClassCount; c++)
       SendObjectUpdate(newOwner, *info, c, SendGuaranteed);
   DropPendingOfPlayer(info, oldOwner);
@@ -239,8 +239,8 @@ void NetworkServer::DestroyAllObjectInfos()
 {
   _objectInfos.Resize(0);
   _objectIndex.Rebuild(_objectInfos);
-  for (PlayerRecord &record : _players)
-    record.person = record.unit = record.ledGroup = NetworkId();
+  for (NetworkPlayerInfo &record : _players)
+    record._personId = record._unitId = record._ledGroup = NetworkId();
   _pendingMessages.Resize(0);
   _initMessages.Resize(0);
   _replayedFullReported = false;
@@ -318,8 +318,8 @@ bool NetworkServer::RouteObjectMessage(int32_t from, NetworkMessage *message, in
   if (head->_guaranteed)
     for (int32_t i = 0; i < _players.Size(); i++)
     {
-      int32_t player = _players[i].id;
-      if (player != from && _players[i].clientState > ClientStateRoleAssigned)
+      int32_t player = _players[i]._dpnid;
+      if (player != from && _players[i]._clientState > ClientStateRoleAssigned)
         SendObjectUpdate(player, *info, messageClass, SendGuaranteed);
     }
   // A group changes hands only through its owner's update naming its leader.

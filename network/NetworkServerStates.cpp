@@ -81,32 +81,32 @@ void NetworkServer::SetServerState(int32_t state)
         asked.Add(role._player);
     for (int32_t player : asked)
       SetClientState(player, ClientStateRoleAssigned);
-    for (PlayerRecord &record : _players)
-      record.joiningInProgress = false;
+    for (NetworkPlayerInfo &record : _players)
+      record._lateJoinSynced = false;
     break;
   }
   case ServerStateAssigningRoles:
     if (_serverState > ServerStateAssigningRoles)
-      for (PlayerRecord &record : _players)
+      for (NetworkPlayerInfo &record : _players)
       {
-        record.cameraPosition = Vector3P(NoPosition, NoPosition, NoPosition);
-        record.cameraMark = NoCameraMark;
+        record._cameraPosition = Vector3P(NoPosition, NoPosition, NoPosition);
+        record._cameraMark = NoCameraMark;
       }
     break;
   case ServerStateBriefing:
   {
     // Each player's person passes to the player and the player is told to take it.
     AutoArray<int32_t> players;
-    for (const PlayerRecord &record : _players)
-      if (record.person.creator != 0)
-        players.Add(record.id);
+    for (const NetworkPlayerInfo &record : _players)
+      if (record._personId.creator != 0)
+        players.Add(record._dpnid);
     for (int32_t player : players)
     {
-      const PlayerRecord *record = FindPlayer(player);
+      const NetworkPlayerInfo *record = FindPlayerInfo(player);
       if (!record)
         continue;
-      NetworkId person = record->person;
-      Vector3P position = record->cameraPosition;
+      NetworkId person = record->_personId;
+      Vector3P position = record->_cameraPosition;
       if (NetworkObjectInfo *info = FindObjectInfo(person))
         ChangeOwner(person, info->_owner, player);
       SelectPlayerMessage select;
@@ -136,9 +136,9 @@ void NetworkServer::SetServerState(int32_t state)
   ServerStateMessage message;
   message._serverState = state;
   AutoArray<int32_t> players;
-  for (const PlayerRecord &record : _players)
-    if (record.clientState > ClientStateCreated)
-      players.Add(record.id);
+  for (const NetworkPlayerInfo &record : _players)
+    if (record._clientState > ClientStateCreated)
+      players.Add(record._dpnid);
   for (int32_t player : players)
     SendMsg(player, &message, SendGuaranteed);
   OnGameStateChanged();

@@ -37,14 +37,14 @@ AutoArray<NetworkServer::LagDiagLine> NetworkServer::GetLagDiagLines() const
   float y = 0.08f;
   for (int32_t i = 0; i < _players.Size(); i++)
   {
-    const StatValue &lag = _players[i].stats.updateLag;
+    const StatValue &lag = _players[i]._stats.updateLag;
     if (!(lag._weight > 0) || !(lag._max >= 1))
       continue;
     LagDiagLine line;
     line.y = y;
     line.width = 0.8f * std::fmin(lag._last / 100.0f, 1.0f);
     // The name is the player's own text: it goes in as an argument, never as the format.
-    std::snprintf(line.text, sizeof line.text, "%s - %g, max %g, avg %g", _players[i].name.Text(),
+    std::snprintf(line.text, sizeof line.text, "%s - %g, max %g, avg %g", _players[i]._name.Text(),
                   double(lag._last), double(lag._max), double(lag.GetAverage()));
     lines.Add(line);
     y += 0.02f;
@@ -80,14 +80,14 @@ void NetworkServer::OnDraw()
 
 NetworkServer::PlayerStats *NetworkServer::GetPlayerStats(int32_t player)
 {
-  PlayerRecord *record = FindPlayer(player);
-  return record ? &record->stats : nullptr;
+  NetworkPlayerInfo *record = FindPlayerInfo(player);
+  return record ? &record->_stats : nullptr;
 }
 
 const NetworkServer::PlayerStats *NetworkServer::GetPlayerStats(int32_t player) const
 {
-  const PlayerRecord *record = FindPlayer(player);
-  return record ? &record->stats : nullptr;
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
+  return record ? &record->_stats : nullptr;
 }
 
 void NetworkServer::CountReceived(int32_t bytes)

@@ -205,8 +205,8 @@ float NetworkServer::GetUpdateCoef(int32_t player, const NetworkObjectInfo &info
   NetworkObjectWeighing weighing = NetworkServerUpdatesDetail::WeighingOf(info);
   if (weighing._type < 0)
     return -1;
-  const PlayerRecord *record = FindPlayer(player);
-  Vector3P camera = record ? record->cameraPosition : Vector3P(NetworkServerUpdatesDetail::NoPositionX, 0, 0);
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
+  Vector3P camera = record ? record->_cameraPosition : Vector3P(NetworkServerUpdatesDetail::NoPositionX, 0, 0);
   return GetDistanceError(weighing._type, camera, weighing._position);
 }
 
@@ -221,8 +221,8 @@ void NetworkServer::FillUpdateList(NetworkUpdateCandidateList &list, int32_t pla
   list.Reset();
   float minError = GetNetworkLimits()._minErrorToSend;
   int32_t hint = _updatePlayerIndex;
-  const PlayerRecord *record = FindPlayer(player);
-  const Vector3P camera = record ? record->cameraPosition : Vector3P(NetworkServerUpdatesDetail::NoPositionX, 0, 0);
+  const NetworkPlayerInfo *record = FindPlayerInfo(player);
+  const Vector3P camera = record ? record->_cameraPosition : Vector3P(NetworkServerUpdatesDetail::NoPositionX, 0, 0);
   const bool weighed = _weighingsReady && _objectWeighings.Size() == _objectInfos.Size();
   const uint32_t now = GetSendTick();
   for (int32_t i = 0; i < _objectInfos.Size(); i++)
@@ -443,8 +443,8 @@ void NetworkServer::FeedUnsentError(int32_t player, float error)
 void NetworkServer::SendPlayerUpdates(int32_t playerIndex)
 {
   using namespace NetworkServerUpdatesDetail;
-  const int32_t player = _players[playerIndex].id;
-  const int32_t clientState = _players[playerIndex].clientState;
+  const int32_t player = _players[playerIndex]._dpnid;
+  const int32_t clientState = _players[playerIndex]._clientState;
   const NetworkLimits &limits = GetNetworkLimits();
   const int64_t maxGuaranteed = std::max(limits._maxSizeGuaranteed, 1);
   const int64_t maxNonguaranteed = std::max(limits._maxSizeNonguaranteed, 1);
@@ -609,9 +609,9 @@ void NetworkServer::DeleteObject(const NetworkId &id)
   message._creator = id.creator;
   message._id = id.id;
   AutoArray<int32_t> receivers;
-  for (const PlayerRecord &record : _players)
-    if (record.clientState > ClientStateRoleAssigned && record.id != owner)
-      receivers.Add(record.id);
+  for (const NetworkPlayerInfo &record : _players)
+    if (record._clientState > ClientStateRoleAssigned && record._dpnid != owner)
+      receivers.Add(record._dpnid);
   for (int32_t player : receivers)
     SendMsg(player, &message, SendGuaranteed);
 }

@@ -43,3 +43,14 @@ Vote &VoteTable::Add(const uint8_t *subject, int32_t length)
     vote._subject.Add(subject[i]);
   return vote;
 }
+
+void VoteTable::WithdrawVotes(int32_t player)
+{
+  for (Vote &vote : _votes)
+    for (int32_t i = 0; i < vote._choices.Size(); i++)
+      if (vote._choices[i]._player == player)
+      {
+        vote._choices.Delete(i, 1);
+        break;
+      }
+}

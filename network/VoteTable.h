@@ -42,6 +42,10 @@ public:
   // Opens a vote with a copy of the subject (casting comes with the server's votes).
   Vote &Add(const uint8_t *subject, int32_t length);
   int32_t Size() const { return _votes.Size(); }
+  // Removes player's choice from every vote; a vote left without choices stays.
+  void WithdrawVotes(int32_t player);
+  // Ends every vote.
+  void Clear() { _votes.Resize(0); }
 
 private:
   AutoArray<Vote> _votes; // in the order they were opened

@@ -3,6 +3,7 @@
 // with the right one and kicked when the operator stops the server; a taken port fails the
 // creation with a process-id file and moves the server up the port comb without one, whether
 // a stranger or a second copy of the server holds it.
+#include "network/NetworkHelpers.h"
 #include "tests/network/transport/TransportTestSupport.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TempFolder.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace ServerTransportTestFile
 {
@@ -143,6 +145,72 @@ TEST_F(ServerTransportTest, ASecondCopyOnThePortFailsWithAProcessIdFileAndMovesU
   EXPECT_EQ(first.Wait(), 0);
   EXPECT_FALSE(Exists("first.pid"));
   EXPECT_TRUE(ServerTransportTestClean(first.Stderr())) << first.Stderr();
+}
+
+// The session's folder "Tmp<port>" (lower case on disk) is emptied when the server starts
+// and removed when it stops; a link inside it to a folder outside is removed, never
+// followed. A player who connects is announced on the console by name.
+TEST_F(ServerTransportTest, TheSessionFolderIsEmptiedAtStartAndRemovedAtTheEnd)
+{
+  int32_t port = FreeUdpPort();
+  const std::string folder = "tmp" + std::to_string(port);
+  std::filesystem::create_directories(folder + "/players/old");
+  std::ofstream(folder + "/players/old/face.paa") << "left over";
+  std::filesystem::create_directories("outside/inner");
+  std::ofstream("outside/inner/keep.txt") << "keep";
+  std::filesystem::create_directory_symlink(std::filesystem::absolute("outside"), folder + "/link");
+
+  ServerProcess server({"-mod=Sample", "-config=session.cfg", "-port=" + std::to_string(port), "-pid=server.pid"});
+  ASSERT_TRUE(server.WaitForOutput(Console(port))) << server.Stdout() << server.Stderr();
+  ASSERT_TRUE(server.WaitForFile("server.pid"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  EXPECT_EQ(ReadFile("outside/inner/keep.txt"), "keep");
+
+  RawTransportClient client;
+  EXPECT_EQ(client.Connect(uint16_t(port), 1234, "Tester", "letmein", nullptr, 3000, NetworkProgramVersion),
+            NetConnectAccepted);
+  EXPECT_TRUE(server.WaitForOutput("Player Tester connecting\n")) << server.Stdout();
+
+  ASSERT_TRUE(server.WaitForSignalHandler(SIGINT));
+  kill(server.Pid(), SIGINT);
+  EXPECT_EQ(server.Wait(), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  EXPECT_FALSE(Exists("server.pid"));
+  EXPECT_EQ(ReadFile("outside/inner/keep.txt"), "keep");
+  EXPECT_TRUE(ServerTransportTestClean(server.Stderr())) << server.Stderr();
+}
+
+// Neither a process-id file that cannot be written nor a server config that does not parse
+// stops the creation: each is named in a clear line, the server starts on the defaults it
+// has and stops cleanly.
+TEST_F(ServerTransportTest, CreationGoesOnDespiteAnUnwritablePidFileOrABrokenConfig)
+{
+  std::ofstream("broken.cfg") << "hostname = \"Broken\";\nmaxPlayers = 4;\nclass Missions {\n";
+  const struct
+  {
+    const char *name;
+    std::vector<std::string> options;
+    std::string named; // the line names this
+  } cases[] = {
+      {"pid file in a missing folder", {"-config=session.cfg", "-pid=missing/server.pid"}, "missing/server.pid"},
+      {"broken config", {"-config=broken.cfg"}, "broken.cfg"},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    int32_t port = FreeUdpPort();
+    std::vector<std::string> args = {"-mod=Sample", "-port=" + std::to_string(port)};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ServerProcess server(args);
+    ASSERT_TRUE(server.WaitForOutput(Console(port))) << server.Stdout() << server.Stderr();
+    ASSERT_TRUE(server.WaitForSignalHandler(SIGINT));
+    EXPECT_NE((server.Stdout() + server.Stderr()).find(c.named), std::string::npos)
+        << server.Stdout() << server.Stderr();
+    kill(server.Pid(), SIGINT);
+    EXPECT_EQ(server.Wait(), 0);
+    EXPECT_TRUE(ServerTransportTestClean(server.Stderr())) << server.Stderr();
+  }
 }
 
 } // namespace ServerTransportTestFile

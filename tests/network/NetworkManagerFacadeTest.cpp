@@ -262,12 +262,14 @@ TEST_F(NetworkManagerFacadeFixture, ALockChangeIsStoredReportedAndGivenToTheTran
       {2, 3, {1, 0, 1}}, // any other byte locks
   };
   FakeNetTranspServer &transport = _harness.Transport();
+  transport._passwordFlags.clear();
+  const int32_t created = Server()._gameStateChanges; // the reports of the creation
   for (const auto &step : steps)
   {
     SCOPED_TRACE(step.value);
     Manager().LockSession(step.value);
     EXPECT_EQ(Server().GetSessionLocked(), uint8_t(step.value));
-    EXPECT_EQ(Server()._gameStateChanges, step.reports);
+    EXPECT_EQ(Server()._gameStateChanges - created, step.reports);
     EXPECT_EQ(transport._passwordFlags, step.passwords);
   }
 }
@@ -441,7 +443,7 @@ TEST_F(NetworkManagerFacadeFixture, ABanListsThePlayersIdOnceAndDropsThePlayerEa
   Manager().Ban(5);
   Manager().Ban(6); // no identity
   ASSERT_EQ(Server().GetBanList().Size(), 1);
-  EXPECT_EQ(Server().GetBanList()[0], int64_t(1234567890123));
+  EXPECT_EQ(Server().GetBanList()[0], uint64_t(1234567890123));
   using Kick = std::pair<int32_t, int32_t>;
   EXPECT_EQ(_harness.Transport()._kicks, (std::vector<Kick>{{5, 3}, {5, 3}}));
 

@@ -24,7 +24,7 @@ class NetworkManagerTestBadConfigServer : public NetworkServer
 {
 public:
   using NetworkServer::NetworkServer;
-  bool LoadConfig(const RefString &) override { return false; }
+  bool ReadConfig(const RefString &) override { return false; }
 };
 
 NetworkServer *NetworkManagerTestBadConfig(NetworkManager &manager, const RefString &name, const RefString &password,
@@ -84,7 +84,7 @@ TEST(NetworkManagerTest, CreateServerUndoesEverythingWhenAStepFails)
     bool result;
     int32_t creator;
   } cases[] = {
-      {"created", true, true, false, false, true, true, 1},
+      {"created", true, true, false, false, true, true, 2},
       {"without loading the config", true, true, false, false, false, true, 0},
       {"port not bound", false, true, false, false, true, false, 0},
       {"no transport address", true, false, false, false, true, false, 0},

@@ -143,11 +143,12 @@ TEST(PendingIdentityTest, AcceptingExchangesLoginsWithThePlayersAlreadyIn)
   ASSERT_TRUE(harness.Ready());
   harness.AddRemotePlayer(5, "First", 2, 10000);
   harness.AddRemotePlayer(6, "Second", 2, 10000);
-  harness.Server().AcceptIdentity(Identity(5, "First"), nullptr);
+  harness.Server().FinishLogin(Identity(5, "First"), nullptr);
   ClearQueues(harness.Server());
-  harness.Server().AcceptIdentity(Identity(6, "Second"), nullptr);
+  harness.Server().FinishLogin(Identity(6, "Second"), nullptr);
   EXPECT_EQ(CountQueued(harness.Server(), 6, NMTDeleteCustomFiles), 1);
-  EXPECT_EQ(CountQueued(harness.Server(), 6, NMTLogin), 1);
+  // The newcomer gets the identity of the player already in and its own.
+  EXPECT_EQ(CountQueued(harness.Server(), 6, NMTLogin), 2);
   EXPECT_EQ(CountQueued(harness.Server(), 5, NMTLogin), 1);
   EXPECT_EQ(harness.Server().FindIdentity(6)->_playerid, harness.Server().FindIdentity(5)->_playerid + 1);
 }
@@ -166,7 +167,7 @@ TEST(PendingIdentityTest, ASlowSquadPageKeepsTheRecordPendingWithoutHoldingAFram
   web.Add("/alpha/squad.xml", page);
   harness.AddRemotePlayer(5, "Miller", 2, 10000);
   harness.AddRemotePlayer(6, "Other", 2, 10000);
-  harness.Server().AcceptIdentity(Identity(6, "Other"), nullptr);
+  harness.Server().FinishLogin(Identity(6, "Other"), nullptr);
   ClearQueues(harness.Server());
 
   NetworkMessageLogin login = Login("1234", "Miller", "", web.Url("/alpha/squad.xml").c_str());
@@ -312,7 +313,7 @@ TEST(PendingIdentityTest, TheInProcessClientGetsCopiesInsteadOfTransfers)
   NetworkServerHarness harness(32, 2327);
   ASSERT_TRUE(harness.Ready());
   harness.Server().StoreClientState(PlayerLocalClientId, 2);
-  harness.Server().AcceptIdentity(Identity(PlayerLocalClientId, "Host"), nullptr);
+  harness.Server().FinishLogin(Identity(PlayerLocalClientId, "Host"), nullptr);
   WriteTestFile(SessionFolder() + "/players/miller/face.paa", "face bytes");
   WriteTestFile(SessionFolder() + "/players/miller/sound/hi.ogg", "hi");
   harness.AddRemotePlayer(5, "Miller", 2, 10000);
@@ -344,7 +345,7 @@ struct PacingFixture
     harness.SetFrameMs(frameMs);
     harness.AddRemotePlayer(5, "Miller", 2, 100000);
     harness.AddRemotePlayer(6, "Viewer", 2, 100000);
-    harness.Server().AcceptIdentity(Identity(6, "Viewer"), nullptr);
+    harness.Server().FinishLogin(Identity(6, "Viewer"), nullptr);
     WriteTestFile(SessionFolder() + "/players/miller/face.paa", std::string(faceBytes, 'f'));
     ClearQueues(harness.Server());
     NetworkMessageLogin login = Login("1234", "Miller", "custom");
@@ -478,7 +479,7 @@ TEST(PendingIdentityTest, ALoginCannotClaimAnotherPlayersFiles)
   NetworkServerHarness harness(32, 2338);
   ASSERT_TRUE(harness.Ready());
   harness.AddRemotePlayer(6, "Viewer", 2, 100000);
-  harness.Server().AcceptIdentity(Identity(6, "Viewer"), nullptr);
+  harness.Server().FinishLogin(Identity(6, "Viewer"), nullptr);
   WriteTestFile(SessionFolder() + "/players/victim/face.paa", "victim's face");
   harness.AddRemotePlayer(5, "Impostor", 2, 100000);
   ClearQueues(harness.Server());

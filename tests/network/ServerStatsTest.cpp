@@ -151,7 +151,7 @@ TEST_F(ServerStatsTest, TrafficMonitorCountsOnlyOnADedicatedServerAndRestartsWit
 
   // Reading the server config makes it dedicated: what reaches and leaves the transport
   // counts, received payloads through the decoder too, and never past 32 bits.
-  ASSERT_TRUE(server.LoadConfig(RefString("server.cfg")));
+  ASSERT_TRUE(server.ReadConfig(RefString("server.cfg")));
   EXPECT_TRUE(server.IsDedicated());
   server.CountReceived(100);
   server.DecodeReceivedMessages(5, payload, 10);

@@ -99,9 +99,35 @@ public:
   }
   void ProcessSendResults(NetSendResultCallback, void *) override {}
   void DiscardSendResults() override {}
-  void ProcessPlayerChanges(NetPlayerCreatedCallback, NetPlayerDestroyedCallback, void *) override {}
+  // The scripted departures first, then the scripted arrivals (the transport's order).
+  void ProcessPlayerChanges(NetPlayerCreatedCallback created, NetPlayerDestroyedCallback destroyed,
+                            void *context) override
+  {
+    std::vector<int32_t> leaving;
+    leaving.swap(_leaving);
+    std::vector<Joining> joining;
+    joining.swap(_joining);
+    for (int32_t player : leaving)
+      destroyed(player, context);
+    for (const Joining &join : joining)
+      created(join.player, false, 0, join.name.c_str(), join.modList.c_str(), 0x0100007Fu, context);
+  }
   void DiscardPlayerChanges() override {}
   int32_t TidyMessagePool() override { return _messagePoolFigure; }
+
+  // A player connects or leaves, reported by the next ProcessPlayerChanges.
+  struct Joining
+  {
+    int32_t player;
+    std::string name, modList;
+  };
+  void Join(int32_t player, const std::string &name, const std::string &modList = "")
+  {
+    _joining.push_back({player, name, modList});
+  }
+  void Leave(int32_t player) { _leaving.push_back(player); }
+  std::vector<Joining> _joining;
+  std::vector<int32_t> _leaving;
 
   // Payloads the remote players send, handed over by the next ProcessReceivedMessages.
   void Receive(int32_t player, std::vector<uint8_t> bytes) { _incoming.emplace_back(player, std::move(bytes)); }
