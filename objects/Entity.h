@@ -336,10 +336,11 @@ public:
   void LeaveAmbientArea();
   Ref<IAmbLifeArea> _ambientArea;      // the ambient-life area that created the entity
 
-private:
-  // The construction; "No type" is logged for a missing type when reportNoType.
+  // The construction; "No type" is logged for a missing type when reportNoType. Classes
+  // that get no type yet (the effect entities) pass false.
   Entity(LODShape *shape, EntityType *type, const ObjectIdPair &ids, bool createVisualState, bool reportNoType);
 
+private:
   RefString _varName;                       // the script variable naming the entity
   RefArray<EntityActivity> _activities;     // long-running activities, stepped in order
   LockedSoftLink<Entity> _attachedTo;       // the entity this one hangs on

@@ -326,9 +326,8 @@ void EntityType::InitShape()
     _proxies.Clear();
     _proxies.Resize(shape->NLevels());
   }
-  // Stand-in: the hit points and the animation sources are built by later steps; both
-  // lists stay empty here.
-  _userSourceCount = 0;
+  // Stand-in: the hit points and the animation sources are built by later steps; until
+  // then their counts are whatever SetModelDataCounts gave.
   const ParamClass *cls = _config.GetClass();
   if (cls)
   {
@@ -371,7 +370,6 @@ void EntityType::DeinitShape()
 {
   _creationState = 1;
   _animations.ClearAnimations();
-  _userSourceCount = 0;
   _animatedTextures.Clear();
   _animatedTextureSpeeds.Clear();
   for (int32_t i = 0; i < _proxies.Size(); i++)

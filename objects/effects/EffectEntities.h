@@ -18,7 +18,7 @@ class SmokeSourceVehicle : public Entity
 {
 public:
   SmokeSourceVehicle(const ParamEntryHandle &source, float density, float size, Entity *owner)
-      : Entity(nullptr, nullptr, ObjectIdPair{}, true), _source(source), _density(density), _size(size)
+      : Entity(nullptr, nullptr, ObjectIdPair{}, true, false), _source(source), _density(density), _size(size)
   {
     (void)owner;
   }
@@ -36,7 +36,7 @@ class Explosion : public Entity
 {
 public:
   Explosion(LODShape *shape, Entity *owner, const Vector3P *position, float size)
-      : Entity(shape, nullptr, ObjectIdPair{}, true), _size(size)
+      : Entity(shape, nullptr, ObjectIdPair{}, true, false), _size(size)
   {
     (void)owner;
     if (position)
@@ -97,14 +97,14 @@ private:
 class ObjectDestructed : public Entity
 {
 public:
-  explicit ObjectDestructed(LODShape *shape) : Entity(shape, nullptr, ObjectIdPair{}, true) {}
+  explicit ObjectDestructed(LODShape *shape) : Entity(shape, nullptr, ObjectIdPair{}, true, false) {}
 };
 
 // Runs the destruction effects of a destroyed object.
 class DestructionEffects : public Entity
 {
 public:
-  DestructionEffects() : Entity(nullptr, nullptr, ObjectIdPair{}, true) {}
+  DestructionEffects() : Entity(nullptr, nullptr, ObjectIdPair{}, true, false) {}
 };
 
 // Mud or water thrown up.
@@ -132,5 +132,5 @@ public:
 class LightPointEntity : public Entity
 {
 public:
-  LightPointEntity() : Entity(nullptr, nullptr, ObjectIdPair{}, true) {}
+  LightPointEntity() : Entity(nullptr, nullptr, ObjectIdPair{}, true, false) {}
 };

@@ -524,8 +524,10 @@ TEST_F(NetworkManagerOperationsTest, TheInProcessClientsMuteListReachesTheServer
   _manager.ToggleMute(int64_t(1) << 40);
   _manager.SendLoadedFromSave();
   _manager.GetServer()->OnSimulate();
-  // The client state above CREATED is reported first.
-  EXPECT_EQ(SentMessages(), (std::vector<Sent>{{PlayerLocalClientId, NMTClientState, {}},
+  // The own client of a server that is not dedicated logs in on its Player message; the
+  // client state above CREATED is reported next.
+  EXPECT_EQ(SentMessages(), (std::vector<Sent>{{PlayerLocalClientId, NMTLogin, {}},
+                                               {PlayerLocalClientId, NMTClientState, {}},
                                                {PlayerLocalClientId, 146, {int64_t(1) << 40}},
                                                {PlayerLocalClientId, NMTLoadedFromSave, {}}}));
   EXPECT_TRUE(capture.Logs().empty());

@@ -27,8 +27,6 @@ TEST(RemoteTestPeerTest, JoinsTheServerProgramWithItsFormatsAndPlayerRecord)
 
   RemoteTestPeer peer(port, "Fox");
   ASSERT_TRUE(peer.Connected()) << peer.ConnectResult();
-  if (!peer.PumpUntil([&] { return peer.ReceivedTotal() > 0; }, std::chrono::seconds(15)))
-    GTEST_SKIP() << "the server program sends nothing to a joining player yet";
   ASSERT_TRUE(peer.PumpUntil([&] { return peer.Received(NMTPlayer) > 0; }, std::chrono::seconds(30)))
       << server.Stdout();
   for (int32_t type = NMTFirstExchanged; type < NMTCount; type++)
