@@ -19,7 +19,7 @@ void BM_ServerRouteUpdates(benchmark::State &state)
 {
   MessageBenchSetup();
   NetworkServer server;
-  server.StoreServerState(NetworkServer::ServerStatePlaying);
+  server.StoreServerState(ServerStatePlaying);
   for (int32_t i = 0; i < Records; i++)
     server.CreateObjectInfo({3, i + 1}, 5, nullptr, 63);
   std::vector<Ref<NetworkMessage>> messages;

@@ -48,11 +48,11 @@ void BM_ServerSendUpdatesFrame(benchmark::State &state)
   MessageBenchSetup();
   const NetworkLimits saved = GetNetworkLimits();
   BenchServer server;
-  server.StoreServerState(NetworkServer::ServerStatePlaying);
+  server.StoreServerState(ServerStatePlaying);
   for (int32_t p = 0; p < Players; p++)
   {
     server.AddPlayer(FirstPlayer + p, "Player");
-    server.StoreClientState(FirstPlayer + p, NetworkServer::ClientStateBriefingRead);
+    server.StoreClientState(FirstPlayer + p, ClientStateBriefingRead);
     server.SetPlayerCameraPosition(FirstPlayer + p, Vector3P(float(p) * 5, 0, float(p) * 5));
   }
   // Objects owned by the server's own client; every player is sent each one once, and

@@ -20,9 +20,6 @@ namespace NetworkClientFile
 {
 // The client's temporary folder: emptied when a client is made, deleted with it.
 constexpr const char *TemporaryFolder = "tmp";
-// Client states by number.
-constexpr int32_t StateNone = 0;
-constexpr int32_t StateCreated = 1;
 // Seconds without a message after which the server counts as silent.
 constexpr float SilentSeconds = 10.0f;
 // The version a remote client announces and requires.
@@ -138,8 +135,8 @@ NetworkClient::NetworkClient(NetworkManager *manager, NetworkServer *server) : N
 {
   _playerName = GetOptions()._playerName;
   InitLocal(server);
-  _clientState = NetworkClientFile::StateCreated;
-  _serverState = 1;
+  _clientState = ClientStateCreated;
+  _serverState = ServerStateSelectingMission;
   _ownsTemporaryFolder = true;
   DeleteDirectoryStructure(NetworkClientFile::TemporaryFolder, false);
 }
@@ -150,8 +147,8 @@ NetworkClient::NetworkClient(NetworkManager *manager, const RefString &address, 
 {
   _playerName = playerName.GetLength() > 0 ? playerName : GetOptions()._playerName;
   InitRemote(address, password);
-  _clientState = NetworkClientFile::StateCreated;
-  _serverState = 1;
+  _clientState = ClientStateCreated;
+  _serverState = ServerStateSelectingMission;
   _ownsTemporaryFolder = true;
   DeleteDirectoryStructure(NetworkClientFile::TemporaryFolder, false);
 }
@@ -233,8 +230,8 @@ void NetworkClient::CheckSession()
     _client->ProcessSendResults(&NetworkClientFile::SendResult, this);
     return;
   }
-  _clientState = NetworkClientFile::StateNone;
-  _serverState = 0;
+  _clientState = ClientStateNone;
+  _serverState = ServerStateNone;
   _serverTimeout = ServerTimeoutNone;
   _connectionLost = true;
   const char *key = NetworkClientFile::LossKey(_client->GetDisconnectReason());

@@ -362,8 +362,6 @@ public:
   bool CreateCenter(AICenter *center);
   // "NONE" ... "DEBRIEFING READ" for client states 0 to 12, "" for others.
   static const char *GetClientStateName(int32_t state);
-  static constexpr int32_t ClientStateRoleAssigned = 6;
-  static constexpr int32_t ClientStateBriefingRead = 10;
 
 private:
   // The handlings of the message rows (network/client/NetworkClientMessages.cpp).

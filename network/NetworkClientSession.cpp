@@ -18,24 +18,6 @@
 
 namespace NetworkClientSessionFile
 {
-// Client states by number.
-constexpr int32_t ClientStateNone = 0;
-constexpr int32_t ClientStateCreated = 1; // states up to this one are not reported to the server
-constexpr int32_t ClientStateLoggedIn = 3;
-constexpr int32_t ClientStateMissionAsked = 5;
-constexpr int32_t ClientStateMissionReceived = 7;
-constexpr int32_t ClientStateGameLoaded = 8;
-constexpr int32_t ClientStateBriefingShown = 9;
-constexpr int32_t ClientStateGameFinished = 11;
-// Server states by number.
-constexpr int32_t ServerStateNone = 0;
-constexpr int32_t ServerStateSelectingMission = 1;
-constexpr int32_t ServerStateEditingMission = 2;
-constexpr int32_t ServerStateAssigningRoles = 3;
-constexpr int32_t ServerStateLoadingGame = 5;
-constexpr int32_t ServerStateBriefing = 6;
-constexpr int32_t ServerStatePlaying = 7;
-constexpr int32_t ServerStateMissionAborted = 9;
 
 // Sends a chat-family line of data class Data to the server (guaranteed; urgent outside
 // play): the channel, the recipients (null: everybody on it) and the sender's name, with

@@ -10,6 +10,7 @@
 #include "network/formats/MessageBuffer.h"
 #include "network/formats/NetworkMessageFormat.h"
 #include "files/DataSignature.h"
+#include "network/NetworkStates.h"
 #include "network/formats/PlayerIdentity.h"
 #include "network/formats/PlayerRole.h"
 #include "network/server/NetworkObjectInfo.h"

@@ -10,6 +10,7 @@
 #include "core/AutoArray.h"
 #include "core/RefString.h"
 #include "core/Vector3P.h"
+#include "network/NetworkStates.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -39,12 +40,6 @@ class NetworkManager
 {
 public:
   constexpr NetworkManager() = default;
-
-  // Server states in which the world simulates ("PLAYING", "DEBRIEFING").
-  static constexpr int32_t ServerStatePlaying = 7;
-  static constexpr int32_t ServerStateDebriefing = 8;
-  // Client state while the game runs ("BRIEFING READ").
-  static constexpr int32_t ClientStateBriefingRead = 10;
 
   // --- Lifecycle ---
   // The per-frame step: keep-alive, the kit's NAT negotiations, the enumeration restart

@@ -190,7 +190,7 @@ void NetworkManager::PlaySound(const RefString &name, const Vector3P &position, 
 
 void NetworkManager::SoundState(AbstractWave *wave, int32_t state)
 {
-  if (!_client || _client->GetClientState() != NetworkClient::ClientStateBriefingRead)
+  if (!_client || _client->GetClientState() != ClientStateBriefingRead)
     return;
   // Ended sounds leave the list on the way; the last entry of the wave wins.
   AutoArray<NetworkClient::AnnouncedSound> &sounds = _client->GetAnnouncedSounds();

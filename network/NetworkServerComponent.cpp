@@ -149,7 +149,7 @@ bool NetworkServer::SendFormats(int32_t player)
       ok = false;
   }
   // The player's own record only: it is told its state once it has logged in.
-  StoreClientState(player, ClientStateFormatsRegistered);
+  StoreClientState(player, ClientStateConnected);
   return ok;
 }
 
@@ -217,7 +217,7 @@ int32_t NetworkServer::SendMsg(int32_t to, NetworkSimpleObject *object, int32_t 
     LogLine("Server: cannot send message - player %d is not known.", int(to));
     return -1;
   }
-  if (object && record->_clientState < ClientStateFormatsRegistered && object->GetMessageType(NMCCreate) > NMTMessages)
+  if (object && record->_clientState < ClientStateConnected && object->GetMessageType(NMCCreate) > NMTMessages)
   {
     LogLine("Server: cannot send message - player's %s messages are not registred yet.", record->_name.Text());
     return -1;

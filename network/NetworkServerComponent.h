@@ -150,20 +150,7 @@ public:
   void RelayFileSegment(int32_t from, NetworkMessage *message, int32_t type);
   // The transport's code of a kick for a refused upload.
   static constexpr int32_t KickReasonUpload = 0;
-  // The client state from which a player has the mission and takes relayed files.
-  static constexpr int32_t ClientStateMissionReceived = 7;
-
-  // The client state from which a player's formats are registered.
-  static constexpr int32_t ClientStateFormatsRegistered = 2;
-
   // --- Session, mission and save state that the network manager reads and writes ---
-  // Server states 0 "NONE" to 9 "MISSION ABORTED".
-  static constexpr int32_t ServerStateAssigningRoles = 3;
-  static constexpr int32_t ServerStateSendingMission = 4;
-  static constexpr int32_t ServerStateLoadingGame = 5;
-  static constexpr int32_t ServerStatePlaying = 7;
-  // The client state from which a player takes part in the game's updates.
-  static constexpr int32_t ClientStateRoleAssigned = 6;
   int32_t GetServerState() const { return _serverState; }
   // The player limit of the server config.
   int32_t GetMaxPlayers() const { return _maxPlayers; }
@@ -290,9 +277,6 @@ public:
   // Checks that the awaited messages and the slots on their way agree; report lines for
   // every disagreement, true when there is none.
   bool CheckPendingMessages() const;
-  // Client state from which a player gets object updates, and its number.
-  static constexpr int32_t ClientStateBriefingRead = 10;
-
   // Closes the transport: drops what it received, removes the session's folder of
   // downloaded player files and deletes the transport.
   void CloseTransport();
@@ -414,14 +398,6 @@ public:
 
   // --- Client states, roles, mission parameters, server states and the mission bank
   // (NetworkServerRoles.cpp, NetworkServerStates.cpp, NetworkServerMission.cpp) ---
-  static constexpr int32_t ServerStateNone = 0;
-  static constexpr int32_t ServerStateSelectingMission = 1;
-  static constexpr int32_t ServerStateEditingMission = 2;
-  static constexpr int32_t ServerStateBriefing = 6;
-  static constexpr int32_t ServerStateDebriefing = 8;
-  static constexpr int32_t ServerStateMissionAborted = 9;
-  static constexpr int32_t ClientStateCreated = 1;
-  static constexpr int32_t ClientStateMissionAsked = 5;
   // Respawn modes of the mission header.
   static constexpr int32_t RespawnInstant = 2;
   static constexpr int32_t RespawnBase = 3;
@@ -740,12 +716,6 @@ public:
   // The transport's kick codes: a reserved id, and a locked session.
   static constexpr int32_t KickReasonReservedId = 0;
   static constexpr int32_t KickReasonLocked = 7;
-  static constexpr int32_t ClientStateConnected = 2;
-  static constexpr int32_t ClientStateLoggedIn = 3;
-  static constexpr int32_t ClientStateMissionSelected = 4;
-  static constexpr int32_t ClientStateGameLoaded = 8;
-  static constexpr int32_t ClientStateGameFinished = 11;
-  static constexpr int32_t ClientStateLast = 12; // DEBRIEFING READ
   // The player number the next identity gets.
   int32_t GetNextPlayerNumber() const { return _nextPlayerNumber; }
   // The running votes.

@@ -4,6 +4,7 @@
 // of it (record, identity, role and votes).
 #include "network/NetworkServerComponent.h"
 
+#include "config/ParamArrayValue.h"
 #include "config/stringtable/Stringtable.h"
 #include "core/AppFrameFunctions.h"
 #include "core/CheckedFormat.h"

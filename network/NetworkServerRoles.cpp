@@ -16,7 +16,7 @@ AutoArray<int32_t> PlayersAboveCreated(const NetworkServer &server, int32_t exce
   for (int32_t i = 0; i < server.GetPlayerCount(); i++)
   {
     int32_t id = server.GetPlayerId(i);
-    if (id != except && server.GetClientState(id) > NetworkServer::ClientStateCreated)
+    if (id != except && server.GetClientState(id) > ClientStateCreated)
       players.Add(id);
   }
   return players;

@@ -135,7 +135,7 @@ void BroadcastPool(NetworkServer &server, NetworkSimpleObject &pool)
   for (int32_t i = 0; i < server.GetPlayerCount(); i++)
   {
     int32_t player = server.GetPlayerId(i);
-    if (server.GetPlayerState(player) > NetworkServer::ClientStateRoleAssigned)
+    if (server.GetPlayerState(player) > ClientStateRoleAssigned)
       receivers.Add(player);
   }
   for (int32_t player : receivers)

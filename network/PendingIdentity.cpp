@@ -158,7 +158,7 @@ bool PendingIdentity::Distribute(uint8_t *token, NetworkServer &server)
     NetworkManager *manager = server.GetManager();
     int32_t serverState = manager ? manager->GetServerState() : server.GetServerState();
     float rate = float(server.GetMaxBandwidth(receiver._player, players)) *
-                 (serverState < NetworkServer::ServerStateLoadingGame ? 0.75f : 0.33f);
+                 (serverState < ServerStateLoadingGame ? 0.75f : 0.33f);
     float budget = server.GetAverageFrameMs() * 0.001f * rate;
     float segments = RoundHalfEven(budget / SegmentWireBytes);
     if (!(segments >= 0))

@@ -24,11 +24,6 @@
 
 namespace NetworkClientMessagesFile
 {
-// Client states the handlings move to.
-constexpr int32_t StateNone = 0;
-constexpr int32_t StateLoggedIn = 3;
-constexpr int32_t StateMissionSelected = 4;
-constexpr int32_t StateMissionAsked = 5;
 // The most characters of a chat line a client keeps.
 constexpr int32_t MaxChatLength = 150;
 // The most arguments a localized chat line's format takes.
@@ -167,7 +162,7 @@ bool NetworkClient::HandleMessage(int32_t from, NetworkMessage *message, int32_t
     GetChatList().Add(0, nullptr, disconnect._message.Text());
     WarningMessage("%s", disconnect._message.Text());
     Close();
-    _clientState = StateNone;
+    _clientState = ClientStateNone;
     _serverState = 0;
     return true;
   }
@@ -269,7 +264,7 @@ void NetworkClient::OnLoginMessage(NetworkMessage *message)
   if (dpnid != _playerId)
     return;
   _profilePlayerId = playerid;
-  SetClientState(NetworkClientMessagesFile::StateLoggedIn);
+  SetClientState(ClientStateLoggedIn);
 }
 
 bool NetworkClient::OnMissionHeader(NetworkMessage *message)
@@ -294,7 +289,7 @@ bool NetworkClient::OnMissionHeader(NetworkMessage *message)
   else
     _missionFileValid =
         CheckMissionBank(path) || CheckMissionBank(RefString(GetMissionCacheFolder()) + header._fileName);
-  SetClientState(NetworkClientMessagesFile::StateMissionSelected);
+  SetClientState(ClientStateMissionSelected);
   return true;
 }
 
@@ -350,7 +345,7 @@ void NetworkClient::OnMissionParams(NetworkMessage *message)
   AskMissionFileMessage ask;
   ask._valid = _missionFileValid;
   SendToServerGuaranteed(&ask);
-  SetClientState(NetworkClientMessagesFile::StateMissionAsked);
+  SetClientState(ClientStateMissionAsked);
 }
 
 void NetworkClient::OnChatMessage(NetworkMessage *message)

@@ -112,7 +112,7 @@ TEST(MessageObjectTest, SendMsgRunsTheTransferAndSendsOnlyOnSuccess)
   MessageTestRegistry registry;
   MessageObjectTestServer server;
   server.AddPlayer(5, "Miller");
-  server.StoreClientState(5, NetworkServer::ClientStateFormatsRegistered);
+  server.StoreClientState(5, ClientStateConnected);
   SetGlobalNetworkTime(4321);
 
   EXPECT_EQ(server.SendMsg(5, nullptr, SendGuaranteed), -1);
@@ -174,7 +174,7 @@ TEST(MessageObjectTest, ServerRefusesUnknownPlayersAndTypesAboveThreeBeforeForma
                                 "Server: cannot send message - player's Miller messages are not registred yet."}));
 
   ASSERT_TRUE(server.SendFormats(9));
-  EXPECT_EQ(server.GetClientState(9), NetworkServer::ClientStateFormatsRegistered);
+  EXPECT_EQ(server.GetClientState(9), ClientStateConnected);
   EXPECT_EQ(server.SendMsg(9, &chat, SendGuaranteed), 0);
   EXPECT_EQ(chat._steps, 1);
   server.RemovePlayer(9);

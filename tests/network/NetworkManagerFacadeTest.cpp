@@ -116,16 +116,16 @@ TEST(NetworkManagerFacadeTest, WithBothComponentsTheOperationsForwardToTheirSide
   EXPECT_TRUE(manager.IsServer());
 
   // The server state: set on the server side, read from what the client learned.
-  manager.SetServerState(NetworkServer::ServerStatePlaying);
-  EXPECT_EQ(server.GetServerState(), NetworkServer::ServerStatePlaying);
+  manager.SetServerState(ServerStatePlaying);
+  EXPECT_EQ(server.GetServerState(), ServerStatePlaying);
   EXPECT_EQ(manager.GetServerState(), 1) << "the client has not learned it yet";
-  client.SetServerState(NetworkServer::ServerStatePlaying);
-  EXPECT_EQ(manager.GetServerState(), NetworkServer::ServerStatePlaying);
+  client.SetServerState(ServerStatePlaying);
+  EXPECT_EQ(manager.GetServerState(), ServerStatePlaying);
 
   // The time-out holds until the server state changes.
   client.SetServerTimeout(30);
   EXPECT_EQ(manager.GetServerTimeout(), 30);
-  client.SetServerState(NetworkServer::ServerStatePlaying);
+  client.SetServerState(ServerStatePlaying);
   EXPECT_EQ(manager.GetServerTimeout(), 30) << "the same state is no change";
   client.SetServerState(8);
   EXPECT_EQ(manager.GetServerTimeout(), 2147483647);
@@ -396,7 +396,7 @@ TEST_F(NetworkManagerFacadeFixture, SoundStatesNameTheLastAnnouncementAndEndedSo
   // Not announced outside BRIEFING READ.
   Manager().PlaySound(RefString("a.wss"), Vector3P(), Vector3P(), 1, 1, first.GetRef());
   EXPECT_EQ(Client().GetAnnouncedSounds().Size(), 0);
-  Manager().SetClientState(NetworkClient::ClientStateBriefingRead);
+  Manager().SetClientState(ClientStateBriefingRead);
   Manager().PlaySound(RefString("c.wss"), Vector3P(), Vector3P(), 1, 1, ended.GetRef());
   Manager().PlaySound(RefString("a.wss"), Vector3P(1, 2, 3), Vector3P(), 0.5f, 1, first.GetRef());
   Manager().PlaySound(RefString("b.wss"), Vector3P(), Vector3P(), 1, 1, second.GetRef());
@@ -473,7 +473,7 @@ TEST_F(NetworkManagerFacadeFixture, OwnObjectsAreCreatedOnceTheMissionArrived)
   Ref<CreatedObject> object(new CreatedObject);
   Ref<AICenter> center(new AICenter(1));
   // Before MISSION RECEIVED nothing is created; the center's refusal is reported.
-  Manager().SetClientState(NetworkClient::ClientStateRoleAssigned);
+  Manager().SetClientState(ClientStateRoleAssigned);
   EXPECT_FALSE(Manager().CreateObject(object.GetRef(), true));
   EXPECT_FALSE(Manager().CreateCenter(center.GetRef()));
   EXPECT_EQ(Client().GetLocalObjects().Size(), 0);

@@ -88,7 +88,7 @@ TEST(SendPathTest, InProcessMessagesAreQueuedUnencodedBothWays)
   SendPathTestServer server;
   SendPathTestClient client;
   server.AddPlayer(PlayerLocalClientId, "host");
-  server.StoreClientState(PlayerLocalClientId, NetworkServer::ClientStateFormatsRegistered);
+  server.StoreClientState(PlayerLocalClientId, ClientStateConnected);
   NetworkComponent::SetInProcessComponents(&server, &client);
   // The own client learns the formats as any client does, through its local queue.
   EXPECT_TRUE(server.SendFormats(PlayerLocalClientId));

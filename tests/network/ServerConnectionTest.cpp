@@ -79,7 +79,7 @@ TEST(ServerConnectionTest, ConnectionsBecomeRecordsWithUniqueNamesAndTheirWelcom
   EXPECT_EQ(welcome._player, 25);
   EXPECT_EQ(welcome._name, RefString("FOX (4)"));
   EXPECT_FALSE(welcome._server);
-  EXPECT_EQ(server.GetClientState(25), NetworkServer::ClientStateConnected);
+  EXPECT_EQ(server.GetClientState(25), ClientStateConnected);
   // The others hear that it is connected.
   EXPECT_EQ(OtherStates(server, 22), (std::vector<std::pair<int32_t, int32_t>>{{25, 2}}));
   // The transport takes the session's limit plus the server's own client.
@@ -103,7 +103,7 @@ TEST(ServerConnectionTest, ClientStatesByTable)
   harness.Frame();
   // A reported state reaches the server through its message.
   ClientStateMessage report;
-  report._clientState = NetworkServer::ClientStateLoggedIn;
+  report._clientState = ClientStateLoggedIn;
   NetworkMessageClientState message;
   NetworkMessageContext context;
   context._message = &message;
@@ -112,7 +112,7 @@ TEST(ServerConnectionTest, ClientStatesByTable)
   ASSERT_EQ(report.TransferMsg(context), 0);
   harness.SendFromRemote(22, message, NMTClientState);
   harness.Frame();
-  EXPECT_EQ(server.GetClientState(22), NetworkServer::ClientStateLoggedIn);
+  EXPECT_EQ(server.GetClientState(22), ClientStateLoggedIn);
   const struct
   {
     const char *name;
@@ -120,11 +120,11 @@ TEST(ServerConnectionTest, ClientStatesByTable)
     int32_t expected; // 21's state afterwards
     bool told;        // 22 heard of it
   } steps[] = {
-      {"logged in", NetworkServer::ClientStateLoggedIn, 3, true},
-      {"the same again", NetworkServer::ClientStateLoggedIn, 3, false},
-      {"game loaded", NetworkServer::ClientStateGameLoaded, 8, true},
-      {"role assigned after game loaded", NetworkServer::ClientStateRoleAssigned, 8, false},
-      {"briefing read", NetworkServer::ClientStateBriefingRead, 10, true},
+      {"logged in", ClientStateLoggedIn, 3, true},
+      {"the same again", ClientStateLoggedIn, 3, false},
+      {"game loaded", ClientStateGameLoaded, 8, true},
+      {"role assigned after game loaded", ClientStateRoleAssigned, 8, false},
+      {"briefing read", ClientStateBriefingRead, 10, true},
   };
   for (const auto &step : steps)
   {
@@ -146,7 +146,7 @@ TEST(ServerConnectionTest, ALateJoinerGetsTheObjectsInFivePassesThenGameLoaded)
   NetworkServer &server = harness.Server();
   harness.Transport().Join(21, "Able");
   harness.Frame();
-  server.StoreServerState(NetworkServer::ServerStatePlaying);
+  server.StoreServerState(ServerStatePlaying);
   // Created in an order that mixes the passes: unit, vehicle, group, center, command,
   // subgroup, agent, brain.
   const int32_t created[] = {85, 50, 78, 76, 89, 81, 87, 83};
@@ -158,7 +158,7 @@ TEST(ServerConnectionTest, ALateJoinerGetsTheObjectsInFivePassesThenGameLoaded)
     ASSERT_TRUE(server.CreateObjectInfo(NetworkId{2, id++}, PlayerLocalClientId, message.GetRef(), type));
   }
   ClearQueues(server);
-  server.OnClientStateChanged(21, NetworkServer::ClientStateRoleAssigned);
+  server.OnClientStateChanged(21, ClientStateRoleAssigned);
   std::vector<int32_t> types = QueuedTypes(server, 21);
   std::vector<int32_t> sent;
   for (int32_t type : types)
@@ -166,7 +166,7 @@ TEST(ServerConnectionTest, ALateJoinerGetsTheObjectsInFivePassesThenGameLoaded)
       sent.push_back(type);
   EXPECT_EQ(sent, (std::vector<int32_t>{NMTMissionStats, 50, 76, 78, 81, 85, 87, 83, NMTClientState}));
   EXPECT_EQ(Queued<NetworkMessageMissionStats>(server, 21, 0)._toCreate, 8);
-  EXPECT_EQ(server.GetClientState(21), NetworkServer::ClientStateGameLoaded);
+  EXPECT_EQ(server.GetClientState(21), ClientStateGameLoaded);
 }
 
 TEST(ServerConnectionTest, LoginsReportOtherVersionsAndAskVersion110ForItsFiles)

@@ -151,7 +151,7 @@ TEST(ChatListTest, KeepsTheNewestLinesOnly)
 TEST_F(ServerConsoleFixture, ConsoleLinesReachTheAdministratorOnlyWhenAskedAndCut)
 {
   NetworkServer &server = _harness.Server();
-  _harness.AddRemotePlayer(AdminId, "admin", NetworkServer::ClientStateFormatsRegistered, 10000);
+  _harness.AddRemotePlayer(AdminId, "admin", ClientStateConnected, 10000);
   std::string longLine(600, 'x');
 
   // Without "Console" the administrator gets nothing; the console always gets the line.
@@ -213,7 +213,7 @@ TEST_F(ServerConsoleFixture, LocalizedNoticeShowsTheServersLanguageAndTakesOnlyT
 
 TEST_F(ServerConsoleFixture, InvalidDataReportsByVariantExtraTextAndBroadcast)
 {
-  _harness.AddRemotePlayer(9, "Bob %s%n", NetworkServer::ClientStateFormatsRegistered, 10000);
+  _harness.AddRemotePlayer(9, "Bob %s%n", ClientStateConnected, 10000);
   struct Case
   {
     int32_t variant;

@@ -28,7 +28,7 @@ TEST(ServerGroupHandOverTest, AGroupUpdateOnTheWireHandsTheGroupToItsLeadersOwne
   HarnessServer &server = harness.Server();
   harness.AddRemotePlayer(5, "Owner", 8, 10000);
   harness.AddRemotePlayer(6, "Leader", 8, 10000);
-  server.StoreServerState(NetworkServer::ServerStatePlaying);
+  server.StoreServerState(ServerStatePlaying);
   server.SetDedicated(true);
   server.SetMonitorInterval(10.0f);
 

@@ -57,7 +57,7 @@ TEST(ServerHarnessTest, RemotePlayersObjectMessagesReachTheRouting)
   ASSERT_TRUE(harness.Ready());
   harness.AddRemotePlayer(5, "Owner", 8, 10000);
   harness.AddRemotePlayer(6, "Other", 8, 10000);
-  harness.Server().StoreServerState(NetworkServer::ServerStatePlaying);
+  harness.Server().StoreServerState(ServerStatePlaying);
 
   NetworkMessageObjectHead create(63);
   create._objectCreator = 3;

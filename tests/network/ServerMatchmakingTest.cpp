@@ -442,14 +442,14 @@ TEST(ServerMatchmakingTest, MinutesLeftFollowTheStateAndTheEstimatedEnd)
   {
     int32_t state, end, now, minutes;
   } cases[] = {
-      {NetworkServer::ServerStateBriefing, 600000, 0, 0},
-      {NetworkServer::ServerStatePlaying, 0, 5000, 15},
-      {NetworkServer::ServerStatePlaying, 120000, 100000, 1},              // 20 s ahead
-      {NetworkServer::ServerStatePlaying, 250000, 100000, 3},              // 2.5 minutes round up
-      {NetworkServer::ServerStatePlaying, 229000, 100000, 2},              // 2.15 minutes
-      {NetworkServer::ServerStatePlaying, 100000, 400000, 1},              // already past
-      {NetworkServer::ServerStatePlaying, 2147483647, -2147483647, 71583}, // far ahead, no overflow
-      {NetworkServer::ServerStateDebriefing, 600000, 0, 0},
+      {ServerStateBriefing, 600000, 0, 0},
+      {ServerStatePlaying, 0, 5000, 15},
+      {ServerStatePlaying, 120000, 100000, 1},              // 20 s ahead
+      {ServerStatePlaying, 250000, 100000, 3},              // 2.5 minutes round up
+      {ServerStatePlaying, 229000, 100000, 2},              // 2.15 minutes
+      {ServerStatePlaying, 100000, 400000, 1},              // already past
+      {ServerStatePlaying, 2147483647, -2147483647, 71583}, // far ahead, no overflow
+      {ServerStateDebriefing, 600000, 0, 0},
   };
   const int32_t savedTime = GetGlobalNetworkTime();
   for (const Case &c : cases)
@@ -486,10 +486,10 @@ TEST(ServerMatchmakingTest, SessionDescriptionFollowsTheState)
     const char *gameType, *name, *island;
     int32_t kind, minutes;
   } cases[] = {
-      {NetworkServer::ServerStateSelectingMission, "", "", "", 0, 0},
-      {NetworkServer::ServerStateEditingMission, "", "", "", 0, 0},
-      {NetworkServer::ServerStateAssigningRoles, "Capture", "STR_MISSION", "AVeryLongIsland", 1, 0},
-      {NetworkServer::ServerStatePlaying, "Capture", "STR_MISSION", "AVeryLongIsland", 1, 15},
+      {ServerStateSelectingMission, "", "", "", 0, 0},
+      {ServerStateEditingMission, "", "", "", 0, 0},
+      {ServerStateAssigningRoles, "Capture", "STR_MISSION", "AVeryLongIsland", 1, 0},
+      {ServerStatePlaying, "Capture", "STR_MISSION", "AVeryLongIsland", 1, 15},
   };
   for (const Case &c : cases)
   {

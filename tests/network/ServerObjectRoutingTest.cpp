@@ -57,7 +57,7 @@ protected:
       InstallMessageTypeOwners();
       BuildMessageFormats();
     }
-    _server.StoreServerState(NetworkServer::ServerStatePlaying);
+    _server.StoreServerState(ServerStatePlaying);
     for (int32_t player : {5, 6, 7})
       _server.AddPlayer(player, "p");
     _server.StoreClientState(5, 8);
@@ -166,7 +166,7 @@ TEST_F(ServerObjectRoutingTest, MissingRecordsAreReportedOnlyWhileTheGameLoadsOr
 TEST_F(ServerObjectRoutingTest, RoutingTakesObjectMessagesAndPassesGuaranteedUpdatesOn)
 {
   // Creation is taken in any state; updates only after the mission was sent.
-  _server.StoreServerState(NetworkServer::ServerStateSendingMission);
+  _server.StoreServerState(ServerStateSendingMission);
   EXPECT_TRUE(_server.RouteObjectMessage(5, Message(RoutingTestCreate, 3, 10, 0).GetRef(), RoutingTestCreate));
   ASSERT_NE(_server.FindObjectInfo({3, 10}), nullptr);
   EXPECT_TRUE(_server.RouteObjectMessage(5, Message(RoutingTestPosition, 3, 10, 50, true).GetRef(),
@@ -174,7 +174,7 @@ TEST_F(ServerObjectRoutingTest, RoutingTakesObjectMessagesAndPassesGuaranteedUpd
   EXPECT_FALSE(_server.FindObjectInfo({3, 10})->_current[1]._message);
   EXPECT_TRUE(_server._sent.empty());
 
-  _server.StoreServerState(NetworkServer::ServerStatePlaying);
+  _server.StoreServerState(ServerStatePlaying);
   EXPECT_TRUE(_server.RouteObjectMessage(5, Message(RoutingTestPosition, 3, 10, 60).GetRef(), RoutingTestPosition));
   EXPECT_TRUE(_server._sent.empty()); // waits for the per-frame sending
   EXPECT_TRUE(_server.RouteObjectMessage(5, Message(RoutingTestPosition, 3, 10, 70, true).GetRef(),

@@ -54,10 +54,10 @@ TEST_F(ServerRolesTest, ClientStatesGoToThePlayerAndToTheOthersPastCreated)
     bool joiningAfter; // a player joining a game under way
   };
   const Case cases[] = {
-      {NetworkServer::ServerStateSendingMission, NetworkServer::ClientStateRoleAssigned, false},
-      {NetworkServer::ServerStateAssigningRoles, NetworkServer::ClientStateRoleAssigned, false},
-      {NetworkServer::ServerStatePlaying, NetworkServer::ClientStateRoleAssigned, true},
-      {NetworkServer::ServerStateSendingMission, NetworkServer::ClientStateMissionAsked, true},
+      {ServerStateSendingMission, ClientStateRoleAssigned, false},
+      {ServerStateAssigningRoles, ClientStateRoleAssigned, false},
+      {ServerStatePlaying, ClientStateRoleAssigned, true},
+      {ServerStateSendingMission, ClientStateMissionAsked, true},
   };
   for (const Case &c : cases)
   {
@@ -92,7 +92,7 @@ TEST_F(ServerRolesTest, RoleUpdatesFollowTheSenderAndTheRespawnMode)
     std::vector<int32_t> players, lifeStates; // of roles 0 to 2 afterwards
     std::vector<int32_t> updated;             // roles whose update went out, in order
   };
-  constexpr int32_t Playing = NetworkServer::ServerStatePlaying;
+  constexpr int32_t Playing = ServerStatePlaying;
   const Case cases[] = {
       {"the in-process client moves player 5", Playing, 0, 2, 1, 5, 4, true, {1, 5, 6}, {0, 4, 1}, {0, 1}},
       {"a player takes a free role", Playing, 0, 5, 1, 5, 0, true, {1, 5, 6}, {0, 0, 1}, {0, 1}},
@@ -105,7 +105,7 @@ TEST_F(ServerRolesTest, RoleUpdatesFollowTheSenderAndTheRespawnMode)
       {"a player gives a role to another", Playing, 0, 5, 1, 7, 0, false, {5, 1, 6}, {0, 0, 1}, {}},
       {"a player takes a taken role", Playing, 0, 5, 2, 5, 0, false, {5, 1, 6}, {0, 0, 1}, {}},
       {"an index outside the roles", Playing, 0, 2, 3, 5, 0, false, {5, 1, 6}, {0, 0, 1}, {}},
-      {"while editing the mission", NetworkServer::ServerStateEditingMission, 0, 2, 1, 5, 0, false, {5, 1, 6},
+      {"while editing the mission", ServerStateEditingMission, 0, 2, 1, 5, 0, false, {5, 1, 6},
        {0, 0, 1}, {}},
   };
   for (const Case &c : cases)
@@ -287,7 +287,7 @@ TEST_F(ServerRolesTest, MissionParamsRolesResetsAndLifeStates)
     Roles().Add(MakeRole(0, 5));
     Server().StoreServerState(state);
     Server().ClearRoles();
-    EXPECT_EQ(Roles().Size(), state <= NetworkServer::ServerStateSendingMission ? 0 : 1);
+    EXPECT_EQ(Roles().Size(), state <= ServerStateSendingMission ? 0 : 1);
   }
   EXPECT_TRUE(_capture.Logs().empty());
 }

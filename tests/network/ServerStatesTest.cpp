@@ -39,9 +39,9 @@ class ServerStatesTest : public testing::Test
 protected:
   ServerStatesTest() : _harness(32, 2340)
   {
-    _harness.AddRemotePlayer(5, "Miller", NetworkServer::ClientStateRoleAssigned, 10000);
-    _harness.AddRemotePlayer(6, "Novak", NetworkServer::ClientStateCreated, 10000);
-    _harness.AddRemotePlayer(7, "Olsen", NetworkServer::ClientStateMissionAsked, 10000);
+    _harness.AddRemotePlayer(5, "Miller", ClientStateRoleAssigned, 10000);
+    _harness.AddRemotePlayer(6, "Novak", ClientStateCreated, 10000);
+    _harness.AddRemotePlayer(7, "Olsen", ClientStateMissionAsked, 10000);
     for (int32_t player : {5, 7, int32_t(PlayerRoleNoPlayer)})
     {
       PlayerRole &role = Server().GetPlayerRoles().Append();
@@ -69,26 +69,26 @@ TEST_F(ServerStatesTest, EveryStateDoesItsWorkAndTellsThePlayers)
     int32_t from, to;
     int32_t serverTimes; // ServerTime messages to the players of roles, sent at once
   };
-  constexpr int32_t Playing = NetworkServer::ServerStatePlaying;
+  constexpr int32_t Playing = ServerStatePlaying;
   const Case cases[] = {
-      {"NONE", Playing, NetworkServer::ServerStateNone, 0},
-      {"SELECTING MISSION", Playing, NetworkServer::ServerStateSelectingMission, 0},
-      {"EDITING MISSION", NetworkServer::ServerStateSelectingMission, NetworkServer::ServerStateEditingMission, 0},
-      {"ASSIGNING ROLES back from PLAYING", Playing, NetworkServer::ServerStateAssigningRoles, 0},
-      {"ASSIGNING ROLES forward", NetworkServer::ServerStateEditingMission, NetworkServer::ServerStateAssigningRoles,
+      {"NONE", Playing, ServerStateNone, 0},
+      {"SELECTING MISSION", Playing, ServerStateSelectingMission, 0},
+      {"EDITING MISSION", ServerStateSelectingMission, ServerStateEditingMission, 0},
+      {"ASSIGNING ROLES back from PLAYING", Playing, ServerStateAssigningRoles, 0},
+      {"ASSIGNING ROLES forward", ServerStateEditingMission, ServerStateAssigningRoles,
        0},
-      {"SENDING MISSION", NetworkServer::ServerStateAssigningRoles, NetworkServer::ServerStateSendingMission, 0},
-      {"LOADING GAME", NetworkServer::ServerStateSendingMission, NetworkServer::ServerStateLoadingGame, 2},
-      {"BRIEFING", NetworkServer::ServerStateLoadingGame, NetworkServer::ServerStateBriefing, 0},
-      {"PLAYING without an end", NetworkServer::ServerStateBriefing, Playing, 0},
-      {"DEBRIEFING", Playing, NetworkServer::ServerStateDebriefing, 0},
-      {"MISSION ABORTED", NetworkServer::ServerStateDebriefing, NetworkServer::ServerStateMissionAborted, 0},
+      {"SENDING MISSION", ServerStateAssigningRoles, ServerStateSendingMission, 0},
+      {"LOADING GAME", ServerStateSendingMission, ServerStateLoadingGame, 2},
+      {"BRIEFING", ServerStateLoadingGame, ServerStateBriefing, 0},
+      {"PLAYING without an end", ServerStateBriefing, Playing, 0},
+      {"DEBRIEFING", Playing, ServerStateDebriefing, 0},
+      {"MISSION ABORTED", ServerStateDebriefing, ServerStateMissionAborted, 0},
   };
   for (const Case &c : cases)
   {
     SCOPED_TRACE(c.name);
     Server().StoreServerState(c.from);
-    Server().StoreClientState(7, NetworkServer::ClientStateMissionAsked);
+    Server().StoreClientState(7, ClientStateMissionAsked);
     Server().SetPlayerCameraPosition(5, camera);
     Server().SetPlayerJoiningInProgress(5, true);
     Server().SetPlayerLimit(1);
@@ -108,30 +108,30 @@ TEST_F(ServerStatesTest, EveryStateDoesItsWorkAndTellsThePlayers)
     EXPECT_EQ(Server().GetServerState(), c.to);
     EXPECT_EQ(Server().GetStateDeadline(), 2147483647);
     // Every player past CREATED is told, except of NONE.
-    int32_t told = c.to == NetworkServer::ServerStateNone ? 0 : 1;
+    int32_t told = c.to == ServerStateNone ? 0 : 1;
     EXPECT_EQ(CountQueued(Server(), 5, NMTServerState), told);
     EXPECT_EQ(CountQueued(Server(), 6, NMTServerState), 0);
     EXPECT_EQ(TransportSends() - sendsBefore, c.serverTimes);
 
     // The players who asked for the mission have their roles once it is sent.
-    bool sending = c.to == NetworkServer::ServerStateSendingMission;
+    bool sending = c.to == ServerStateSendingMission;
     EXPECT_EQ(Server().GetClientState(7),
-              sending ? NetworkServer::ClientStateRoleAssigned : NetworkServer::ClientStateMissionAsked);
+              sending ? ClientStateRoleAssigned : ClientStateMissionAsked);
     EXPECT_EQ(Server().IsPlayerJoiningInProgress(5), !sending);
 
     // Back to role assignment, the cameras are forgotten.
-    bool back = c.from == Playing && c.to == NetworkServer::ServerStateAssigningRoles;
+    bool back = c.from == Playing && c.to == ServerStateAssigningRoles;
     Vector3P seen = Server().GetPlayerCameraPosition(5);
     EXPECT_EQ(seen.x, back ? -FLT_MAX : camera.x);
     if (back)
       EXPECT_EQ(Server().GetPlayerCameraMark(5), -2147483647);
 
     // Selecting a mission and assigning roles lift the further player cap.
-    bool lifted = c.to == NetworkServer::ServerStateSelectingMission || c.to == NetworkServer::ServerStateAssigningRoles;
+    bool lifted = c.to == ServerStateSelectingMission || c.to == ServerStateAssigningRoles;
     EXPECT_EQ(Server().GetPlayerLimit() > 1, lifted);
 
     // Briefing: the person passes to its player, who is told to take it over.
-    bool briefing = c.to == NetworkServer::ServerStateBriefing;
+    bool briefing = c.to == ServerStateBriefing;
     EXPECT_EQ(Server().FindObjectInfo(person)->_owner, briefing ? 5 : PlayerLocalClientId);
     EXPECT_EQ(CountQueued(Server(), 5, NMTSelectPlayer), briefing ? 1 : 0);
     EXPECT_EQ(CountQueued(Server(), 7, NMTSelectPlayer), 0); // no person
@@ -151,12 +151,12 @@ TEST_F(ServerStatesTest, EveryStateDoesItsWorkAndTellsThePlayers)
     }
 
     // Editing a mission deletes its saves and its weapons pool, nothing else.
-    bool editing = c.to == NetworkServer::ServerStateEditingMission;
+    bool editing = c.to == ServerStateEditingMission;
     EXPECT_EQ(std::filesystem::exists(autosave), !editing);
     EXPECT_EQ(std::filesystem::exists("saves/weapons.cfg"), !editing);
     EXPECT_TRUE(std::filesystem::exists("saves/notes.txt"));
 
-    if (c.to == NetworkServer::ServerStateLoadingGame)
+    if (c.to == ServerStateLoadingGame)
     {
       EXPECT_EQ(Server().GetMissionEndTime(), 0);
       EXPECT_EQ(Server().GetMissionDuration(), 0);
@@ -167,11 +167,11 @@ TEST_F(ServerStatesTest, EveryStateDoesItsWorkAndTellsThePlayers)
 
 TEST_F(ServerStatesTest, PlayingSendsTheServerClockWhenTheMissionEnds)
 {
-  Server().StoreServerState(NetworkServer::ServerStateBriefing);
+  Server().StoreServerState(ServerStateBriefing);
   Server().SetMissionDuration(60000);
   Server().SetMissionEndTime(1);
   int32_t sendsBefore = TransportSends();
-  Server().SetServerState(NetworkServer::ServerStatePlaying);
+  Server().SetServerState(ServerStatePlaying);
   EXPECT_EQ(TransportSends() - sendsBefore, 2); // the players of roles 0 and 1
   // The end is set from the server time at the change; each ServerTime message reads the
   // clock again.
@@ -180,11 +180,11 @@ TEST_F(ServerStatesTest, PlayingSendsTheServerClockWhenTheMissionEnds)
 
   // Without roles the state is set at once.
   Server().GetPlayerRoles().Resize(0);
-  Server().StoreServerState(NetworkServer::ServerStateBriefing);
+  Server().StoreServerState(ServerStateBriefing);
   sendsBefore = TransportSends();
-  Server().SetServerState(NetworkServer::ServerStatePlaying);
+  Server().SetServerState(ServerStatePlaying);
   EXPECT_EQ(TransportSends() - sendsBefore, 0);
-  EXPECT_EQ(Server().GetServerState(), NetworkServer::ServerStatePlaying);
+  EXPECT_EQ(Server().GetServerState(), ServerStatePlaying);
 }
 
 // The statistics of a played mission: one "Session" class with a class per table row,
@@ -213,10 +213,10 @@ TEST_F(ServerStatesTest, APlayedMissionAppendsItsStatisticsOnce)
     bool writes;
   };
   const Step steps[] = {
-      {NetworkServer::ServerStatePlaying, NetworkServer::ServerStateSelectingMission, false},
-      {NetworkServer::ServerStatePlaying, NetworkServer::ServerStateDebriefing, true},
-      {NetworkServer::ServerStateDebriefing, NetworkServer::ServerStateMissionAborted, false},
-      {NetworkServer::ServerStatePlaying, NetworkServer::ServerStateMissionAborted, true},
+      {ServerStatePlaying, ServerStateSelectingMission, false},
+      {ServerStatePlaying, ServerStateDebriefing, true},
+      {ServerStateDebriefing, ServerStateMissionAborted, false},
+      {ServerStatePlaying, ServerStateMissionAborted, true},
   };
   size_t before = 0;
   int32_t sessions = 0;
@@ -258,7 +258,7 @@ TEST_F(ServerStatesTest, PersonsBecomeRolesAndAreBoundWhileTheGameLoads)
 
   // While the mission is set up, each person is a new role.
   Server().GetPlayerRoles().Resize(0);
-  Server().StoreServerState(NetworkServer::ServerStateAssigningRoles);
+  Server().StoreServerState(ServerStateAssigningRoles);
   for (int32_t i = 0; i < 3; i++)
     EXPECT_EQ(Server().AddRole(&persons[i]), i);
   ASSERT_EQ(Server().GetPlayerRoles().Size(), 3);
@@ -268,7 +268,7 @@ TEST_F(ServerStatesTest, PersonsBecomeRolesAndAreBoundWhileTheGameLoads)
   Server().GetPlayerRoles()[1]._player = 7;
 
   // While it loads, the roles are bound in order; past the last one there is none.
-  Server().StoreServerState(NetworkServer::ServerStateLoadingGame);
+  Server().StoreServerState(ServerStateLoadingGame);
   Server().ClearRoles();
   for (int32_t i = 0; i < 3; i++)
   {
@@ -279,7 +279,7 @@ TEST_F(ServerStatesTest, PersonsBecomeRolesAndAreBoundWhileTheGameLoads)
   EXPECT_EQ(Server().AddRole(&persons[3]), -1);
   EXPECT_EQ(brains[3].GetRoleIndex(), -1);
   // Later states bind nothing.
-  Server().StoreServerState(NetworkServer::ServerStateBriefing);
+  Server().StoreServerState(ServerStateBriefing);
   EXPECT_EQ(Server().AddRole(&persons[3]), -1);
   EXPECT_EQ(Server().GetPlayerRoles().Size(), 3);
 }

@@ -103,9 +103,9 @@ struct SchedulingFixture
   SchedulingFixture(int32_t port) : harness(&LossyFakeTransport::Create, 64, port)
   {
     EXPECT_TRUE(harness.Ready());
-    server().StoreServerState(NetworkServer::ServerStatePlaying);
+    server().StoreServerState(ServerStatePlaying);
     for (int32_t player : {Owner, 6, 7, 8})
-      harness.AddRemotePlayer(player, "Player", NetworkServer::ClientStateBriefingRead, 1000);
+      harness.AddRemotePlayer(player, "Player", ClientStateBriefingRead, 1000);
   }
   NetworkServer &server() { return harness.Server(); }
   LossyFakeTransport &transport() { return static_cast<LossyFakeTransport &>(harness.Transport()); }
@@ -382,7 +382,7 @@ TEST(ServerUpdateSchedulingTest, GuaranteedQueueAggregatesWithinTheSize)
   ASSERT_LE(size * 2, 100) << "the test needs two updates to fit one aggregate";
   server.SendObjectUpdate(6, two, 1, SendGuaranteed);
   server.SendObjectUpdate(6, one, 1, SendGuaranteed);
-  server.StoreServerState(NetworkServer::ServerStateLoadingGame); // the queues alone
+  server.StoreServerState(ServerStateLoadingGame); // the queues alone
   // Two fit one aggregate exactly, the third goes in the next.
   GetNetworkLimits()._maxSizeGuaranteed = 2 * size;
   size_t first = transport._sent.size();
@@ -469,7 +469,7 @@ TEST(ServerUpdateSchedulingTest, RemovingAndDeletingObjects)
   EXPECT_EQ(server.GetPendingMessageCount(), 3);
   EXPECT_TRUE(server.CheckPendingMessages());
   EXPECT_EQ(server.FindObjectInfo({3, 2})->_id.id, 2); // the index follows the removal
-  f.harness.AddRemotePlayer(9, "Late", NetworkServer::ClientStateRoleAssigned, 1000);
+  f.harness.AddRemotePlayer(9, "Late", ClientStateRoleAssigned, 1000);
   for (NetworkId id : {NetworkId{3, 2}, NetworkId{3, 50}})
   {
     server.DeleteObject(id);

@@ -184,9 +184,9 @@ TEST(ServerUploadTest, OnlyTheServersOwnClientHasFilesRelayedAndReceiversStayInT
   ASSERT_TRUE(harness.Ready());
   CaptureAppFrame capture;
   HarnessServer &server = harness.Server();
-  harness.AddRemotePlayer(5, "Miller", NetworkServer::ClientStateMissionReceived, 100000);
-  harness.AddRemotePlayer(6, "Jones", NetworkServer::ClientStateRoleAssigned, 100000);
-  harness.AddRemotePlayer(7, "Baker", NetworkServer::ClientStateMissionReceived + 2, 100000);
+  harness.AddRemotePlayer(5, "Miller", ClientStateMissionReceived, 100000);
+  harness.AddRemotePlayer(6, "Jones", ClientStateRoleAssigned, 100000);
+  harness.AddRemotePlayer(7, "Baker", ClientStateMissionReceived + 2, 100000);
   ClearQueues(server);
 
   std::vector<TransferFileMessage> face = ServerUploadTestCut(100, "$\\players\\Miller\\face.paa");
