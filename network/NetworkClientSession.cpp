@@ -48,7 +48,7 @@ void NetworkClient::SetClientState(int32_t state)
   if (PlayerIdentity *own = FindIdentity(_playerId))
     own->_clientState = state;
   // Without the server's format there is no link to report to.
-  if (state <= NetworkClientSessionFile::ClientStateCreated || !GetFormat(NMTClientState))
+  if (state <= ClientStateCreated || !GetFormat(NMTClientState))
     return;
   Ref<NetworkMessage> created = CreateNetworkMessage(NMTClientState);
   auto *made = dynamic_cast<NetworkMessageClientState *>(created.GetRef());
@@ -125,7 +125,7 @@ void NetworkClient::DisconnectWithMessage(const RefString &text)
   GetChatList().Add(0, own ? own->_name.Text() : nullptr, text.Text());
   WarningMessage("%s", text.Text());
   Close();
-  _clientState = NetworkClientSessionFile::ClientStateNone;
+  _clientState = ClientStateNone;
   _serverState = 0;
 }
 

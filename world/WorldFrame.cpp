@@ -232,8 +232,8 @@ bool World::IsSimulationEnabled() const
   {
     const NetworkManager &network = GetNetworkManager();
     int32_t state = network.GetServerState();
-    return (state == NetworkManager::ServerStatePlaying || state == NetworkManager::ServerStateDebriefing) &&
-           network.GetClientState() == NetworkManager::ClientStateBriefingRead;
+    return (state == ServerStatePlaying || state == ServerStateDebriefing) &&
+           network.GetClientState() == ClientStateBriefingRead;
   }
   // The application is never in the background on the server.
   if (_loadingDisplayShown || _messageBox)
