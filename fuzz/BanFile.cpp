@@ -3,6 +3,7 @@
 // once; writing the list and reading it back gives the same list in the same order, and
 // the written file is exactly the ids with CR LF. Any disagreement aborts.
 #include "network/server/BanList.h"
+#include "tests/support/FuzzCheck.h"
 #include "tests/support/SilentAppFrame.h"
 
 #include <cstdint>
@@ -13,19 +14,6 @@
 
 namespace
 {
-
-void Check(bool ok)
-{
-  if (!ok)
-    std::abort();
-}
-
-// Runs every input inside one fresh temporary folder: nothing is written outside it.
-void EnterTemporaryRoot()
-{
-  char pattern[] = "/tmp/banfile-XXXXXX";
-  Check(mkdtemp(pattern) != nullptr && chdir(pattern) == 0);
-}
 
 std::string ReadAll(const char *name)
 {
@@ -47,35 +35,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   static SilentAppFrame frame;
   static AppFrameFunctions *installed = SetAppFrameFunctions(&frame);
-  static bool rooted = (EnterTemporaryRoot(), true);
+  // Every input runs inside one fresh temporary folder: nothing is written outside it.
+  static bool rooted = (FuzzEnterTemporaryFolder("banfile"), true);
   (void)installed;
   (void)rooted;
 
   FILE *file = std::fopen("ban.txt", "wb");
-  Check(file != nullptr);
-  Check(size == 0 || std::fwrite(data, 1, size, file) == size);
-  Check(std::fclose(file) == 0);
+  FuzzCheck(file != nullptr);
+  FuzzCheck(size == 0 || std::fwrite(data, 1, size, file) == size);
+  FuzzCheck(std::fclose(file) == 0);
 
   BanList list;
-  Check(LoadBanList("ban.txt", list));
+  FuzzCheck(LoadBanList("ban.txt", list));
   std::string input(reinterpret_cast<const char *>(data), size);
   std::string expected;
   for (int32_t i = 0; i < list.Size(); i++)
   {
-    Check(list[i] != 0);
+    FuzzCheck(list[i] != 0);
     for (int32_t j = 0; j < i; j++)
-      Check(list[j] != list[i]);
+      FuzzCheck(list[j] != list[i]);
     std::string digits = std::to_string(list[i]);
-    Check(input.find(digits) != std::string::npos);
+    FuzzCheck(input.find(digits) != std::string::npos);
     expected += digits + "\r\n";
   }
 
-  Check(SaveBanList("ban.txt", list));
-  Check(ReadAll("ban.txt") == expected);
+  FuzzCheck(SaveBanList("ban.txt", list));
+  FuzzCheck(ReadAll("ban.txt") == expected);
   BanList again;
-  Check(LoadBanList("ban.txt", again));
-  Check(again.Size() == list.Size());
+  FuzzCheck(LoadBanList("ban.txt", again));
+  FuzzCheck(again.Size() == list.Size());
   for (int32_t i = 0; i < list.Size(); i++)
-    Check(again[i] == list[i]);
+    FuzzCheck(again[i] == list[i]);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "fuzz/NetworkFuzzInput.h"
 #include "network/NetworkClient.h"
 #include "tests/support/FuzzByteReader.h"
+#include "tests/support/FuzzCheck.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,13 +19,9 @@
 namespace
 {
 
-// The temporary folder of this run (plain bytes, so that it outlives the exit handler that
-// removes the folder): received files land there.
-char ClientMessageFuzzFolder[] = "/tmp/vexa-clientmessage-XXXXXX";
-
 // Client states 0 "NONE" to 12 "DEBRIEFING READ", server states 0 "NONE" to 9.
-constexpr int ClientMessageFuzzClientStates = 13;
-constexpr int ClientMessageFuzzServerStates = 10;
+constexpr int ClientMessageFuzzClientStates = ClientStateLast + 1;
+constexpr int ClientMessageFuzzServerStates = ServerStateMissionAborted + 1;
 // Bytes of the header that chooses the states.
 constexpr size_t ClientMessageFuzzHeader = 3;
 
@@ -41,16 +38,9 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-  static bool ready = [] {
-    if (!mkdtemp(ClientMessageFuzzFolder) || chdir(ClientMessageFuzzFolder) != 0)
-      std::abort();
-    std::atexit([] {
-      std::error_code error;
-      std::filesystem::remove_all(ClientMessageFuzzFolder, error);
-    });
-    return true;
-  }();
-  (void)ready;
+  // Received files land in this run's own temporary folder.
+  static const std::string &folder = FuzzEnterTemporaryFolder("vexa-clientmessage");
+  (void)folder;
   NetworkFuzzInput input(size);
   FuzzByteReader header(data, size);
   int32_t clientState = header.Next() % ClientMessageFuzzClientStates;

@@ -6,6 +6,7 @@
 #include "network/NetworkComponent.h"
 #include "network/formats/MissionMessages.h"
 #include "tests/support/FileSegmentFuzzInput.h"
+#include "tests/support/FuzzCheck.h"
 #include "tests/support/SilentAppFrame.h"
 
 #include <cstddef>
@@ -16,29 +17,11 @@
 #include <string>
 #include <unistd.h>
 
-namespace
-{
-
-// The temporary folder of this run (plain bytes, so that it outlives the exit handler
-// that removes the folder).
-char FileSegmentsFuzzFolder[] = "/tmp/vexa-filesegments-XXXXXX";
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   static SilentAppFrame frame;
   // Every run works in its own temporary folder, emptied after each input.
-  static bool ready = [] {
-    if (!mkdtemp(FileSegmentsFuzzFolder) || chdir(FileSegmentsFuzzFolder) != 0)
-      std::abort();
-    std::atexit([] {
-      std::error_code error;
-      std::filesystem::remove_all(FileSegmentsFuzzFolder, error);
-    });
-    return true;
-  }();
-  (void)ready;
+  static const std::string &folder = FuzzEnterTemporaryFolder("vexa-filesegments");
   AppFrameFunctions *previous = SetAppFrameFunctions(&frame);
   const uint8_t *end = data + (size > 65536 ? 65536 : size);
   {
@@ -58,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
   }
   std::error_code error;
-  std::filesystem::remove_all(std::string(FileSegmentsFuzzFolder) + "/tmp", error);
+  std::filesystem::remove_all(folder + "/tmp", error);
   NetworkComponent::ReceivedMemoryFile().Clear();
   SetAppFrameFunctions(previous);
   return 0;

@@ -7,6 +7,7 @@
 #include "network/NetworkHelpers.h"
 #include "network/PendingIdentity.h"
 #include "network/SquadParser.h"
+#include "tests/support/FuzzCheck.h"
 #include "tests/support/SilentAppFrame.h"
 
 #include <cstdint>
@@ -18,17 +19,10 @@
 namespace
 {
 
-void Check(bool ok)
-{
-  if (!ok)
-    std::abort();
-}
-
 // Runs every input inside one fresh temporary folder: nothing is written outside it.
 void EnterTemporaryRoot()
 {
-  char pattern[] = "/tmp/squadpage-XXXXXX";
-  Check(mkdtemp(pattern) != nullptr && chdir(pattern) == 0);
+  FuzzEnterTemporaryFolder("squadpage");
   SetNetworkTmpDir(2302);
 }
 
@@ -63,17 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   EvaluateSquad(*record);
   const PlayerIdentity &result = record->_identity;
   bool verified = result._squad.NotNull();
-  Check(verified == record->_squad.NotNull());
-  Check(verified == !result._squadURL.IsEmpty());
-  Check(record->_pictureURL.IsEmpty() == record->_picturePath.IsEmpty());
+  FuzzCheck(verified == record->_squad.NotNull());
+  FuzzCheck(verified == !result._squadURL.IsEmpty());
+  FuzzCheck(record->_pictureURL.IsEmpty() == record->_picturePath.IsEmpty());
   if (!record->_picturePath.IsEmpty())
   {
-    Check(verified);
+    FuzzCheck(verified);
     const SquadIdentity &squad = *result._squad;
-    Check(IsSafeSquadName(squad._nick.Text()) && IsSafeSquadName(squad._picture.Text()));
+    FuzzCheck(IsSafeSquadName(squad._nick.Text()) && IsSafeSquadName(squad._picture.Text()));
     std::string expected = std::string("Tmp2302\\squads\\") + squad._nick.Text() + "\\" + squad._picture.Text();
-    Check(expected == record->_picturePath.Text());
-    Check(std::strncmp(record->_pictureURL.Text(), "http://squads.test/alpha/", 25) == 0);
+    FuzzCheck(expected == record->_picturePath.Text());
+    FuzzCheck(std::strncmp(record->_pictureURL.Text(), "http://squads.test/alpha/", 25) == 0);
   }
   return 0;
 }
