@@ -385,12 +385,7 @@ void NetworkServer::FinishLogin(const PlayerIdentity &accepted, SquadIdentity *s
   identity._playerid = TakePlayerNumber();
   identity._name = name;
   identity._clientState = ClientStateConnected;
-  identity._minPing = 10;
-  identity._avgPing = 100;
-  identity._maxPing = 1000;
-  identity._minBandwidth = 14;
-  identity._avgBandwidth = 28;
-  identity._maxBandwidth = 33;
+  identity.SetStartingConnectionFigures();
   const int32_t version = identity._version;
   const RefString idText = identity._id;
   GetIdentities().Add(identity);

@@ -242,12 +242,7 @@ void NetworkClient::OnPlayerMessage(NetworkMessage *message)
   identity._name = player._name;
   identity._pitch = 1.0f;
   identity._version = NetworkProgramVersion;
-  identity._minPing = 10;
-  identity._avgPing = 100;
-  identity._maxPing = 1000;
-  identity._minBandwidth = 14;
-  identity._avgBandwidth = 28;
-  identity._maxBandwidth = 33;
+  identity.SetStartingConnectionFigures();
   SendMsg(PlayerServerId, &identity, SendGuaranteed);
 }
 

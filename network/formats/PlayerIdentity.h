@@ -75,6 +75,13 @@ public:
   int32_t _version = 0;           // version of the player's program
   int32_t _minPing = 0, _avgPing = 0, _maxPing = 0;                // round-trip times, ms
   int32_t _minBandwidth = 0, _avgBandwidth = 0, _maxBandwidth = 0; // bandwidth estimates
+  // The connection figures a new identity starts with until measured: pings 10/100/1000 ms,
+  // bandwidths 14/28/33.
+  void SetStartingConnectionFigures()
+  {
+    _minPing = 10, _avgPing = 100, _maxPing = 1000;
+    _minBandwidth = 14, _avgBandwidth = 28, _maxBandwidth = 33;
+  }
   int32_t _desync = 0;            // desynchronisation, 0 to 100000
   int32_t _rights = 0;            // rights bits (2 or 4: administrator)
   int32_t _voiceConnection = 0;   // 0 not set, 1 direct, 2 through NAT negotiation; never transferred
